@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test (widget tests offscreen); prints ctest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh
+# The core must build without any widget module: a widget include outside ui/ fails here.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+[ -f build-core/build.ninja ] || cmake -S . -B build-core -G Ninja -DFQ_CORE_ONLY=ON
+cmake --build build-core --target fq_core
+BUILD_DIR="${FQ_BUILD_DIR:-build}"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,13 @@
+// Program entry.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fendelquist"));
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Fendelquist"));
+    window.resize(1024, 700);
+    window.show();
+    return app.exec();
+}

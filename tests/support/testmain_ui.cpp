@@ -1,0 +1,13 @@
+// Test entry for widget tests: offscreen unless the caller chose a platform.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "app/prompter.h"
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Shared test helpers: a temporary program folder per test and a scripted
+// stand-in for message boxes, questions and file dialogs.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+#include "app/prompter.h"
+
+// Points the program folder at a fresh temporary folder for the test's life.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const;                  // with trailing separator
+    QString file(const QString &name) const; // path() + name
+    void write(const QString &name, const QByteArray &bytes) const;
+    QByteArray read(const QString &name) const;
+    bool exists(const QString &name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Answers prompts from a script and records everything shown. Installs itself
+// as the prompter in force for its life. An unscripted question fails the test
+// and is answered with Cancel (or No, or Ok).
+class ScriptedPrompter : public Prompter {
+public:
+    struct Shown {
+        Icon icon;
+        QString text;
+    };
+
+    ScriptedPrompter();
+    ~ScriptedPrompter() override;
+
+    // Queue answers in the order the flow will ask.
+    ScriptedPrompter &answer(Button b);
+    ScriptedPrompter &answerFile(const QString &path); // open/save/folder choosers
+    ScriptedPrompter &answerText(const QString &text); // text prompts; empty QString() cancels
+
+    const std::vector<Shown> &shown() const { return shown_; }
+    QStringList texts() const;
+    bool scriptDone() const { return answers_.empty() && files_.empty() && inputs_.empty(); }
+
+    Button message(Icon icon, const QString &text, Buttons buttons, const QString &title) override;
+    QString openFileName(const QString &caption, const QString &folder,
+                         const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &folder,
+                         const QString &filter) override;
+    QString folderName(const QString &caption, const QString &folder) override;
+    bool inputText(const QString &caption, const QString &label, QString &value) override;
+
+private:
+    QString nextFile(const QString &caption);
+    std::deque<Button> answers_;
+    std::deque<QString> files_;
+    std::deque<QString> inputs_;
+    std::vector<Shown> shown_;
+};
+
+// Path of a file in tests/fixtures.
+QString fixturePath(const QString &name);
