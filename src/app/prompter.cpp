@@ -16,5 +16,9 @@ UnattendedPrompter unattended;
 Prompter *current = &unattended;
 } // namespace
 
-Prompter &prompter() { return *current; }
-void setPrompter(Prompter *p) { current = p ? p : &unattended; }
+Prompter &prompter() {
+    return *current;
+}
+void setPrompter(Prompter *p) {
+    current = p ? p : &unattended;
+}

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "app/prompter.h"
 
@@ -15,7 +16,7 @@ class TempProgramFolder {
 public:
     TempProgramFolder();
     ~TempProgramFolder();
-    QString path() const;                  // with trailing separator
+    QString path() const;                    // with trailing separator
     QString file(const QString &name) const; // path() + name
     void write(const QString &name, const QByteArray &bytes) const;
     QByteArray read(const QString &name) const;
@@ -62,6 +63,17 @@ private:
     std::deque<QString> inputs_;
     std::vector<Shown> shown_;
 };
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os) {
+    *os << '{';
+    for (qsizetype i = 0; i < l.size(); ++i)
+        *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
+    *os << '}';
+}
 
 // Path of a file in tests/fixtures.
 QString fixturePath(const QString &name);

@@ -1,0 +1,96 @@
+#pragma once
+// The date, time and number formats in force for the whole process: every
+// conversion of a date, time or number to or from text goes through here, the
+// cells of the record files included. Patterns are the program's own
+// (Delphi-style): "dd.mm.yyyy", "hh:nn:ss", "/" and ":" standing for the date
+// and time separators, quoted text copied as it stands.
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+
+class SettingsIni;
+
+class FormatSettings {
+public:
+    FormatSettings(); // from the system locale
+    static FormatSettings fromLocale(const QLocale &locale);
+
+    QChar decimalSeparator() const { return decimalSeparator_; }
+    QChar dateSeparator() const { return dateSeparator_; }
+    QChar timeSeparator() const { return timeSeparator_; }
+    QString shortDateFormat() const { return shortDateFormat_; }
+    QString longDateFormat() const { return longDateFormat_; }
+    QString shortTimeFormat() const { return shortTimeFormat_; }
+    QString longTimeFormat() const { return longTimeFormat_; }
+    QString timeAMString() const { return timeAMString_; }
+    QString timePMString() const { return timePMString_; }
+
+    // The setters refuse what would make stored dates or numbers unreadable:
+    // they return an empty text when the value was taken, else the reason,
+    // and then keep the value in force.
+    QString setDecimalSeparator(QChar c);
+    QString setDateSeparator(QChar c);
+    QString setTimeSeparator(QChar c);
+    QString setShortDateFormat(const QString &pattern);
+    void setLongDateFormat(const QString &pattern) { longDateFormat_ = pattern; }
+    void setShortTimeFormat(const QString &pattern) { shortTimeFormat_ = pattern; }
+    void setLongTimeFormat(const QString &pattern) { longTimeFormat_ = pattern; }
+    void setTimeAMString(const QString &s) { timeAMString_ = s; }
+    void setTimePMString(const QString &s) { timePMString_ = s; }
+
+    // The reason a separator or short date format would be refused, or empty.
+    static QString checkSeparator(QChar c);
+    QString checkShortDateFormat(const QString &pattern) const;
+
+    // Reads the nine override keys of the settings file in their fixed order,
+    // each with the value in force as its default, and applies them. A
+    // separator key present but empty changes nothing. Returns one line per
+    // refused value.
+    QStringList applyOverrides(const SettingsIni &ini);
+
+    QString formatDate(const QDate &d) const;          // short date format
+    QString formatLongDate(const QDate &d) const;      // long date format
+    QString formatTime(const QTime &t) const;          // long time format
+    QString formatShortTime(const QTime &t) const;     // short time format
+    QString formatDateTime(const QDateTime &dt) const; // short date, blank, long time
+    // Any pattern of the program's own kind.
+    QString format(const QString &pattern, const QDate &d, const QTime &t = QTime(0, 0)) const;
+
+    // Numbers in the order of the short date format, separated by the date
+    // separator (or a separator the format itself shows); two-digit years fall
+    // within fifty years of now; two numbers mean the current year.
+    std::optional<QDate> parseDate(const QString &text) const;
+
+    // The shortest text with up to 15 significant digits ("12.5", "750",
+    // "1E20"), no thousands separators.
+    QString formatNumber(double v) const;
+    // Fixed-point with exactly `decimals` digits (printf "%*.*f" with width 1),
+    // halves rounded away from zero (2.25 -> "2.3", -2.25 -> "-2.3").
+    QString formatFixed(double v, int decimals) const;
+    // Sign, digits with at most one decimal separator (the one in force) and an
+    // optional exponent; blanks around are ignored.
+    std::optional<double> parseNumber(const QString &text) const;
+
+private:
+    void initFromLocale(const QLocale &locale);
+    QString formatPattern(const QString &pattern, const QDate &d, const QTime &t, int depth) const;
+
+    QChar decimalSeparator_ = u'.';
+    QChar dateSeparator_ = u'/';
+    QChar timeSeparator_ = u':';
+    QString shortDateFormat_ = QStringLiteral("dd/mm/yyyy");
+    QString longDateFormat_ = QStringLiteral("dddd, d mmmm yyyy");
+    QString shortTimeFormat_ = QStringLiteral("hh:nn");
+    QString longTimeFormat_ = QStringLiteral("hh:nn:ss");
+    QString timeAMString_ = QStringLiteral("AM");
+    QString timePMString_ = QStringLiteral("PM");
+    QStringList shortDayNames_, longDayNames_, shortMonthNames_, longMonthNames_;
+};
+
+// The settings in force for the process.
+FormatSettings &formatSettings();

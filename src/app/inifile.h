@@ -1,0 +1,59 @@
+#pragma once
+// An ini file of the Windows profile dialect: "[Section]" lines and
+// "Key=Value" entries, names matched without regard to case. There is no
+// cache: every read reads the file as it stands now (so a hand edit counts at
+// the next read) and every write reaches the disk before it returns. Files are
+// written as UTF-8; older 8-bit files are still read.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class IniFile {
+public:
+    // Longest value a read returns; longer stored values are cut.
+    static constexpr int MaxValueLength = 2047;
+
+    explicit IniFile(const QString &path);
+    virtual ~IniFile() = default;
+
+    QString fileName() const;
+
+    // A missing file, section or key gives the default. A key present with an
+    // empty value gives the empty text to readString but the default to the
+    // typed reads, as does any value that does not convert.
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    int readInteger(const QString &section, const QString &key, int def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    double readFloat(const QString &section, const QString &key, double def) const;
+
+    // Replaces an existing entry in place, else appends it to its section
+    // (creating the section at the end, and the file, when missing).
+    // Throws EIniFileException "Unable to write to <path>" on failure.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    void writeFloat(const QString &section, const QString &key, double value);
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    QStringList readSection(const QString &section) const; // key names, in file order
+    QStringList readSections() const;
+
+    void eraseSection(const QString &section);
+    void deleteKey(const QString &section, const QString &key);
+
+    // Integer text of the dialect: optional sign, decimal digits or "0x" hex.
+    static std::optional<int> parseInteger(const QString &text);
+
+protected:
+    // Path of the file at this moment (SettingsIni follows the program folder).
+    virtual QString currentPath() const { return path_; }
+
+private:
+    struct Lines;
+    Lines load() const;
+    void save(const Lines &lines) const;
+    std::optional<QString> rawValue(const QString &section, const QString &key) const;
+
+    QString path_;
+};
