@@ -82,32 +82,8 @@ QChar firstSeparator(const QString &qtPattern, QChar fallback) {
     return fallback;
 }
 
-// The order of day, month and year in a short date format, e.g. "DMY".
-QString dateOrder(const QString &pattern) {
-    QString order;
-    QChar quote;
-    for (const QChar ch : pattern) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-            continue;
-        }
-        if (ch == u'"' || ch == u'\'') {
-            quote = ch;
-            continue;
-        }
-        const QChar c = ch.toLower();
-        const QChar key = c == u'd' ? u'D' : c == u'm' ? u'M' : c == u'y' ? u'Y' : QChar();
-        if (!key.isNull() && !order.contains(key))
-            order += key;
-    }
-    return order.size() == 3 ? order : QStringLiteral("MDY");
-}
-
-// The separators a short date format shows besides "/": its unquoted
-// characters that are neither letters nor digits nor blanks.
-QString literalSeparators(const QString &pattern) {
-    QString seps;
+// Calls fn for every character of a pattern outside its quoted texts.
+template <typename Fn> void forEachUnquoted(const QString &pattern, Fn fn) {
     QChar quote;
     for (const QChar ch : pattern) {
         if (!quote.isNull()) {
@@ -115,10 +91,32 @@ QString literalSeparators(const QString &pattern) {
                 quote = QChar();
         } else if (ch == u'"' || ch == u'\'') {
             quote = ch;
-        } else if (!ch.isLetterOrNumber() && !ch.isSpace() && ch != u'/') {
-            seps += ch;
+        } else {
+            fn(ch);
         }
     }
+}
+
+// The order of day, month and year in a short date format, e.g. "DMY".
+QString dateOrder(const QString &pattern) {
+    QString order;
+    forEachUnquoted(pattern, [&](QChar ch) {
+        const QChar c = ch.toLower();
+        const QChar key = c == u'd' ? u'D' : c == u'm' ? u'M' : c == u'y' ? u'Y' : QChar();
+        if (!key.isNull() && !order.contains(key))
+            order += key;
+    });
+    return order.size() == 3 ? order : QStringLiteral("MDY");
+}
+
+// The separators a short date format shows besides "/": its unquoted
+// characters that are neither letters nor digits nor blanks.
+QString literalSeparators(const QString &pattern) {
+    QString seps;
+    forEachUnquoted(pattern, [&](QChar ch) {
+        if (!ch.isLetterOrNumber() && !ch.isSpace() && ch != u'/')
+            seps += ch;
+    });
     return seps;
 }
 

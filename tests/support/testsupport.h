@@ -2,6 +2,7 @@
 // Shared test helpers: a temporary program folder per test and a scripted
 // stand-in for message boxes, questions and file dialogs.
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -73,6 +74,13 @@ inline void PrintTo(const QStringList &l, std::ostream *os) {
     for (qsizetype i = 0; i < l.size(); ++i)
         *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
     *os << '}';
+}
+
+inline std::ostream &operator<<(std::ostream &os, const QString &s) {
+    return os << s.toStdString();
+}
+inline void PrintTo(const QDate &d, std::ostream *os) {
+    *os << (d.isValid() ? d.toString(Qt::ISODate).toStdString() : std::string("(no date)"));
 }
 
 // Path of a file in tests/fixtures.
