@@ -1,0 +1,190 @@
+// Loads and saves a fuel-shaped grid (20 columns) of 1,000, 100,000 and
+// 1,000,000 rows, and compares loading with merely decoding the same file's
+// UTF-16 into a QString. Reports per run: rows, file bytes, the load/decode
+// speed ratio and the loaded grid's memory as a multiple of the file size.
+#include "grid/gridmodel.h"
+#include "storage/gridtextfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <malloc.h>
+#include <map>
+
+namespace {
+
+QVector<GridColumn> fuelColumns() {
+    QVector<GridColumn> cols(20);
+    const ColumnKind kinds[20] = {
+        ColumnKind::Date,     ColumnKind::Number,   ColumnKind::Number,   ColumnKind::Number,
+        ColumnKind::Number,   ColumnKind::Number,   ColumnKind::Number,   ColumnKind::PickList,
+        ColumnKind::CheckBox, ColumnKind::PickList, ColumnKind::Text,     ColumnKind::Text,
+        ColumnKind::Memo,     ColumnKind::Text,     ColumnKind::Text,     ColumnKind::Text,
+        ColumnKind::Text,     ColumnKind::Text,     ColumnKind::CheckBox, ColumnKind::Text};
+    for (int i = 0; i < 20; ++i) {
+        cols[i].name = QStringLiteral("c%1").arg(i);
+        cols[i].kind = kinds[i];
+    }
+    return cols;
+}
+
+void fillFuelRows(GridModel &g, int rows) {
+    QRandomGenerator rng(7);
+    double odo = 10000;
+    const QStringList fuels = {"Diesel", "Petrol 95", "E10", "LPG"};
+    const QStringList stations = {"Aral", "Shell Hauptstraße", "Total", "Esso", ""};
+    QStringList cells(20);
+    QVector<QStringView> views(20);
+    GridRowBuilder builder(g);
+    for (int r = 0; r < rows; ++r) {
+        const double dist = 300 + rng.bounded(500);
+        const double qty = 20 + rng.bounded(40.0);
+        const double unit = 1.3 + rng.bounded(0.6);
+        cells[0] = QDate(2000, 1, 1).addDays(r % 9000).toString("dd.MM.yyyy");
+        cells[1] = QString::number(odo, 'f', 0);
+        odo += dist;
+        cells[2] = QString::number(odo, 'f', 0);
+        cells[3] = QString::number(dist, 'f', 0);
+        cells[4] = QString::number(qty, 'f', 2);
+        cells[5] = QString::number(unit, 'f', 3);
+        cells[6] = QString::number(qty * unit, 'f', 2);
+        cells[7] = fuels[rng.bounded(fuels.size())];
+        cells[8] = rng.bounded(4) ? "True" : "False";
+        cells[9] = stations[rng.bounded(stations.size())];
+        cells[10] = rng.bounded(3) ? QString::number(qty / dist * 100, 'f', 1) : QString();
+        cells[11] = QString();
+        cells[12] =
+            rng.bounded(10) ? QString() : QStringLiteral("Reifen geprüft; Öl ok\r\nnächstes Mal");
+        cells[13] = QString();
+        cells[14] = QString();
+        cells[15] = QString::number(rng.bounded(3));
+        cells[16] = "Summer";
+        cells[17] = "Normal";
+        cells[18] = "False";
+        cells[19] = QString();
+        for (int c = 0; c < 20; ++c)
+            views[c] = cells[c];
+        builder.appendRow(views.data(), 20);
+    }
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::map<int, QString> files;
+    QString file(int rows) {
+        auto it = files.find(rows);
+        if (it != files.end())
+            return it->second;
+        GridModel g(fuelColumns());
+        fillFuelRows(g, rows);
+        const QString path = dir.filePath(QStringLiteral("fuel%1.fqf").arg(rows));
+        SaveGridToTextFile(g, path);
+        files[rows] = path;
+        return path;
+    }
+};
+
+Fixture &fixture() {
+    static Fixture f;
+    return f;
+}
+
+// Bytes the C heap has handed out, large blocks included.
+qint64 heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
+qint64 fileSize(const QString &path) {
+    return QFileInfo(path).size();
+}
+
+double secondsOf(const std::function<void()> &f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_DecodeUtf16(benchmark::State &state) {
+    const QString path = fixture().file(int(state.range(0)));
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        QString text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize(path));
+}
+
+void BM_Load(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    const QString path = fixture().file(rows);
+    const qint64 bytes = fileSize(path);
+    GridModel g(fuelColumns());
+    double load = 0, decode = 0;
+    int n = 0;
+    for (auto _ : state) {
+        load += secondsOf([&] { LoadGridFromTextFile(g, path); });
+        state.PauseTiming();
+        decode += secondsOf([&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            QString text = QStringDecoder(QStringDecoder::Utf16LE).decode(f.readAll());
+            benchmark::DoNotOptimize(text.data());
+        });
+        ++n;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["rows"] = g.rows();
+    state.counters["file_MB"] = double(bytes) / 1e6;
+    // Load speed as a share of plain decoding speed (goal: at least 0.33).
+    state.counters["speed_vs_decode"] = decode / load;
+    // Memory of the loaded grid as a multiple of the file size (goal: at most 3).
+    g.clearRows();
+    const qint64 before = heapInUse();
+    LoadGridFromTextFile(g, path);
+    state.counters["mem_x_file"] = double(heapInUse() - before) / double(bytes);
+}
+
+void BM_Save(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    GridModel g(fuelColumns());
+    LoadGridFromTextFile(g, fixture().file(rows));
+    const QString out = fixture().dir.filePath("out.fqf");
+    for (auto _ : state)
+        SaveGridToTextFile(g, out);
+    state.SetBytesProcessed(state.iterations() * fileSize(out));
+    state.counters["rows"] = rows;
+}
+
+void BM_SortByOdometer(benchmark::State &state) {
+    GridModel g(fuelColumns());
+    LoadGridFromTextFile(g, fixture().file(int(state.range(0))));
+    bool asc = false;
+    for (auto _ : state) {
+        g.sortByColumn(2, asc);
+        asc = !asc;
+    }
+    state.counters["rows"] = g.rows();
+}
+
+} // namespace
+
+BENCHMARK(BM_DecodeUtf16)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByOdometer)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

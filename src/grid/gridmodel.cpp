@@ -1,0 +1,556 @@
+#include "grid/gridmodel.h"
+
+#include "app/formatsettings.h"
+
+#include <QTime>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+constexpr int kEndUnits = 2; // code units per stored cell end (32 bits)
+
+inline quint32 readEnd(const QChar *p, int col) {
+    return quint32(p[col * kEndUnits].unicode()) |
+           (quint32(p[col * kEndUnits + 1].unicode()) << 16);
+}
+
+inline void writeEnd(QChar *p, int col, quint32 end) {
+    p[col * kEndUnits] = QChar(char16_t(end & 0xFFFF));
+    p[col * kEndUnits + 1] = QChar(char16_t(end >> 16));
+}
+
+bool isCheckedText(QStringView text) {
+    return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QDateTime> parseDateTime(QStringView text) {
+    const QString t = text.trimmed().toString();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (auto d = formatSettings().parseDate(t))
+        return QDateTime(*d, QTime(0, 0));
+    // A date followed by a blank and a time of day.
+    const qsizetype blank = t.indexOf(u' ');
+    if (blank <= 0)
+        return std::nullopt;
+    auto d = formatSettings().parseDate(t.left(blank));
+    if (!d)
+        return std::nullopt;
+    const QString rest = t.mid(blank + 1).trimmed();
+    for (const char *f : {"H:mm:ss", "H:mm", "H:mm:ss.zzz"}) {
+        const QTime time = QTime::fromString(rest, QLatin1String(f));
+        if (time.isValid())
+            return QDateTime(*d, time);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+SortKind GridColumn::effectiveSortKind() const {
+    if (sortKind != SortKind::Default)
+        return sortKind;
+    switch (kind) {
+    case ColumnKind::CheckBox:
+        return SortKind::Boolean;
+    case ColumnKind::Date:
+        return SortKind::Date;
+    case ColumnKind::Number:
+    case ColumnKind::Integer:
+    case ColumnKind::Image:
+        return SortKind::Numeric;
+    default:
+        return SortKind::Alphabetic;
+    }
+}
+
+GridModel::GridModel(QVector<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)) {
+    normalizePositions();
+    footerCache_.assign(columns_.size(), std::nullopt);
+}
+
+GridModel::~GridModel() = default;
+
+void GridModel::setColumns(QVector<GridColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    rows_.clear();
+    normalizePositions();
+    footerCache_.assign(columns_.size(), std::nullopt);
+    endResetModel();
+    emit layoutSettingsChanged();
+}
+
+void GridModel::columnsChanged() {
+    if (!columns_.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, columns() - 1);
+    emit layoutSettingsChanged();
+}
+
+int GridModel::columnByName(const QString &name) const {
+    for (int c = 0; c < columns(); ++c)
+        if (columns_[c].name == name)
+            return c;
+    return -1;
+}
+
+int GridModel::columnAtPosition(int position) const {
+    for (int c = 0; c < columns(); ++c)
+        if (columns_[c].position == position)
+            return c;
+    return -1;
+}
+
+void GridModel::normalizePositions() {
+    const int n = columns();
+    // Valid, first-come slots keep their order; the rest follow by index.
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<bool> taken(n, false);
+    std::vector<int> key(n);
+    for (int c = 0; c < n; ++c) {
+        int p = columns_[c].position < 0 ? c : columns_[c].position;
+        if (p >= n || taken[p]) {
+            key[c] = n + c; // after every valid slot
+        } else {
+            taken[p] = true;
+            key[c] = p;
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key[a] < key[b]; });
+    for (int slot = 0; slot < n; ++slot)
+        columns_[order[slot]].position = slot;
+}
+
+void GridModel::setColumnPosition(int col, int position) {
+    const int n = columns();
+    if (col < 0 || col >= n)
+        return;
+    position = std::clamp(position, 0, n - 1);
+    std::vector<int> order(n);
+    for (int c = 0; c < n; ++c)
+        order[columns_[c].position] = c;
+    order.erase(std::find(order.begin(), order.end(), col));
+    order.insert(order.begin() + position, col);
+    for (int slot = 0; slot < n; ++slot)
+        columns_[order[slot]].position = slot;
+    columnsChanged();
+}
+
+GridModel::Row GridModel::makeRow(int columns, const QStringView *cells, int count) {
+    Row row;
+    qsizetype text = 0;
+    for (int c = 0; c < count; ++c)
+        text += cells[c].size();
+    if (text == 0)
+        return row; // an empty data string stands for a row of empty cells
+    row.data = QString(qsizetype(columns) * kEndUnits + text, Qt::Uninitialized);
+    QChar *p = row.data.data();
+    QChar *out = p + qsizetype(columns) * kEndUnits;
+    quint32 end = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (c < count && !cells[c].isEmpty()) {
+            std::memcpy(static_cast<void *>(out + end), cells[c].data(),
+                        size_t(cells[c].size()) * sizeof(QChar));
+            end += quint32(cells[c].size());
+        }
+        writeEnd(p, c, end);
+    }
+    return row;
+}
+
+GridModel::Row GridModel::makePackedRow(int columns, const char16_t *text, const qsizetype *ends,
+                                        int count) {
+    Row row;
+    const qsizetype length = count > 0 ? ends[count - 1] : 0;
+    if (length == 0)
+        return row;
+    const qsizetype prefix = qsizetype(columns) * kEndUnits;
+    row.data = QString(prefix + length, Qt::Uninitialized);
+    QChar *p = row.data.data();
+    std::memcpy(static_cast<void *>(p + prefix), text, size_t(length) * sizeof(char16_t));
+    for (int c = 0; c < columns; ++c)
+        writeEnd(p, c, quint32(c < count ? ends[c] : length));
+    return row;
+}
+
+QStringView GridModel::rowCell(const Row &row, int columns, int col) {
+    if (row.data.isEmpty())
+        return {};
+    const QChar *p = row.data.constData();
+    const quint32 begin = col == 0 ? 0 : readEnd(p, col - 1);
+    const quint32 end = readEnd(p, col);
+    return QStringView(p + qsizetype(columns) * kEndUnits + begin, qsizetype(end - begin));
+}
+
+QStringView GridModel::cellView(int row, int col) const {
+    if (row < 0 || row >= rows() || col < 0 || col >= columns())
+        return {};
+    return rowCell(rows_[size_t(row)], columns(), col);
+}
+
+QString GridModel::cell(int row, int col) const {
+    return cellView(row, col).toString();
+}
+
+QString GridModel::normalized(int col, const QString &text) const {
+    if (columns_[col].kind == ColumnKind::CheckBox)
+        return isCheckedText(text) ? QStringLiteral("True") : QStringLiteral("False");
+    return text;
+}
+
+void GridModel::setCell(int row, int col, const QString &text) {
+    if (row < 0 || row >= rows() || col < 0 || col >= columns())
+        return;
+    const QString value = normalized(col, text);
+    const int n = columns();
+    Row &r = rows_[size_t(row)];
+    std::vector<QStringView> views(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        if (c == col)
+            views[size_t(c)] = value;
+        else
+            views[size_t(c)] = rowCell(r, n, c);
+    }
+    Row fresh = makeRow(n, views.data(), n);
+    fresh.visible = r.visible;
+    r = std::move(fresh);
+    invalidateFooters();
+    const QModelIndex i = index(row, col);
+    emit dataChanged(i, i);
+    emit changed();
+}
+
+void GridModel::setChecked(int row, int col, bool on) {
+    setCell(row, col, on ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+int GridModel::addRow() {
+    insertRow(rows());
+    return rows() - 1;
+}
+
+void GridModel::insertRow(int row) {
+    row = std::clamp(row, 0, rows());
+    beginInsertRows({}, row, row);
+    rows_.insert(rows_.begin() + row, Row{});
+    endInsertRows();
+    invalidateFooters();
+}
+
+void GridModel::deleteRow(int row) {
+    if (row < 0 || row >= rows())
+        return;
+    beginRemoveRows({}, row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+    invalidateFooters();
+}
+
+void GridModel::clearRows() {
+    beginResetModel();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    endResetModel();
+    invalidateFooters();
+}
+
+void GridModel::setRowVisible(int row, bool visible) {
+    if (row < 0 || row >= rows() || rows_[size_t(row)].visible == visible)
+        return;
+    rows_[size_t(row)].visible = visible;
+    emit rowVisibilityChanged(row);
+}
+
+int GridModel::visibleRowCount() const {
+    return int(std::count_if(rows_.begin(), rows_.end(), [](const Row &r) { return r.visible; }));
+}
+
+std::optional<double> GridModel::tryNumber(int row, int col) const {
+    const QStringView v = cellView(row, col);
+    if (v.trimmed().isEmpty())
+        return std::nullopt;
+    return formatSettings().parseNumber(v.toString());
+}
+
+double GridModel::number(int row, int col) const {
+    return tryNumber(row, col).value_or(0.0);
+}
+
+std::optional<QDateTime> GridModel::dateTime(int row, int col) const {
+    return parseDateTime(cellView(row, col));
+}
+
+std::optional<QDate> GridModel::date(int row, int col) const {
+    if (auto dt = dateTime(row, col))
+        return dt->date();
+    return std::nullopt;
+}
+
+bool GridModel::checked(int row, int col) const {
+    return isCheckedText(cellView(row, col));
+}
+
+void GridModel::invalidateFooters() const {
+    for (auto &f : footerCache_)
+        f.reset();
+}
+
+double GridModel::footerValue(int col) const {
+    if (col < 0 || col >= columns())
+        return 0.0;
+    auto &cached = footerCache_[size_t(col)];
+    if (cached)
+        return *cached;
+    double value = 0.0;
+    const FooterKind kind = columns_[col].footer;
+    if (kind == FooterKind::Count) {
+        value = rows();
+    } else if (kind != FooterKind::None) {
+        bool any = false;
+        for (int r = 0; r < rows(); ++r) {
+            const auto v = tryNumber(r, col);
+            if (!v)
+                continue;
+            if (kind == FooterKind::Sum)
+                value += *v;
+            else if (!any)
+                value = *v;
+            else if (kind == FooterKind::Min)
+                value = std::min(value, *v);
+            else
+                value = std::max(value, *v);
+            any = true;
+        }
+    }
+    cached = value;
+    return value;
+}
+
+QString GridModel::footerText(int col) const {
+    if (col < 0 || col >= columns() || columns_[col].footer == FooterKind::None)
+        return {};
+    return formatSettings().formatNumber(footerValue(col));
+}
+
+int GridModel::sortedColumn() const {
+    for (int c = 0; c < columns(); ++c)
+        if (columns_[c].sorted)
+            return c;
+    return -1;
+}
+
+void GridModel::sortByColumn(int col, bool ascending) {
+    if (col < 0 || col >= columns())
+        return;
+    for (auto &c : columns_)
+        c.sorted = false;
+    columns_[col].sorted = true;
+    columns_[col].ascending = ascending;
+    resort();
+    emit headerDataChanged(Qt::Horizontal, 0, columns() - 1);
+    emit layoutSettingsChanged();
+}
+
+void GridModel::resort() {
+    const int col = sortedColumn();
+    if (col < 0 || rows() < 2)
+        return;
+    const bool ascending = columns_[col].ascending;
+    const int n = columns();
+    const size_t count = rows_.size();
+
+    // Keys computed once: unreadable texts sort before every number or date
+    // and among themselves by character codes, so nothing is lost or refused.
+    struct Key {
+        bool valid;
+        double value;
+    };
+    std::vector<Key> keys(count);
+    const SortKind kind = columns_[col].effectiveSortKind();
+    for (size_t r = 0; r < count; ++r) {
+        const QStringView v = rowCell(rows_[r], n, col);
+        switch (kind) {
+        case SortKind::Numeric: {
+            const auto d =
+                v.trimmed().isEmpty() ? std::nullopt : formatSettings().parseNumber(v.toString());
+            keys[r] = {d.has_value(), d.value_or(0.0)};
+            break;
+        }
+        case SortKind::Date: {
+            const auto dt = parseDateTime(v);
+            keys[r] = {dt.has_value(), dt ? double(dt->date().toJulianDay()) * 86400.0 +
+                                                dt->time().msecsSinceStartOfDay() / 1000.0
+                                          : 0.0};
+            break;
+        }
+        case SortKind::Boolean:
+            keys[r] = {true, isCheckedText(v) ? 1.0 : 0.0};
+            break;
+        default:
+            keys[r] = {false, 0.0};
+        }
+    }
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    auto less = [&](size_t a, size_t b) {
+        const Key &ka = keys[a], &kb = keys[b];
+        if (ka.valid != kb.valid)
+            return !ka.valid;
+        if (ka.valid && ka.value != kb.value)
+            return ka.value < kb.value;
+        if (ka.valid)
+            return false;
+        return rowCell(rows_[a], n, col).compare(rowCell(rows_[b], n, col)) < 0;
+    };
+    if (ascending)
+        std::stable_sort(order.begin(), order.end(), less);
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return less(b, a); });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<Row> sorted;
+    sorted.reserve(count);
+    std::vector<int> newPlace(count);
+    for (size_t i = 0; i < count; ++i) {
+        newPlace[order[i]] = int(i);
+        sorted.push_back(std::move(rows_[order[i]]));
+    }
+    rows_ = std::move(sorted);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after.push_back(i.isValid() ? index(newPlace[size_t(i.row())], i.column()) : i);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : rows();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : columns();
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rows() || index.column() >= columns())
+        return {};
+    const GridColumn &col = columns_[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (col.kind == ColumnKind::CheckBox)
+            return {};
+        return cellView(index.row(), index.column()).toString();
+    case Qt::EditRole:
+        return cellView(index.row(), index.column()).toString();
+    case Qt::CheckStateRole:
+        if (col.kind == ColumnKind::CheckBox)
+            return checked(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        return int(col.alignment);
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!index.isValid() || index.row() >= rows() || index.column() >= columns())
+        return false;
+    const GridColumn &col = columns_[index.column()];
+    if (role == Qt::CheckStateRole && col.kind == ColumnKind::CheckBox) {
+        setChecked(index.row(), index.column(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role == Qt::EditRole) {
+        setCell(index.row(), index.column(), value.toString());
+        return true;
+    }
+    return false;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return columns_[section].header;
+    if (role == Qt::TextAlignmentRole)
+        return int(columns_[section].headerAlignment);
+    return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
+    if (!index.isValid() || index.column() >= columns())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn &col = columns_[index.column()];
+    if (col.editable) {
+        if (col.kind == ColumnKind::CheckBox)
+            f |= Qt::ItemIsUserCheckable;
+        else if (col.kind != ColumnKind::Image)
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+void GridModel::sort(int column, Qt::SortOrder order) {
+    sortByColumn(column, order == Qt::AscendingOrder);
+}
+
+qint64 GridModel::memoryUsage() const {
+    qint64 bytes = qint64(rows_.capacity() * sizeof(Row));
+    for (const Row &r : rows_)
+        if (!r.data.isEmpty())
+            bytes += 32 + r.data.capacity() * qint64(sizeof(QChar)); // block header + text
+    return bytes;
+}
+
+GridRowBuilder::GridRowBuilder(GridModel &grid) : grid_(grid) {
+    grid_.beginResetModel();
+    grid_.rows_.clear();
+    grid_.rows_.shrink_to_fit();
+}
+
+GridRowBuilder::~GridRowBuilder() {
+    grid_.invalidateFooters();
+    grid_.endResetModel();
+    if (wrote_) {
+        try {
+            emit grid_.changed();
+        } catch (...) {
+            // A listener's failure must not escape a destructor.
+        }
+    }
+}
+
+void GridRowBuilder::appendRow(const QStringView *cells, int count) {
+    const int n = grid_.columns();
+    count = std::min(count, n);
+    if (count > 0)
+        wrote_ = true;
+    // Check-box cells take "True" or "False".
+    QVarLengthArray<QStringView, 64> views(cells, cells + count);
+    for (int c = 0; c < count; ++c)
+        if (grid_.columns_[c].kind == ColumnKind::CheckBox)
+            views[c] = isCheckedText(cells[c]) ? QStringView(u"True") : QStringView(u"False");
+    grid_.rows_.push_back(GridModel::makeRow(n, views.data(), count));
+}
+
+void GridRowBuilder::appendPacked(const char16_t *text, const qsizetype *ends, int count) {
+    count = std::min(count, grid_.columns());
+    if (count > 0)
+        wrote_ = true;
+    grid_.rows_.push_back(GridModel::makePackedRow(grid_.columns(), text, ends, count));
+}
+
+void GridRowBuilder::reserve(qsizetype rows) {
+    if (rows > qsizetype(grid_.rows_.capacity()))
+        grid_.rows_.reserve(size_t(rows));
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The one record store of the program: an ordered set of typed columns and
+// rows of text cells, as the grid text files keep them. Widget-free; the
+// GridView shows it, the core computes over it.
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVector>
+#include <optional>
+#include <vector>
+
+enum class ColumnKind { Text, Memo, PickList, CheckBox, Date, Number, Integer, Image };
+enum class FooterKind { None, Count, Sum, Min, Max };
+// How a column sorts. Default follows the kind: check boxes as booleans,
+// dates as dates, numbers, integers and images numerically, the rest by
+// character codes.
+enum class SortKind { Default, Alphabetic, Numeric, Date, Boolean };
+
+struct GridColumn {
+    QString name;   // the column's component name, e.g. "NxTextColumn3"
+    QString header; // header caption
+    ColumnKind kind = ColumnKind::Text;
+    FooterKind footer = FooterKind::None;
+    int width = 80;
+    bool visible = true;
+    int position = -1; // display slot, 0 at the left; -1 = the column's own index
+    Qt::Alignment alignment = Qt::AlignCenter;       // cell text
+    Qt::Alignment headerAlignment = Qt::AlignCenter; // header caption
+    bool editable = false;                           // in-place editing in the view
+    QStringList pickItems;                           // pick-list columns
+    SortKind sortKind = SortKind::Default;
+    bool ascending = true; // the column's sort direction
+    bool sorted = false;   // the grid is sorted by this column
+    QString footerCaption; // shown before the footer value, e.g. "Max="
+
+    SortKind effectiveSortKind() const;
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QVector<GridColumn> columns = {}, QObject *parent = nullptr);
+    ~GridModel() override;
+
+    // Replaces the column set; drops every row.
+    void setColumns(QVector<GridColumn> columns);
+
+    int rows() const { return int(rows_.size()); }
+    int columns() const { return int(columns_.size()); }
+    const GridColumn &column(int col) const { return columns_.at(col); }
+    // Direct access for layout changes (width, visibility, ...). Call
+    // columnsChanged() afterwards so that views follow.
+    GridColumn &column(int col) { return columns_[col]; }
+    void columnsChanged();
+    int columnByName(const QString &name) const; // -1 when none
+
+    // Display order: the column shown at a slot, and every column's slot.
+    int columnAtPosition(int position) const;
+    void setColumnPosition(int col, int position); // moves the column, renumbers the others
+    // Makes the positions a permutation of 0..columns()-1, keeping the
+    // given order and placing out-of-range or repeated slots after the rest.
+    void normalizePositions();
+
+    QString cell(int row, int col) const;
+    QStringView cellView(int row, int col) const; // valid until the row changes
+    // Every write emits changed(), even when the text stays the same. Check-box
+    // cells store "True" or "False".
+    void setCell(int row, int col, const QString &text);
+    void setChecked(int row, int col, bool on);
+
+    int addRow();
+    void insertRow(int row);
+    void deleteRow(int row);
+    void clearRows();
+
+    // Hidden rows stay in the grid, are saved and count in the footers.
+    bool rowVisible(int row) const { return rows_.at(row).visible; }
+    void setRowVisible(int row, bool visible);
+    int visibleRowCount() const;
+
+    // Typed reads through the format settings in force.
+    std::optional<double> tryNumber(int row, int col) const; // empty or unreadable: nullopt
+    double number(int row, int col) const;                   // empty or unreadable: 0
+    std::optional<QDate> date(int row, int col) const;       // the date part; a time may follow
+    std::optional<QDateTime> dateTime(int row, int col) const;
+    bool checked(int row, int col) const; // "1" or "true" in any case
+
+    // Footers over all rows, hidden ones included. Empty and unreadable
+    // cells are skipped; an empty grid gives 0.
+    double footerValue(int col) const;
+    QString footerText(int col) const; // the value as the shortest number text
+
+    // Stable sort by the column's sort kind; marks the column as the sorted
+    // one with the given direction. Cells do not change, so no changed().
+    void sortByColumn(int col, bool ascending);
+    int sortedColumn() const; // -1 when unsorted
+    // Re-sorts by the sorted column, if any (after rows were added).
+    void resort();
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Rough heap size of the rows, for the benchmark's memory figure.
+    qint64 memoryUsage() const;
+
+signals:
+    void changed(); // every cell write, loads included (drives the dirty flag)
+    void rowVisibilityChanged(int row);
+    void layoutSettingsChanged(); // widths, visibility, positions, sort flags
+
+private:
+    friend class GridRowBuilder;
+
+    // A row keeps its cells back to back in one string, after a prefix that
+    // holds each cell's end offset (two code units per cell): one heap block
+    // per row whatever the number of columns.
+    struct Row {
+        QString data;
+        bool visible = true;
+    };
+    static Row makeRow(int columns, const QStringView *cells, int count);
+    static Row makePackedRow(int columns, const char16_t *text, const qsizetype *ends, int count);
+    static QStringView rowCell(const Row &row, int columns, int col);
+
+    void invalidateFooters() const;
+    QString normalized(int col, const QString &text) const;
+
+    QVector<GridColumn> columns_;
+    std::vector<Row> rows_;
+    mutable std::vector<std::optional<double>> footerCache_;
+};
+
+// Builds rows from raw text for the file reader, without a signal per cell.
+class GridRowBuilder {
+public:
+    explicit GridRowBuilder(GridModel &grid);
+    ~GridRowBuilder(); // ends the load: model reset, one changed() when a cell was written
+    // Appends a row from the cells given (fewer than the columns: the rest empty).
+    void appendRow(const QStringView *cells, int count);
+    // Appends a row whose cells stand back to back in `text`, cell c ending
+    // at ends[c]; check-box cells must already read "True" or "False".
+    void appendPacked(const char16_t *text, const qsizetype *ends, int count);
+    void reserve(qsizetype rows);
+
+private:
+    GridModel &grid_;
+    bool wrote_ = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The table file of the program: one grid row per line, cells in column-index
+// order separated by ";", "|" for a line break inside a cell, UTF-16LE with a
+// byte-order mark and CR LF line ends. The reader also takes big-endian and
+// 8-bit files and any separator (the foreign imports pass ",").
+#include <QChar>
+#include <QString>
+
+class GridModel;
+
+// Writes every row (hidden rows too) through a temporary file renamed into
+// place, so a failure leaves the old file whole. Throws FqException.
+void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sep = u';');
+
+// Replaces every row of the grid by the rows of the file. A line with more
+// fields than the grid has columns stops the load with "Cell out of bounds
+// (c, r)"; an integer cell that is no integer stops it with "'x' is not a
+// valid integer value". The rows read before stay. A missing or unreadable
+// file throws before the grid changes. Throws FqException.
+void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep = u';');
+
+// The same reader over bytes already in memory (tests, fuzzing, imports).
+void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep = u';');

@@ -1,0 +1,185 @@
+// GridModel: cells, the change signal, hidden rows, sorting by kind, footers
+// and column positions.
+#include "app/formatsettings.h"
+#include "grid/gridmodel.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+GridColumn col(const char *name, ColumnKind kind = ColumnKind::Text,
+               FooterKind footer = FooterKind::None) {
+    GridColumn c;
+    c.name = QString::fromLatin1(name);
+    c.header = c.name;
+    c.kind = kind;
+    c.footer = footer;
+    return c;
+}
+
+std::unique_ptr<GridModel> makeGrid(const QList<QStringList> &rows, QVector<GridColumn> cols) {
+    auto g = std::make_unique<GridModel>(std::move(cols));
+    for (const QStringList &cells : rows) {
+        const int r = g->addRow();
+        for (int c = 0; c < cells.size(); ++c)
+            g->setCell(r, c, cells[c]);
+    }
+    return g;
+}
+
+QStringList column(const GridModel &g, int c) {
+    QStringList out;
+    for (int r = 0; r < g.rows(); ++r)
+        out << g.cell(r, c);
+    return out;
+}
+
+} // namespace
+
+TEST(GridModel, EveryCellWriteSignalsAChange) {
+    GridModel g({col("a"), col("b")});
+    QSignalSpy spy(&g, &GridModel::changed);
+    const int r = g.addRow();
+    EXPECT_EQ(spy.count(), 0); // a new row holds no written cell yet
+    g.setCell(r, 0, "x");
+    g.setCell(r, 0, "x"); // the same text is still a write
+    g.setCell(r, 1, "");
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(g.cell(r, 0), "x");
+    EXPECT_EQ(g.cell(r, 1), "");
+    EXPECT_EQ(g.cell(5, 0), ""); // out of range reads as empty
+}
+
+TEST(GridModel, CellsKeepTheirTextAcrossNeighbourWrites) {
+    GridModel g({col("a"), col("b"), col("c")});
+    const int r = g.addRow();
+    g.setCell(r, 1, "middle");
+    g.setCell(r, 0, "first, longer than before");
+    g.setCell(r, 2, QString(70000, u'z')); // beyond 16-bit offsets
+    g.setCell(r, 0, "");
+    EXPECT_EQ(g.cell(r, 0), "");
+    EXPECT_EQ(g.cell(r, 1), "middle");
+    EXPECT_EQ(g.cell(r, 2).size(), 70000);
+    g.insertRow(0);
+    EXPECT_EQ(g.cell(1, 1), "middle");
+    g.deleteRow(0);
+    EXPECT_EQ(g.cell(0, 1), "middle");
+}
+
+TEST(GridModel, CheckBoxCellsHoldTrueOrFalse) {
+    GridModel g({col("done", ColumnKind::CheckBox)});
+    const struct {
+        const char *text;
+        bool on;
+    } cases[] = {{"True", true}, {"TRUE", true}, {"true", true}, {"1", true},
+                 {"yes", false}, {"0", false},   {"", false},    {" 1", false}};
+    for (const auto &c : cases) {
+        const int r = g.addRow();
+        g.setCell(r, 0, c.text);
+        EXPECT_EQ(g.checked(r, 0), c.on) << c.text;
+        EXPECT_EQ(g.cell(r, 0), c.on ? "True" : "False") << c.text;
+    }
+}
+
+TEST(GridModel, HiddenRowsStayAndCount) {
+    auto gp = makeGrid({{"1"}, {"2"}, {"3"}}, {col("n", ColumnKind::Number, FooterKind::Sum)});
+    GridModel &g = *gp;
+    QSignalSpy spy(&g, &GridModel::rowVisibilityChanged);
+    g.setRowVisible(1, false);
+    EXPECT_FALSE(g.rowVisible(1));
+    EXPECT_EQ(g.visibleRowCount(), 2);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.footerValue(0), 6.0);
+    EXPECT_EQ(spy.count(), 1);
+    g.setCell(1, 0, "5"); // visibility survives a write
+    EXPECT_FALSE(g.rowVisible(1));
+}
+
+TEST(GridModel, FootersOverAllRows) {
+    auto gp =
+        makeGrid({{"x", "10", "12000", "40"}, {"y", "", "11000", "abc"}, {"z", "-2", "13500", "2"}},
+                 {col("c", ColumnKind::Text, FooterKind::Count),
+                  col("min", ColumnKind::Number, FooterKind::Min),
+                  col("max", ColumnKind::Number, FooterKind::Max),
+                  col("sum", ColumnKind::Number, FooterKind::Sum)});
+    GridModel &g = *gp;
+    EXPECT_EQ(g.footerValue(0), 3.0);
+    EXPECT_EQ(g.footerValue(1), -2.0); // empty cells are skipped, not 0
+    EXPECT_EQ(g.footerValue(2), 13500.0);
+    EXPECT_EQ(g.footerValue(3), 42.0); // unreadable text is skipped
+    EXPECT_EQ(g.footerText(2), formatSettings().formatNumber(13500.0));
+    g.setCell(0, 2, "20000");
+    EXPECT_EQ(g.footerValue(2), 20000.0); // recomputed after a write
+    g.clearRows();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(g.footerValue(c), 0.0) << c;
+}
+
+TEST(GridModel, SortsByTheColumnsKind) {
+    const QString d1 = formatSettings().formatDate(QDate(2023, 12, 31));
+    const QString d2 = formatSettings().formatDate(QDate(2024, 1, 2));
+    const QString d3 = formatSettings().formatDate(QDate(2024, 11, 5));
+    QVector<GridColumn> cols = {col("text"), col("num"), col("date", ColumnKind::Date),
+                                col("flag", ColumnKind::CheckBox), col("id")};
+    cols[1].sortKind = SortKind::Numeric; // a text column sorting numerically
+    auto gp = makeGrid({{"b", "100", d3, "True", "0"},
+                        {"B", "9", d1, "False", "1"},
+                        {"a", "", "not a date", "True", "2"},
+                        {"c", "10.5", d2, "False", "3"}},
+                       cols);
+    GridModel &g = *gp;
+    const struct {
+        int col;
+        bool asc;
+        QStringList ids;
+    } cases[] = {
+        {0, true, {"1", "2", "0", "3"}}, // by character codes: B < a < b < c
+        {1, true, {"2", "1", "3", "0"}}, // unreadable first, then 9 < 10.5 < 100
+        {1, false, {"0", "3", "1", "2"}},
+        {2, true, {"2", "1", "3", "0"}}, // dates as dates, not as text
+        {3, true, {"1", "3", "2", "0"}}, // false before true, stable
+    };
+    for (const auto &c : cases) {
+        g.sortByColumn(c.col, c.asc);
+        EXPECT_EQ(column(g, 4), c.ids) << "column " << c.col << (c.asc ? " asc" : " desc");
+        EXPECT_EQ(g.sortedColumn(), c.col);
+        EXPECT_EQ(g.column(c.col).ascending, c.asc);
+    }
+    // Sorting moves rows with their visibility.
+    g.sortByColumn(4, true);
+    g.setRowVisible(0, false);
+    g.sortByColumn(4, false);
+    EXPECT_FALSE(g.rowVisible(3));
+}
+
+TEST(GridModel, PositionsAlwaysFormAPermutation) {
+    const struct {
+        const char *name;
+        QVector<int> given;
+        QVector<int> expected;
+    } cases[] = {
+        {"defaults", {-1, -1, -1}, {0, 1, 2}},         {"valid", {2, 0, 1}, {2, 0, 1}},
+        {"out of range", {0, 7, 1}, {0, 2, 1}},        {"repeated", {1, 1, 0}, {1, 2, 0}},
+        {"default slot taken", {1, -1, 0}, {1, 2, 0}},
+    };
+    for (const auto &c : cases) {
+        QVector<GridColumn> cols;
+        for (int p : c.given) {
+            GridColumn gc;
+            gc.position = p;
+            cols.push_back(gc);
+        }
+        GridModel g(cols);
+        QVector<int> got;
+        for (int i = 0; i < g.columns(); ++i)
+            got << g.column(i).position;
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+    GridModel g({col("a"), col("b"), col("c")});
+    g.setColumnPosition(2, 0);
+    EXPECT_EQ(g.columnAtPosition(0), 2);
+    EXPECT_EQ(g.columnAtPosition(1), 0);
+    EXPECT_EQ(g.columnAtPosition(2), 1);
+}

@@ -1,0 +1,314 @@
+// The grid text file: field encoding, the reader's quote rules, encodings,
+// failures, and random round trips.
+#include "app/fqexception.h"
+#include "grid/gridmodel.h"
+#include "storage/gridtextfile.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+QVector<GridColumn> textColumns(int n) {
+    QVector<GridColumn> cols;
+    for (int i = 0; i < n; ++i) {
+        GridColumn col;
+        col.name = QStringLiteral("c%1").arg(i);
+        cols.push_back(col);
+    }
+    return cols;
+}
+
+QByteArray utf16le(const QString &text, bool mark = true) {
+    QByteArray out;
+    if (mark)
+        out.append("\xFF\xFE", 2);
+    for (QChar c : text) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+QString decodeLe(const QByteArray &bytes) {
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    QString s;
+    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
+        s.append(QChar(char16_t(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8))));
+    return s;
+}
+
+QStringList rowCells(const GridModel &g, int row) {
+    QStringList cells;
+    for (int c = 0; c < g.columns(); ++c)
+        cells << g.cell(row, c);
+    return cells;
+}
+
+QString saveToText(const GridModel &g, QChar sep = u';') {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.dat");
+    SaveGridToTextFile(g, path, sep);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return decodeLe(f.readAll());
+}
+
+} // namespace
+
+struct WriteCase {
+    const char *name;
+    QStringList cells;
+    QString line;
+};
+
+TEST(GridTextFile, WritesFieldsAsTheReaderExpectsThem) {
+    const WriteCase cases[] = {
+        {"separator quoted, empty cell", {"a;b", "", "x"}, "\"a;b\";;x\r\n"},
+        {"quotes doubled", {"say \"hi\"", "", ""}, "\"say \"\"hi\"\"\";;\r\n"},
+        {"lone quote", {"\"", "", ""}, "\"\"\"\";;\r\n"},
+        {"line break", {"one\r\ntwo", "", ""}, "one|two;;\r\n"},
+        {"lone LF lost, lone CR kept", {"a\nb", "c\rd", ""}, "ab;c|d;\r\n"},
+        {"bar stays", {"a|b", "", ""}, "a|b;;\r\n"},
+        {"all empty", {"", "", ""}, ";;\r\n"},
+    };
+    for (const WriteCase &c : cases) {
+        GridModel g(textColumns(3));
+        const int r = g.addRow();
+        for (int i = 0; i < 3; ++i)
+            g.setCell(r, i, c.cells[i]);
+        EXPECT_EQ(saveToText(g), c.line) << c.name;
+    }
+}
+
+TEST(GridTextFile, EmptyGridIsTheMarkAlone) {
+    GridModel g(textColumns(2));
+    QTemporaryDir dir;
+    SaveGridToTextFile(g, dir.filePath("e.dat"));
+    QFile f(dir.filePath("e.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xFF\xFE", 2));
+}
+
+struct ReadCase {
+    const char *name;
+    QByteArray bytes;
+    QList<QStringList> rows; // expected rows (3 columns)
+};
+
+TEST(GridTextFile, ReadsPerTheQuoteCounterRules) {
+    const ReadCase cases[] = {
+        {"plain", utf16le("a;b;c\r\nd;e;f\r\n"), {{"a", "b", "c"}, {"d", "e", "f"}}},
+        {"quoted separator", utf16le("\"a;b\";;x\r\n"), {{"a;b", "", "x"}}},
+        {"doubled quotes", utf16le("\"say \"\"hi\"\"\";;\r\n"), {{"say \"hi\"", "", ""}}},
+        {"four quotes = one", utf16le("\"\"\"\";;\r\n"), {{"\"", "", ""}}},
+        {"quoted quotes", utf16le("\"\"\"ab\"\"\"\r\n"), {{"\"ab\"", "", ""}}},
+        {"bar is a line break", utf16le("a|b\r\n"), {{"a\r\nb", "", ""}}},
+        {"bar inside quotes", utf16le("\"a|b;c\"\r\n"), {{"a\r\nb;c", "", ""}}},
+        {"empty line gives empty row", utf16le("\r\nx\r\n"), {{"", "", ""}, {"x", "", ""}}},
+        {"last line without end", utf16le("a;b\r\nc;d"), {{"a", "b", ""}, {"c", "d", ""}}},
+        {"LF alone ends a line", utf16le("a\nb\n"), {{"a", "", ""}, {"b", "", ""}}},
+        {"lone quote runs on",
+         utf16le("ab\"cd;ef;gh\r\nx\r\n"),
+         {{"ab\"cd;ef;gh", "", ""}, {"x", "", ""}}},
+        {"empty file", QByteArray(), {}},
+        {"mark alone", QByteArray("\xFF\xFE", 2), {}},
+        {"one byte", QByteArray("Q"), {{"Q", "", ""}}},
+        {"8-bit", QByteArray("caf\xE9;\xFF\xFE\r\n"), {{"caf\u00E9", "\u00FF\u00FE", ""}}},
+        {"UTF-8 mark is text", QByteArray("\xEF\xBB\xBFx\r\n"), {{"\u00EF\u00BB\u00BFx", "", ""}}},
+        {"big-endian",
+         QByteArray("\xFE\xFF\x00\x61\x00;\x20\xAC\x00\r\x00\n", 12),
+         {{"a", "\u20AC", ""}}},
+        {"odd last byte ignored", utf16le("a;b\r\n") + QByteArray("z"), {{"a", "b", ""}}},
+        {"lone surrogate kept",
+         utf16le(QString(QChar(0xD800)) + "x"),
+         {{QString(QChar(0xD800)) + "x", "", ""}}},
+        {"comma file with semicolon sep", QByteArray("a,b\r\n"), {{"a,b", "", ""}}},
+    };
+    for (const ReadCase &c : cases) {
+        GridModel g(textColumns(3));
+        LoadGridFromTextBytes(g, c.bytes);
+        ASSERT_EQ(g.rows(), c.rows.size()) << c.name;
+        for (int r = 0; r < g.rows(); ++r)
+            EXPECT_EQ(rowCells(g, r), c.rows[r]) << c.name << " row " << r;
+    }
+}
+
+TEST(GridTextFile, ReadsForeignCommaFiles) {
+    GridModel g(textColumns(3));
+    LoadGridFromTextBytes(g, QByteArray("\"1,5\",x;y,\r\n"), u',');
+    ASSERT_EQ(g.rows(), 1);
+    EXPECT_EQ(rowCells(g, 0), (QStringList{"1,5", "x;y", ""}));
+}
+
+TEST(GridTextFile, TooManyFieldsStopsWithCellOutOfBounds) {
+    GridModel g(textColumns(2));
+    try {
+        LoadGridFromTextBytes(g, utf16le("a;b\r\nc;d\r\ne;f;g;h\r\ni;j\r\n"));
+        FAIL() << "no error";
+    } catch (const FqException &e) {
+        EXPECT_EQ(e.message(), "Cell out of bounds (2, 2)");
+    }
+    // The rows before stay, and so does the part of the failing line.
+    ASSERT_EQ(g.rows(), 3);
+    EXPECT_EQ(rowCells(g, 2), (QStringList{"e", "f"}));
+}
+
+TEST(GridTextFile, AMillionSeparatorsFailFast) {
+    GridModel g(textColumns(20));
+    QByteArray bytes(1'000'000, ';');
+    EXPECT_THROW(LoadGridFromTextBytes(g, bytes), FqException);
+    EXPECT_EQ(g.rows(), 1);
+}
+
+TEST(GridTextFile, CellKindsReadAndWrite) {
+    QVector<GridColumn> cols = textColumns(3);
+    cols[0].kind = ColumnKind::CheckBox;
+    cols[1].kind = ColumnKind::Image;
+    cols[2].kind = ColumnKind::Date;
+    GridModel g(cols);
+    LoadGridFromTextBytes(g,
+                          utf16le("TRUE;5;31.02.2024\r\ntrue;;\r\n1; 7;xyz\r\nyes;-3;01.02.2024\r\n"
+                                  "0;0;\r\n;;\r\n"));
+    ASSERT_EQ(g.rows(), 6);
+    const bool checks[] = {true, true, true, false, false, false};
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(g.checked(r, 0), checks[r]) << r;
+    EXPECT_EQ(g.cell(1, 1), "0"); // empty integer reads as 0
+    EXPECT_EQ(g.cell(2, 1), "7"); // leading blank allowed
+    EXPECT_EQ(g.cell(3, 1), "-3");
+    // Dates that do not parse stay as they were written.
+    EXPECT_EQ(g.cell(0, 2), "31.02.2024");
+    EXPECT_EQ(g.cell(2, 2), "xyz");
+    EXPECT_EQ(saveToText(g), "True;5;31.02.2024\r\nTrue;0;\r\nTrue;7;xyz\r\nFalse;-3;01.02.2024\r\n"
+                             "False;0;\r\nFalse;0;\r\n");
+}
+
+TEST(GridTextFile, BadIntegerStopsTheLoad) {
+    QVector<GridColumn> cols = textColumns(2);
+    cols[1].kind = ColumnKind::Image;
+    for (const char *bad : {"x", "1.5", "7 ", "99999999999"}) {
+        GridModel g(cols);
+        try {
+            LoadGridFromTextBytes(g, utf16le(QStringLiteral("a;1\r\nb;%1\r\nc;2\r\n").arg(bad)));
+            FAIL() << bad;
+        } catch (const FqException &e) {
+            EXPECT_EQ(e.className(), "EConvertError");
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(bad));
+        }
+        ASSERT_EQ(g.rows(), 2) << bad;
+        EXPECT_EQ(g.cell(1, 0), "b");
+    }
+}
+
+TEST(GridTextFile, LoadReplacesRowsAndSignalsChange) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.dat");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(utf16le("a;b\r\nc;d\r\n"));
+    f.close();
+
+    GridModel g(textColumns(2));
+    g.addRow();
+    g.addRow();
+    g.addRow();
+    QSignalSpy spy(&g, &GridModel::changed);
+    LoadGridFromTextFile(g, path);
+    EXPECT_EQ(g.rows(), 2);
+    EXPECT_GE(spy.count(), 1);
+    EXPECT_EQ(rowCells(g, 1), (QStringList{"c", "d"}));
+}
+
+TEST(GridTextFile, MissingFileRaisesAndKeepsTheGrid) {
+    GridModel g(textColumns(1));
+    g.setCell(g.addRow(), 0, "kept");
+    try {
+        LoadGridFromTextFile(g, "/nonexistent/nowhere.dat");
+        FAIL();
+    } catch (const FqException &e) {
+        EXPECT_EQ(e.className(), "EFOpenError");
+        EXPECT_TRUE(e.message().contains("nowhere.dat"));
+    }
+    EXPECT_EQ(g.cell(0, 0), "kept");
+}
+
+TEST(GridTextFile, FailedSaveLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.dat");
+    GridModel small(textColumns(1));
+    small.setCell(small.addRow(), 0, "precious");
+    SaveGridToTextFile(small, path);
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    // A grid far bigger than the file size limit set for this process.
+    GridModel big(textColumns(4));
+    for (int r = 0; r < 20000; ++r) {
+        const int row = big.addRow();
+        for (int c = 0; c < 4; ++c)
+            big.setCell(row, c, "0123456789abcdef");
+    }
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = old;
+    lim.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    EXPECT_THROW(SaveGridToTextFile(big, path), FqException);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.dat"});
+
+    // A folder that does not exist is an error too.
+    EXPECT_THROW(SaveGridToTextFile(small, dir.filePath("no/such/folder.dat")), FqException);
+}
+
+TEST(GridTextFile, RandomGridsRoundTrip) {
+    // Every character but the lone LF (dropped) and the "|" and CR (which
+    // come back as CR LF) survives; CR LF pairs survive as such.
+    QRandomGenerator rng(20241212);
+    const QString alphabet = QStringLiteral("ab;\"\r\n xyz\u00E9\u20AC,0123456789.");
+    QTemporaryDir dir;
+    for (int round = 0; round < 50; ++round) {
+        const int cols = 1 + rng.bounded(8);
+        GridModel g(textColumns(cols));
+        const int rows = rng.bounded(30);
+        for (int r = 0; r < rows; ++r) {
+            const int row = g.addRow();
+            for (int c = 0; c < cols; ++c) {
+                QString text;
+                const int len = rng.bounded(12);
+                for (int i = 0; i < len; ++i) {
+                    const QChar ch = alphabet[rng.bounded(alphabet.size())];
+                    if (ch == u'\r' || ch == u'\n')
+                        text += QStringLiteral("\r\n");
+                    else
+                        text += ch;
+                }
+                g.setCell(row, c, text);
+            }
+        }
+        const QString path = dir.filePath("r.dat");
+        SaveGridToTextFile(g, path);
+        GridModel back(textColumns(cols));
+        LoadGridFromTextFile(back, path);
+        ASSERT_EQ(back.rows(), g.rows()) << "round " << round;
+        for (int r = 0; r < rows; ++r)
+            ASSERT_EQ(rowCells(back, r), rowCells(g, r)) << "round " << round << " row " << r;
+    }
+}
