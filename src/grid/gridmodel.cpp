@@ -107,23 +107,35 @@ int GridModel::columnAtPosition(int position) const {
 
 void GridModel::normalizePositions() {
     const int n = columns();
-    // Valid, first-come slots keep their order; the rest follow by index.
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::vector<bool> taken(n, false);
-    std::vector<int> key(n);
+    // Slots given in range go first, the first column to claim a slot keeps
+    // it; then every other column takes its own index when that is free;
+    // the rest fill the free slots from the left, in index order.
+    std::vector<int> slotOf(size_t(n), -1);
+    std::vector<bool> taken(size_t(n), false);
     for (int c = 0; c < n; ++c) {
-        int p = columns_[c].position < 0 ? c : columns_[c].position;
-        if (p >= n || taken[p]) {
-            key[c] = n + c; // after every valid slot
-        } else {
-            taken[p] = true;
-            key[c] = p;
+        const int p = columns_[c].position;
+        if (p >= 0 && p < n && !taken[size_t(p)]) {
+            taken[size_t(p)] = true;
+            slotOf[size_t(c)] = p;
         }
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key[a] < key[b]; });
-    for (int slot = 0; slot < n; ++slot)
-        columns_[order[slot]].position = slot;
+    for (int c = 0; c < n; ++c) {
+        if (slotOf[size_t(c)] < 0 && columns_[c].position < 0 && !taken[size_t(c)]) {
+            taken[size_t(c)] = true;
+            slotOf[size_t(c)] = c;
+        }
+    }
+    int free = 0;
+    for (int c = 0; c < n; ++c) {
+        if (slotOf[size_t(c)] >= 0)
+            continue;
+        while (taken[size_t(free)])
+            ++free;
+        taken[size_t(free)] = true;
+        slotOf[size_t(c)] = free;
+    }
+    for (int c = 0; c < n; ++c)
+        columns_[c].position = slotOf[size_t(c)];
 }
 
 void GridModel::setColumnPosition(int col, int position) {

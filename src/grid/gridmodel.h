@@ -60,8 +60,9 @@ public:
     // Display order: the column shown at a slot, and every column's slot.
     int columnAtPosition(int position) const;
     void setColumnPosition(int col, int position); // moves the column, renumbers the others
-    // Makes the positions a permutation of 0..columns()-1, keeping the
-    // given order and placing out-of-range or repeated slots after the rest.
+    // Makes the positions a permutation of 0..columns()-1: slots in range
+    // are kept (the first claim wins), -1 means the column's own index, and
+    // out-of-range or repeated slots take the free slots left.
     void normalizePositions();
 
     QString cell(int row, int col) const;

@@ -160,9 +160,12 @@ TEST(GridModel, PositionsAlwaysFormAPermutation) {
         QVector<int> given;
         QVector<int> expected;
     } cases[] = {
-        {"defaults", {-1, -1, -1}, {0, 1, 2}},         {"valid", {2, 0, 1}, {2, 0, 1}},
-        {"out of range", {0, 7, 1}, {0, 2, 1}},        {"repeated", {1, 1, 0}, {1, 2, 0}},
+        {"defaults", {-1, -1, -1}, {0, 1, 2}},
+        {"valid", {2, 0, 1}, {2, 0, 1}},
+        {"out of range", {0, 7, 1}, {0, 2, 1}},
+        {"repeated", {1, 1, 0}, {1, 2, 0}},
         {"default slot taken", {1, -1, 0}, {1, 2, 0}},
+        {"given slots before defaults", {-1, 0, -1}, {1, 0, 2}},
     };
     for (const auto &c : cases) {
         QVector<GridColumn> cols;
