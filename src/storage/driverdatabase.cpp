@@ -1,0 +1,63 @@
+#include "storage/driverdatabase.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "app/fqexception.h"
+#include "app/settingsini.h"
+#include "platform/platform.h"
+#include "storage/driverscrambler.h"
+#include "storage/gridtextfile.h"
+
+namespace DriverDatabase {
+namespace {
+bool startsWithMark(const QByteArray &b) {
+    return b.size() >= 2 && quint8(b[0]) == 0xFF && quint8(b[1]) == 0xFE;
+}
+
+QByteArray readAll(const QString &file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FqException(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(file), f.errorString()),
+                          QStringLiteral("EFOpenError"));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw FqException(QStringLiteral("Cannot read file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(file), f.errorString()),
+                          QStringLiteral("EInOutError"));
+    return bytes;
+}
+} // namespace
+
+QString path() {
+    return settingsIni().readString(Key::DriverDatabasePath,
+                                    platform::programFile(QStringLiteral("driver.fqd")));
+}
+
+quint16 key() {
+    const int k = settingsIni().readInteger(QStringLiteral("Settings"),
+                                            QStringLiteral("DriverDatabaseKey"),
+                                            DefaultDriverDatabaseKey);
+    return k >= 0 && k <= 0xFFFF ? quint16(k) : DefaultDriverDatabaseKey;
+}
+
+bool load(GridModel &grid, const QString &file) {
+    if (!QFile::exists(file))
+        return false;
+    QByteArray bytes = readAll(file);
+    // The file says itself whether it is scrambled: our writer always starts
+    // with the mark, and the key never scrambles the mark into itself. A file
+    // that shows neither form follows the installation's flag.
+    if (!startsWithMark(bytes)) {
+        QByteArray plain = EnDecrypt(bytes, key());
+        if (startsWithMark(plain) || settingsIni().readBool(Key::DDbEc))
+            bytes = std::move(plain);
+    }
+    LoadGridFromTextBytes(grid, bytes);
+    return true;
+}
+
+QByteArray scramble(const QByteArray &plain) { return EnDecrypt(plain, key()); }
+
+} // namespace DriverDatabase

@@ -1,0 +1,29 @@
+#pragma once
+// The driver database shared by every vehicle: the drivers grid as a grid
+// text file, scrambled on disk. It is unscrambled in memory only, so reading
+// it never writes the shared file.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class GridModel;
+
+namespace DriverDatabase {
+
+// [Settings] DriverDatabasePath, by default "driver.fqd" in the program folder.
+QString path();
+
+// The scrambling key: [Settings] DriverDatabaseKey, by default the key every
+// installation has used.
+quint16 key();
+
+// Reads the database at `file` into `grid`. Returns false, leaving the grid
+// alone, when there is no such file. A file that starts with the grid text
+// mark is plain (written before scrambling was switched on); otherwise it is
+// unscrambled. Throws FqException when it cannot be read or parsed.
+bool load(GridModel &grid, const QString &file);
+
+// The grid text bytes as they are stored on disk.
+QByteArray scramble(const QByteArray &plain);
+
+} // namespace DriverDatabase

@@ -1,0 +1,128 @@
+#include "storage/filesetwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/fqexception.h"
+#include "storage/gridtextfile.h"
+
+namespace {
+FileSetWriter::FailureHook &failureHook() {
+    static FileSetWriter::FailureHook hook;
+    return hook;
+}
+
+// Permissions of a file the program creates, as the process's umask allows.
+QFileDevice::Permissions newFilePermissions() {
+    static const QFileDevice::Permissions perms = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        const mode_t mode = 0666 & ~mask;
+        QFileDevice::Permissions p;
+        if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+        if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
+        if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
+        if (mode & S_IROTH) p |= QFileDevice::ReadOther;
+        if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
+        return p;
+    }();
+    return perms;
+}
+
+[[noreturn]] void createError(const QString &path, const QString &reason) {
+    throw FqException(QStringLiteral("Cannot create file \"%1\". %2")
+                          .arg(QDir::toNativeSeparators(path), reason),
+                      QStringLiteral("EFCreateError"));
+}
+} // namespace
+
+void FileSetWriter::setFailureHookForTest(FailureHook hook) { failureHook() = std::move(hook); }
+
+FileSetWriter::~FileSetWriter() {
+    if (!committed_)
+        for (const Staged &s : files_)
+            QFile::remove(s.temp);
+}
+
+QString FileSetWriter::createTemp(const QString &target) {
+    if (failureHook())
+        failureHook()(target);
+    const QFileInfo info(target);
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        createError(target, temp.errorString());
+    const QString path = temp.fileName();
+    temp.close();
+    files_.push_back({path, target});
+    return path;
+}
+
+// Gives the temporary file the target's permissions (a shared folder keeps
+// its access rights) and makes sure its bytes are on the disk.
+void FileSetWriter::finish(const QString &temp, const QString &target) {
+    const QFileInfo old(target);
+    QFile::setPermissions(temp, old.exists() ? old.permissions() : newFilePermissions());
+    QFile f(temp);
+    if (!f.open(QIODevice::ReadWrite))
+        createError(target, f.errorString());
+    if (::fsync(f.handle()) != 0)
+        createError(target, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void FileSetWriter::addGrid(const GridModel &grid, const QString &target,
+                            const Transform &transform) {
+    const QString temp = createTemp(target);
+    SaveGridToTextFile(grid, temp);
+    if (transform) {
+        QFile f(temp);
+        if (!f.open(QIODevice::ReadOnly))
+            createError(target, f.errorString());
+        const QByteArray bytes = transform(f.readAll());
+        f.close();
+        writeBytes(temp, target, bytes);
+    }
+    finish(temp, target);
+}
+
+void FileSetWriter::writeBytes(const QString &temp, const QString &target,
+                               const QByteArray &bytes) {
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        createError(target, f.errorString());
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        throw FqException(QStringLiteral("Cannot write file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(target), f.errorString()),
+                          QStringLiteral("EInOutError"));
+}
+
+void FileSetWriter::addBytes(const QByteArray &bytes, const QString &target) {
+    const QString temp = createTemp(target);
+    writeBytes(temp, target, bytes);
+    finish(temp, target);
+}
+
+void FileSetWriter::commit() {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const Staged &s = files_[i];
+        if (std::rename(QFile::encodeName(s.temp).constData(),
+                        QFile::encodeName(s.target).constData()) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            for (std::size_t j = i; j < files_.size(); ++j)
+                QFile::remove(files_[j].temp);
+            committed_ = true;
+            createError(s.target, reason);
+        }
+    }
+    committed_ = true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Writes a group of files so that either all of them reach the disk or none
+// does: each file goes to a temporary file beside its target, and only when
+// every one of them is written whole are they renamed into place. Until
+// commit() the old files stay untouched; a writer destroyed without commit
+// removes its temporary files.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class GridModel;
+
+class FileSetWriter {
+public:
+    FileSetWriter() = default;
+    FileSetWriter(const FileSetWriter &) = delete;
+    FileSetWriter &operator=(const FileSetWriter &) = delete;
+    ~FileSetWriter();
+
+    // Stage the grid as a grid text file for `target`, its bytes passed
+    // through `transform` when one is given. Throws FqException.
+    using Transform = std::function<QByteArray(const QByteArray &)>;
+    void addGrid(const GridModel &grid, const QString &target, const Transform &transform = {});
+    // Stage raw bytes for `target`. Throws FqException.
+    void addBytes(const QByteArray &bytes, const QString &target);
+    // Rename every staged file into place, in the order staged. Throws
+    // FqException when a rename fails; the files renamed before it stay.
+    void commit();
+
+    int staged() const { return int(files_.size()); }
+
+    // Tests simulate a full disk or a failing device: the hook runs before a
+    // file is staged and may throw.
+    using FailureHook = std::function<void(const QString &target)>;
+    static void setFailureHookForTest(FailureHook hook);
+
+private:
+    struct Staged {
+        QString temp;
+        QString target;
+    };
+    QString createTemp(const QString &target);
+    void finish(const QString &temp, const QString &target);
+    static void writeBytes(const QString &temp, const QString &target, const QByteArray &bytes);
+
+    std::vector<Staged> files_;
+    bool committed_ = false;
+};
