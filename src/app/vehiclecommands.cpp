@@ -1,0 +1,5 @@
+#include "app/vehiclecommands.h"
+
+std::unique_ptr<VehicleCommands> createVehicleCommands(Workspace &) {
+    return std::make_unique<VehicleCommands>();
+}

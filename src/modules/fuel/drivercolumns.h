@@ -1,0 +1,29 @@
+#pragma once
+// The driver grid's columns (NextGrid9): the shared driver database, one
+// driver per row, seventeen cells in file order. Dates are date texts or empty.
+#include "grid/gridmodel.h"
+
+namespace DriverCol {
+enum Index : int {
+    Name,
+    Address,
+    PhoneOfficial,
+    Email,
+    DocumentExpiration, // the date the reminders read
+    Comment,
+    PhonePrivate,
+    PlaceOfBirth,
+    DateOfBirth, // headed "Year of Birth", holds the full date
+    IdentityCardNumber,
+    IdentityCardExpiration,
+    DriverLicenceNumber,
+    DriverLicenceExpiration,
+    PassportNumber,
+    PassportExpiration,
+    TachographCardNumber,
+    TachographCardExpiration,
+    Count
+};
+}
+
+QVector<GridColumn> driverColumns();

@@ -1,0 +1,11 @@
+#include "reports/calendarcolumns.h"
+
+#include "app/columntable.h"
+
+QVector<GridColumn> calendarColumns() {
+    return columnsFrom({
+        {"NxTextColumn131", "Module"},
+        {"NxTextColumn132", "Date"},
+        {"NxTextColumn133", "Action"},
+    });
+}
