@@ -1,5 +1,7 @@
 #include "app/lastfile.h"
 
+#include <QStringList>
+
 QString relocateLastUsedFile(const QString &stored, const QString &storedFolder,
                              const QString &folder,
                              const std::function<bool(const QString &)> &exists) {
