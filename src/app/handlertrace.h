@@ -1,0 +1,29 @@
+#pragma once
+// The wrapper every command handler runs in. It writes the handler's trace
+// line to the application log (while the setting CollectLog is on) and turns
+// an exception of the program's own family (FqException) into an entry in
+// both logs, rewrites "error.log" and "app_error.log", and shows an error box
+// "<class name>: <message>". The handler's caller then goes on. Other
+// exceptions pass through.
+#include <QString>
+#include <functional>
+
+enum class TraceForm {
+    Full,          // trace line and exception part
+    ExceptionOnly, // exception part only (change handlers, export callbacks)
+    TraceOnly,     // trace line only; an exception passes to the caller
+    BoxOnly,       // error box only, nothing logged (openers of the shared ini files)
+    None,          // the body alone
+    // Paint-time handlers (cell formatting) run at every repaint: an exception
+    // is logged once per distinct label, class and message and shows no box,
+    // so a bad cell cannot flood the screen with modal boxes.
+    PaintTime,
+};
+
+// Runs `body` under the trace label `label` ("mainfrm.openfilebtnClick").
+// Returns true when the body ended without an exception.
+bool HandlerTrace(const QString &label, const std::function<void()> &body,
+                  TraceForm form = TraceForm::Full);
+
+// Forgets which paint-time errors have been logged (a new run; tests).
+void resetPaintTimeErrors();
