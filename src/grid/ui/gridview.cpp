@@ -1,0 +1,449 @@
+#include "grid/ui/gridview.h"
+
+#include "grid/gridmodel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+// The table itself: paints the empty-grid text.
+class GridTable : public QTableView {
+public:
+    explicit GridTable(GridView *view) : QTableView(view), view_(view) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QTableView::paintEvent(event);
+        const GridModel *m = view_->model();
+        if (view_->emptyText().isEmpty() || (m->rows() > 0 && m->visibleRowCount() > 0))
+            return;
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        p.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop,
+                   view_->emptyText());
+    }
+
+private:
+    GridView *view_;
+};
+
+// Cell colours, centred check boxes toggled by a click anywhere in the cell,
+// and a drop-down editor for pick-list columns.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(GridView *view) : QStyledItemDelegate(view), view_(view) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        if (!isCheckColumn(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *w = option.widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        // Background and selection without the default left-hand check box.
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        QStyleOptionViewItem box = opt;
+        box.rect = checkRect(option, style, w);
+        box.state = (opt.state & ~(QStyle::State_On | QStyle::State_Off)) |
+                    (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
+                                                                           : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override {
+        if (!isCheckColumn(index))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        if (!(index.flags() & Qt::ItemIsUserCheckable) || !(index.flags() & Qt::ItemIsEnabled))
+            return false;
+        bool toggle = false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            toggle =
+                me->button() == Qt::LeftButton && option.rect.contains(me->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            return true; // the second click of a double click toggles once more through release
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+        }
+        if (!toggle)
+            return false;
+        const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override {
+        const GridColumn &col = view_->model()->column(index.column());
+        if (col.kind != ColumnKind::PickList)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true); // a typed text is taken as well
+        combo->addItems(col.pickItems);
+        return combo;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            combo->setCurrentText(index.data(Qt::EditRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const CellFormat f = view_->cellFormat(index.row(), index.column());
+        if (f.text.isValid()) {
+            option->palette.setColor(QPalette::Text, f.text);
+            option->palette.setColor(QPalette::HighlightedText, f.text);
+        }
+        if (f.background.isValid())
+            option->backgroundBrush = f.background;
+    }
+
+private:
+    bool isCheckColumn(const QModelIndex &index) const {
+        return index.isValid() && index.column() < view_->model()->columns() &&
+               view_->model()->column(index.column()).kind == ColumnKind::CheckBox;
+    }
+
+    static QRect checkRect(const QStyleOptionViewItem &option, QStyle *style, const QWidget *w) {
+        const int size = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, w);
+        const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, w);
+        return QStyle::alignedRect(option.direction, Qt::AlignCenter, QSize(size, h), option.rect);
+    }
+
+    GridView *view_;
+};
+
+// The footer row under the table, cell for cell under the columns.
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(GridView *view) : QWidget(view), view_(view) {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0)); // silver
+        setPalette(pal);
+    }
+
+    QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
+
+    QRect cellRect(int col) const {
+        const QTableView *t = view_->table();
+        const QHeaderView *h = t->horizontalHeader();
+        if (h->isSectionHidden(col))
+            return {};
+        const QPoint origin = viewportOrigin();
+        return QRect(origin.x() + h->sectionViewportPosition(col), 0, h->sectionSize(col),
+                     height());
+    }
+
+protected:
+    // The table viewport's top left in this widget's coordinates.
+    QPoint viewportOrigin() const {
+        return view_->table()->viewport()->mapTo(view_, QPoint(0, 0)) - pos();
+    }
+
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        const QTableView *t = view_->table();
+        const QRect viewport(viewportOrigin(), t->viewport()->size());
+        p.setClipRect(QRect(viewport.left(), 0, viewport.width(), height()));
+        p.setPen(palette().color(QPalette::Mid));
+        for (int c = 0; c < view_->model()->columns(); ++c) {
+            const QRect r = cellRect(c);
+            if (r.isEmpty())
+                continue;
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(r.topRight(), r.bottomRight());
+            const QString text = view_->footerDisplayText(c);
+            if (text.isEmpty())
+                continue;
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(r.adjusted(3, 0, -3, 0),
+                       int(Qt::AlignVCenter |
+                           (view_->model()->column(c).alignment & Qt::AlignHorizontal_Mask)),
+                       text);
+        }
+    }
+
+private:
+    GridView *view_;
+};
+
+GridView::GridView(GridModel *model, QWidget *parent)
+    : QWidget(parent), model_(model), table_(new GridTable(this)), footer_(new GridFooter(this)) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(table_);
+    layout->addWidget(footer_);
+
+    table_->setModel(model_);
+    table_->setItemDelegate(new GridDelegate(this));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    table_->setSortingEnabled(false); // the header click sorts through the model's own kinds
+    table_->setWordWrap(false);
+    table_->verticalHeader()->hide();
+    // Fixed row heights keep scrolling through 100,000 rows smooth.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    QHeaderView *header = table_->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    connect(header, &QHeaderView::sectionClicked, this, &GridView::onHeaderClicked);
+    connect(header, &QHeaderView::sectionResized, this, &GridView::onSectionResized);
+    connect(header, &QHeaderView::sectionMoved, this, [this] { onSectionMoved(); });
+    connect(header, &QHeaderView::customContextMenuRequested, this, &GridView::showHeaderMenu);
+    connect(header, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
+    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_,
+            qOverload<>(&QWidget::update));
+
+    connect(table_, &QTableView::clicked, this,
+            [this](const QModelIndex &i) { emit cellClicked(i.row(), i.column()); });
+    connect(table_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &i) { emit cellDoubleClicked(i.row(), i.column()); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &i) {
+                emit currentCellChanged(i.isValid() ? i.row() : -1, i.isValid() ? i.column() : -1);
+            });
+
+    connect(model_, &GridModel::changed, footer_, qOverload<>(&QWidget::update));
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        footer_->update();
+        syncHiddenRows();
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        footer_->update();
+        syncHiddenRows();
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        footer_->update();
+        syncHiddenRows();
+        table_->viewport()->update();
+    });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
+        syncHiddenRows();
+        updateSortIndicator();
+    });
+    connect(model_, &GridModel::rowVisibilityChanged, this, [this](int row) {
+        const bool hide = !model_->rowVisible(row);
+        table_->setRowHidden(row, hide);
+        if (hide)
+            hiddenInView_.push_back(row);
+        table_->viewport()->update();
+    });
+    connect(model_, &GridModel::layoutSettingsChanged, this, &GridView::applyLayout);
+
+    applyLayout();
+    syncHiddenRows();
+    footerWanted_ = false;
+    for (int c = 0; c < model_->columns(); ++c)
+        if (model_->column(c).footer != FooterKind::None)
+            footerWanted_ = true;
+    footer_->setVisible(footerWanted_);
+}
+
+GridView::~GridView() = default;
+
+void GridView::setCellFormatter(CellFormatter formatter) {
+    formatter_ = std::move(formatter);
+    table_->viewport()->update();
+}
+
+CellFormat GridView::cellFormat(int row, int col) const {
+    CellFormat f;
+    if (!formatter_)
+        return f;
+    try {
+        formatter_(row, col, f);
+    } catch (...) {
+        // A cell that cannot be judged keeps the grid's colours; the
+        // formatter runs at every repaint, so it must not raise.
+        return CellFormat{};
+    }
+    return f;
+}
+
+void GridView::setFooterVisible(bool visible) {
+    footerWanted_ = visible;
+    footer_->setVisible(visible);
+}
+
+bool GridView::footerVisible() const {
+    return footerWanted_;
+}
+
+QString GridView::footerDisplayText(int col) const {
+    if (col < 0 || col >= model_->columns() || model_->column(col).footer == FooterKind::None)
+        return {};
+    return model_->column(col).footerCaption + model_->footerText(col);
+}
+
+QRect GridView::footerCellRect(int col) const {
+    const QRect r = footer_->cellRect(col);
+    return r.isEmpty() ? r : r.translated(footer_->pos());
+}
+
+void GridView::setEmptyText(const QString &text) {
+    emptyText_ = text;
+    table_->viewport()->update();
+}
+
+void GridView::setRowSelect(bool wholeRows) {
+    table_->setSelectionBehavior(wholeRows ? QAbstractItemView::SelectRows
+                                           : QAbstractItemView::SelectItems);
+}
+
+void GridView::setColumnsHideable(bool hideable) {
+    hideable_ = hideable;
+}
+
+void GridView::setHeaderSorting(bool enabled) {
+    headerSorting_ = enabled;
+    table_->horizontalHeader()->setSortIndicatorShown(enabled);
+}
+
+int GridView::currentRow() const {
+    const QModelIndex i = table_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+int GridView::currentColumn() const {
+    const QModelIndex i = table_->currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+void GridView::setCurrentCell(int row, int col) {
+    table_->setCurrentIndex(model_->index(row, col));
+}
+
+QRect GridView::cellRect(int row, int col) const {
+    return table_->visualRect(model_->index(row, col));
+}
+
+void GridView::applyLayout() {
+    if (applying_)
+        return;
+    applying_ = true;
+    QHeaderView *h = table_->horizontalHeader();
+    const int n = model_->columns();
+    for (int c = 0; c < n; ++c) {
+        const GridColumn &col = model_->column(c);
+        h->setSectionHidden(c, !col.visible);
+        if (col.width > 0 && h->sectionSize(c) != col.width)
+            h->resizeSection(c, col.width);
+    }
+    for (int slot = 0; slot < n; ++slot) {
+        const int c = model_->columnAtPosition(slot);
+        if (c < 0)
+            continue;
+        const int from = h->visualIndex(c);
+        if (from != slot)
+            h->moveSection(from, slot);
+    }
+    applying_ = false;
+    updateSortIndicator();
+    footer_->update();
+}
+
+void GridView::updateSortIndicator() {
+    const int col = model_->sortedColumn();
+    QHeaderView *h = table_->horizontalHeader();
+    if (col < 0)
+        h->setSortIndicator(-1, Qt::AscendingOrder);
+    else
+        h->setSortIndicator(col, model_->column(col).ascending ? Qt::AscendingOrder
+                                                               : Qt::DescendingOrder);
+}
+
+void GridView::syncHiddenRows() {
+    for (int r : hiddenInView_)
+        if (r < model_->rows())
+            table_->setRowHidden(r, false);
+    hiddenInView_.clear();
+    for (int r = 0; r < model_->rows(); ++r) {
+        if (!model_->rowVisible(r)) {
+            table_->setRowHidden(r, true);
+            hiddenInView_.push_back(r);
+        }
+    }
+}
+
+void GridView::onHeaderClicked(int col) {
+    emit headerClicked(col);
+    if (!headerSorting_ || col < 0 || col >= model_->columns())
+        return;
+    // The sorted column's header reverses the direction; another column
+    // sorts in its own stored direction.
+    const bool ascending = model_->sortedColumn() == col ? !model_->column(col).ascending
+                                                         : model_->column(col).ascending;
+    model_->sortByColumn(col, ascending);
+    updateSortIndicator();
+}
+
+void GridView::onSectionResized(int col, int, int newSize) {
+    if (applying_ || col < 0 || col >= model_->columns() || newSize <= 0)
+        return;
+    model_->column(col).width = newSize;
+}
+
+void GridView::onSectionMoved() {
+    if (applying_)
+        return;
+    const QHeaderView *h = table_->horizontalHeader();
+    for (int c = 0; c < model_->columns(); ++c)
+        model_->column(c).position = h->visualIndex(c);
+}
+
+void GridView::showHeaderMenu(const QPoint &pos) {
+    if (!hideable_)
+        return;
+    QMenu menu(this);
+    for (int slot = 0; slot < model_->columns(); ++slot) {
+        const int c = model_->columnAtPosition(slot);
+        if (c < 0)
+            continue;
+        QAction *a = menu.addAction(model_->column(c).header);
+        a->setCheckable(true);
+        a->setChecked(model_->column(c).visible);
+        connect(a, &QAction::toggled, this, [this, c](bool on) {
+            model_->column(c).visible = on;
+            model_->columnsChanged();
+        });
+    }
+    menu.exec(table_->horizontalHeader()->mapToGlobal(pos));
+}

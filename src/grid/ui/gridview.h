@@ -1,0 +1,88 @@
+#pragma once
+// The table on the screen over a GridModel: footer row, header-click
+// sorting, column order, widths and visibility kept in the model, check-box
+// and pick-list cells, per-cell colours from a formatting callback, in-place
+// editing of the columns that allow it, and click signals.
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class GridModel;
+class GridFooter;
+
+// Colours for one cell; an invalid colour keeps the grid's own.
+struct CellFormat {
+    QColor text;
+    QColor background;
+};
+using CellFormatter = std::function<void(int row, int col, CellFormat &format)>;
+
+class GridView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridView(GridModel *model, QWidget *parent = nullptr);
+    ~GridView() override;
+
+    GridModel *model() const { return model_; }
+    QTableView *table() const { return table_; }
+
+    // Called for every cell drawn. A callback that throws leaves the cell
+    // in the grid's own colours.
+    void setCellFormatter(CellFormatter formatter);
+    CellFormat cellFormat(int row, int col) const;
+
+    // The footer row shows each column's footer caption and value; it is on
+    // when any column has a footer.
+    void setFooterVisible(bool visible);
+    bool footerVisible() const;
+    QString footerDisplayText(int col) const;
+    QRect footerCellRect(int col) const; // in the view's coordinates
+
+    // Shown in the table while it has no visible row.
+    void setEmptyText(const QString &text);
+    QString emptyText() const { return emptyText_; }
+
+    void setRowSelect(bool wholeRows);      // select whole rows (default) or cells
+    void setColumnsHideable(bool hideable); // header menu to show and hide columns
+    void setHeaderSorting(bool enabled);    // header clicks sort (default on)
+
+    int currentRow() const; // -1 when none
+    int currentColumn() const;
+    void setCurrentCell(int row, int col);
+    QRect cellRect(int row, int col) const; // in the table viewport's coordinates
+
+    // Takes widths, order and visibility from the model again.
+    void applyLayout();
+
+signals:
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
+    void currentCellChanged(int row, int col);
+    void headerClicked(int col);
+
+private:
+    void syncHiddenRows();
+    void onHeaderClicked(int col);
+    void onSectionResized(int col, int oldSize, int newSize);
+    void onSectionMoved();
+    void showHeaderMenu(const QPoint &pos);
+    void updateSortIndicator();
+
+    GridModel *model_;
+    QTableView *table_;
+    GridFooter *footer_;
+    CellFormatter formatter_;
+    QString emptyText_;
+    std::vector<int> hiddenInView_;
+    bool applying_ = false;
+    bool headerSorting_ = true;
+    bool hideable_ = false;
+    bool footerWanted_ = true;
+
+    friend class GridFooter;
+    friend class GridDelegate;
+    friend class GridTable;
+};
