@@ -16,10 +16,17 @@ QVector<GridColumn> columnsFrom(std::initializer_list<ColumnSpec> specs) {
         c.alignment = Qt::AlignCenter;
         c.headerAlignment = Qt::AlignCenter;
         switch (s.footer) {
-        case FooterKind::Count: c.footerCaption = QStringLiteral("Count="); break;
-        case FooterKind::Min: c.footerCaption = QStringLiteral("Min="); break;
-        case FooterKind::Max: c.footerCaption = QStringLiteral("Max="); break;
-        default: break;
+        case FooterKind::Count:
+            c.footerCaption = QStringLiteral("Count=");
+            break;
+        case FooterKind::Min:
+            c.footerCaption = QStringLiteral("Min=");
+            break;
+        case FooterKind::Max:
+            c.footerCaption = QStringLiteral("Max=");
+            break;
+        default:
+            break;
         }
         columns.push_back(c);
     }

@@ -495,6 +495,70 @@ std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
     return d;
 }
 
+std::optional<QTime> FormatSettings::parseTime(const QString &text) const {
+    QString t = text.trimmed();
+    // the marker, if any, ends the text
+    int shift = -1; // -1: 24-hour, 0: morning, 12: afternoon
+    const std::pair<QString, int> markers[] = {
+        {timeAMString_, 0},         {timePMString_, 12},      {QStringLiteral("AM"), 0},
+        {QStringLiteral("PM"), 12}, {QStringLiteral("A"), 0}, {QStringLiteral("P"), 12}};
+    for (const auto &[marker, hours] : markers) {
+        if (!marker.isEmpty() && t.endsWith(marker, Qt::CaseInsensitive)) {
+            t.chop(marker.size());
+            t = t.trimmed();
+            shift = hours;
+            break;
+        }
+    }
+    const QString seps = QString(timeSeparator_) + QStringLiteral(":") +
+                         literalSeparators(longTimeFormat_).remove(u'.');
+    int parts[4] = {0, 0, 0, 0};
+    int count = 0;
+    qsizetype i = 0;
+    while (i < t.size() && count < 4) {
+        if (count > 0) {
+            const QChar sep = t.at(i);
+            if (count == 3 ? sep != u'.' && sep != decimalSeparator_ : !seps.contains(sep))
+                return std::nullopt;
+            ++i;
+        }
+        const qsizetype start = i;
+        while (i < t.size() && t.at(i).unicode() >= '0' && t.at(i).unicode() <= '9' &&
+               i - start < 3)
+            ++i;
+        if (i == start)
+            return std::nullopt;
+        parts[count++] = t.mid(start, i - start).toInt();
+    }
+    if (count == 0 || i != t.size())
+        return std::nullopt;
+    int hour = parts[0];
+    if (shift >= 0) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + shift;
+    }
+    const QTime time(hour, parts[1], parts[2], parts[3]);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+std::optional<QDateTime> FormatSettings::parseDateTime(const QString &text) const {
+    const QString t = text.trimmed();
+    // The date holds no blank between its numbers other than around a
+    // separator; the time starts after the last number of the date.
+    for (qsizetype split = t.indexOf(u' '); split >= 0; split = t.indexOf(u' ', split + 1)) {
+        if (auto date = parseDate(t.left(split))) {
+            if (auto time = parseTime(t.mid(split + 1)))
+                return QDateTime(*date, *time);
+        }
+    }
+    if (auto date = parseDate(t))
+        return QDateTime(*date, QTime(0, 0));
+    return std::nullopt;
+}
+
 QString FormatSettings::formatNumber(double v) const {
     if (std::isnan(v))
         return QStringLiteral("NAN");

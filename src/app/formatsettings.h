@@ -65,6 +65,12 @@ public:
     // separator (or a separator the format itself shows); two-digit years fall
     // within fifty years of now; two numbers mean the current year.
     std::optional<QDate> parseDate(const QString &text) const;
+    // Hours, then optional minutes, seconds and milliseconds ("13:05",
+    // "1:05:07 PM", "07:08:09.045"), with the morning/afternoon marker in
+    // force or "AM"/"PM".
+    std::optional<QTime> parseTime(const QString &text) const;
+    // A date, optionally followed by a blank and a time (midnight when absent).
+    std::optional<QDateTime> parseDateTime(const QString &text) const;
 
     // The shortest text with up to 15 significant digits ("12.5", "750",
     // "1E20"), no thousands separators.

@@ -203,6 +203,16 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
     return raw ? formatSettings().parseNumber(*raw).value_or(def) : def;
 }
 
+QDateTime IniFile::readDateTime(const QString &section, const QString &key,
+                                const QDateTime &def) const {
+    const auto raw = rawValue(section, key);
+    return raw ? formatSettings().parseDateTime(*raw).value_or(def) : def;
+}
+
+void IniFile::writeDateTime(const QString &section, const QString &key, const QDateTime &value) {
+    writeString(section, key, formatSettings().formatDateTime(value));
+}
+
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
     const QString sec = oneLine(section);
     const QString k = oneLine(key);

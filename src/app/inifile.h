@@ -4,6 +4,7 @@
 // cache: every read reads the file as it stands now (so a hand edit counts at
 // the next read) and every write reaches the disk before it returns. Files are
 // written as UTF-8; older 8-bit files are still read.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,6 +26,8 @@ public:
     int readInteger(const QString &section, const QString &key, int def) const;
     bool readBool(const QString &section, const QString &key, bool def) const;
     double readFloat(const QString &section, const QString &key, double def) const;
+    // A date and time in the formats in force (short date, blank, long time).
+    QDateTime readDateTime(const QString &section, const QString &key, const QDateTime &def) const;
 
     // Replaces an existing entry in place, else appends it to its section
     // (creating the section at the end, and the file, when missing).
@@ -33,6 +36,7 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
     void writeFloat(const QString &section, const QString &key, double value);
+    void writeDateTime(const QString &section, const QString &key, const QDateTime &value);
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;

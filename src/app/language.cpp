@@ -19,7 +19,8 @@ bool parseKey(const QString &key, LngEntry &entry) {
             return false;
     const QString last = parts.takeLast();
     if (last.compare(QStringLiteral("Caption"), Qt::CaseInsensitive) == 0) {
-        if (!parts.isEmpty() && parts.last().compare(QStringLiteral("Header"), Qt::CaseInsensitive) == 0) {
+        if (!parts.isEmpty() &&
+            parts.last().compare(QStringLiteral("Header"), Qt::CaseInsensitive) == 0) {
             parts.removeLast();
             if (parts.isEmpty())
                 return false;

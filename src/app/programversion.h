@@ -3,4 +3,6 @@
 // window title shows it.
 #include <QString>
 
-inline QString programVersion() { return QStringLiteral("0.1.0"); }
+inline QString programVersion() {
+    return QStringLiteral("0.1.0");
+}

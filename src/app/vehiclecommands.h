@@ -15,10 +15,10 @@ class VehicleCommands {
 public:
     virtual ~VehicleCommands() = default;
 
-    virtual void open() {}                          // openfilebtnClick
-    virtual bool save() { return false; }           // savebtnClick; true when it saved
-    virtual void saveAs() {}                        // SaveAs1Click
-    virtual void newFile() {}                       // newfilebtnClick
+    virtual void open() {}                                       // openfilebtnClick
+    virtual bool save() { return false; }                        // savebtnClick; true when it saved
+    virtual void saveAs() {}                                     // SaveAs1Click
+    virtual void newFile() {}                                    // newfilebtnClick
     virtual void openRecent(const QString &path) { (void)path; } // an MRU menu item
     virtual QStringList recentFiles() const { return {}; }       // the MRU menu, newest first
     // The start-up load chain for the stored last vehicle; true when it opened.

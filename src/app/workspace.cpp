@@ -17,15 +17,24 @@
 namespace {
 QVector<GridColumn> columnsOf(Module m) {
     switch (m) {
-    case Module::Fuel: return fuelColumns();
-    case Module::Maintenance: return maintenanceColumns();
-    case Module::VehicleData: return vehicleDataColumns();
-    case Module::Events: return eventColumns();
-    case Module::Trips: return tripColumns();
-    case Module::Drivers: return driverColumns();
-    case Module::Parts: return partColumns();
-    case Module::Payments: return paymentColumns();
-    case Module::Tyres: return tireColumns();
+    case Module::Fuel:
+        return fuelColumns();
+    case Module::Maintenance:
+        return maintenanceColumns();
+    case Module::VehicleData:
+        return vehicleDataColumns();
+    case Module::Events:
+        return eventColumns();
+    case Module::Trips:
+        return tripColumns();
+    case Module::Drivers:
+        return driverColumns();
+    case Module::Parts:
+        return partColumns();
+    case Module::Payments:
+        return paymentColumns();
+    case Module::Tyres:
+        return tireColumns();
     }
     return {};
 }
@@ -33,15 +42,24 @@ QVector<GridColumn> columnsOf(Module m) {
 
 QString gridName(Module m) {
     switch (m) {
-    case Module::Fuel: return QStringLiteral("NextGrid1");
-    case Module::Maintenance: return QStringLiteral("NextGrid2");
-    case Module::VehicleData: return QStringLiteral("NextGrid6");
-    case Module::Events: return QStringLiteral("NextGrid7");
-    case Module::Trips: return QStringLiteral("NextGrid8");
-    case Module::Drivers: return QStringLiteral("NextGrid9");
-    case Module::Parts: return QStringLiteral("NextGrid10");
-    case Module::Payments: return QStringLiteral("NextGrid11");
-    case Module::Tyres: return QStringLiteral("NextGrid12");
+    case Module::Fuel:
+        return QStringLiteral("NextGrid1");
+    case Module::Maintenance:
+        return QStringLiteral("NextGrid2");
+    case Module::VehicleData:
+        return QStringLiteral("NextGrid6");
+    case Module::Events:
+        return QStringLiteral("NextGrid7");
+    case Module::Trips:
+        return QStringLiteral("NextGrid8");
+    case Module::Drivers:
+        return QStringLiteral("NextGrid9");
+    case Module::Parts:
+        return QStringLiteral("NextGrid10");
+    case Module::Payments:
+        return QStringLiteral("NextGrid11");
+    case Module::Tyres:
+        return QStringLiteral("NextGrid12");
     }
     return {};
 }
@@ -61,8 +79,12 @@ Workspace::Workspace(QObject *parent) : QObject(parent) {
 
 Workspace::~Workspace() = default;
 
-GridModel &Workspace::grid(Module m) { return *grids_[size_t(m)]; }
-const GridModel &Workspace::grid(Module m) const { return *grids_[size_t(m)]; }
+GridModel &Workspace::grid(Module m) {
+    return *grids_[size_t(m)];
+}
+const GridModel &Workspace::grid(Module m) const {
+    return *grids_[size_t(m)];
+}
 
 void Workspace::setChanged(bool changed) {
     if (changed_ == changed)

@@ -11,10 +11,20 @@
 
 #include "grid/gridmodel.h"
 
-enum class Module { Fuel, Maintenance, VehicleData, Events, Trips, Drivers, Parts, Payments, Tyres };
+enum class Module {
+    Fuel,
+    Maintenance,
+    VehicleData,
+    Events,
+    Trips,
+    Drivers,
+    Parts,
+    Payments,
+    Tyres
+};
 inline constexpr std::array<Module, 9> allModules{
-    Module::Fuel,  Module::Maintenance, Module::VehicleData, Module::Events, Module::Trips,
-    Module::Drivers, Module::Parts,     Module::Payments,    Module::Tyres};
+    Module::Fuel,    Module::Maintenance, Module::VehicleData, Module::Events, Module::Trips,
+    Module::Drivers, Module::Parts,       Module::Payments,    Module::Tyres};
 
 // The grid's component name ("NextGrid1" for fuel ...), as layout files,
 // traces and translations know it.

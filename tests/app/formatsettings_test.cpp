@@ -196,3 +196,31 @@ TEST(FormatSettingsLocale, DefaultsComeFromTheLocaleAndAlwaysReadBack) {
     EXPECT_EQ(c.checkShortDateFormat(c.shortDateFormat()), "");
     EXPECT_EQ(c.formatDate(QDate(2026, 3, 4)), "04/03/2026");
 }
+
+TEST_F(FormatSettingsTest, TimesAndDateTimesParse) {
+    f.setShortDateFormat("dd/mm/yyyy");
+    f.setDateSeparator(u'.');
+    f.setLongTimeFormat("hh:nn:ss");
+    f.setTimePMString("nachm.");
+    const std::pair<const char *, std::optional<QTime>> times[] = {
+        {"13:05", QTime(13, 5)},
+        {"1:05:07 PM", QTime(13, 5, 7)},
+        {"12:00 am", QTime(0, 0)},
+        {"1:05 nachm.", QTime(13, 5)},
+        {"07:08:09.045", QTime(7, 8, 9, 45)},
+        {"7", QTime(7, 0)},
+        {"24:00", {}},
+        {"13:05 PM", {}},
+        {"10:60", {}},
+        {"10:", {}},
+        {"10-30", {}},
+        {"", {}},
+    };
+    for (const auto &[text, time] : times)
+        EXPECT_EQ(f.parseTime(text), time) << text;
+    const QDateTime dt(QDate(2026, 3, 4), QTime(9, 30, 15));
+    EXPECT_EQ(f.parseDateTime(f.formatDateTime(dt)), dt);
+    EXPECT_EQ(f.parseDateTime("04.03.2026"), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+    EXPECT_EQ(f.parseDateTime("04 . 03 . 2026 9:30"), QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
+    EXPECT_EQ(f.parseDateTime("04.03.2026 nonsense"), std::nullopt);
+}

@@ -156,3 +156,11 @@ TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced) {
     EXPECT_THROW(ini.writeString("S", "k", "new"), EIniFileException);
     EXPECT_EQ(ini.readString("S", "k", ""), "old");
 }
+
+TEST_F(IniFileTest, DateTimesRoundTripInTheFormatsInForce) {
+    const QDateTime when(QDate(2026, 12, 12), QTime(14, 5, 9));
+    ini.writeDateTime("Connect", "Date", when);
+    EXPECT_EQ(ini.readDateTime("Connect", "Date", {}), when);
+    ini.writeString("Connect", "Date", "garbage");
+    EXPECT_EQ(ini.readDateTime("Connect", "Date", when.addDays(1)), when.addDays(1));
+}

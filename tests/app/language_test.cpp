@@ -74,8 +74,8 @@ TEST(GridAlignment, SettingTextsAndTheColumnsKeptCentred) {
     applyGridAlignment(ws, left);
     const GridModel &fuel = ws.grid(Module::Fuel);
     EXPECT_EQ(fuel.column(0).alignment, left);
-    EXPECT_EQ(fuel.column(15).alignment, Qt::AlignCenter); // driving condition
-    EXPECT_EQ(fuel.column(13).alignment, left);            // tax cells ...
+    EXPECT_EQ(fuel.column(15).alignment, Qt::AlignCenter);       // driving condition
+    EXPECT_EQ(fuel.column(13).alignment, left);                  // tax cells ...
     EXPECT_EQ(fuel.column(13).headerAlignment, Qt::AlignCenter); // ... but not its header
     const GridModel &task = ws.grid(Module::Maintenance);
     EXPECT_EQ(task.column(13).alignment, Qt::AlignCenter);

@@ -19,7 +19,8 @@ TEST(LastUsedFile, RelocatesOnlyByThePlaceUnderTheOldProgramFolder) {
                                  QStringLiteral("/opt/fendelquist/golf.fqf")};
     auto exists = [&](const QString &p) { return files.contains(p); };
     const Case cases[] = {
-        {"found where stored", "/home/ann/cars/golf.fqf", "/media/usb/fq/", "/home/ann/cars/golf.fqf"},
+        {"found where stored", "/home/ann/cars/golf.fqf", "/media/usb/fq/",
+         "/home/ann/cars/golf.fqf"},
         {"followed the folder", "/media/usb/fq/cars/golf.fqf", "/media/usb/fq/",
          "/opt/fendelquist/cars/golf.fqf"},
         {"old folder unknown", "/media/usb/fq/cars/golf.fqf", "", ""},
@@ -33,8 +34,8 @@ TEST(LastUsedFile, RelocatesOnlyByThePlaceUnderTheOldProgramFolder) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(relocateLastUsedFile(QString::fromUtf8(c.stored), QString::fromUtf8(c.storedFolder),
-                                       folder, exists),
+        EXPECT_EQ(relocateLastUsedFile(QString::fromUtf8(c.stored),
+                                       QString::fromUtf8(c.storedFolder), folder, exists),
                   QString::fromUtf8(c.expected));
     }
 }
