@@ -105,12 +105,21 @@ QString IniFile::fileName() const {
     return currentPath();
 }
 
-IniFile::Lines IniFile::load() const {
+IniFile::Lines IniFile::load(bool forWrite) const {
     Lines l;
     QFile f(currentPath());
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return l;
-    const QByteArray bytes = f.readAll();
+    // A write rewrites the whole file: one that exists but cannot be read
+    // must not be replaced by the single entry being written.
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        if (forWrite)
+            throw EIniFileException(QStringLiteral("Unable to write to %1").arg(currentPath()));
+        return l;
+    }
     if (bytes.contains("\r\n"))
         l.eol = QStringLiteral("\r\n");
     l.lines = textcodec::splitLines(textcodec::decode(bytes));
@@ -216,7 +225,7 @@ void IniFile::writeDateTime(const QString &section, const QString &key, const QD
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
     const QString sec = oneLine(section);
     const QString k = oneLine(key);
-    Lines l = load();
+    Lines l = load(true);
     const QString v = quoteForWrite(value);
     const qsizetype header = l.findSection(sec);
     if (header < 0) {
@@ -251,7 +260,7 @@ void IniFile::writeFloat(const QString &section, const QString &key, double valu
 }
 
 bool IniFile::sectionExists(const QString &section) const {
-    return load().findSection(section) >= 0;
+    return load(false).findSection(section) >= 0;
 }
 
 bool IniFile::valueExists(const QString &section, const QString &key) const {
@@ -259,7 +268,7 @@ bool IniFile::valueExists(const QString &section, const QString &key) const {
 }
 
 QStringList IniFile::readSection(const QString &section) const {
-    const Lines l = load();
+    const Lines l = load(false);
     QStringList keys;
     const qsizetype header = l.findSection(section);
     if (header < 0)
@@ -275,7 +284,7 @@ QStringList IniFile::readSection(const QString &section) const {
 
 QStringList IniFile::readSections() const {
     QStringList names;
-    for (const QString &line : load().lines) {
+    for (const QString &line : load(false).lines) {
         const Parsed p = parseLine(line);
         if (p.kind == Kind::Section && !names.contains(p.name, Qt::CaseInsensitive))
             names << p.name;
@@ -284,7 +293,7 @@ QStringList IniFile::readSections() const {
 }
 
 void IniFile::eraseSection(const QString &section) {
-    Lines l = load();
+    Lines l = load(true);
     bool changed = false;
     for (qsizetype header; (header = l.findSection(section)) >= 0; changed = true)
         l.lines.remove(header, l.sectionEnd(header) - header);
@@ -293,7 +302,7 @@ void IniFile::eraseSection(const QString &section) {
 }
 
 void IniFile::deleteKey(const QString &section, const QString &key) {
-    Lines l = load();
+    Lines l = load(true);
     const qsizetype header = l.findSection(section);
     if (header < 0)
         return;

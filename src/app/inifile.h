@@ -55,7 +55,7 @@ protected:
 
 private:
     struct Lines;
-    Lines load() const;
+    Lines load(bool forWrite) const;
     void save(const Lines &lines) const;
     std::optional<QString> rawValue(const QString &section, const QString &key) const;
 

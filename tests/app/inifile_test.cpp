@@ -148,12 +148,18 @@ TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndChangesNothing) {
     }
 }
 
-TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced) {
+TEST_F(IniFileTest, AReadOnlyOrUnreadableFileIsNotReplaced) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes read-only files";
     folder.write("test.ini", "[S]\nk=old\n");
     QFile::setPermissions(folder.file("test.ini"), QFile::ReadOwner);
     EXPECT_THROW(ini.writeString("S", "k", "new"), EIniFileException);
+    EXPECT_EQ(ini.readString("S", "k", ""), "old");
+    // Unreadable: reads give defaults, a write must not replace the file.
+    QFile::setPermissions(folder.file("test.ini"), QFile::WriteOwner);
+    EXPECT_EQ(ini.readString("S", "k", "def"), "def");
+    EXPECT_THROW(ini.writeString("S", "other", "v"), EIniFileException);
+    QFile::setPermissions(folder.file("test.ini"), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(ini.readString("S", "k", ""), "old");
 }
 
