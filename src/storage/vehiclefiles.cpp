@@ -1,0 +1,576 @@
+#include "storage/vehiclefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <memory>
+
+#include "app/fqexception.h"
+#include "app/handlertrace.h"
+#include "app/inifile.h"
+#include "app/messagetable.h"
+#include "app/prompter.h"
+#include "app/settingsini.h"
+#include "app/workspace.h"
+#include "platform/platform.h"
+#include "storage/driverdatabase.h"
+#include "storage/filesetwriter.h"
+#include "storage/gridtextfile.h"
+#include "storage/vehiclelock.h"
+
+namespace {
+const QString VehicleData = QStringLiteral("VehicleData");
+const QString RegNumber = QStringLiteral("RegNumber");
+const QString DefaultDriver = QStringLiteral("DefaultDriver");
+
+std::unique_ptr<GridModel> emptyLike(const GridModel &grid) {
+    QVector<GridColumn> columns;
+    columns.reserve(grid.columns());
+    for (int c = 0; c < grid.columns(); ++c)
+        columns << grid.column(c);
+    return std::make_unique<GridModel>(columns);
+}
+
+// A side file copied under a new name: its lines, in whichever encoding its
+// mark names (8-bit without one), as UTF-16LE with a mark and CR LF ends.
+QByteArray asUtf16Lines(const QByteArray &raw) {
+    QString text;
+    if (raw.startsWith("\xFF\xFE"))
+        text = QStringDecoder(QStringDecoder::Utf16LE).decode(raw.mid(2));
+    else if (raw.startsWith("\xFE\xFF"))
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(raw.mid(2));
+    else if (raw.startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(raw.mid(3));
+    else
+        text = QString::fromLatin1(raw);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    QString out;
+    if (!raw.isEmpty() && !(raw.size() <= 3 && text.isEmpty()))
+        for (const QString &line : text.split(u'\n'))
+            out += line + QStringLiteral("\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes += QStringEncoder(QStringEncoder::Utf16LE).encode(out);
+    return bytes;
+}
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FqException(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(path), f.errorString()),
+                          QStringLiteral("EFOpenError"));
+    return f.readAll();
+}
+} // namespace
+
+// The files of a vehicle read into grids of their own, before any of it is shown.
+struct VehicleFiles::LoadedSet {
+    std::array<std::unique_ptr<GridModel>, VehicleModules.size()> grids;
+    std::array<bool, VehicleModules.size()> existed{};
+};
+
+QString VehicleFiles::traceLabel(Step s) {
+    switch (s) {
+    case Step::footerupdate: return QStringLiteral("mainfrm.footerupdate");
+    case Step::summaryupdate: return QStringLiteral("mainfrm.summaryupdate");
+    case Step::MakeChart: return QStringLiteral("mainfrm.MakeChart");
+    case Step::calcmean: return QStringLiteral("mainfrm.calcmean");
+    case Step::Makestat: return QStringLiteral("mainfrm.Makestat");
+    case Step::ChackPartReminder: return QStringLiteral("mainfrm.ChackPartReminder");
+    case Step::Calcpartcost: return QStringLiteral("mainfrm.Calcpartcost");
+    case Step::Calcpaymentcost: return QStringLiteral("mainfrm.Calcpaymentcost");
+    case Step::Healthindex: return QStringLiteral("mainfrm.Healthindex");
+    case Step::SetIndicators: return QStringLiteral("mainfrm.SetIndicators");
+    case Step::LoadVehicleData: return QStringLiteral("mainfrm.LoadVehicleData");
+    case Step::CheckDriverDocDate: return QStringLiteral("mainfrm.CheckDriverDocDate");
+    case Step::CheckPaymentReminder: return QStringLiteral("mainfrm.CheckPaymentReminder");
+    case Step::CheckEventReminder: return QStringLiteral("mainfrm.CheckEventReminder");
+    case Step::StatSaving: return QStringLiteral("mainfrm.StatSaving");
+    case Step::HideCompletedMaintenance:
+        return QStringLiteral("mainfrm.hidecompletemaintenancebtnClick");
+    case Step::HidePaymentRecords: return QStringLiteral("mainfrm.hidepaymentrecordsbtnClick");
+    case Step::MakeBackupZip: return QStringLiteral("mainfrm.MakeBackupZip");
+    case Step::Upload: return QStringLiteral("onlinedbfrm.uploadbtnClick");
+    }
+    return {};
+}
+
+VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *parent)
+    : QObject(parent), ws_(workspace),
+      user_(userName.isEmpty() ? platform::userName() : std::move(userName)) {
+    for (Module m : VehicleModules) {
+        GridModel &g = ws_.grid(m);
+        // A deleted record is an unsaved change like an edited one.
+        connect(&g, &QAbstractItemModel::rowsRemoved, this, [this] { ws_.setChanged(true); });
+        if (m == Module::Drivers) {
+            auto dirty = [this] {
+                if (!switching_)
+                    driversDirty_ = true;
+            };
+            connect(&g, &GridModel::changed, this, dirty);
+            connect(&g, &QAbstractItemModel::rowsRemoved, this, dirty);
+            connect(&g, &QAbstractItemModel::rowsInserted, this, dirty);
+            // Emptied by anyone else, the grid no longer holds the database.
+            connect(&g, &QAbstractItemModel::modelReset, this, [this] {
+                if (!switching_)
+                    driversLoaded_ = false;
+            });
+        }
+    }
+    // The drivers grid holds the shared database from the start, so drivers
+    // entered before any vehicle is opened are saved with the first one.
+    try {
+        loadSharedDrivers();
+    } catch (const FqException &) {
+        // Not written until it has been read; the next open reports why.
+    }
+    recent_.setMaxFiles(RecentFiles::Limit);
+    recent_.load(settingsIni());
+    // The list is stored at each change, so a run that ends abnormally keeps it.
+    connect(&recent_, &RecentFiles::listChanged, this, [this] {
+        try {
+            recent_.save(settingsIni());
+        } catch (const FqException &) {
+            // A read-only settings file keeps the list of the previous run.
+        }
+    });
+}
+
+VehicleFiles::~VehicleFiles() = default;
+
+void VehicleFiles::runStep(Step s) {
+    if (stepHandler_)
+        HandlerTrace(traceLabel(s), [&] { stepHandler_(s); });
+}
+
+void VehicleFiles::setRegNumber(const QString &text) {
+    if (regNumber_ == text)
+        return;
+    regNumber_ = text;
+    emit vehicleSettingsChanged();
+}
+
+void VehicleFiles::setDefaultDriver(const QString &text) {
+    if (defaultDriver_ == text)
+        return;
+    defaultDriver_ = text;
+    emit vehicleSettingsChanged();
+}
+
+VehicleFileSet VehicleFiles::currentSet() const {
+    return ws_.isOpen() ? VehicleFileSet::fromFuelFile(ws_.fuelFilePath()) : VehicleFileSet{};
+}
+
+QString VehicleFiles::vehicleIniPath() const {
+    return ws_.isOpen() ? currentSet().iniFile() : QString();
+}
+
+bool VehicleFiles::pressSave() {
+    bool saved = false;
+    HandlerTrace(QStringLiteral("mainfrm.savebtnClick"), [&] { saved = save(); });
+    return saved;
+}
+
+bool VehicleFiles::pressNew() {
+    bool closed = false;
+    HandlerTrace(QStringLiteral("mainfrm.newfilebtnClick"), [&] { closed = newFile(); });
+    return closed;
+}
+
+bool VehicleFiles::folderAccepted(const QString &fuelFile) {
+    if (pathIsUnder(fuelFile, networkFolder()))
+        return true;
+    prompter().warning(mes(74));
+    return false;
+}
+
+void VehicleFiles::replaceRows(GridModel &target, const GridModel &source) {
+    switching_ = true;
+    {
+        GridRowBuilder builder(target);
+        const int n = source.columns();
+        std::vector<QStringView> cells(size_t(qMax(n, 1)));
+        for (int r = 0; r < source.rows(); ++r) {
+            for (int c = 0; c < n; ++c)
+                cells[size_t(c)] = source.cellView(r, c);
+            builder.appendRow(cells.data(), n);
+        }
+    }
+    switching_ = false;
+}
+
+// ---------------------------------------------------------------- New
+
+void VehicleFiles::resetWorkspace() {
+    for (Module m : VehicleModules)
+        ws_.grid(m).clearRows();
+    ws_.setFuelFilePath({});
+    setRegNumber({});
+    setDefaultDriver({});
+    inactive_ = false;
+    ws_.setDbList({});
+    ws_.averageConsumption = 0;
+    ws_.averageConsumptionRounded = 0;
+    ws_.maintenanceCostPerDistance = 0;
+    VehicleSummaryValues &s = ws_.summary;
+    s.VehicleName.clear();
+    s.FuelConsumption = s.FuelCost = s.MaintenanceCost = s.PartCost = s.PaymentCost =
+        QStringLiteral("0");
+    ws_.setChanged(false);
+}
+
+bool VehicleFiles::newFile() {
+    if (ws_.isOpen()) {
+        const VehicleFileSet set = currentSet();
+        if (ws_.changed()) {
+            const Prompter::Button answer = prompter().question(mes(0));
+            if (answer == Prompter::Yes) {
+                if (!pressSave())
+                    return false; // keep the rows the save could not store
+            } else if (answer != Prompter::No) {
+                return false;
+            }
+        }
+        IniFile ini(set.iniFile());
+        VehicleLock(ini, user_).release();
+        if (settingsIni().readBool(Key::AutoUpload, false) && ws_.needUpload())
+            runStep(Step::Upload);
+        resetWorkspace();
+        // The drivers are shared by all vehicles: show them again at once so a
+        // later save never writes a grid that was emptied here.
+        HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
+        ws_.setChanged(false);
+        emit vehicleClosed();
+    }
+    runStep(Step::footerupdate);
+    VehicleSummaryValues &s = ws_.summary;
+    s.Distance = s.FuelQuantity = s.TotalCost = s.AverageCost = s.VehicleHealthIndex =
+        QStringLiteral("0");
+    emit pictureChanged({});
+    runStep(Step::LoadVehicleData);
+    return true;
+}
+
+void VehicleFiles::loadSharedDrivers() {
+    GridModel &drivers = ws_.grid(Module::Drivers);
+    driversLoaded_ = false;
+    auto fresh = emptyLike(drivers);
+    DriverDatabase::load(*fresh, DriverDatabase::path());
+    replaceRows(drivers, *fresh);
+    driversLoaded_ = true;
+    driversDirty_ = false;
+}
+
+// ---------------------------------------------------------------- opening
+
+bool VehicleFiles::openFile() {
+    if (ws_.isOpen() && !pressNew())
+        return false;
+    QString folder = settingsIni().readString(Key::LastDir, platform::programFolder());
+    if (!QDir(folder).exists())
+        folder = platform::programFolder();
+    inactive_ = false;
+    const QString file =
+        prompter().openFileName(QStringLiteral("Open File"), folder, fileFilter());
+    if (file.isEmpty() || !folderAccepted(file))
+        return false;
+    return openVehicle(file, OpenPath::Command);
+}
+
+bool VehicleFiles::openRecent(const QString &fuelFile) {
+    if (ws_.isOpen() && !pressNew())
+        return false;
+    if (!QFile::exists(fuelFile) || !folderAccepted(fuelFile))
+        return false;
+    return openVehicle(fuelFile, OpenPath::Recent);
+}
+
+bool VehicleFiles::openRecentEntry(int index) {
+    if (index < 0 || index >= recent_.count())
+        return false;
+    const QString file = recent_.files().at(index);
+    if (!QFile::exists(file)) {
+        HandlerTrace(QStringLiteral("mainfrm.MostRecentFiles1FileNotExist"),
+                     [] { prompter().information(mes(2)); });
+        recent_.remove(index);
+        return false;
+    }
+    recent_.moveToTop(index);
+    return openRecent(file);
+}
+
+bool VehicleFiles::reopenAtStartup(const QString &fuelFile) {
+    if (!fuelFile.isEmpty() && QFile::exists(fuelFile))
+        return openVehicle(fuelFile, OpenPath::StartUp);
+    HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
+    ws_.setChanged(false);
+    return false;
+}
+
+bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
+    const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
+    const QString driverDb = DriverDatabase::path();
+
+    // Read the whole set first: a file that cannot be read stops the open
+    // here, with nothing shown and nothing written.
+    LoadedSet loaded;
+    for (size_t i = 0; i < VehicleModules.size(); ++i) {
+        const Module m = VehicleModules[i];
+        loaded.grids[i] = emptyLike(ws_.grid(m));
+        if (m == Module::Drivers) {
+            try {
+                loaded.existed[i] = DriverDatabase::load(*loaded.grids[i], driverDb);
+            } catch (const FqException &) {
+                // The grid no longer stands for what the file holds.
+                driversLoaded_ = false;
+                throw;
+            }
+            continue;
+        }
+        const QString file = set.moduleFile(m);
+        if (m == Module::Fuel || QFile::exists(file)) {
+            LoadGridFromTextFile(*loaded.grids[i], file);
+            loaded.existed[i] = true;
+        }
+    }
+
+    // The settings file and the lock: a lock that cannot be written (a
+    // read-only folder) stops the open as well.
+    IniFile ini(set.iniFile());
+    const QString reg = ini.readString(VehicleData, RegNumber, {});
+    const QString driver = ini.readString(VehicleData, DefaultDriver, {});
+    const auto holder = VehicleLock(ini, user_).take();
+    if (holder)
+        prompter().warning(VehicleLock::warningText(*holder));
+
+    // Show the new vehicle.
+    QStringList dblist;
+    bool maintenanceExisted = false;
+    for (size_t i = 0; i < VehicleModules.size(); ++i) {
+        const Module m = VehicleModules[i];
+        replaceRows(ws_.grid(m), *loaded.grids[i]);
+        if (m == Module::Maintenance)
+            maintenanceExisted = loaded.existed[i];
+        if (loaded.existed[i])
+            dblist << VehicleFileSet::databaseLabel(m) +
+                          (m == Module::Drivers ? driverDb : set.moduleFile(m));
+    }
+    // The recent-file path reads the maintenance file last.
+    if (path == OpenPath::Recent && maintenanceExisted)
+        dblist.move(1, dblist.size() - 1);
+    loaded = {};
+    driversLoaded_ = true;
+    driversDirty_ = false;
+    ws_.setFuelFilePath(set.fuelFile);
+    ws_.setDbList(dblist);
+    setRegNumber(reg);
+    setDefaultDriver(driver);
+    inactive_ = ws_.disabledList.contains(set.vehicleName());
+    ws_.summary.VehicleName = set.vehicleName();
+    if (path != OpenPath::StartUp) {
+        recent_.add(set.fuelFile);
+        settingsIni().writeString(Key::LastDir, set.folder());
+    }
+
+    const bool startHide = settingsIni().readBool(Key::StartHide, false);
+    auto hide = [&] {
+        if (startHide) {
+            runStep(Step::HideCompletedMaintenance);
+            runStep(Step::HidePaymentRecords);
+        }
+    };
+    switch (path) {
+    case OpenPath::Command:
+        runStep(Step::CheckDriverDocDate);
+        runStep(Step::CheckPaymentReminder);
+        if (maintenanceExisted)
+            hide();
+        for (Step s : {Step::footerupdate, Step::summaryupdate, Step::MakeChart, Step::calcmean,
+                       Step::Makestat, Step::ChackPartReminder, Step::Calcpartcost,
+                       Step::Calcpaymentcost, Step::Healthindex, Step::SetIndicators,
+                       Step::LoadVehicleData})
+            runStep(s);
+        break;
+    case OpenPath::Recent:
+        runStep(Step::CheckDriverDocDate);
+        runStep(Step::CheckPaymentReminder);
+        runStep(Step::footerupdate);
+        if (maintenanceExisted)
+            hide();
+        for (Step s : {Step::summaryupdate, Step::MakeChart, Step::Makestat, Step::calcmean,
+                       Step::ChackPartReminder, Step::Calcpartcost, Step::Calcpaymentcost,
+                       Step::Healthindex, Step::SetIndicators, Step::LoadVehicleData})
+            runStep(s);
+        break;
+    case OpenPath::StartUp:
+        runStep(Step::footerupdate);
+        if (maintenanceExisted)
+            hide();
+        for (Step s : {Step::CheckEventReminder, Step::CheckDriverDocDate,
+                       Step::CheckPaymentReminder, Step::summaryupdate, Step::Makestat,
+                       Step::MakeChart, Step::calcmean, Step::ChackPartReminder,
+                       Step::Calcpartcost, Step::Calcpaymentcost, Step::Healthindex,
+                       Step::LoadVehicleData})
+            runStep(s);
+        ws_.setNeedUpload(false);
+        hide();
+        break;
+    }
+    showPicture(set, path != OpenPath::StartUp);
+    if (path != OpenPath::StartUp && settingsIni().readBool(Key::AutoBackup, false))
+        runStep(Step::MakeBackupZip);
+    ws_.setChanged(false);
+    ws_.setNeedUpload(false);
+    emit vehicleOpened(path, maintenanceExisted);
+    return true;
+}
+
+void VehicleFiles::showPicture(const VehicleFileSet &set, bool clearWhenMissing) {
+    const IniFile ini(set.iniFile());
+    const QString stored =
+        ini.readString(QStringLiteral("Pictures"), set.vehicleName() + QStringLiteral("_last"), {});
+    const auto file = resolveUnderFolder(networkFolder(), stored);
+    if (file && QFile::exists(*file))
+        emit pictureChanged(*file);
+    else if (clearWhenMissing)
+        emit pictureChanged({});
+}
+
+// ---------------------------------------------------------------- saving
+
+void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
+    FileSetWriter writer;
+    bool drivers = false;
+    for (Module m : VehicleModules) {
+        if (m != Module::Drivers) {
+            writer.addGrid(ws_.grid(m), set.moduleFile(m));
+        } else if (withDrivers && driversLoaded_ && driversDirty_) {
+            writer.addGrid(ws_.grid(m), DriverDatabase::path(), DriverDatabase::scramble);
+            drivers = true;
+        }
+    }
+    writer.commit();
+    if (drivers) {
+        driversDirty_ = false;
+        settingsIni().writeBool(Key::DDbEc, true);
+    }
+}
+
+void VehicleFiles::writeVehicleData(const QString &iniPath) {
+    IniFile ini(iniPath);
+    ini.writeString(VehicleData, RegNumber, regNumber_);
+    ini.writeString(VehicleData, DefaultDriver, defaultDriver_);
+}
+
+void VehicleFiles::finishSave() {
+    ws_.setChanged(false);
+    ws_.summary.NextDueDate.clear();
+    ws_.summary.NextDueOdometer.clear();
+    for (Step s : {Step::CheckPaymentReminder, Step::ChackPartReminder, Step::CheckDriverDocDate,
+                   Step::CheckEventReminder, Step::Makestat, Step::StatSaving,
+                   Step::LoadVehicleData})
+        runStep(s);
+    ws_.setDbList({afterSaveLine()});
+    emit vehicleSaved();
+}
+
+bool VehicleFiles::save() {
+    if (!ws_.isOpen())
+        return saveThroughDialog();
+    const VehicleFileSet set = currentSet();
+    {
+        IniFile ini(set.iniFile());
+        if (!VehicleLock(ini, user_).saveCheck())
+            return false;
+    }
+    writeVehicleData(set.iniFile());
+    writeSet(set, true);
+    finishSave();
+    return true;
+}
+
+// Asks for the name of a set to write; empty when the user cancelled or the
+// place was refused.
+QString VehicleFiles::askSaveName(VehicleFileSet &set) {
+    const QString chosen = prompter().saveFileName(QStringLiteral("Save File"),
+                                                   platform::programFolder(), fileFilter());
+    if (chosen.isEmpty())
+        return {};
+    set = VehicleFileSet::fromSaveName(chosen);
+    // A set saved outside the network folder could never be opened again.
+    if (!folderAccepted(set.fuelFile))
+        return {};
+    if ((QFile::exists(chosen) || QFile::exists(set.fuelFile)) &&
+        prompter().question(mes(42)) != Prompter::Yes)
+        return {};
+    return chosen;
+}
+
+bool VehicleFiles::saveThroughDialog() {
+    VehicleFileSet set;
+    if (askSaveName(set).isEmpty())
+        return false;
+    {
+        IniFile ini(set.iniFile());
+        if (!VehicleLock(ini, user_).saveCheck())
+            return false;
+    }
+    writeSet(set, true);
+    ws_.setFuelFilePath(set.fuelFile);
+    ws_.summary.VehicleName = set.vehicleName();
+    writeVehicleData(set.iniFile());
+    finishSave();
+    return true;
+}
+
+bool VehicleFiles::saveAs() {
+    if (!ws_.isOpen())
+        return false;
+    VehicleFileSet set;
+    if (askSaveName(set).isEmpty())
+        return false;
+    const VehicleFileSet old = currentSet();
+    if (set.fuelFile == old.fuelFile)
+        return save();
+    {
+        IniFile ini(set.iniFile());
+        if (!VehicleLock(ini, user_).saveCheck())
+            return false;
+    }
+    FileSetWriter writer;
+    const std::pair<QString, QString> sideFiles[] = {
+        {old.logbookFile(), set.logbookFile()},
+        {old.indicatorFile(), set.indicatorFile()},
+        {old.vehicleDataFile(), set.vehicleDataFile()}};
+    for (const auto &[from, to] : sideFiles)
+        if (QFile::exists(from))
+            writer.addBytes(asUtf16Lines(readFile(from)), to);
+    for (Module m : VehicleModules)
+        if (m != Module::Drivers)
+            writer.addGrid(ws_.grid(m), set.moduleFile(m));
+    writer.commit();
+
+    writeVehicleData(set.iniFile());
+    ws_.setFuelFilePath(set.fuelFile);
+    recent_.add(set.fuelFile);
+    ws_.summary.VehicleName = set.vehicleName();
+    ws_.setDbList({afterSaveLine()});
+    ws_.setChanged(false);
+    emit vehicleSaved();
+    // The old vehicle is no longer open here.
+    IniFile oldIni(old.iniFile());
+    VehicleLock(oldIni, user_).release();
+    return true;
+}
+
+// ---------------------------------------------------------------- shut-down
+
+void VehicleFiles::releaseLock() {
+    if (!ws_.isOpen())
+        return;
+    IniFile ini(vehicleIniPath());
+    VehicleLock(ini, user_).release();
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The vehicle file commands over a Workspace: New, Open, a recent file, the
+// reopen at start-up, Save, Save As and the release at shut-down. Questions go
+// through prompter(); failures are thrown as FqException for the caller's
+// handler wrapper. The recomputations of the other modules run as named steps
+// that the main window fills in; a step without a handler is skipped.
+//
+// Nothing a user typed is lost by a failure: an open reads every file into a
+// fresh set and shows it only when all of it was read; a save writes every
+// file to a temporary one and renames them into place only when all are
+// written; New and Open stop when the save they asked for fails.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "storage/recentfiles.h"
+#include "storage/vehiclefileset.h"
+
+class Workspace;
+
+class VehicleFiles : public QObject {
+    Q_OBJECT
+public:
+    // The working methods of the other modules that the commands run, each
+    // in a wrapper of its own (a failure is shown and the command goes on).
+    enum class Step {
+        footerupdate,
+        summaryupdate,
+        MakeChart,
+        calcmean,
+        Makestat,
+        ChackPartReminder,
+        Calcpartcost,
+        Calcpaymentcost,
+        Healthindex,
+        SetIndicators,
+        LoadVehicleData,
+        CheckDriverDocDate,
+        CheckPaymentReminder,
+        CheckEventReminder,
+        StatSaving,
+        HideCompletedMaintenance, // hidecompletemaintenancebtnClick
+        HidePaymentRecords,       // hidepaymentrecordsbtnClick
+        MakeBackupZip,            // the daily backup, when today's archive is missing
+        Upload,                   // onlinedbfrm.uploadbtnClick
+    };
+    static QString traceLabel(Step s); // "mainfrm.footerupdate" ...
+
+    enum class OpenPath { Command, Recent, StartUp };
+
+    // `userName` owns the network lock (the logged-on user; tests pass others).
+    explicit VehicleFiles(Workspace &workspace, QString userName = {}, QObject *parent = nullptr);
+    ~VehicleFiles() override;
+
+    void setStepHandler(std::function<void(Step)> handler) { stepHandler_ = std::move(handler); }
+
+    // newfilebtnClick: closes the open vehicle. False when the user's "Save
+    // changes?" led to a save that did not happen; then nothing was closed.
+    bool newFile();
+    // openfilebtnClick: closes the open vehicle, asks for a fuel file, opens it.
+    bool openFile();
+    // MostRecentFiles1MenuClick: closes the open vehicle and opens `fuelFile`.
+    bool openRecent(const QString &fuelFile);
+    // A click on recent entry `index`: a vanished file is reported and dropped,
+    // an existing one moves to the top and opens.
+    bool openRecentEntry(int index);
+    // The start-up reopen of the last vehicle (no folder check, no recent
+    // list, no backup). Without it the shared drivers are loaded alone.
+    bool reopenAtStartup(const QString &fuelFile);
+    // savebtnClick: true when the set was written.
+    bool save();
+    // saveasbtnClick: true when the set was written under a new name.
+    bool saveAs();
+    // Frees the open vehicle's lock when it is ours (exit and closing).
+    void releaseLock();
+
+    // Reads the shared driver database into the drivers grid (New and a
+    // start-up without vehicle, so the drivers are never written from an
+    // unloaded grid).
+    void loadSharedDrivers();
+
+    // The registration number and default driver edits of the open vehicle.
+    QString regNumber() const { return regNumber_; }
+    QString defaultDriver() const { return defaultDriver_; }
+    void setRegNumber(const QString &text);
+    void setDefaultDriver(const QString &text);
+
+    // The open vehicle's settings file; empty when none is open (nothing may
+    // be written then).
+    QString vehicleIniPath() const;
+    VehicleFileSet currentSet() const;
+    // The open vehicle is on the inactive list.
+    bool vehicleInactive() const { return inactive_; }
+    // The drivers grid holds the database's rows (or the database is absent).
+    bool driversLoaded() const { return driversLoaded_; }
+
+    RecentFiles &recentFiles() { return recent_; }
+    const QString &userName() const { return user_; }
+
+    static QString fileFilter() { return QStringLiteral("Car file (*.fqf)"); }
+    static QString afterSaveLine() {
+        return QStringLiteral("List will be updated at next application start");
+    }
+
+signals:
+    void vehicleOpened(VehicleFiles::OpenPath path, bool maintenanceFileExisted);
+    void vehicleClosed();
+    void vehicleSaved();
+    // The vehicle picture to show; empty clears it.
+    void pictureChanged(const QString &path);
+    void vehicleSettingsChanged();
+
+private:
+    struct LoadedSet;
+    void runStep(Step s);
+    bool pressSave();
+    bool pressNew();
+    bool folderAccepted(const QString &fuelFile);
+    bool openVehicle(const QString &fuelFile, OpenPath path);
+    void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
+    void writeSet(const VehicleFileSet &set, bool withDrivers);
+    void finishSave();
+    bool saveThroughDialog();
+    QString askSaveName(VehicleFileSet &set);
+    void writeVehicleData(const QString &iniPath);
+    void replaceRows(GridModel &target, const GridModel &source);
+    void resetWorkspace();
+
+    Workspace &ws_;
+    QString user_;
+    std::function<void(Step)> stepHandler_;
+    RecentFiles recent_;
+    QString regNumber_;
+    QString defaultDriver_;
+    bool inactive_ = false;
+    bool driversLoaded_ = false;
+    bool driversDirty_ = false;
+    bool switching_ = false;
+};

@@ -1,0 +1,109 @@
+#include "storage/vehiclefileset.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/settingsini.h"
+#include "platform/platform.h"
+
+namespace {
+const QString FuelExtension = QStringLiteral(".fqf");
+
+QString cleanFolder(const QString &folder) {
+    QString f = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    return f;
+}
+} // namespace
+
+VehicleFileSet VehicleFileSet::fromFuelFile(const QString &fuelFile) {
+    return {fuelFile, fuelFile.chopped(qMin<qsizetype>(4, fuelFile.size()))};
+}
+
+VehicleFileSet VehicleFileSet::fromSaveName(const QString &chosen) {
+    // Only a real ".fqf" extension makes the name the fuel file: a name that
+    // merely ends in the letters "fqf" keeps them and gets the extension.
+    const QString name = QFileInfo(chosen).fileName();
+    if (chosen.endsWith(FuelExtension) && name.size() > FuelExtension.size())
+        return fromFuelFile(chosen);
+    return {chosen + FuelExtension, chosen};
+}
+
+QString VehicleFileSet::vehicleName() const {
+    const qsizetype slash = basePath.lastIndexOf(u'/');
+    return slash < 0 ? basePath : basePath.mid(slash + 1);
+}
+
+QString VehicleFileSet::folder() const {
+    const qsizetype slash = fuelFile.lastIndexOf(u'/');
+    return slash < 0 ? QString() : fuelFile.left(slash + 1);
+}
+
+QString VehicleFileSet::moduleFile(Module m) const {
+    if (m == Module::Fuel)
+        return fuelFile;
+    if (m == Module::Drivers)
+        return {};
+    return basePath + extension(m);
+}
+
+QString VehicleFileSet::extension(Module m) {
+    switch (m) {
+    case Module::Fuel: return FuelExtension;
+    case Module::Maintenance: return QStringLiteral(".fqm");
+    case Module::VehicleData: return QStringLiteral(".fqv");
+    case Module::Events: return QStringLiteral(".fqe");
+    case Module::Trips: return QStringLiteral(".fqt");
+    case Module::Drivers: return {};
+    case Module::Parts: return QStringLiteral(".fqp");
+    case Module::Payments: return QStringLiteral(".fqa");
+    case Module::Tyres: return QStringLiteral(".fqr");
+    }
+    return {};
+}
+
+QString VehicleFileSet::databaseLabel(Module m) {
+    switch (m) {
+    case Module::Fuel: return QStringLiteral("FUEL: ");
+    case Module::Maintenance: return QStringLiteral("MAINTENANCE: ");
+    case Module::VehicleData: return QStringLiteral("VEHICLE DATA: ");
+    case Module::Events: return QStringLiteral("EVENTS: ");
+    case Module::Trips: return QStringLiteral("TRIP: ");
+    case Module::Drivers: return QStringLiteral("DRIVER: ");
+    case Module::Parts: return QStringLiteral("PARTS: ");
+    case Module::Payments: return QStringLiteral("PAYMENT: ");
+    case Module::Tyres: return QStringLiteral("TIRE: ");
+    }
+    return {};
+}
+
+QString driverDatabasePath() {
+    return settingsIni().readString(Key::DriverDatabasePath,
+                                    platform::programFile(QStringLiteral("driver.fqd")));
+}
+
+QString networkFolder() {
+    QString f = settingsIni().readString(Key::NetworkFolder, platform::programFolder());
+    if (!f.isEmpty() && !f.endsWith(u'/') && !f.endsWith(u'\\'))
+        f += u'/';
+    return f;
+}
+
+bool pathIsUnder(const QString &path, const QString &folder) {
+    if (folder.isEmpty())
+        return false;
+    const QString p = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    return p.startsWith(cleanFolder(folder));
+}
+
+std::optional<QString> resolveUnderFolder(const QString &folder, const QString &stored) {
+    QString rel = stored;
+    rel.replace(u'\\', u'/');
+    if (rel.isEmpty() || QDir::isAbsolutePath(rel) || folder.isEmpty())
+        return std::nullopt;
+    const QString full = QDir::cleanPath(cleanFolder(folder) + rel);
+    if (!pathIsUnder(full, folder))
+        return std::nullopt;
+    return full;
+}

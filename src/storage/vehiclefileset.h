@@ -1,0 +1,58 @@
+#pragma once
+// The files of one vehicle: every file shares the base path (the fuel file's
+// path without its four-character extension) and adds its own extension.
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "app/workspace.h"
+
+struct VehicleFileSet {
+    QString fuelFile; // the fuel file as chosen; normally basePath + ".fqf"
+    QString basePath; // VehicleBasePath
+
+    // The set of an existing fuel file: whatever its last four characters are,
+    // they are the extension.
+    static VehicleFileSet fromFuelFile(const QString &fuelFile);
+    // The set named in the save dialog: a name ending in ".fqf" is the fuel
+    // file itself, any other name is the base path (".fqf" is appended).
+    static VehicleFileSet fromSaveName(const QString &chosen);
+
+    bool isEmpty() const { return fuelFile.isEmpty(); }
+    QString vehicleName() const; // the base path's file name
+    QString folder() const;      // the folder part, with its trailing separator
+
+    // The module's file; the drivers live in the shared driver database.
+    QString moduleFile(Module m) const;
+    QString iniFile() const { return basePath + QStringLiteral(".ini"); }
+    QString vehicleDataFile() const { return basePath + QStringLiteral(".vdt"); }
+    QString indicatorFile() const { return basePath + QStringLiteral(".ind"); }
+    QString logbookFile() const { return basePath + QStringLiteral("_log.dat"); }
+
+    static QString extension(Module m);    // ".fqf" ... ; empty for the drivers
+    static QString databaseLabel(Module m); // the Databases page line's prefix, "FUEL: " ...
+};
+
+// The modules in the order their files are read and written.
+inline constexpr std::array<Module, 9> VehicleModules = {
+    Module::Fuel,   Module::Maintenance, Module::VehicleData, Module::Events,  Module::Trips,
+    Module::Drivers, Module::Parts,      Module::Payments,    Module::Tyres};
+
+// The shared driver database: [Settings] DriverDatabasePath, by default
+// "driver.fqd" in the program folder.
+QString driverDatabasePath();
+
+// The folder under which vehicles, pictures and attachments must lie:
+// [Settings] NetworkFolder, by default the program folder; always with its
+// trailing separator.
+QString networkFolder();
+
+// True when `path` lies in `folder` or in a folder below it. Both are cleaned
+// first, so "..", doubled separators and a missing trailing separator in the
+// setting cannot let a path out (nor a sibling folder sharing the prefix in).
+bool pathIsUnder(const QString &path, const QString &folder);
+
+// A path stored in a vehicle file relative to the network folder, as a full
+// path; nullopt when it is absolute or would leave the folder. Backslashes
+// from files written on other systems count as separators.
+std::optional<QString> resolveUnderFolder(const QString &folder, const QString &stored);

@@ -1,0 +1,96 @@
+#include "storage/vehiclelock.h"
+
+#include <QDateTime>
+
+#include "app/formatsettings.h"
+#include "app/inifile.h"
+#include "app/messagetable.h"
+#include "app/prompter.h"
+
+namespace {
+const QString Connect = QStringLiteral("Connect");
+const QString Disconnect = QStringLiteral("Disconnect");
+const QString Locked = QStringLiteral("Locked");
+const QString UserName = QStringLiteral("UserName");
+const QString Date = QStringLiteral("Date");
+
+std::function<void()> &afterWriteHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+QString now() { return formatSettings().formatDateTime(QDateTime::currentDateTime()); }
+} // namespace
+
+void VehicleLock::setAfterWriteHookForTest(std::function<void()> hook) {
+    afterWriteHook() = std::move(hook);
+}
+
+VehicleLock::VehicleLock(IniFile &ini, QString userName) : ini_(ini), user_(std::move(userName)) {}
+
+bool VehicleLock::sameUser(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void VehicleLock::writeHolder(bool writeLocked) {
+    if (writeLocked)
+        ini_.writeBool(Connect, Locked, true);
+    ini_.writeString(Connect, UserName, user_);
+    ini_.writeString(Connect, Date, now());
+    if (const auto hook = afterWriteHook())
+        hook();
+}
+
+VehicleLock::Holder VehicleLock::holder(const QString &defaultName) const {
+    Holder h{ini_.readString(Connect, UserName, defaultName), ini_.readString(Connect, Date, {})};
+    // A date edited into something unreadable shows as the present moment.
+    h.date = h.date.trimmed();
+    if (!formatSettings().parseDate(h.date.section(u' ', 0, 0)))
+        h.date = now();
+    return h;
+}
+
+bool VehicleLock::heldByMe() const {
+    return ini_.readBool(Connect, Locked, false) &&
+           sameUser(ini_.readString(Connect, UserName, {}), user_);
+}
+
+std::optional<VehicleLock::Holder> VehicleLock::take() {
+    if (!ini_.readBool(Connect, Locked, false)) {
+        writeHolder(true);
+        if (heldByMe())
+            return std::nullopt;
+    }
+    return holder({});
+}
+
+bool VehicleLock::saveCheck() {
+    if (!ini_.readBool(Connect, Locked, false)) {
+        writeHolder(true);
+        if (heldByMe())
+            return true;
+    } else if (sameUser(ini_.readString(Connect, UserName, QStringLiteral("...")), user_)) {
+        return true;
+    }
+    if (prompter().question(mes(72)) == Prompter::Yes) {
+        writeHolder(false);
+        return true;
+    }
+    prompter().message(Prompter::Icon::Question, mes(74), Prompter::Ok);
+    return false;
+}
+
+bool VehicleLock::release() {
+    if (!heldByMe())
+        return false;
+    ini_.writeBool(Connect, Locked, false);
+    ini_.writeString(Connect, UserName, {});
+    ini_.writeString(Connect, Date, {});
+    ini_.writeString(Disconnect, UserName, user_);
+    ini_.writeString(Disconnect, Date, now());
+    return true;
+}
+
+QString VehicleLock::warningText(const Holder &h) {
+    return mes(70) + h.userName + QStringLiteral(" (") + h.date + QStringLiteral("). ") + mes(71);
+}

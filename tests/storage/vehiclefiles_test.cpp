@@ -1,0 +1,560 @@
+#include <QDir>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "app/fqexception.h"
+#include "app/inifile.h"
+#include "app/messagetable.h"
+#include "app/settingsini.h"
+#include "storage/driverscrambler.h"
+#include "storage/filesetwriter.h"
+#include "storage/gridtextfile.h"
+#include "storage/vehiclefiles.h"
+#include "testsupport.h"
+#include "vehiclefilestestutil.h"
+
+namespace {
+using Step = VehicleFiles::Step;
+
+struct VehicleFilesTest : ::testing::Test {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    Workspace ws;
+    VehicleFiles files{ws, QStringLiteral("alice")};
+    QStringList steps;
+
+    void SetUp() override {
+        files.setStepHandler([this](Step s) { steps << VehicleFiles::traceLabel(s); });
+    }
+    void TearDown() override { FileSetWriter::setFailureHookForTest({}); }
+
+    QString path(const QString &name) const { return folder.file(name); }
+
+    // The vehicle's module files, settings file and the driver database.
+    QMap<QString, QByteArray> setBytes(const QString &base) const {
+        QMap<QString, QByteArray> out;
+        const auto set = VehicleFileSet::fromSaveName(path(base));
+        for (Module m : VehicleModules)
+            if (m != Module::Drivers)
+                out[set.moduleFile(m)] = fileBytes(set.moduleFile(m));
+        out[set.iniFile()] = fileBytes(set.iniFile());
+        out["driver.fqd"] = fileBytes(path("driver.fqd"));
+        return out;
+    }
+
+    QMap<Module, QStringList> allRows(const Workspace &w) const {
+        QMap<Module, QStringList> out;
+        for (Module m : VehicleModules)
+            out[m] = gridRows(w.grid(m));
+        return out;
+    }
+
+    // Saves a filled workspace as a new set through the save dialog.
+    void createSet(const QString &base, int rows = 3) {
+        fillWorkspace(ws, rows);
+        prompts.answerFile(path(base));
+        ASSERT_TRUE(files.save());
+        ASSERT_TRUE(files.newFile());
+    }
+
+    IniFile vehicleIni(const QString &base) const { return IniFile(path(base + ".ini")); }
+};
+} // namespace
+
+TEST_F(VehicleFilesTest, SaveThroughDialogWritesTheWholeSet) {
+    fillWorkspace(ws);
+    ws.grid(Module::Fuel).setCell(0, 0, ws.grid(Module::Fuel).cell(0, 0)); // dirty
+    ASSERT_TRUE(ws.changed());
+    files.setRegNumber("AB-123");
+    prompts.answerFile(path("Golf"));
+    ASSERT_TRUE(files.save());
+
+    for (const char *ext : {".fqf", ".fqm", ".fqv", ".fqe", ".fqt", ".fqp", ".fqa", ".fqr"})
+        EXPECT_TRUE(folder.exists(QStringLiteral("Golf") + ext)) << ext;
+    EXPECT_TRUE(folder.exists("driver.fqd")); // new drivers were entered
+    EXPECT_EQ(ws.fuelFilePath(), path("Golf.fqf"));
+    EXPECT_EQ(ws.vehicleName(), "Golf");
+    EXPECT_EQ(ws.summary.VehicleName, "Golf");
+    EXPECT_FALSE(ws.changed());
+    EXPECT_EQ(ws.dblist(), QStringList{VehicleFiles::afterSaveLine()});
+    const IniFile ini = vehicleIni("Golf");
+    EXPECT_EQ(ini.readString("Connect", "UserName", {}), "alice");
+    EXPECT_EQ(ini.readString("VehicleData", "RegNumber", {}), "AB-123");
+    EXPECT_TRUE(settingsIni().readBool(Key::DDbEc, false));
+    EXPECT_EQ(steps, QStringList({"mainfrm.CheckPaymentReminder", "mainfrm.ChackPartReminder",
+                                  "mainfrm.CheckDriverDocDate", "mainfrm.CheckEventReminder",
+                                  "mainfrm.Makestat", "mainfrm.StatSaving",
+                                  "mainfrm.LoadVehicleData"}));
+    // No stray temporary files beside the set.
+    for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
+}
+
+TEST_F(VehicleFilesTest, OpenEditSaveReopenByEveryPath) {
+    fillWorkspace(ws);
+    const auto original = allRows(ws);
+    prompts.answerFile(path("Golf"));
+    ASSERT_TRUE(files.save());
+    const auto saved = setBytes("Golf");
+
+    const QStringList commandOrder = {
+        "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder", "mainfrm.footerupdate",
+        "mainfrm.summaryupdate", "mainfrm.MakeChart", "mainfrm.calcmean", "mainfrm.Makestat",
+        "mainfrm.ChackPartReminder", "mainfrm.Calcpartcost", "mainfrm.Calcpaymentcost",
+        "mainfrm.Healthindex", "mainfrm.SetIndicators", "mainfrm.LoadVehicleData"};
+    const QStringList recentOrder = {
+        "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder", "mainfrm.footerupdate",
+        "mainfrm.summaryupdate", "mainfrm.MakeChart", "mainfrm.Makestat", "mainfrm.calcmean",
+        "mainfrm.ChackPartReminder", "mainfrm.Calcpartcost", "mainfrm.Calcpaymentcost",
+        "mainfrm.Healthindex", "mainfrm.SetIndicators", "mainfrm.LoadVehicleData"};
+    const QStringList startUpOrder = {
+        "mainfrm.footerupdate", "mainfrm.CheckEventReminder", "mainfrm.CheckDriverDocDate",
+        "mainfrm.CheckPaymentReminder", "mainfrm.summaryupdate", "mainfrm.Makestat",
+        "mainfrm.MakeChart", "mainfrm.calcmean", "mainfrm.ChackPartReminder",
+        "mainfrm.Calcpartcost", "mainfrm.Calcpaymentcost", "mainfrm.Healthindex",
+        "mainfrm.LoadVehicleData"};
+
+    const struct {
+        const char *name;
+        std::function<bool()> open;
+        QStringList order;
+    } paths[] = {
+        {"command",
+         [&] {
+             prompts.answerFile(path("Golf.fqf"));
+             return files.openFile();
+         },
+         commandOrder},
+        {"recent", [&] { return files.openRecentEntry(0); }, recentOrder},
+        {"start-up", [&] { return files.reopenAtStartup(path("Golf.fqf")); }, startUpOrder},
+    };
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.name);
+        ASSERT_TRUE(files.newFile());
+        EXPECT_FALSE(ws.isOpen());
+        EXPECT_EQ(vehicleIni("Golf").readString("Connect", "Locked", {}), "0");
+        steps.clear();
+        QSignalSpy opened(&files, &VehicleFiles::vehicleOpened);
+        ASSERT_TRUE(p.open());
+        EXPECT_EQ(opened.count(), 1);
+        EXPECT_EQ(steps, p.order);
+        EXPECT_EQ(allRows(ws), original);
+        EXPECT_FALSE(ws.changed());
+        EXPECT_FALSE(ws.needUpload());
+        EXPECT_EQ(ws.vehicleName(), "Golf");
+        EXPECT_EQ(vehicleIni("Golf").readString("Connect", "UserName", {}), "alice");
+        EXPECT_EQ(ws.dblist().first(), "FUEL: " + path("Golf.fqf"));
+        EXPECT_EQ(ws.dblist().size(), 9);
+
+        // An edit reaches its file; undoing it gives the first bytes again.
+        GridModel &trips = ws.grid(Module::Trips);
+        const QString old = trips.cell(1, 0);
+        trips.setCell(1, 0, "edited");
+        EXPECT_TRUE(ws.changed());
+        ASSERT_TRUE(files.save());
+        EXPECT_NE(fileBytes(path("Golf.fqt")), saved[path("Golf.fqt")]);
+        trips.setCell(1, 0, old);
+        ASSERT_TRUE(files.save());
+        auto now = setBytes("Golf");
+        for (auto it = saved.begin(); it != saved.end(); ++it) {
+            if (!it.key().endsWith(".ini")) {
+                EXPECT_EQ(now[it.key()], it.value()) << qPrintable(it.key());
+            }
+        }
+    }
+    EXPECT_TRUE(prompts.scriptDone());
+    EXPECT_EQ(files.recentFiles().files().first(), path("Golf.fqf"));
+}
+
+TEST_F(VehicleFilesTest, OpeningASetWithOnlyTheFuelFile) {
+    fillGrid(ws.grid(Module::Fuel), 0, 2);
+    SaveGridToTextFile(ws.grid(Module::Fuel), path("Solo.abc")); // any extension of four
+    ws.grid(Module::Fuel).clearRows();
+    fillGrid(ws.grid(Module::Events), 3, 2); // rows of no vehicle: must go
+    ws.disabledList = QStringList{"Solo"};
+
+    prompts.answerFile(path("Solo.abc"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(ws.vehicleName(), "Solo");
+    EXPECT_EQ(ws.basePath(), path("Solo"));
+    EXPECT_EQ(ws.dblist(), QStringList{"FUEL: " + path("Solo.abc")});
+    EXPECT_EQ(ws.grid(Module::Fuel).rows(), 2);
+    EXPECT_EQ(ws.grid(Module::Events).rows(), 0);
+    EXPECT_TRUE(files.vehicleInactive());
+    EXPECT_TRUE(folder.exists("Solo.ini")); // created with the lock taken
+    EXPECT_EQ(settingsIni().readString(Key::LastDir, {}), folder.path());
+}
+
+TEST_F(VehicleFilesTest, FilesOutsideTheNetworkFolderAreRefused) {
+    createSet("Golf");
+    QDir(folder.path()).mkpath("net");
+    settingsIni().writeString(Key::NetworkFolder, path("net/"));
+    prompts.answerFile(path("Golf.fqf"));
+    const auto shown = prompts.texts().size();
+    EXPECT_FALSE(files.openFile());
+    EXPECT_FALSE(ws.isOpen());
+    ASSERT_EQ(prompts.texts().size(), shown + 2); // the dialog and the notice
+    EXPECT_EQ(prompts.texts().last(), mes(74));
+
+    // Saving there is refused too: it could never be opened again.
+    fillWorkspace(ws, 1);
+    prompts.answerFile(path("Polo"));
+    EXPECT_FALSE(files.save());
+    EXPECT_FALSE(folder.exists("Polo.fqf"));
+    EXPECT_TRUE(ws.changed());
+
+    prompts.answerFile(path("net/Polo"));
+    EXPECT_TRUE(files.save());
+    EXPECT_TRUE(folder.exists("net/Polo.fqf"));
+}
+
+TEST_F(VehicleFilesTest, AFailedOpenLeavesNoVehicleOpen) {
+    createSet("Golf");
+    createSet("Polo");
+    // A trip line with more fields than the grid has columns.
+    const QString bad = QString(ws.grid(Module::Trips).columns() + 3, u';') + "\r\n";
+    folder.write("Polo.fqt", QByteArray("\xFF\xFE", 2) +
+                                 QByteArray(reinterpret_cast<const char *>(bad.utf16()),
+                                            bad.size() * 2));
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    const auto polo = setBytes("Polo");
+
+    prompts.answerFile(path("Polo.fqf"));
+    try {
+        files.openFile();
+        FAIL() << "the open went through";
+    } catch (const FqException &e) {
+        EXPECT_TRUE(e.message().startsWith("Cell out of bounds")) << qPrintable(e.message());
+    }
+    EXPECT_FALSE(ws.isOpen()); // Golf was closed first, Polo never shown
+    for (Module m : VehicleModules) {
+        if (m != Module::Drivers) {
+            EXPECT_EQ(ws.grid(m).rows(), 0);
+        }
+    }
+    EXPECT_EQ(setBytes("Polo"), polo); // no lock taken, nothing written
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "Locked", {}), "0");
+
+    // A save now asks for a new name instead of writing over Polo.
+    prompts.answerFile(QString());
+    EXPECT_FALSE(files.save());
+    EXPECT_EQ(setBytes("Polo"), polo);
+}
+
+TEST_F(VehicleFilesTest, AFailedSaveKeepsEveryOldFileAndTheDirtyFlag) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    const auto before = setBytes("Golf");
+    for (Module m : VehicleModules)
+        ws.grid(m).setCell(0, 0, "changed");
+
+    // The disk fills up while the parts file is written.
+    FileSetWriter::setFailureHookForTest([](const QString &target) {
+        if (target.endsWith(".fqp"))
+            throw FqException("Disk full", "EInOutError");
+    });
+    EXPECT_THROW(files.save(), FqException);
+    auto after = setBytes("Golf");
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!it.key().endsWith(".ini")) {
+            EXPECT_EQ(after[it.key()], it.value()) << qPrintable(it.key());
+        }
+    }
+    EXPECT_TRUE(ws.changed());
+    for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
+
+    // New and Open whose Yes-save fails stop and keep the rows.
+    prompts.answer(Prompter::Yes);
+    EXPECT_FALSE(files.newFile());
+    prompts.answer(Prompter::Yes);
+    EXPECT_FALSE(files.openFile());
+    EXPECT_TRUE(ws.isOpen());
+    EXPECT_EQ(ws.grid(Module::Fuel).cell(0, 0), "changed");
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "UserName", {}), "alice");
+    EXPECT_TRUE(prompts.scriptDone());
+
+    // Once the disk has room again the same save goes through.
+    FileSetWriter::setFailureHookForTest({});
+    EXPECT_TRUE(files.save());
+    EXPECT_NE(setBytes("Golf")[path("Golf.fqf")], before[path("Golf.fqf")]);
+}
+
+TEST_F(VehicleFilesTest, SavingIntoAMissingFolderFailsCleanly) {
+    fillWorkspace(ws, 1);
+    settingsIni().writeString(Key::NetworkFolder, folder.path());
+    prompts.answerFile(path("gone/Golf"));
+    EXPECT_THROW(files.save(), FqException);
+    EXPECT_FALSE(ws.isOpen());
+    EXPECT_TRUE(ws.changed());
+}
+
+TEST_F(VehicleFilesTest, NewAsksAndReleasesTheLock) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    const auto saved = setBytes("Golf");
+
+    // No: the files stay as they were, the lock is released.
+    ws.grid(Module::Fuel).setCell(0, 1, "unsaved");
+    prompts.answer(Prompter::No);
+    QSignalSpy closed(&files, &VehicleFiles::vehicleClosed);
+    ASSERT_TRUE(files.newFile());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(ws.isOpen());
+    EXPECT_FALSE(ws.changed());
+    EXPECT_EQ(ws.grid(Module::Fuel).rows(), 0);
+    EXPECT_EQ(fileBytes(path("Golf.fqf")), saved[path("Golf.fqf")]);
+    const IniFile ini = vehicleIni("Golf");
+    EXPECT_EQ(ini.readString("Connect", "Locked", {}), "0");
+    EXPECT_EQ(ini.readString("Disconnect", "UserName", {}), "alice");
+    // The shared drivers are back at once.
+    EXPECT_EQ(ws.grid(Module::Drivers).rows(), 3);
+
+    // Yes: the set is written first.
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    ws.grid(Module::Fuel).setCell(0, 1, "kept");
+    prompts.answer(Prompter::Yes);
+    ASSERT_TRUE(files.newFile());
+    EXPECT_NE(fileBytes(path("Golf.fqf")), saved[path("Golf.fqf")]);
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "Locked", {}), "0");
+
+    // Without an open vehicle: no question, no settings file, rows stay.
+    fillGrid(ws.grid(Module::Trips), 4, 1);
+    const int before = int(QDir(folder.path()).entryList(QDir::Files).size());
+    ASSERT_TRUE(files.newFile());
+    EXPECT_EQ(ws.grid(Module::Trips).rows(), 1);
+    EXPECT_EQ(int(QDir(folder.path()).entryList(QDir::Files).size()), before);
+    EXPECT_FALSE(folder.exists(".ini"));
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(VehicleFilesTest, DeletingARowMarksTheVehicleChanged) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    ASSERT_FALSE(ws.changed());
+    ws.grid(Module::Payments).deleteRow(0);
+    EXPECT_TRUE(ws.changed());
+}
+
+TEST_F(VehicleFilesTest, DriverDatabaseIsReadInMemoryAndWrittenOnlyWhenChanged) {
+    // A plain database from before scrambling, and DDbEc not set.
+    {
+        Workspace other;
+        fillGrid(other.grid(Module::Drivers), 5, 2);
+        SaveGridToTextFile(other.grid(Module::Drivers), path("driver.fqd"));
+    }
+    const QByteArray plain = folder.read("driver.fqd");
+    fillGrid(ws.grid(Module::Fuel), 0, 1);
+    prompts.answerFile(path("Golf"));
+    ASSERT_TRUE(files.save()); // drivers unchanged: the database is not written
+    EXPECT_EQ(folder.read("driver.fqd"), plain);
+    ASSERT_TRUE(files.newFile());
+    EXPECT_EQ(ws.grid(Module::Drivers).rows(), 2); // read back by New
+
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(ws.grid(Module::Drivers).rows(), 2);
+    EXPECT_EQ(folder.read("driver.fqd"), plain); // a load never writes it
+    EXPECT_FALSE(settingsIni().valueExists("Settings", "DDbEc"));
+    EXPECT_TRUE(ws.dblist().contains("DRIVER: " + path("driver.fqd")));
+
+    ws.grid(Module::Drivers).setCell(1, 0, "Zoe");
+    ASSERT_TRUE(files.save());
+    const QByteArray stored = folder.read("driver.fqd");
+    EXPECT_FALSE(stored.startsWith("\xFF\xFE"));
+    EXPECT_TRUE(EnDecrypt(stored, DefaultDriverDatabaseKey).startsWith("\xFF\xFE"));
+    EXPECT_TRUE(settingsIni().readBool(Key::DDbEc, false));
+
+    ASSERT_TRUE(files.newFile());
+    EXPECT_EQ(ws.grid(Module::Drivers).cell(1, 0), "Zoe");
+    EXPECT_EQ(folder.read("driver.fqd"), stored);
+
+    // A drivers grid emptied behind our back is never written over the database.
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    ws.grid(Module::Drivers).clearRows();
+    fillGrid(ws.grid(Module::Drivers), 6, 1);
+    ws.grid(Module::Fuel).setCell(0, 0, "x");
+    ASSERT_TRUE(files.save());
+    EXPECT_EQ(folder.read("driver.fqd"), stored);
+    ASSERT_TRUE(files.newFile());
+    EXPECT_EQ(ws.grid(Module::Drivers).cell(1, 0), "Zoe");
+
+    // Save As never writes the shared database.
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    ws.grid(Module::Drivers).setCell(0, 0, "Yann");
+    prompts.answerFile(path("Polo"));
+    ASSERT_TRUE(files.saveAs());
+    EXPECT_EQ(folder.read("driver.fqd"), stored);
+}
+
+TEST_F(VehicleFilesTest, AnUnreadableDriverDatabaseIsNeverWrittenOver) {
+    fillGrid(ws.grid(Module::Fuel), 0, 1);
+    prompts.answerFile(path("Golf"));
+    ASSERT_TRUE(files.save());
+    ASSERT_TRUE(files.newFile());
+    // Another installation left a database this one cannot read.
+    const QString bad = QString(40, u';') + "\r\n";
+    const QByteArray badBytes = QByteArray("\xFF\xFE", 2) +
+                                QByteArray(reinterpret_cast<const char *>(bad.utf16()), bad.size() * 2);
+    folder.write("driver.fqd", badBytes);
+    prompts.answerFile(path("Golf.fqf"));
+    EXPECT_THROW(files.openFile(), FqException);
+    EXPECT_FALSE(ws.isOpen());
+
+    ASSERT_TRUE(files.newFile()); // its reload fails inside its wrapper
+    EXPECT_FALSE(files.driversLoaded());
+    fillGrid(ws.grid(Module::Drivers), 5, 1);
+    fillGrid(ws.grid(Module::Fuel), 0, 1);
+    prompts.answerFile(path("Polo"));
+    ASSERT_TRUE(files.save());
+    EXPECT_EQ(folder.read("driver.fqd"), badBytes);
+}
+
+TEST_F(VehicleFilesTest, TwoUsersOnOneFolder) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile()); // alice holds it
+
+    Workspace bobsWs;
+    VehicleFiles bob(bobsWs, "bob");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(bob.openFile());
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_TRUE(prompts.texts().last().contains("alice")) << qPrintable(prompts.texts().last());
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "UserName", {}), "alice");
+    EXPECT_EQ(bobsWs.grid(Module::Fuel).rows(), 3); // opened all the same
+
+    // Bob declines to take the lock over: nothing at all is written.
+    const auto before = setBytes("Golf");
+    bobsWs.grid(Module::Fuel).setCell(0, 1, "bob was here");
+    prompts.answer(Prompter::No);
+    EXPECT_FALSE(bob.save());
+    EXPECT_EQ(prompts.texts().last(), mes(74));
+    EXPECT_EQ(setBytes("Golf"), before);
+    EXPECT_TRUE(bobsWs.changed());
+
+    // Yes: bob holds it and his rows are written.
+    prompts.answer(Prompter::Yes);
+    EXPECT_TRUE(bob.save());
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "UserName", {}), "bob");
+
+    // Alice closing no longer frees the lock bob relies on.
+    ASSERT_TRUE(files.newFile());
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "Locked", {}), "1");
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "UserName", {}), "bob");
+    bob.releaseLock();
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "Locked", {}), "0");
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(VehicleFilesTest, SaveDialogAsksBeforeOverwritingTheDerivedFuelFile) {
+    createSet("Golf");
+    const auto golf = setBytes("Golf");
+    fillWorkspace(ws, 1);
+    prompts.answerFile(path("Golf")).answer(Prompter::No);
+    EXPECT_FALSE(files.save());
+    EXPECT_EQ(prompts.texts().last(), mes(42));
+    EXPECT_EQ(setBytes("Golf"), golf);
+
+    prompts.answerFile(path("Golf")).answer(Prompter::Yes);
+    EXPECT_TRUE(files.save());
+    EXPECT_NE(fileBytes(path("Golf.fqf")), golf[path("Golf.fqf")]);
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(VehicleFilesTest, SaveAsMovesTheVehicleToItsNewSet) {
+    createSet("Golf");
+    folder.write("Golf.ind", "speed;n/a\nsecond\r\n");                       // 8-bit
+    folder.write("Golf.vdt", QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8));      // UTF-16
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    files.setRegNumber("XY-9");
+    const auto golf = setBytes("Golf");
+
+    prompts.answerFile(path("Polo.fqf"));
+    steps.clear();
+    ASSERT_TRUE(files.saveAs());
+    EXPECT_TRUE(steps.empty()); // no scans, statistics or all-vehicle row
+    EXPECT_EQ(ws.fuelFilePath(), path("Polo.fqf"));
+    EXPECT_EQ(ws.summary.VehicleName, "Polo");
+    EXPECT_EQ(files.recentFiles().files().first(), path("Polo.fqf"));
+    EXPECT_EQ(ws.dblist(), QStringList{VehicleFiles::afterSaveLine()});
+    for (const char *ext : {".fqf", ".fqm", ".fqv", ".fqe", ".fqt", ".fqp", ".fqa", ".fqr"})
+        EXPECT_EQ(folder.read(QStringLiteral("Polo") + ext), golf[path(QStringLiteral("Golf") + ext)])
+            << ext;
+    const QString ind = QStringLiteral("speed;n/a\r\nsecond\r\n");
+    EXPECT_EQ(folder.read("Polo.ind"),
+              QByteArray("\xFF\xFE", 2) +
+                  QByteArray(reinterpret_cast<const char *>(ind.utf16()), ind.size() * 2));
+    EXPECT_EQ(folder.read("Polo.vdt"), QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8));
+    EXPECT_FALSE(folder.exists("Polo_log.dat"));
+
+    const IniFile polo = vehicleIni("Polo");
+    EXPECT_EQ(polo.readString("Connect", "UserName", {}), "alice");
+    EXPECT_EQ(polo.readString("VehicleData", "RegNumber", {}), "XY-9");
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "Locked", {}), "0");
+    EXPECT_EQ(vehicleIni("Golf").readString("VehicleData", "RegNumber", {}), "");
+}
+
+TEST_F(VehicleFilesTest, SaveAsWithoutAVehicleWritesNothing) {
+    fillWorkspace(ws, 1);
+    EXPECT_FALSE(files.saveAs());
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_FALSE(folder.exists(".ini"));
+}
+
+TEST_F(VehicleFilesTest, PicturePathsStayInsideTheNetworkFolder) {
+    createSet("Golf");
+    folder.write("golf.jpg", "jpeg");
+    QSignalSpy pictures(&files, &VehicleFiles::pictureChanged);
+    vehicleIni("Golf").writeString("Pictures", "Golf_last", "golf.jpg");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    ASSERT_FALSE(pictures.isEmpty());
+    EXPECT_EQ(pictures.last().at(0).toString(), path("golf.jpg"));
+
+    ASSERT_TRUE(files.newFile());
+    vehicleIni("Golf").writeString("Pictures", "Golf_last", "../golf.jpg");
+    pictures.clear();
+    ASSERT_TRUE(files.openRecentEntry(0));
+    EXPECT_EQ(pictures.last().at(0).toString(), QString());
+}
+
+TEST_F(VehicleFilesTest, AVanishedRecentFileIsReportedAndDropped) {
+    createSet("Golf");
+    createSet("Polo");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    prompts.answerFile(path("Polo.fqf"));
+    ASSERT_TRUE(files.openFile());
+    ASSERT_EQ(files.recentFiles().count(), 2);
+    QFile::remove(path("Golf.fqf"));
+
+    EXPECT_FALSE(files.openRecentEntry(1));
+    EXPECT_EQ(prompts.texts().last(), mes(2));
+    EXPECT_EQ(files.recentFiles().files(), QStringList{path("Polo.fqf")});
+    EXPECT_EQ(ws.vehicleName(), "Polo"); // the open vehicle stays open
+    // The list reached the settings file.
+    EXPECT_EQ(settingsIni().readString("MRU List", "1", {}), path("Polo.fqf"));
+    EXPECT_EQ(settingsIni().readString("MRU List", "2", "x"), "");
+}
+
+TEST_F(VehicleFilesTest, StartHideRunsTheHideCommandsOnEveryPath) {
+    createSet("Golf");
+    settingsIni().writeBool(Key::StartHide, true);
+    prompts.answerFile(path("Golf.fqf"));
+    steps.clear();
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(steps.count("mainfrm.hidecompletemaintenancebtnClick"), 1);
+    ASSERT_TRUE(files.newFile());
+    steps.clear();
+    ASSERT_TRUE(files.reopenAtStartup(path("Golf.fqf")));
+    EXPECT_EQ(steps.count("mainfrm.hidepaymentrecordsbtnClick"), 2);
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "storage/vehiclefileset.h"
+
+TEST(VehicleFileSet, AnyFourCharacterExtensionIsCut) {
+    const auto set = VehicleFileSet::fromFuelFile("/data/cars/Golf.xyz");
+    EXPECT_EQ(set.fuelFile, "/data/cars/Golf.xyz");
+    EXPECT_EQ(set.basePath, "/data/cars/Golf");
+    EXPECT_EQ(set.vehicleName(), "Golf");
+    EXPECT_EQ(set.folder(), "/data/cars/");
+    EXPECT_EQ(set.moduleFile(Module::Fuel), "/data/cars/Golf.xyz");
+    EXPECT_EQ(set.moduleFile(Module::Tyres), "/data/cars/Golf.fqr");
+    EXPECT_EQ(set.moduleFile(Module::Payments), "/data/cars/Golf.fqa");
+    EXPECT_TRUE(set.moduleFile(Module::Drivers).isEmpty());
+    EXPECT_EQ(set.iniFile(), "/data/cars/Golf.ini");
+    EXPECT_EQ(set.logbookFile(), "/data/cars/Golf_log.dat");
+}
+
+TEST(VehicleFileSet, SaveDialogNaming) {
+    const struct {
+        const char *chosen, *fuel, *base, *name;
+    } cases[] = {
+        {"/v/Golf", "/v/Golf.fqf", "/v/Golf", "Golf"},
+        {"/v/Golf.fqf", "/v/Golf.fqf", "/v/Golf", "Golf"},
+        // The extension in capitals is no fuel extension here: it stays in the name.
+        {"/v/GOLF.FQF", "/v/GOLF.FQF.fqf", "/v/GOLF.FQF", "GOLF.FQF"},
+        // Letters "fqf" without the point are part of the name.
+        {"/v/carfqf", "/v/carfqf.fqf", "/v/carfqf", "carfqf"},
+        {"/v/my.car", "/v/my.car.fqf", "/v/my.car", "my.car"},
+        // A bare ".fqf" would leave no vehicle name.
+        {"/v/.fqf", "/v/.fqf.fqf", "/v/.fqf", ".fqf"},
+    };
+    for (const auto &c : cases) {
+        const auto set = VehicleFileSet::fromSaveName(c.chosen);
+        EXPECT_EQ(set.fuelFile, c.fuel) << c.chosen;
+        EXPECT_EQ(set.basePath, c.base) << c.chosen;
+        EXPECT_EQ(set.vehicleName(), c.name) << c.chosen;
+    }
+}
+
+TEST(VehicleFileSet, PathIsUnderFolder) {
+    const struct {
+        const char *path, *folder;
+        bool under;
+    } cases[] = {
+        {"/net/cars/a.fqf", "/net/cars/", true},
+        {"/net/cars/sub/a.fqf", "/net/cars/", true},
+        {"/net/cars/a.fqf", "/net/cars", true},
+        {"/net/Cars/a.fqf", "/net/cars/", false},   // other letter case is another folder
+        {"/net/cars2/a.fqf", "/net/cars", false},   // a sibling sharing the prefix
+        {"/net/cars/../x/a.fqf", "/net/cars/", false},
+        {"/net/cars//a.fqf", "/net/cars/", true},
+        {"/elsewhere/a.fqf", "/net/cars/", false},
+        {"/net/cars/a.fqf", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pathIsUnder(c.path, c.folder), c.under) << c.path << " in " << c.folder;
+}
+
+TEST(VehicleFileSet, StoredPathsStayInsideTheFolder) {
+    EXPECT_EQ(resolveUnderFolder("/net/cars/", "pics/golf.jpg"), "/net/cars/pics/golf.jpg");
+    EXPECT_EQ(resolveUnderFolder("/net/cars/", "pics\\golf.jpg"), "/net/cars/pics/golf.jpg");
+    EXPECT_EQ(resolveUnderFolder("/net/cars", "a/../b.jpg"), "/net/cars/b.jpg");
+    EXPECT_FALSE(resolveUnderFolder("/net/cars/", "../secret.jpg"));
+    EXPECT_FALSE(resolveUnderFolder("/net/cars/", "pics/../../secret.jpg"));
+    EXPECT_FALSE(resolveUnderFolder("/net/cars/", "..\\secret.jpg"));
+    EXPECT_FALSE(resolveUnderFolder("/net/cars/", "/etc/passwd"));
+    EXPECT_FALSE(resolveUnderFolder("/net/cars/", ""));
+}

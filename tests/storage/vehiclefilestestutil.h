@@ -1,0 +1,64 @@
+#pragma once
+// Shared pieces of the vehicle file tests: a workspace filled with records of
+// every module, and reading a set's files back as bytes.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include "app/formatsettings.h"
+#include "app/workspace.h"
+#include "storage/vehiclefileset.h"
+
+// A text for the cell that survives a round trip through the grid files.
+inline QString sampleCell(const GridColumn &col, int module, int row, int c) {
+    switch (col.kind) {
+    case ColumnKind::CheckBox: return (row + c) % 2 ? QStringLiteral("True") : QStringLiteral("False");
+    case ColumnKind::Date: return formatSettings().formatDate(QDate(2024, 1 + row % 12, 1 + c));
+    case ColumnKind::Number: return QString::number(row * 10 + c) + QStringLiteral(".5");
+    case ColumnKind::Integer:
+    case ColumnKind::Image: return QString::number(row + c);
+    default:
+        // Separators, quotes and line breaks inside cells, and non-Latin text.
+        return QStringLiteral("m%1 r%2; \"c%3\" \u00e9\u20ac").arg(module).arg(row).arg(c);
+    }
+}
+
+inline void fillGrid(GridModel &g, int module, int rows) {
+    for (int r = 0; r < rows; ++r) {
+        const int row = g.addRow();
+        for (int c = 0; c < g.columns(); ++c)
+            g.setCell(row, c, sampleCell(g.column(c), module, r, c));
+    }
+}
+
+inline void fillWorkspace(Workspace &ws, int rows = 3) {
+    int i = 0;
+    for (Module m : VehicleModules)
+        fillGrid(ws.grid(m), i++, rows);
+}
+
+inline QStringList gridRows(const GridModel &g) {
+    QStringList out;
+    for (int r = 0; r < g.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.columns(); ++c)
+            cells << g.cell(r, c);
+        out << cells.join(u'\x1f');
+    }
+    return out;
+}
+
+inline QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file in a folder (hidden ones too) with its bytes.
+inline QMap<QString, QByteArray> folderBytes(const QString &folder) {
+    QMap<QString, QByteArray> out;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        out[name] = fileBytes(dir.filePath(name));
+    return out;
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "app/inifile.h"
+#include "storage/vehiclelock.h"
+#include "testsupport.h"
+
+namespace {
+struct LockFixture : ::testing::Test {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    QString path = folder.file("Golf.ini");
+    IniFile ini{path};
+    VehicleLock alice{ini, "alice"};
+    VehicleLock bob{ini, "bob"};
+
+    QString connect(const char *key) const { return ini.readString("Connect", key, "<none>"); }
+    void TearDown() override { VehicleLock::setAfterWriteHookForTest({}); }
+};
+} // namespace
+
+TEST_F(LockFixture, OpenTakesAFreeLockAndWarnsOtherwise) {
+    EXPECT_FALSE(alice.take()); // no file yet: created with the lock taken
+    EXPECT_EQ(connect("Locked"), "1");
+    EXPECT_EQ(connect("UserName"), "alice");
+    EXPECT_NE(connect("Date"), "");
+    const QByteArray before = folder.read("Golf.ini");
+
+    const auto holder = bob.take();
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->userName, "alice");
+    EXPECT_EQ(holder->date, connect("Date"));
+    EXPECT_EQ(folder.read("Golf.ini"), before); // nothing written
+
+    // The holder himself is warned too when he opens it again.
+    EXPECT_TRUE(alice.take());
+    EXPECT_TRUE(VehicleLock::warningText(*holder).contains("alice (" + connect("Date") + "). "));
+}
+
+TEST_F(LockFixture, UnreadableDateShowsThePresentMoment) {
+    ini.writeString("Connect", "Locked", "1");
+    ini.writeString("Connect", "UserName", "carol");
+    ini.writeString("Connect", "Date", "yesterday-ish");
+    const auto holder = bob.take();
+    ASSERT_TRUE(holder);
+    EXPECT_NE(holder->date, "yesterday-ish");
+    EXPECT_FALSE(holder->date.isEmpty());
+}
+
+TEST_F(LockFixture, SaveCheckStateTable) {
+    // free -> held by the saver, no question
+    EXPECT_TRUE(alice.saveCheck());
+    EXPECT_EQ(connect("UserName"), "alice");
+    // held by the saver under another letter case: no question, nothing written
+    ini.writeString("Connect", "UserName", "ALICE");
+    const QByteArray before = folder.read("Golf.ini");
+    EXPECT_TRUE(alice.saveCheck());
+    EXPECT_EQ(folder.read("Golf.ini"), before);
+    // another user answering No: the stop notice, nothing written
+    prompts.answer(Prompter::No);
+    EXPECT_FALSE(bob.saveCheck());
+    EXPECT_EQ(folder.read("Golf.ini"), before);
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    // another user answering Yes takes it over
+    prompts.answer(Prompter::Yes);
+    EXPECT_TRUE(bob.saveCheck());
+    EXPECT_EQ(connect("Locked"), "1");
+    EXPECT_EQ(connect("UserName"), "bob");
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(LockFixture, ReleaseOnlyFreesOurOwnLock) {
+    ASSERT_FALSE(alice.take());
+    const QByteArray held = folder.read("Golf.ini");
+    EXPECT_FALSE(bob.release()); // bob only got the warning: alice keeps her lock
+    EXPECT_EQ(folder.read("Golf.ini"), held);
+
+    EXPECT_TRUE(alice.release());
+    EXPECT_EQ(connect("Locked"), "0");
+    EXPECT_EQ(connect("UserName"), "");
+    EXPECT_EQ(connect("Date"), "");
+    EXPECT_EQ(ini.readString("Disconnect", "UserName", {}), "alice");
+    EXPECT_NE(ini.readString("Disconnect", "Date", {}), "");
+    EXPECT_FALSE(alice.heldByMe());
+}
+
+TEST_F(LockFixture, TheUserWhoseWriteWasLostIsWarned) {
+    // Bob writes the lock right after alice did, before she reads it back.
+    VehicleLock::setAfterWriteHookForTest([&] {
+        VehicleLock::setAfterWriteHookForTest({});
+        ini.writeString("Connect", "UserName", "bob");
+    });
+    const auto holder = alice.take();
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->userName, "bob");
+
+    // On a save the lost race turns into the take-over question.
+    ini.writeBool("Connect", "Locked", false);
+    VehicleLock::setAfterWriteHookForTest([&] {
+        VehicleLock::setAfterWriteHookForTest({});
+        ini.writeString("Connect", "UserName", "bob");
+    });
+    prompts.answer(Prompter::No);
+    EXPECT_FALSE(alice.saveCheck());
+    EXPECT_EQ(connect("UserName"), "bob");
+}
