@@ -558,3 +558,25 @@ TEST_F(VehicleFilesTest, StartHideRunsTheHideCommandsOnEveryPath) {
     ASSERT_TRUE(files.reopenAtStartup(path("Golf.fqf")));
     EXPECT_EQ(steps.count("mainfrm.hidepaymentrecordsbtnClick"), 2);
 }
+
+TEST_F(VehicleFilesTest, DamagedModuleFilesNeverChangeOnDisk) {
+    createSet("Golf");
+    const QByteArray good = folder.read("Golf.fqe");
+    QByteArray binary;
+    for (int i = 0; i < 1024; ++i)
+        binary += char(i * 7);
+    const QByteArray cases[] = {good.left(good.size() - 3), binary, QByteArray(),
+                                QByteArray("\xFF", 1)};
+    for (const QByteArray &bytes : cases) {
+        folder.write("Golf.fqe", bytes);
+        prompts.answerFile(path("Golf.fqf"));
+        try {
+            if (files.openFile()) {
+                ASSERT_TRUE(files.newFile());
+            }
+        } catch (const FqException &e) {
+            EXPECT_FALSE(ws.isOpen()) << qPrintable(e.message());
+        }
+        EXPECT_EQ(folder.read("Golf.fqe"), bytes);
+    }
+}
