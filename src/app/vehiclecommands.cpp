@@ -1,5 +1,7 @@
 #include "app/vehiclecommands.h"
 
-std::unique_ptr<VehicleCommands> createVehicleCommands(Workspace &) {
-    return std::make_unique<VehicleCommands>();
+#include "storage/vehiclefilecommands.h"
+
+std::unique_ptr<VehicleCommands> createVehicleCommands(Workspace &workspace) {
+    return std::make_unique<VehicleFileCommands>(workspace);
 }
