@@ -337,8 +337,10 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
         }
     }
 
-    // The settings file and the lock: a lock that cannot be written (a
-    // read-only folder) stops the open as well.
+    // What the open writes comes before anything is shown, so a file that
+    // cannot be written (a read-only folder) stops the open as well.
+    if (path != OpenPath::StartUp)
+        settingsIni().writeString(Key::LastDir, set.folder());
     IniFile ini(set.iniFile());
     const QString reg = ini.readString(VehicleData, RegNumber, {});
     const QString driver = ini.readString(VehicleData, DefaultDriver, {});
@@ -370,10 +372,8 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     setDefaultDriver(driver);
     inactive_ = ws_.disabledList.contains(set.vehicleName());
     ws_.summary.VehicleName = set.vehicleName();
-    if (path != OpenPath::StartUp) {
+    if (path != OpenPath::StartUp)
         recent_.add(set.fuelFile);
-        settingsIni().writeString(Key::LastDir, set.folder());
-    }
 
     const bool startHide = settingsIni().readBool(Key::StartHide, false);
     auto hide = [&] {
