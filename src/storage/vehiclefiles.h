@@ -95,6 +95,7 @@ public:
     bool driversLoaded() const { return driversLoaded_; }
 
     RecentFiles &recentFiles() { return recent_; }
+    const RecentFiles &recentFiles() const { return recent_; }
     const QString &userName() const { return user_; }
 
     static QString fileFilter() { return QStringLiteral("Car file (*.fqf)"); }
