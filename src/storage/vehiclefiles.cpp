@@ -270,7 +270,7 @@ bool VehicleFiles::openFile() {
     if (ws_.isOpen() && !pressNew())
         return false;
     QString folder = settingsIni().readString(Key::LastDir, platform::programFolder());
-    if (!QDir(folder).exists())
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = platform::programFolder();
     inactive_ = false;
     const QString file =
