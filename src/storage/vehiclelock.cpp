@@ -44,9 +44,8 @@ void VehicleLock::writeHolder(bool writeLocked) {
 VehicleLock::Holder VehicleLock::holder(const QString &defaultName) const {
     Holder h{ini_.readString(Connect, UserName, defaultName), ini_.readString(Connect, Date, {})};
     // A date edited into something unreadable shows as the present moment.
-    h.date = h.date.trimmed();
-    if (!formatSettings().parseDate(h.date.section(u' ', 0, 0)))
-        h.date = now();
+    const auto when = formatSettings().parseDateTime(h.date);
+    h.date = formatSettings().formatDateTime(when ? *when : QDateTime::currentDateTime());
     return h;
 }
 
