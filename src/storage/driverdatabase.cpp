@@ -1,12 +1,12 @@
 #include "storage/driverdatabase.h"
 
-#include <QDir>
 #include <QFile>
 
 #include "app/fqexception.h"
 #include "app/settingsini.h"
 #include "platform/platform.h"
 #include "storage/driverscrambler.h"
+#include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 
 namespace DriverDatabase {
@@ -15,19 +15,6 @@ bool startsWithMark(const QByteArray &b) {
     return b.size() >= 2 && quint8(b[0]) == 0xFF && quint8(b[1]) == 0xFE;
 }
 
-QByteArray readAll(const QString &file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw FqException(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(file), f.errorString()),
-                          QStringLiteral("EFOpenError"));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw FqException(QStringLiteral("Cannot read file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(file), f.errorString()),
-                          QStringLiteral("EInOutError"));
-    return bytes;
-}
 } // namespace
 
 QString path() {
@@ -45,7 +32,7 @@ quint16 key() {
 bool load(GridModel &grid, const QString &file) {
     if (!QFile::exists(file))
         return false;
-    QByteArray bytes = readAll(file);
+    QByteArray bytes = readWholeFile(file);
     // The file says itself whether it is scrambled: our writer always starts
     // with the mark, and the key never scrambles the mark into itself. A file
     // that shows neither form follows the installation's flag.

@@ -126,3 +126,17 @@ void FileSetWriter::commit() {
     }
     committed_ = true;
 }
+
+QByteArray readWholeFile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FqException(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(path), f.errorString()),
+                          QStringLiteral("EFOpenError"));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw FqException(QStringLiteral("Cannot read file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(path), f.errorString()),
+                          QStringLiteral("EInOutError"));
+    return bytes;
+}

@@ -47,3 +47,6 @@ private:
     std::vector<Staged> files_;
     bool committed_ = false;
 };
+
+// The whole content of a file. Throws FqException when it cannot be read.
+QByteArray readWholeFile(const QString &path);

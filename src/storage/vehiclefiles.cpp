@@ -56,14 +56,6 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
     return bytes;
 }
 
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw FqException(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(path), f.errorString()),
-                          QStringLiteral("EFOpenError"));
-    return f.readAll();
-}
 } // namespace
 
 // The files of a vehicle read into grids of their own, before any of it is shown.
@@ -547,7 +539,7 @@ bool VehicleFiles::saveAs() {
         {old.vehicleDataFile(), set.vehicleDataFile()}};
     for (const auto &[from, to] : sideFiles)
         if (QFile::exists(from))
-            writer.addBytes(asUtf16Lines(readFile(from)), to);
+            writer.addBytes(asUtf16Lines(readWholeFile(from)), to);
     for (Module m : VehicleModules)
         if (m != Module::Drivers)
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
