@@ -1,0 +1,1301 @@
+#include "app/ui/mainfrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/alignment.h"
+#include "app/applogs.h"
+#include "app/fqexception.h"
+#include "app/formatsettings.h"
+#include "app/handlertrace.h"
+#include "app/inifile.h"
+#include "app/lastfile.h"
+#include "app/messagetable.h"
+#include "app/programversion.h"
+#include "app/settingsini.h"
+#include "app/textcodec.h"
+#include "app/ui/languagemanager.h"
+#include "app/ui/logpage.h"
+#include "app/ui/messageboxprompter.h"
+#include "app/ui/modulepage.h"
+#include "grid/gridlayout.h"
+#include "grid/ui/gridview.h"
+#include "modules/fuel/ui/driverpage.h"
+#include "modules/fuel/ui/fuelpage.h"
+#include "modules/fuel/ui/picturespage.h"
+#include "modules/fuel/ui/trippage.h"
+#include "modules/fuel/ui/vehicledatapage.h"
+#include "modules/upkeep/ui/eventpage.h"
+#include "modules/upkeep/ui/maintenancepage.h"
+#include "modules/upkeep/ui/partpage.h"
+#include "modules/upkeep/ui/paymentpage.h"
+#include "modules/upkeep/ui/tirepage.h"
+#include "online/ui/messagespage.h"
+#include "platform/platform.h"
+#include "reports/ui/calendarpage.h"
+#include "reports/ui/databasespage.h"
+#include "reports/ui/reportspage.h"
+#include "storage/gridtextfile.h"
+
+namespace {
+const QString form = QStringLiteral("mainfrm.");
+QString label(const char *handler) { return form + QLatin1String(handler); }
+
+// The settings key under which shut-down records the program folder beside
+// the last used file, so that start-up can follow the folder when it moves.
+const QString lastFolderKey = QStringLiteral("OpenLastUsedFileFolder");
+const QString settingsSection = QStringLiteral("Settings");
+
+// The updater beside the program; it is only started, never waited for.
+const QString updaterName = QStringLiteral("ZAVAreduzazEzaruze.exe");
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Tables of the switches and layout commands.
+
+struct Tmainfrm::MenuSwitch {
+    const char *action;
+    const char *caption;
+    const SettingKey *key;
+    const char *handler;
+    bool startDefault;
+};
+
+struct Tmainfrm::PageToggle {
+    const char *action;
+    const char *caption;
+    Page page;
+    const SettingKey *key;
+    const char *handler;
+};
+
+struct Tmainfrm::PanelToggle {
+    const char *action;
+    const char *caption;
+    QWidget *Tmainfrm::*panel;
+    const SettingKey *key;
+    const char *handler;
+};
+
+struct Tmainfrm::LayoutFile {
+    int grid; // a Module, or -1 calendar, -2 messages
+    const char *file;
+    const char *saveHandler;
+    const char *saveLabel; // trace label when it differs from "mainfrm." + handler
+    const char *setAllHandler;
+    int setAllCount;
+};
+
+static const Tmainfrm::MenuSwitch kMenuSwitches[] = {
+    {"Checkforupdatesautomaticallyatstart1", "Check for updates automatically at start",
+     &Key::CheckForUpdates, "Checkforupdatesautomaticallyatstart1Click", false},
+    {"autoopen", "Opening of the Last Used File", &Key::OpenLastUsedFile,
+     "OpeningoftheLastUsedFile1Click", false},
+    {"autosave", "AutoSave", &Key::AutoSave, "autosaveClick", false},
+    {"realtimefuelcheck", "Real-Time Fuel Database Control", &Key::RealTimeDBControl,
+     "RealTimeFuelDatabaseControl1Click", true},
+    {"ShowFuelChartLabel1", "Show Fuel Chart Label", &Key::ShowFuelChartLabel,
+     "ShowFuelChartLabel1Click", true},
+    {"autobackup", "Daily Autobackup", &Key::AutoBackup, "autobackupClick", false},
+    {"SilentAutoBackupnomessageshown1", "Silent Backup Operation (no message shown)",
+     &Key::ShowBackupMessage, "SilentBackupOperationnomessageshown1Click", false},
+    {"frozen", "Freeze Completed Entries", &Key::ClosedFrozen, "FreezeCompletedEntries1Click",
+     false},
+    {"hideclosedrecords", "Hide Completed Entries at Start", &Key::StartHide,
+     "HideCompletedEntriesatStart1Click", false},
+    {"IncludePartCostintotheStatistics1", "Include Part Cost into the Statistics",
+     &Key::IncludePartCost, "IncludePartCostintotheStatistics1Click", false},
+    {"CollectAppLogData1", "Collect App-Log Data", &Key::CollectLog, "CollectAppLogData1Click",
+     true},
+};
+
+static const Tmainfrm::PageToggle kPageToggles[] = {
+    {"Messages1", "Messages", Tmainfrm::MessagesPageIndex, &Key::ShowMessagePage, "Messages1Click"},
+    {"MaintenancePayment1", "Maintenance", Tmainfrm::MaintenancePageIndex,
+     &Key::ShowMaintenancePage, "MaintenancePayment1Click"},
+    {"Payment1", "Payment", Tmainfrm::PaymentPageIndex, &Key::ShowPaymentPage, "Payment1Click"},
+    {"trip1", "Trip", Tmainfrm::TripPageIndex, &Key::ShowTripPage, "trip1Click"},
+    {"Tire1", "Tire", Tmainfrm::TirePageIndex, &Key::ShowTirePage, "Tire1Click"},
+    {"Driver1", "Driver", Tmainfrm::DriversPageIndex, &Key::ShowDriverPage, "Driver1Click"},
+    {"Part1", "Part", Tmainfrm::PartsPageIndex, &Key::ShowPartPage, "Part1Click"},
+    {"EventLog1", "Event Log", Tmainfrm::EventPageIndex, &Key::ShowEventPage, "EventLog1Click"},
+    {"Databases1", "Databases", Tmainfrm::DatabasesPageIndex, &Key::ShowDatabasePage,
+     "Databases1Click"},
+    {"Calendar1", "Calendar", Tmainfrm::CalendarPageIndex, &Key::ShowCalendarPage,
+     "Calendar1Click"},
+    {"AppLog1", "App-Log", Tmainfrm::AppLogPageIndex, &Key::ShowLogPage, "AppLog1Click"},
+    {"Pictures1", "Pictures", Tmainfrm::PicturesPageIndex, &Key::ShowPicPage, "Pictures1Click"},
+    {"VehicleData1", "Vehicle Data", Tmainfrm::VehicleDataPageIndex, &Key::ShowVehDataPage,
+     "VehicleData1Click"},
+};
+
+static const Tmainfrm::PanelToggle kPanelToggles[] = {
+    {"opButtons1", "Top Buttons", nullptr, &Key::ShowTopButton, "opButtons1Click"},
+    {"VehicleInformation1", "Vehicle Information", &Tmainfrm::fuelbtnpanel,
+     &Key::ShowVehicleInformation, "VehicleInformation1Click"},
+    {"Indicators1", "Indicators", &Tmainfrm::fuelpnl, &Key::ShowIndicators, "Indicators1Click"},
+};
+
+static const Tmainfrm::LayoutFile kLayoutFiles[] = {
+    {int(Module::Fuel), "fuelgrid.ini", "ableSetup1Click", nullptr, "SetAllColumnsVisible2Click",
+     13},
+    {int(Module::Maintenance), "taskgrid.ini", "savetable2Click", "Tmainfrm.savetable2Click",
+     "setallcolumn2Click", 13},
+    {int(Module::Events), "eventgrid.ini", "SaveTableSettings1Click", nullptr,
+     "SetAllColumnsVisible1Click", 4},
+    {int(Module::Trips), "tripgrid.ini", "SaveTableSettings2Click", nullptr,
+     "SetAllColumnsVisible3Click", 10},
+    {int(Module::Drivers), "drivergrid.ini", "SaveTableSettings3Click", nullptr,
+     "SetAllColumnsVisible6Click", 6},
+    {int(Module::Parts), "partgrid.ini", "parttablesavingClick", nullptr,
+     "SetAllColumnsVisible7Click", 13},
+    {int(Module::Payments), "paymentgrid.ini", "TntMenuItem2Click", nullptr,
+     "SetAllColumnsVisible5Click", 7},
+    {int(Module::Tyres), "tiregrid.ini", "TntMenuItem5Click", nullptr,
+     "SetAllColumnsVisible4Click", 15},
+    {-1, "calendar.ini", "TntMenuItem8Click", nullptr, nullptr, 0},
+    {-2, "mesgrid.ini", "SaveTableSettings4Click", nullptr, nullptr, 0},
+};
+
+// ---------------------------------------------------------------------------
+// Construction.
+
+Tmainfrm::Tmainfrm(VehicleCommandsFactory commands, QWidget *parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("mainfrm"));
+    setWindowTitle(QStringLiteral("Fendelquist"));
+    // Core flows ask the user through message boxes of this window, unless a
+    // prompter of its own (a test's script) is already in force.
+    if (dynamic_cast<UnattendedPrompter *>(&prompter())) {
+        prompter_ = std::make_unique<MessageBoxPrompter>(this);
+        setPrompter(prompter_.get());
+    }
+    commands_ = commands ? commands(workspace_) : createVehicleCommands(workspace_);
+    if (!commands_)
+        commands_ = std::make_unique<VehicleCommands>();
+
+    buildPages();
+    buildTopPanel();
+    buildFuelPanel();
+    buildMenus();
+    buildBottomPanel();
+    buildStatusBar();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    mainsplit = new QSplitter(Qt::Vertical, central);
+    mainsplit->setObjectName(QStringLiteral("mainsplit"));
+    mainsplit->setChildrenCollapsible(false);
+    mainsplit->addWidget(fuelpanel);
+    mainsplit->addWidget(pages);
+    mainsplit->setStretchFactor(1, 1);
+    layout->addWidget(mainsplit, 1);
+    layout->addWidget(bottompanel);
+    setCentralWidget(central);
+
+    mestimer = new QTimer(this);
+    mestimer->setObjectName(QStringLiteral("mestimer"));
+    mestimer->setInterval(5000);
+    mestimer->setSingleShot(true);
+    connect(mestimer, &QTimer::timeout, this, &Tmainfrm::mestimerTimer);
+
+    connectWorkspace();
+    connectLayoutCommands();
+    resize(1100, 760);
+
+    lngManager().registerForm(this);
+    FormCreate();
+}
+
+Tmainfrm::~Tmainfrm() {
+    lngManager().unregisterForm(this);
+    if (prompter_ && &prompter() == prompter_.get())
+        setPrompter(nullptr);
+}
+
+QAction *Tmainfrm::action(const QString &name) const { return findChild<QAction *>(name); }
+
+QWidget *Tmainfrm::page(Page p) const { return pages->widget(int(p)); }
+
+ModulePage *Tmainfrm::modulePage(Module m) const {
+    switch (m) {
+    case Module::Fuel: return fuelPage;
+    case Module::Maintenance: return maintenancePage;
+    case Module::Events: return eventPage;
+    case Module::Trips: return tripPage;
+    case Module::Drivers: return driverPage;
+    case Module::Parts: return partPage;
+    case Module::Payments: return paymentPage;
+    case Module::Tyres: return tirePage;
+    case Module::VehicleData: return nullptr;
+    }
+    return nullptr;
+}
+
+void Tmainfrm::buildPages() {
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    messagesPage = new MessagesPage(&workspace_.messageGrid(), pages);
+    reportsPage = new ReportsPage(pages);
+    fuelPage = new FuelPage(&workspace_.grid(Module::Fuel), pages);
+    maintenancePage = new MaintenancePage(&workspace_.grid(Module::Maintenance), pages);
+    paymentPage = new PaymentPage(&workspace_.grid(Module::Payments), pages);
+    tripPage = new TripPage(&workspace_.grid(Module::Trips), pages);
+    tirePage = new TirePage(&workspace_.grid(Module::Tyres), pages);
+    driverPage = new DriverPage(&workspace_.grid(Module::Drivers), pages);
+    partPage = new PartPage(&workspace_.grid(Module::Parts), pages);
+    eventPage = new EventPage(&workspace_.grid(Module::Events), pages);
+    databasesPage = new DatabasesPage(pages);
+    calendarPage = new CalendarPage(&workspace_.calendarGrid(), pages);
+    logPage = new LogPage(pages);
+    picturesPage = new PicturesPage(pages);
+    vehicleDataPage = new VehicleDataPage(&workspace_.grid(Module::VehicleData), pages);
+
+    const std::pair<QWidget *, const char *> table[PageCount] = {
+        {messagesPage, "Messages"},  {reportsPage, "Reports"},     {fuelPage, "Fuel"},
+        {maintenancePage, "Maintenance"}, {paymentPage, "Payment"}, {tripPage, "Trip"},
+        {tirePage, "Tire"},          {driverPage, "Drivers"},      {partPage, "Parts"},
+        {eventPage, "Event Log"},    {databasesPage, "Databases"}, {calendarPage, "Calendar"},
+        {logPage, "App-Log"},        {picturesPage, "Pictures"},   {vehicleDataPage, "Vehicle data"}};
+    for (const auto &[w, caption] : table)
+        pages->addTab(w, QString::fromLatin1(caption));
+}
+
+void Tmainfrm::buildTopPanel() {
+    toppanel = new QToolBar(QStringLiteral("Top Buttons"), this);
+    toppanel->setObjectName(QStringLiteral("toppanel"));
+    toppanel->setMovable(false);
+    toppanel->setIconSize(QSize(28, 28));
+    toppanel->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toppanel->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, toppanel);
+
+    auto add = [this](const char *name, const char *text, const char *hint, const char *icon) {
+        QAction *a = toppanel->addAction(themeIcon(QLatin1String(icon), this),
+                                         QString::fromLatin1(text));
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(QString::fromLatin1(hint));
+        return a;
+    };
+    connect(add("openfilebtn", "Open", "Open an existing file", "document-open"),
+            &QAction::triggered, this, &Tmainfrm::openfilebtnClick);
+    savebtn = add("savebtn", "Save", "Save the current file", "document-save");
+    connect(savebtn, &QAction::triggered, this, [this] { savebtnClick(); });
+    connect(add("saveasbtn", "Save As", "Save the current file under a new name",
+                "document-save-as"),
+            &QAction::triggered, this, &Tmainfrm::SaveAs1Click);
+    connect(add("newfilebtn", "New", "Create a new file", "document-new"), &QAction::triggered,
+            this, &Tmainfrm::newfilebtnClick);
+    toppanel->addSeparator();
+    onlinedb = add("onlinedb", "Online DB", "Online Database View", "view-refresh");
+    onlinedb->setEnabled(false);
+    connect(add("emailbtn", "Email", "Email to the developer", "mail-send"), &QAction::triggered,
+            this, &Tmainfrm::emailbtnClick);
+    toppanel->addSeparator();
+    connect(add("exitbtn", "Exit", "Exit", "application-exit"), &QAction::triggered, this,
+            &Tmainfrm::exitbtnClick);
+}
+
+void Tmainfrm::buildFuelPanel() {
+    fuelpanel = new QWidget(this);
+    fuelpanel->setObjectName(QStringLiteral("fuelpanel"));
+    auto *row = new QHBoxLayout(fuelpanel);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    fuelpnl = new QFrame(fuelpanel);
+    fuelpnl->setObjectName(QStringLiteral("fuelpnl"));
+    auto *bars = new QHBoxLayout(fuelpnl);
+    bars->setContentsMargins(2, 2, 2, 2);
+    for (int i = 0; i < 8; ++i) {
+        auto *bar = new QProgressBar(fuelpnl);
+        bar->setObjectName(QStringLiteral("ind%1").arg(i + 1));
+        bar->setOrientation(Qt::Vertical);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        bar->setFixedWidth(14);
+        bars->addWidget(bar);
+        ind[size_t(i)] = bar;
+    }
+    row->addWidget(fuelpnl);
+
+    fuelbtnpanel = new QWidget(fuelpanel);
+    fuelbtnpanel->setObjectName(QStringLiteral("fuelbtnpanel"));
+    auto *info = new QVBoxLayout(fuelbtnpanel);
+    info->setContentsMargins(0, 0, 0, 0);
+    auto *vehpnl = new QHBoxLayout;
+    vehiclename = new QLabel(fuelbtnpanel);
+    vehiclename->setObjectName(QStringLiteral("vehiclename"));
+    QFont big = vehiclename->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    vehiclename->setFont(big);
+    vehiclename->setMinimumWidth(160);
+    carpanel = new QLabel(fuelbtnpanel);
+    carpanel->setObjectName(QStringLiteral("carpanel"));
+    carpanel->hide();
+    regnumber = new QLineEdit(fuelbtnpanel);
+    regnumber->setObjectName(QStringLiteral("regnumber"));
+    regnumber->setToolTip(QStringLiteral("Registraton number"));
+    regnumber->setMaximumWidth(160);
+    defdriver = new QLineEdit(fuelbtnpanel);
+    defdriver->setObjectName(QStringLiteral("defdriver"));
+    defdriver->setToolTip(QStringLiteral("Default Driver"));
+    defdriver->setMaximumWidth(200);
+    disabledbtn = new QToolButton(fuelbtnpanel);
+    disabledbtn->setObjectName(QStringLiteral("disabledbtn"));
+    disabledbtn->setIcon(themeIcon(QStringLiteral("dialog-warning"), this));
+    disabledbtn->setToolTip(QStringLiteral(
+        "Disabled Vehicle is in use !! Check vehicle settings in the Comparison module."));
+    disabledbtn->hide();
+    alarmbtn = new QToolButton(fuelbtnpanel);
+    alarmbtn->setObjectName(QStringLiteral("alarmbtn"));
+    alarmbtn->setIcon(themeIcon(QStringLiteral("dialog-warning"), this));
+    alarmbtn->hide();
+    alarmbtn2 = new QToolButton(fuelbtnpanel);
+    alarmbtn2->setObjectName(QStringLiteral("alarmbtn2"));
+    alarmbtn2->setIcon(themeIcon(QStringLiteral("dialog-warning"), this));
+    alarmbtn2->hide();
+    vehpnl->addWidget(vehiclename);
+    vehpnl->addWidget(carpanel);
+    vehpnl->addWidget(regnumber);
+    vehpnl->addWidget(defdriver);
+    vehpnl->addWidget(disabledbtn);
+    vehpnl->addStretch(1);
+    vehpnl->addWidget(alarmbtn);
+    vehpnl->addWidget(alarmbtn2);
+    info->addLayout(vehpnl);
+
+    TntPageControl1 = new QTabWidget(fuelbtnpanel);
+    TntPageControl1->setObjectName(QStringLiteral("TntPageControl1"));
+    static const struct {
+        const char *tab, *labelName;
+    } summary[] = {{"Distance", "distancelbl"},        {"Fuel Quantity", "fuelquantitylbl"},
+                   {"Total Cost", "totalcostlbl"},     {"Average Cost", "averagecostlbl"},
+                   {"Fuel Consumption", "fuelaverage"}, {"Fuel Cost", "fuelcost"},
+                   {"Maintenance", "maintenancecost"}, {"Payment", "paymentcost"},
+                   {"Parts", "partcost"},              {"Health Index", "vhi"}};
+    for (const auto &s : summary) {
+        auto *l = new QLabel(TntPageControl1);
+        l->setObjectName(QLatin1String(s.labelName));
+        l->setAlignment(Qt::AlignCenter);
+        l->setMargin(8);
+        TntPageControl1->addTab(l, QString::fromLatin1(s.tab));
+        if (qstrcmp(s.labelName, "vhi") == 0)
+            vhi = l;
+    }
+    info->addWidget(TntPageControl1, 1);
+    row->addWidget(fuelbtnpanel, 1);
+}
+
+void Tmainfrm::buildMenus() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("mainmenu"));
+    auto menu = [](QMenu *parent, const char *name, const char *title) {
+        QMenu *m = parent->addMenu(QString::fromLatin1(title));
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name)); // enabled and shown as an item
+        return m;
+    };
+    auto item = [](QMenu *parent, const char *name, const char *caption) {
+        QAction *a = parent->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+
+    QMenu *file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File1"));
+    QMenu *newEntry = menu(file, "NewEntry1", "New Entry");
+    static const struct {
+        const char *action, *caption;
+        Module module;
+        const char *button;
+    } entries[] = {{"Fuel1", "Fuel", Module::Fuel, "addfuelbtn"},
+                   {"Maintenance1", "Maintenance", Module::Maintenance, "addmaintenancebtn"},
+                   {"Payment2", "Payment", Module::Payments, "addpaymentbtn"},
+                   {"rip1", "Trip", Module::Trips, "addtripbtn"},
+                   {"ire1", "Tire", Module::Tyres, "addtirebtn"},
+                   {"Driver2", "Driver", Module::Drivers, "adddriverbtn"},
+                   {"Part2", "Part", Module::Parts, "addpartbtn"},
+                   {"Event1", "Event", Module::Events, "addeventbtn"}};
+    for (const auto &e : entries) {
+        // Each entry only presses its page's add button.
+        QToolButton *b = modulePage(e.module)->button(QLatin1String(e.button));
+        connect(item(newEntry, e.action, e.caption), &QAction::triggered, b, &QToolButton::click);
+    }
+    file->addSeparator();
+    connect(item(file, "OpenFile2", "Open File"), &QAction::triggered, this,
+            &Tmainfrm::openfilebtnClick);
+    connect(item(file, "NewFile1", "New File"), &QAction::triggered, this,
+            &Tmainfrm::newfilebtnClick);
+    SaveFile1 = item(file, "SaveFile1", "Save File");
+    connect(SaveFile1, &QAction::triggered, this, [this] { savebtnClick(); });
+    connect(item(file, "SaveAs1", "Save As"), &QAction::triggered, this, &Tmainfrm::SaveAs1Click);
+    RecentFiles1 = menu(file, "RecentFiles1", "Recent Files");
+    connect(RecentFiles1, &QMenu::aboutToShow, this, &Tmainfrm::fillRecentFiles);
+    file->addSeparator();
+
+    QMenu *prefs = menu(file, "Preferences1", "Preferences");
+    QMenu *vars = menu(prefs, "Variables1", "Variables");
+    for (const MenuSwitch &s : kMenuSwitches) {
+        QAction *a = item(vars, s.action, s.caption);
+        a->setCheckable(true);
+        a->setChecked(false);
+        connect(a, &QAction::triggered, this, [this, &s, a] { menuSwitchClick(s, a); });
+    }
+    QMenu *network = menu(prefs, "NetworkMode1", "Network Mode");
+    (void)network;
+    QAction *lang = item(prefs, "SetLanguage1", "Set Language");
+    lang->setVisible(false);
+    connect(lang, &QAction::triggered, this, &Tmainfrm::SetLanguage1Click);
+    file->addSeparator();
+    connect(item(file, "Exit1", "Exit"), &QAction::triggered, this, &Tmainfrm::exitbtnClick);
+
+    QMenu *view = bar->addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("View1"));
+    QMenu *modules = menu(view, "Modules1", "Modules");
+    for (const PageToggle &t : kPageToggles) {
+        QAction *a = item(modules, t.action, t.caption);
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::triggered, this, [this, &t, a] { pageToggleClick(t, a); });
+    }
+    for (const PanelToggle &t : kPanelToggles) {
+        QAction *a = item(view, t.action, t.caption);
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::triggered, this, [this, &t, a] { panelToggleClick(t, a); });
+    }
+
+    QMenu *help = bar->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    QAction *errors = item(help, "OpenErrorlog1", "Open Error.log file");
+    errors->setVisible(false);
+    connect(errors, &QAction::triggered, this, &Tmainfrm::OpenErrorlog1Click);
+    QAction *readme = item(help, "OpenReadmetxtfile1", "Open Readme.txt.file");
+    readme->setVisible(false);
+    connect(readme, &QAction::triggered, this, [] {
+        platform::openWithDesktop(platform::programFile(QStringLiteral("readme.txt")));
+    });
+}
+
+void Tmainfrm::buildBottomPanel() {
+    bottompanel = new QFrame(this);
+    bottompanel->setObjectName(QStringLiteral("bottompanel"));
+    auto *row = new QHBoxLayout(bottompanel);
+    auto group = [this](const char *name, const char *title) {
+        auto *g = new QGroupBox(QString::fromLatin1(title), bottompanel);
+        g->setObjectName(QLatin1String(name));
+        return g;
+    };
+
+    QGroupBox *method = group("calcmethodgrp", "Fuel consumption method");
+    auto *methodLayout = new QVBoxLayout(method);
+    calcmethod = new QButtonGroup(method);
+    calcmethod->setObjectName(QStringLiteral("calcmethod"));
+    int id = 0;
+    for (const char *text : {"litre-gal / 100 km-mile", "MPG", "litre-gal / km-mile"}) {
+        auto *r = new QRadioButton(QString::fromLatin1(text), method);
+        r->setObjectName(QStringLiteral("calcmethod%1").arg(id));
+        calcmethod->addButton(r, id++);
+        methodLayout->addWidget(r);
+    }
+    calcmethod->button(0)->setChecked(true);
+    // Runs on a real change of the selection, by the user or from code.
+    connect(calcmethod, &QButtonGroup::idToggled, this, [this](int i, bool on) {
+        if (on)
+            calcmethodClick(i);
+    });
+    row->addWidget(method);
+
+    auto edit = [](QWidget *parent, const char *name) {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        e->setMaximumWidth(90);
+        return e;
+    };
+    QGroupBox *units = group("unitsgrp", "Units");
+    auto *unitsLayout = new QFormLayout(units);
+    distance = edit(units, "distance");
+    quantity = edit(units, "quantity");
+    currency = edit(units, "currency");
+    unitsLayout->addRow(QStringLiteral("Distance"), distance);
+    unitsLayout->addRow(QStringLiteral("Quantity"), quantity);
+    unitsLayout->addRow(QStringLiteral("Currency"), currency);
+    connect(distance, &QLineEdit::textChanged, this,
+            [this](const QString &t) { unitChange("distanceChange", Key::Distance, t); });
+    connect(quantity, &QLineEdit::textChanged, this,
+            [this](const QString &t) { unitChange("quantityChange", Key::Quantity, t); });
+    connect(currency, &QLineEdit::textChanged, this,
+            [this](const QString &t) { unitChange("currencyChange", Key::Currency, t); });
+    row->addWidget(units);
+
+    QGroupBox *early = group("earlyremindergrp", "Early reminder");
+    auto *earlyLayout = new QFormLayout(early);
+    daterem = edit(early, "daterem");
+    odorem = edit(early, "odorem");
+    earlyLayout->addRow(QStringLiteral("Date"), daterem);
+    earlyLayout->addRow(QStringLiteral("Odometer"), odorem);
+    connect(daterem, &QLineEdit::textChanged, this,
+            [this](const QString &t) { reminderEditChange("dateremChange", Key::DateBefore, t); });
+    connect(odorem, &QLineEdit::textChanged, this, [this](const QString &t) {
+        reminderEditChange("odoremChange", Key::OdometerBefore, t);
+    });
+    row->addWidget(early);
+
+    QGroupBox *align = group("alignmentgrp", "Alignment");
+    auto *alignLayout = new QHBoxLayout(align);
+    static const struct {
+        const char *name, *hint, *handler, *value;
+    } aligns[] = {{"leftalignmentbtn", "Alignment left", "leftalignmentbtnClick", "0"},
+                  {"centeralignmentbtn", "Alignment center", "centeralignmentbtnClick", "1"},
+                  {"rightalignmentbtn", "Alignment right", "rightalignmentbtnClick", "2"}};
+    for (const auto &a : aligns) {
+        auto *b = new QToolButton(align);
+        b->setObjectName(QLatin1String(a.name));
+        b->setToolTip(QString::fromLatin1(a.hint));
+        b->setText(QString::fromLatin1(a.value == QLatin1String("0")   ? "|<"
+                                       : a.value == QLatin1String("1") ? "><"
+                                                                       : ">|"));
+        connect(b, &QToolButton::clicked, this,
+                [this, &a] { alignmentClick(a.handler, QString::fromLatin1(a.value)); });
+        alignLayout->addWidget(b);
+    }
+    row->addWidget(align);
+
+    QGroupBox *decimals = group("decimalsgrp", "Decimals");
+    auto *decLayout = new QHBoxLayout(decimals);
+    static const struct {
+        const char *name, *caption, *hint, *handler;
+        const SettingKey *key;
+        int prompt;
+    } decs[] = {{"qbtn", "Q", "Decimal - Quantity", "qbtnClick", &Key::DecimalQ, 33},
+                {"ubtn", "U", "Decimal - Unit Price", "ubtnClick", &Key::DecimalU, 31},
+                {"tbtn", "T", "Decimal - Total Price", "tbtnClick", &Key::DecimalT, 32},
+                {"abtn", "A", "Decimal - Average", "abtnClick", &Key::DecimalA, 29},
+                {"cbtn", "C", "Decimal - Cost", "cbtnClick", &Key::DecimalC, 30}};
+    for (const auto &d : decs) {
+        auto *b = new QToolButton(decimals);
+        b->setObjectName(QLatin1String(d.name));
+        b->setText(QString::fromLatin1(d.caption));
+        b->setToolTip(QString::fromLatin1(d.hint));
+        connect(b, &QToolButton::clicked, this,
+                [this, &d] { decimalClick(d.handler, *d.key, d.prompt); });
+        decLayout->addWidget(b);
+    }
+    row->addWidget(decimals);
+    row->addStretch(1);
+}
+
+void Tmainfrm::buildStatusBar() {
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("statbar"));
+    for (int i = 0; i < 3; ++i) {
+        statusPanels[i] = new QLabel(bar);
+        statusPanels[i]->setObjectName(QStringLiteral("statbarpanel%1").arg(i));
+    }
+    statusPanels[0]->setText(QStringLiteral("FUEL DATABASE:"));
+    bar->addWidget(statusPanels[0]);
+    bar->addWidget(statusPanels[1], 1);
+    bar->addWidget(statusPanels[2], 1);
+}
+
+void Tmainfrm::connectWorkspace() {
+    auto followSave = [this] { setSaveEnabled(workspace_.changed() || !workspace_.isOpen()); };
+    connect(&workspace_, &Workspace::changedChanged, this, followSave);
+    connect(&workspace_, &Workspace::fuelFilePathChanged, this,
+            [this, followSave](const QString &path) {
+                statusPanels[1]->setText(path);
+                carpanel->setText(workspace_.vehicleName());
+                vehiclename->setText(workspace_.vehicleName());
+                followSave();
+            });
+    connect(&workspace_, &Workspace::dbListChanged, databasesPage, &DatabasesPage::setLines);
+
+    auto showLogs = [this] {
+        logPage->applog->setPlainText(appLogs().applog().join(u'\n'));
+        logPage->errorlog->setPlainText(appLogs().errorlog().join(u'\n'));
+    };
+    showLogs();
+    connect(&appLogs(), &AppLogs::reset, this, showLogs);
+    connect(&appLogs(), &AppLogs::applogAppended, logPage->applog,
+            &QPlainTextEdit::appendPlainText);
+    connect(&appLogs(), &AppLogs::errorlogAppended, logPage->errorlog,
+            &QPlainTextEdit::appendPlainText);
+
+    connect(messagesPage->allowadminmes, &QCheckBox::toggled, this,
+            [this](bool on) { messageSwitchClick("allowadminmesClick", Key::AllowAdminMes, on, false); });
+    connect(messagesPage->checkadminmes, &QCheckBox::toggled, this,
+            [this](bool on) { messageSwitchClick("checkadminmesClick", Key::CheckAdminMes, on, false); });
+    connect(messagesPage->newmessage, &QCheckBox::toggled, this,
+            [this](bool on) { messageSwitchClick("newmessageClick", Key::NewMessageNotification, on, true); });
+    connect(reportsPage->labelchk, &QCheckBox::toggled, this,
+            [this](bool on) { flexSwitchClick(Key::FlexLabel, on); });
+    connect(reportsPage->legendchk, &QCheckBox::toggled, this,
+            [this](bool on) { flexSwitchClick(Key::FlexLegend, on); });
+    connect(reportsPage->dchk, &QCheckBox::toggled, this,
+            [this](bool on) { flexSwitchClick(Key::Flex3D, on); });
+    connect(calendarPage->calendar, &QCalendarWidget::clicked, this, [this] { calendarClick(); });
+}
+
+void Tmainfrm::connectLayoutCommands() {
+    for (const LayoutFile &f : kLayoutFiles) {
+        ModulePage *p = f.grid >= 0   ? modulePage(Module(f.grid))
+                        : f.grid == -1 ? static_cast<ModulePage *>(calendarPage)
+                                       : static_cast<ModulePage *>(messagesPage);
+        QMenu *admin = p->adminMenu();
+        QAction *first = admin->actions().isEmpty() ? nullptr : admin->actions().first();
+        auto *save = new QAction(QStringLiteral("Save Table Settings"), admin);
+        save->setObjectName(QLatin1String(f.saveHandler).chopped(5));
+        admin->insertAction(first, save);
+        connect(save, &QAction::triggered, this, [this, &f] { saveTableSettings(f); });
+        if (f.setAllHandler) {
+            auto *all = new QAction(QStringLiteral("Set All Columns Visible"), admin);
+            all->setObjectName(QLatin1String(f.setAllHandler).chopped(5));
+            admin->insertAction(first, all);
+            connect(all, &QAction::triggered, this, [this, &f] { setAllColumnsVisible(f); });
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up.
+
+namespace {
+// A step of start-up: a failure is logged and shown, and the independent
+// steps after it still run.
+void step(const std::function<void()> &body) {
+    HandlerTrace(QStringLiteral("mainfrm.FormCreate"), body, TraceForm::ExceptionOnly);
+}
+QByteArray readWhole(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    return f.readAll();
+}
+bool programFileExists(const QString &name) {
+    return QFileInfo(platform::programFile(name)).isFile();
+}
+} // namespace
+
+void Tmainfrm::FormCreate() {
+    SettingsIni &ini = settingsIni();
+    step([&] { openSharedObjects(); });
+    appLogs().startRun(); // empties the application log, loads the error log
+    step([&] {
+        for (const QString &refused : formatSettings().applyOverrides(ini))
+            appLogs().appendErrorlog(appLogs().errorEntry(QStringLiteral("EConvertError"), refused));
+    });
+    HandlerTrace(QStringLiteral("Initialization started"), [] {}, TraceForm::TraceOnly);
+    step([&] { ini.writeString(Key::CurrVer, programVersion()); });
+    loadGridLayouts();
+    step([&] { applyOptionKeys(); });
+    step([&] { AdminModeTest(); });
+    step([&] { applyNetworkMode(); });
+    step([&] { loadDisabledList(); });
+    step([&] { chooseLanguageAndMessages(); });
+    disabledbtn->hide();
+    step([&] { reopenLastVehicle(); });
+    bottompanel->hide();
+    step([&] {
+        const int last = ini.readInteger(Key::LastPage, 0);
+        if (last >= 0 && last < pages->count())
+            pages->setCurrentIndex(last);
+    });
+    setWindowState(windowState() | Qt::WindowMaximized);
+    SetAlignment();
+    step([&] { countStart(); });
+    step([&] {
+        calendarPage->calendar->setSelectedDate(QDate::currentDate());
+        calendarClick();
+    });
+    step([&] { listIndicatorFile(); });
+    SetIndicators();
+    step([&] {
+        action(QStringLiteral("OpenErrorlog1"))->setVisible(programFileExists(QStringLiteral("error.log")));
+    });
+    HandlerTrace(QStringLiteral("Initialization finished"), [] {}, TraceForm::TraceOnly);
+    step([&] { loadMessageStore(); });
+    step([&] { showHelpFiles(); });
+    step([&] { applyMessageRule(); });
+}
+
+void Tmainfrm::openSharedObjects() {
+    // The main settings file is always open (settingsIni()); the vehicle
+    // settings file, the server specification file and the FTP settings file
+    // are opened by the parts that own them.
+}
+
+void Tmainfrm::loadGridLayouts() {
+    for (const LayoutFile &f : kLayoutFiles) {
+        const QString path = platform::programFile(QLatin1String(f.file));
+        if (QFileInfo(path).isFile())
+            step([&] { LoadGridLayoutFromIni(layoutGrid(f), path, QStringLiteral("TASK")); });
+    }
+}
+
+GridModel &Tmainfrm::layoutGrid(const LayoutFile &f) {
+    if (f.grid == -1)
+        return workspace_.calendarGrid();
+    if (f.grid == -2)
+        return workspace_.messageGrid();
+    return workspace_.grid(Module(f.grid));
+}
+
+void Tmainfrm::applyOptionKeys() {
+    SettingsIni &ini = settingsIni();
+    // Menu check marks are set without running their commands; check boxes,
+    // the radio group and the edits run their handlers when their state
+    // changes, and those write the key back.
+    fuelPanelHeight_ = ini.readInteger(Key::FuelPanelHeight, 300);
+    mainsplit->setSizes({fuelPanelHeight_, qMax(200, height() - fuelPanelHeight_)});
+    setCalcMethod(ini.readInteger(Key::CalcMethod, 0));
+    for (const MenuSwitch &s : kMenuSwitches)
+        action(QLatin1String(s.action))->setChecked(ini.readBool(*s.key, s.startDefault));
+    distance->setText(ini.readString(Key::Distance, QStringLiteral("km")));
+    quantity->setText(ini.readString(Key::Quantity, QStringLiteral("litre")));
+    currency->setText(ini.readString(Key::Currency, QStringLiteral("EUR")));
+    picturesPage->setPictureOptions(
+        ini.readBool(Key::PictureCenter, true), ini.readBool(Key::PictureStretch, true),
+        ini.readBool(Key::PictureTransparent, true), ini.readBool(Key::PictureProportional, true));
+    for (const PanelToggle &t : kPanelToggles) {
+        action(QLatin1String(t.action))->setChecked(ini.readBool(*t.key, true));
+        QWidget *panel = t.panel ? this->*t.panel : toppanel;
+        panel->setVisible(ini.readBool(*t.key, true));
+    }
+    applyPanels();
+    setFuelChartLabels(ini.readBool(Key::ShowFuelChartLabel, true));
+    daterem->setText(QString::number(ini.readInteger(Key::DateBefore, 0)));
+    odorem->setText(QString::number(ini.readInteger(Key::OdometerBefore, 0)));
+    messagesPage->allowadminmes->setChecked(ini.readBool(Key::AllowAdminMes, false));
+    messagesPage->checkadminmes->setChecked(ini.readBool(Key::CheckAdminMes, false));
+    messagesPage->newmessage->setChecked(ini.readBool(Key::NewMessageNotification, false));
+    for (const PageToggle &t : kPageToggles) {
+        const bool on = ini.readBool(*t.key, true);
+        if (t.page != MessagesPageIndex) // the messages page sets its tab only
+            action(QLatin1String(t.action))->setChecked(on);
+        pages->setTabVisible(int(t.page), on);
+    }
+    reportsPage->labelchk->setChecked(ini.readBool(Key::FlexLabel, true));
+    reportsPage->legendchk->setChecked(ini.readBool(Key::FlexLegend, true));
+    reportsPage->dchk->setChecked(ini.readBool(Key::Flex3D, false));
+}
+
+void Tmainfrm::AdminModeTest() {
+    // The administrator installation is recognised by the messaging part;
+    // every other installation runs in the user mode.
+    settingsIni().writeString(Key::UserMode, QStringLiteral("User"));
+}
+
+void Tmainfrm::applyNetworkMode() {
+    action(QStringLiteral("NetworkMode1"))->setEnabled(settingsIni().readBool(Key::NetworkMode, true));
+}
+
+void Tmainfrm::loadDisabledList() {
+    workspace_.disabledList.clear();
+    if (programFileExists(QStringLiteral("dis_vehicle.dat")))
+        workspace_.disabledList = textcodec::splitLines(textcodec::decode(
+            readWhole(platform::programFile(QStringLiteral("dis_vehicle.dat")))));
+}
+
+void Tmainfrm::chooseLanguageAndMessages() {
+    lngManager().setLanguagesFolder(languageFolder());
+    messageTable().resetToBuiltIn();
+    QString error;
+    applyLanguage(startupLanguage(&error).language);
+    if (!error.isEmpty())
+        throw EFOpenError(error);
+}
+
+void Tmainfrm::applyLanguage(const QString &language) {
+    if (language.isEmpty())
+        lngManager().reset(); // the forms keep the texts they were built with
+    else
+        lngManager().setCurrentLanguage(language);
+}
+
+void Tmainfrm::reopenLastVehicle() {
+    SettingsIni &ini = settingsIni();
+    bool opened = false;
+    if (ini.readBool(Key::OpenLastUsedFile, false)) {
+        const QString stored = ini.readString(Key::OpenLastUsedFileName, QString());
+        const QString storedFolder = ini.readString(settingsSection, lastFolderKey, QString());
+        const QString folder = platform::programFolder();
+        const QString path = relocateLastUsedFile(stored, storedFolder, folder, [](const QString &p) {
+            return QFileInfo(p).isFile();
+        });
+        if (!path.isEmpty()) {
+            if (path != stored) {
+                ini.writeString(Key::OpenLastUsedFileName, path);
+                ini.writeString(settingsSection, lastFolderKey, folder);
+            }
+            opened = commands_->reopenAtStartup(path);
+        }
+    }
+    if (opened) {
+        workspace_.summary.VehicleName = workspace_.vehicleName();
+        disabledbtn->setVisible(
+            workspace_.disabledList.contains(workspace_.vehicleName(), Qt::CaseInsensitive));
+    }
+    workspace_.setChanged(false);
+    setSaveEnabled(!opened);
+}
+
+void Tmainfrm::countStart() {
+    SettingsIni &ini = settingsIni();
+    ini.writeInteger(Key::Starts, ini.readInteger(Key::Starts, 0) + 1);
+}
+
+void Tmainfrm::calendarClick() {
+    // The day list is rebuilt by the calendar of the reports.
+}
+
+void Tmainfrm::listIndicatorFile() {
+    if (!workspace_.isOpen())
+        return; // no vehicle: there is no indicator file to list
+    const QString name = workspace_.vehicleFile(QStringLiteral(".ind"));
+    if (QFileInfo(name).isFile())
+        workspace_.addDbLine(QStringLiteral("INDICATORS: ") + name);
+}
+
+void Tmainfrm::SetIndicators() {
+    // The eight indicator bars are set by the reports from the indicator file.
+}
+
+void Tmainfrm::showHelpFiles() {
+    action(QStringLiteral("OpenReadmetxtfile1"))
+        ->setVisible(programFileExists(QStringLiteral("readme.txt")));
+}
+
+void Tmainfrm::loadMessageStore() {
+    if (programFileExists(QStringLiteral("admin.ams")))
+        LoadGridFromTextFile(workspace_.messageGrid(),
+                             platform::programFile(QStringLiteral("admin.ams")));
+}
+
+void Tmainfrm::applyMessageRule() {
+    if (!programFileExists(QStringLiteral("netrule.ini")))
+        return;
+    const IniFile spec(platform::programFile(QStringLiteral("ftp.ftp")));
+    if (spec.readBool(QStringLiteral("ftp"), QStringLiteral("Status"), true))
+        return;
+    messagesPage->popup()->findChild<QAction *>(QStringLiteral("NewMessage1"))->setEnabled(false);
+    messagesPage->button(QStringLiteral("sendmailbtn"))->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+// First showing.
+
+void Tmainfrm::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    FormShow();
+}
+
+void Tmainfrm::FormShow() {
+    HandlerTrace(label("FormShow"), [this] {
+        if (IsWindowsAdmin())
+            setWindowTitle(QStringLiteral("^") + windowTitle());
+        runUpdaterAtStart();
+        setWindowTitleStep();
+        dailyBackupStep();
+        askFeedbackStep();
+        passwordLoginStep();
+        loadValueListsStep();
+        UpdateLists();
+        dueItemsStep();
+        mestimer->start();
+    });
+    emit formShown();
+}
+
+bool Tmainfrm::IsWindowsAdmin() {
+    // The administrator check of the platform belongs to the shortcuts part.
+    return false;
+}
+
+void Tmainfrm::runUpdaterAtStart() {
+    if (!settingsIni().readBool(Key::CheckForUpdates, false))
+        return;
+    const QString updater = platform::programFile(updaterName);
+    if (QFileInfo(updater).isFile())
+        platform::startDetached(updater, {QStringLiteral("/CHECK"), QStringLiteral("/SILENT")});
+    else
+        prompter().message(Prompter::Icon::Question, mes(86), Prompter::Ok);
+}
+
+void Tmainfrm::setWindowTitleStep() {
+    setWindowTitle(windowTitle() + QStringLiteral(" v") + programVersion() + QStringLiteral(" - ") +
+                   settingsIni().readString(Key::UserMode, QStringLiteral("User")) +
+                   QStringLiteral(" - ") + platform::userName());
+}
+
+void Tmainfrm::dailyBackupStep() {
+    if (!settingsIni().readBool(Key::AutoBackup, false))
+        return;
+    const QDate today = QDate::currentDate();
+    const QString archive = QStringLiteral("backup/Fendelquist_backup_%1_%2_%3_%4.zip")
+                                .arg(workspace_.vehicleName())
+                                .arg(today.year())
+                                .arg(today.month())
+                                .arg(today.day());
+    if (!programFileExists(archive))
+        MakeBackupZip();
+}
+
+void Tmainfrm::MakeBackupZip() {
+    // Filled by the backups.
+}
+
+void Tmainfrm::askFeedbackStep() {
+    if (settingsIni().readInteger(Key::Starts, 0) != 25)
+        return;
+    if (prompter().question(mes(53)) == Prompter::Yes)
+        emailbtnClick();
+}
+
+void Tmainfrm::emailbtnClick() {
+    // The mail link to the developer belongs to the about box.
+}
+
+void Tmainfrm::passwordLoginStep() {
+    // The password login asks here when `Pst` or `Lgn` is on.
+}
+
+void Tmainfrm::loadValueListsStep() {
+    // The value lists are loaded here from "listdata.dat" by the list manager.
+}
+
+void Tmainfrm::UpdateLists() {
+    // Refills the value-list boxes and pick lists; filled by the value lists.
+}
+
+void Tmainfrm::dueItemsStep() {
+    if (!alarmbtn2->isHidden()) {
+        ShowDueItems();
+        // The due-items window is shown here when `AutoDueForm` is on.
+    }
+}
+
+void Tmainfrm::ShowDueItems() {
+    // Filled by the due-items list of the reports.
+}
+
+void Tmainfrm::mestimerTimer() {
+    HandlerTrace(label("mestimerTimer"), [this] {
+        mestimer->stop();
+        if (settingsIni().readBool(Key::CheckAdminMes, false))
+            CheckMessages();
+        onlinedb->setEnabled(true);
+    });
+}
+
+void Tmainfrm::CheckMessages() {
+    // Filled by the messaging part.
+}
+
+// ---------------------------------------------------------------------------
+// Shut-down.
+
+bool Tmainfrm::shutDown(bool *keepOpen) {
+    *keepOpen = false;
+    return HandlerTrace(label("exitbtnClick"), [this, keepOpen] {
+        SettingsIni &ini = settingsIni();
+        if (workspace_.isOpen()) {
+            ini.writeString(Key::OpenLastUsedFileName, workspace_.fuelFilePath());
+            ini.writeString(settingsSection, lastFolderKey, platform::programFolder());
+            if (workspace_.changed() && prompter().question(mes(0)) == Prompter::Yes &&
+                !savebtnClick()) {
+                // The save failed or was cancelled: stay, and lose nothing.
+                *keepOpen = true;
+                return;
+            }
+            commands_->releaseLock();
+            if (ini.readBool(Key::AutoUpload, false) && workspace_.needUpload())
+                uploadOnlineRow();
+        }
+        const int height = fuelpanel->isVisible() ? mainsplit->sizes().value(0) : fuelPanelHeight_;
+        ini.writeInteger(Key::FuelPanelHeight, height);
+        ini.writeInteger(Key::LastPage, pages->currentIndex());
+    });
+}
+
+void Tmainfrm::uploadOnlineRow() {
+    // The online-database upload runs here; filled by the online database.
+}
+
+void Tmainfrm::exitbtnClick() {
+    bool keepOpen = false;
+    if (!shutDown(&keepOpen) || keepOpen)
+        return; // the program stays open with what it has
+    closingByExit_ = true;
+    terminate();
+}
+
+void Tmainfrm::closeEvent(QCloseEvent *event) {
+    if (closingByExit_) {
+        event->accept();
+        return;
+    }
+    bool keepOpen = false;
+    shutDown(&keepOpen);
+    if (keepOpen) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    terminated_ = true;
+}
+
+void Tmainfrm::terminate() {
+    terminated_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+// ---------------------------------------------------------------------------
+// Vehicle file commands: the vehicle-file flows do the work.
+
+void Tmainfrm::openfilebtnClick() {
+    HandlerTrace(label("openfilebtnClick"), [this] { commands_->open(); });
+}
+
+bool Tmainfrm::savebtnClick() {
+    bool saved = false;
+    HandlerTrace(label("savebtnClick"), [this, &saved] { saved = commands_->save(); });
+    return saved;
+}
+
+void Tmainfrm::SaveAs1Click() {
+    HandlerTrace(label("SaveAs1Click"), [this] { commands_->saveAs(); });
+}
+
+void Tmainfrm::newfilebtnClick() {
+    HandlerTrace(label("newfilebtnClick"), [this] { commands_->newFile(); });
+}
+
+void Tmainfrm::MostRecentFiles1MenuClick(const QString &fileName) {
+    if (!QFileInfo(fileName).isFile()) {
+        HandlerTrace(label("MostRecentFiles1FileNotExist"), [] { prompter().information(mes(2)); });
+        return;
+    }
+    HandlerTrace(label("MostRecentFiles1MenuClick"),
+                 [this, &fileName] { commands_->openRecent(fileName); });
+}
+
+void Tmainfrm::fillRecentFiles() {
+    RecentFiles1->clear();
+    for (const QString &path : commands_->recentFiles()) {
+        QAction *a = RecentFiles1->addAction(path);
+        connect(a, &QAction::triggered, this, [this, path] { MostRecentFiles1MenuClick(path); });
+    }
+}
+
+void Tmainfrm::setSaveEnabled(bool on) {
+    savebtn->setEnabled(on);
+    SaveFile1->setEnabled(on);
+}
+
+// ---------------------------------------------------------------------------
+// Language and logs.
+
+void Tmainfrm::SetLanguage1Click() {
+    HandlerTrace(label("SetLanguage1Click"), [this] {
+        lngManager().setLanguagesFolder(languageFolder());
+        if (const auto choice = setLanguageFromDialog(); choice && !choice->language.isEmpty())
+            lngManager().setCurrentLanguage(choice->language);
+    });
+}
+
+void Tmainfrm::OpenErrorlog1Click() {
+    HandlerTrace(label("OpenErrorlog1Click"), [] {
+        platform::openWithDesktop(AppLogs::errorLogPath());
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Switches.
+
+void Tmainfrm::menuSwitchClick(const MenuSwitch &s, QAction *a) {
+    // The menu has already flipped the mark; the command decides it.
+    const bool before = !a->isChecked();
+    a->setChecked(before);
+    HandlerTrace(label(s.handler), [this, &s, a, before] {
+        SettingsIni &ini = settingsIni();
+        ini.writeBool(*s.key, !before);
+        if (s.key == &Key::CheckForUpdates)
+            a->setChecked(ini.readBool(Key::CheckForUpdates, false));
+        else
+            a->setChecked(!before);
+        if (s.key == &Key::ShowFuelChartLabel)
+            setFuelChartLabels(a->isChecked());
+    });
+}
+
+void Tmainfrm::pageToggleClick(const PageToggle &t, QAction *a) {
+    a->setChecked(!a->isChecked()); // the page, not the mark, holds the state
+    HandlerTrace(label(t.handler), [this, &t, a] {
+        const bool visible = !pages->isTabVisible(int(t.page));
+        pages->setTabVisible(int(t.page), visible);
+        a->setChecked(visible);
+        settingsIni().writeBool(*t.key, visible);
+    });
+}
+
+void Tmainfrm::panelToggleClick(const PanelToggle &t, QAction *a) {
+    a->setChecked(!a->isChecked());
+    HandlerTrace(label(t.handler), [this, &t, a] {
+        QWidget *panel = t.panel ? this->*t.panel : toppanel;
+        const bool visible = panel->isHidden();
+        settingsIni().writeBool(*t.key, visible);
+        panel->setVisible(visible);
+        a->setChecked(visible);
+        applyPanels();
+    });
+}
+
+void Tmainfrm::applyPanels() {
+    // The strip above the pages goes when both of its panels are hidden.
+    fuelpanel->setVisible(!fuelpnl->isHidden() || !fuelbtnpanel->isHidden());
+}
+
+void Tmainfrm::setFuelChartLabels(bool) {
+    // The value labels of the fuel chart series are set by the report charts.
+}
+
+void Tmainfrm::alignmentClick(const char *handler, const QString &value) {
+    HandlerTrace(label(handler), [this, &value] {
+        settingsIni().writeString(Key::Alignment, value);
+        SetAlignment();
+    });
+}
+
+void Tmainfrm::SetAlignment() {
+    HandlerTrace(label("SetAlignment"), [this] {
+        applyGridAlignment(workspace_, alignmentFromSetting(settingsIni().readString(
+                                           Key::Alignment, QStringLiteral("1"))));
+    });
+}
+
+void Tmainfrm::decimalClick(const char *handler, const SettingKey &key, int promptLine) {
+    HandlerTrace(label(handler), [&key, promptLine] {
+        SettingsIni &ini = settingsIni();
+        const QString current = ini.readString(key, QStringLiteral("1"));
+        QString answer = current;
+        if (!prompter().inputText(mes(28), mes(promptLine), answer))
+            answer = current; // Cancel keeps the stored count
+        if (answer.isEmpty())
+            return;
+        bool ok = false;
+        const int decimals = answer.trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(answer));
+        // More than 15 decimals cannot be shown of a double, and a negative
+        // count would break every amount formatted with it.
+        if (decimals < 0 || decimals > 15)
+            throw EConvertError(
+                QStringLiteral("'%1' is not a number of decimals from 0 to 15").arg(answer));
+        ini.writeInteger(key, decimals);
+    });
+}
+
+void Tmainfrm::setCalcMethod(int index) {
+    if (QAbstractButton *b = calcmethod->button(index))
+        b->setChecked(true); // a real change runs calcmethodClick
+}
+
+void Tmainfrm::calcmethodClick(int index) {
+    HandlerTrace(label("calcmethodClick"),
+                 [index] { settingsIni().writeInteger(Key::CalcMethod, index); });
+}
+
+void Tmainfrm::unitChange(const char *handler, const SettingKey &key, const QString &text) {
+    HandlerTrace(label(handler), [&key, &text] { settingsIni().writeString(key, text); });
+}
+
+void Tmainfrm::reminderEditChange(const char *handler, const SettingKey &key,
+                                  const QString &text) {
+    // Traced, without the log of a failure: a failure shows its box only.
+    HandlerTrace(
+        label(handler),
+        [&] {
+            HandlerTrace(
+                label(handler),
+                [&] {
+                    if (text.isEmpty())
+                        return;
+                    bool ok = false;
+                    const int n = text.trimmed().toInt(&ok);
+                    if (!ok)
+                        throw EConvertError(
+                            QStringLiteral("'%1' is not a valid integer value").arg(text));
+                    settingsIni().writeInteger(key, n);
+                },
+                TraceForm::TraceOnly);
+        },
+        TraceForm::BoxOnly);
+}
+
+void Tmainfrm::flexSwitchClick(const SettingKey &key, bool on) {
+    // The chart follows in the flexible report; here the key is stored.
+    HandlerTrace(QString(), [&key, on] { settingsIni().writeBool(key, on); }, TraceForm::BoxOnly);
+}
+
+void Tmainfrm::messageSwitchClick(const char *handler, const SettingKey &key, bool on,
+                                  bool traced) {
+    HandlerTrace(
+        label(handler),
+        [&] {
+            HandlerTrace(label(handler), [&key, on] { settingsIni().writeBool(key, on); },
+                         traced ? TraceForm::TraceOnly : TraceForm::None);
+        },
+        TraceForm::BoxOnly);
+}
+
+// ---------------------------------------------------------------------------
+// Grid layout commands.
+
+void Tmainfrm::saveTableSettings(const LayoutFile &f) {
+    const QString traceLabel = f.saveLabel ? QLatin1String(f.saveLabel) : label(f.saveHandler);
+    HandlerTrace(traceLabel, [this, &f] {
+        SaveGridLayoutToIni(layoutGrid(f), platform::programFile(QLatin1String(f.file)),
+                            QStringLiteral("TASK"));
+    });
+}
+
+void Tmainfrm::setAllColumnsVisible(const LayoutFile &f) {
+    HandlerTrace(label(f.setAllHandler), [&f] {
+        IniFile ini(platform::programFile(QLatin1String(f.file)));
+        for (int c = 0; c < f.setAllCount; ++c)
+            ini.writeString(QStringLiteral("Visible ColumnsTASK"), QStringLiteral("Column%1").arg(c),
+                            QStringLiteral("1"));
+        prompter().information(mes(10));
+    });
+}

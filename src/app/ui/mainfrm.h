@@ -1,0 +1,238 @@
+#pragma once
+// The main window: the frame around the open vehicle (menus, top buttons, the
+// vehicle strip with indicators, the fifteen pages, the status bar and the
+// hidden setup panel), its start-up (FormCreate), first showing (FormShow)
+// and shut-down, the option and view switches and the grid layout commands.
+// The pages are widgets of their own modules; the records live in the
+// Workspace.
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "app/vehiclecommands.h"
+#include "app/workspace.h"
+
+class CalendarPage;
+class DatabasesPage;
+class DriverPage;
+class EventPage;
+class FuelPage;
+class LogPage;
+class MessageBoxPrompter;
+class MaintenancePage;
+class MessagesPage;
+class ModulePage;
+class PartPage;
+class PaymentPage;
+class PicturesPage;
+class QAction;
+class QButtonGroup;
+struct SettingKey;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class ReportsPage;
+class TirePage;
+class TripPage;
+class VehicleDataPage;
+
+class Tmainfrm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Page indexes of `pages`; fixed, whatever tabs are hidden.
+    enum Page {
+        MessagesPageIndex,
+        ReportsPageIndex,
+        FuelPageIndex,
+        MaintenancePageIndex,
+        PaymentPageIndex,
+        TripPageIndex,
+        TirePageIndex,
+        DriversPageIndex,
+        PartsPageIndex,
+        EventPageIndex,
+        DatabasesPageIndex,
+        CalendarPageIndex,
+        AppLogPageIndex,
+        PicturesPageIndex,
+        VehicleDataPageIndex,
+        PageCount
+    };
+
+    // Builds the window and runs FormCreate. `commands` makes the vehicle
+    // file commands (default: createVehicleCommands).
+    explicit Tmainfrm(VehicleCommandsFactory commands = {}, QWidget *parent = nullptr);
+    ~Tmainfrm() override;
+
+    Workspace &workspace() { return workspace_; }
+    VehicleCommands &vehicleCommands() { return *commands_; }
+    QTabWidget *pagesWidget() const { return pages; }
+    QWidget *page(Page p) const;
+    ModulePage *modulePage(Module m) const;
+    // True once exit or closing has ended the program's run.
+    bool terminated() const { return terminated_; }
+
+    // Commands of the window, as the buttons and menus run them.
+    void openfilebtnClick();
+    bool savebtnClick(); // true when the vehicle was saved
+    void SaveAs1Click();
+    void newfilebtnClick();
+    void MostRecentFiles1MenuClick(const QString &fileName);
+    void exitbtnClick();
+    void SetLanguage1Click();
+    void OpenErrorlog1Click();
+    void SetAlignment();
+    void mestimerTimer();
+
+signals:
+    void formShown(); // FormShow has run
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override; // FormCloseQuery
+
+public:
+    // Rows of the tables of switches and layout files.
+    struct LayoutFile;
+    struct MenuSwitch;
+    struct PageToggle;
+    struct PanelToggle;
+
+private:
+    // Construction of the frame.
+    void buildMenus();
+    void buildTopPanel();
+    void buildFuelPanel();
+    void buildPages();
+    void buildBottomPanel();
+    void buildStatusBar();
+    void connectWorkspace();
+    void connectLayoutCommands();
+
+    // Start-up, first showing and shut-down.
+    void FormCreate();
+    void FormShow();
+    bool shutDown(bool *keepOpen); // the steps of exit and closing
+    void terminate();
+
+    // Steps of FormCreate, in order.
+    void openSharedObjects();
+    void loadGridLayouts();
+    void applyOptionKeys();
+    void AdminModeTest();
+    void applyNetworkMode();
+    void loadDisabledList();
+    void chooseLanguageAndMessages();
+    void applyLanguage(const QString &language);
+    void reopenLastVehicle();
+    void countStart();
+    void calendarClick();
+    void listIndicatorFile();
+    void SetIndicators();
+    void showHelpFiles();
+    void loadMessageStore();
+    void applyMessageRule();
+
+    // Steps of FormShow that other parts of the program fill in.
+    bool IsWindowsAdmin();
+    void runUpdaterAtStart();
+    void setWindowTitleStep();
+    void dailyBackupStep();
+    void MakeBackupZip();
+    void askFeedbackStep();
+    void emailbtnClick();
+    void passwordLoginStep();
+    void loadValueListsStep();
+    void UpdateLists();
+    void dueItemsStep();
+    void ShowDueItems();
+    void CheckMessages();
+    void uploadOnlineRow();
+
+    // Switches.
+    void menuSwitchClick(const MenuSwitch &s, QAction *a);
+    void pageToggleClick(const PageToggle &t, QAction *a);
+    void panelToggleClick(const PanelToggle &t, QAction *a);
+    void alignmentClick(const char *handler, const QString &value);
+    void decimalClick(const char *handler, const SettingKey &key, int promptLine);
+    void calcmethodClick(int index);
+    void setCalcMethod(int index); // runs the handler only on a real change
+    void unitChange(const char *handler, const SettingKey &key, const QString &text);
+    void reminderEditChange(const char *handler, const SettingKey &key, const QString &text);
+    void flexSwitchClick(const SettingKey &key, bool on);
+    void messageSwitchClick(const char *handler, const SettingKey &key, bool on, bool traced);
+    void setFuelChartLabels(bool on);
+    void applyPanels();
+
+    // Grid layout commands.
+    void saveTableSettings(const LayoutFile &f);
+    void setAllColumnsVisible(const LayoutFile &f);
+    GridModel &layoutGrid(const LayoutFile &f);
+
+    void setSaveEnabled(bool on);
+    void fillRecentFiles();
+    QAction *action(const QString &name) const;
+
+    Workspace workspace_;
+    std::unique_ptr<VehicleCommands> commands_;
+    std::unique_ptr<MessageBoxPrompter> prompter_;
+    bool shownOnce_ = false;
+    bool terminated_ = false;
+    bool closingByExit_ = false;
+    int fuelPanelHeight_ = 300;
+
+public:
+    // Components other parts of the program reach by name.
+    QToolBar *toppanel = nullptr;
+    QWidget *fuelpanel = nullptr;
+    QWidget *fuelpnl = nullptr;
+    QWidget *fuelbtnpanel = nullptr;
+    QSplitter *mainsplit = nullptr;
+    QTabWidget *pages = nullptr;
+    QWidget *bottompanel = nullptr;
+    QLabel *carpanel = nullptr;
+    QLabel *vehiclename = nullptr;
+    QLineEdit *regnumber = nullptr;
+    QLineEdit *defdriver = nullptr;
+    QToolButton *disabledbtn = nullptr;
+    QToolButton *alarmbtn = nullptr;
+    QToolButton *alarmbtn2 = nullptr;
+    QTabWidget *TntPageControl1 = nullptr;
+    QLabel *vhi = nullptr;
+    std::array<QProgressBar *, 8> ind{};
+    QAction *savebtn = nullptr;
+    QAction *SaveFile1 = nullptr;
+    QAction *onlinedb = nullptr;
+    QMenu *RecentFiles1 = nullptr;
+    QLabel *statusPanels[3] = {nullptr, nullptr, nullptr};
+    QButtonGroup *calcmethod = nullptr;
+    QLineEdit *distance = nullptr;
+    QLineEdit *quantity = nullptr;
+    QLineEdit *currency = nullptr;
+    QLineEdit *daterem = nullptr;
+    QLineEdit *odorem = nullptr;
+    QTimer *mestimer = nullptr;
+
+    MessagesPage *messagesPage = nullptr;
+    ReportsPage *reportsPage = nullptr;
+    FuelPage *fuelPage = nullptr;
+    MaintenancePage *maintenancePage = nullptr;
+    PaymentPage *paymentPage = nullptr;
+    TripPage *tripPage = nullptr;
+    TirePage *tirePage = nullptr;
+    DriverPage *driverPage = nullptr;
+    PartPage *partPage = nullptr;
+    EventPage *eventPage = nullptr;
+    DatabasesPage *databasesPage = nullptr;
+    CalendarPage *calendarPage = nullptr;
+    LogPage *logPage = nullptr;
+    PicturesPage *picturesPage = nullptr;
+    VehicleDataPage *vehicleDataPage = nullptr;
+};

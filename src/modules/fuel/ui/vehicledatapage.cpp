@@ -1,0 +1,76 @@
+#include "modules/fuel/ui/vehicledatapage.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ui/modulepage.h"
+#include "grid/ui/gridview.h"
+
+VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TntTabSheet14"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *fixed = new QGroupBox(QStringLiteral("Pre-defined vehicle data"), this);
+    fixed->setObjectName(QStringLiteral("predefinedgrp"));
+    auto *fixedLayout = new QVBoxLayout(fixed);
+    auto *tabs = new QTabWidget(fixed);
+    tabs->setObjectName(QStringLiteral("vehicledatapages"));
+    static const struct {
+        const char *tab;
+        int first, last;
+    } tabTable[] = {{"Owner", 1, 2},     {"Vehicle data I.", 3, 10}, {"Vehicle data II.", 11, 16},
+                    {"Purchase", 17, 19}, {"Warranty", 20, 23},       {"Insurance", 24, 25}};
+    static const char *labels[25] = {
+        "Name",      "Address",       "Manufacturer",   "Production year", "Color",
+        "Model",     "Doors",         "Fuel type",      "Fuel tank capacity", "Transmission",
+        "Chassis ID", "Engine ID",    "c.c.",           "H.P.",            "kW",
+        "Torque",    "Purchase date", "Purchase odometer", "Purchased from", "General",
+        "Distance",  "Corrosion",     "Assistance",     "Company",         "Policy no."};
+    for (const auto &t : tabTable) {
+        auto *page = new QWidget(tabs);
+        auto *form = new QFormLayout(page);
+        for (int n = t.first; n <= t.last; ++n) {
+            auto *edit = new QLineEdit(page);
+            edit->setObjectName(QStringLiteral("vd%1").arg(n));
+            auto *label = new QLabel(QString::fromLatin1(labels[n - 1]), page);
+            label->setObjectName(QStringLiteral("vdlbl%1").arg(n));
+            form->addRow(label, edit);
+            vd[n - 1] = edit;
+        }
+        tabs->addTab(page, QString::fromLatin1(t.tab));
+    }
+    fixedLayout->addWidget(tabs);
+    TntSpeedButton7 = new QToolButton(fixed);
+    TntSpeedButton7->setObjectName(QStringLiteral("TntSpeedButton7"));
+    TntSpeedButton7->setText(QStringLiteral("Save Vehicle Data"));
+    TntSpeedButton7->setToolTip(QStringLiteral("Save the current file"));
+    TntSpeedButton7->setIcon(themeIcon(QStringLiteral("document-save"), this));
+    TntSpeedButton7->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    fixedLayout->addWidget(TntSpeedButton7, 0, Qt::AlignRight);
+    fixedLayout->addStretch(1);
+    layout->addWidget(fixed, 1);
+
+    auto *items = new QGroupBox(QStringLiteral("User-defined vehicle data"), this);
+    items->setObjectName(QStringLiteral("userdefinedgrp"));
+    auto *itemsLayout = new QVBoxLayout(items);
+    NextGrid6 = new GridView(model, items);
+    NextGrid6->setObjectName(QStringLiteral("NextGrid6"));
+    itemsLayout->addWidget(NextGrid6);
+    layout->addWidget(items, 1);
+
+    vehicledatapopup = new QMenu(this);
+    vehicledatapopup->setObjectName(QStringLiteral("vehicledatapopup"));
+    vehicledatapopup->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("Delete1"));
+    NextGrid6->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(NextGrid6, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        vehicledatapopup->exec(NextGrid6->mapToGlobal(pos));
+    });
+}

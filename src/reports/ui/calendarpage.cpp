@@ -1,0 +1,21 @@
+#include "reports/ui/calendarpage.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "grid/ui/gridview.h"
+
+CalendarPage::CalendarPage(GridModel *model, QWidget *parent)
+    : ModulePage(QStringLiteral("calendarpage"), model, QStringLiteral("NextGrid13"),
+                 QStringLiteral("calendarpopup"), parent) {
+    calendar = new QCalendarWidget(this);
+    calendar->setObjectName(QStringLiteral("calendar"));
+    calendar->setGridVisible(true);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    auto *row = new QHBoxLayout;
+    pageLayout()->removeWidget(gridView());
+    row->addWidget(calendar, 0, Qt::AlignTop);
+    row->addWidget(gridView(), 1);
+    pageLayout()->addLayout(row, 1);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The "Calendar" page: a month calendar and the list of what happened or
+// falls due on the picked day.
+#include "app/ui/modulepage.h"
+
+class QCalendarWidget;
+
+class CalendarPage : public ModulePage {
+    Q_OBJECT
+public:
+    explicit CalendarPage(GridModel *model, QWidget *parent = nullptr);
+    QCalendarWidget *calendar;
+};

@@ -1,0 +1,66 @@
+#include "reports/ui/reportspage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// A chart's place on its tab; the chart itself is put in by the reports.
+QWidget *chartArea(const char *name, QWidget *parent) {
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setLayout(new QVBoxLayout);
+    return frame;
+}
+} // namespace
+
+ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fuelchartpage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *filterRow = new QHBoxLayout;
+    auto *filterLabel = new QLabel(QStringLiteral("Driving condition filter for charts "), this);
+    filterLabel->setObjectName(QStringLiteral("listcombolbl"));
+    listcombo = new QComboBox(this);
+    listcombo->setObjectName(QStringLiteral("listcombo"));
+    listcombo->addItems({QStringLiteral("All records (default)"), QStringLiteral("Urban (town)"),
+                         QStringLiteral("Extra-urban (highway)"),
+                         QStringLiteral("Combined (town and highway)")});
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(listcombo);
+    filterRow->addStretch(1);
+    layout->addLayout(filterRow);
+
+    charts = new QTabWidget(this);
+    charts->setObjectName(QStringLiteral("chartpages"));
+    charts->addTab(chartArea("Chart1", charts), QStringLiteral("Fuel Consumption"));
+    charts->addTab(chartArea("Chart2", charts), QStringLiteral("Fuel Cost per Distance Unit"));
+    charts->addTab(chartArea("Chart3", charts), QStringLiteral("Fuel Unit Price"));
+    charts->addTab(chartArea("Chart4", charts), QStringLiteral("Distance per Quantity Unit"));
+    charts->addTab(chartArea("Chart5", charts), QStringLiteral("Cost Distribution"));
+    charts->addTab(chartArea("Chart6", charts), QStringLiteral("Annual Cost"));
+
+    auto *flex = new QWidget(charts);
+    flex->setObjectName(QStringLiteral("flexpage"));
+    auto *flexLayout = new QVBoxLayout(flex);
+    auto *switches = new QHBoxLayout;
+    labelchk = new QCheckBox(QStringLiteral("Show labels"), flex);
+    labelchk->setObjectName(QStringLiteral("labelchk"));
+    legendchk = new QCheckBox(QStringLiteral("Show legend"), flex);
+    legendchk->setObjectName(QStringLiteral("legendchk"));
+    dchk = new QCheckBox(QStringLiteral("3D"), flex);
+    dchk->setObjectName(QStringLiteral("dchk"));
+    for (QCheckBox *b : {labelchk, legendchk, dchk})
+        switches->addWidget(b);
+    switches->addStretch(1);
+    flexLayout->addLayout(switches);
+    flexLayout->addWidget(chartArea("flexreport", flex), 1);
+    charts->addTab(flex, QStringLiteral("Flexible Report"));
+    layout->addWidget(charts, 1);
+}
