@@ -71,6 +71,7 @@ GridModel::GridModel(QVector<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {
     normalizePositions();
     footerCache_.assign(columns_.size(), std::nullopt);
+    makeDefaultRow();
 }
 
 GridModel::~GridModel() = default;
@@ -81,8 +82,31 @@ void GridModel::setColumns(QVector<GridColumn> columns) {
     rows_.clear();
     normalizePositions();
     footerCache_.assign(columns_.size(), std::nullopt);
+    makeDefaultRow();
     endResetModel();
     emit layoutSettingsChanged();
+}
+
+QStringView GridModel::emptyValue(int col) const {
+    switch (columns_[col].kind) {
+    case ColumnKind::CheckBox:
+        return u"False";
+    case ColumnKind::Integer:
+    case ColumnKind::Image:
+        return u"0";
+    default:
+        return {};
+    }
+}
+
+void GridModel::makeDefaultRow() {
+    QVarLengthArray<QStringView, 64> views;
+    hasDefaults_ = false;
+    for (int c = 0; c < columns(); ++c) {
+        views.append(emptyValue(c));
+        hasDefaults_ = hasDefaults_ || !views.last().isEmpty();
+    }
+    defaultRow_ = makeRow(columns(), views.data(), columns());
 }
 
 void GridModel::columnsChanged() {
@@ -249,7 +273,7 @@ int GridModel::addRow() {
 void GridModel::insertRow(int row) {
     row = std::clamp(row, 0, rows());
     beginInsertRows({}, row, row);
-    rows_.insert(rows_.begin() + row, Row{});
+    rows_.insert(rows_.begin() + row, defaultRow_);
     endInsertRows();
     invalidateFooters();
 }
@@ -547,19 +571,35 @@ void GridRowBuilder::appendRow(const QStringView *cells, int count) {
     count = std::min(count, n);
     if (count > 0)
         wrote_ = true;
-    // Check-box cells take "True" or "False".
+    // Check-box cells take "True" or "False"; cells a short row does not
+    // reach hold the empty value of their kind.
     QVarLengthArray<QStringView, 64> views(cells, cells + count);
     for (int c = 0; c < count; ++c)
         if (grid_.columns_[c].kind == ColumnKind::CheckBox)
             views[c] = isCheckedText(cells[c]) ? QStringView(u"True") : QStringView(u"False");
-    grid_.rows_.push_back(GridModel::makeRow(n, views.data(), count));
+    for (int c = count; c < n; ++c)
+        views.append(grid_.emptyValue(c));
+    grid_.rows_.push_back(GridModel::makeRow(n, views.data(), n));
 }
 
 void GridRowBuilder::appendPacked(const char16_t *text, const qsizetype *ends, int count) {
-    count = std::min(count, grid_.columns());
+    const int n = grid_.columns();
+    count = std::min(count, n);
     if (count > 0)
         wrote_ = true;
-    grid_.rows_.push_back(GridModel::makePackedRow(grid_.columns(), text, ends, count));
+    if (count < n && grid_.hasDefaults_) {
+        QVarLengthArray<QStringView, 64> views;
+        qsizetype begin = 0;
+        for (int c = 0; c < count; ++c) {
+            views.append(QStringView(text + begin, ends[c] - begin));
+            begin = ends[c];
+        }
+        for (int c = count; c < n; ++c)
+            views.append(grid_.emptyValue(c));
+        grid_.rows_.push_back(GridModel::makeRow(n, views.data(), n));
+        return;
+    }
+    grid_.rows_.push_back(GridModel::makePackedRow(n, text, ends, count));
 }
 
 void GridRowBuilder::reserve(qsizetype rows) {

@@ -134,11 +134,17 @@ private:
     static QStringView rowCell(const Row &row, int columns, int col);
 
     void invalidateFooters() const;
+    // What a cell holds before anything is written: "False" for check
+    // boxes, "0" for integer and image cells, else the empty text.
+    QStringView emptyValue(int col) const;
+    void makeDefaultRow();
     QString normalized(int col, const QString &text) const;
 
     QVector<GridColumn> columns_;
     std::vector<Row> rows_;
     mutable std::vector<std::optional<double>> footerCache_;
+    Row defaultRow_;
+    bool hasDefaults_ = false;
 };
 
 // Builds rows from raw text for the file reader, without a signal per cell.

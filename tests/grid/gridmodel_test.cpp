@@ -69,7 +69,10 @@ TEST(GridModel, CellsKeepTheirTextAcrossNeighbourWrites) {
 }
 
 TEST(GridModel, CheckBoxCellsHoldTrueOrFalse) {
-    GridModel g({col("done", ColumnKind::CheckBox)});
+    GridModel g({col("done", ColumnKind::CheckBox), col("icon", ColumnKind::Image)});
+    const int fresh = g.addRow(); // a new row holds the empty values of the kinds
+    EXPECT_EQ(g.cell(fresh, 0), "False");
+    EXPECT_EQ(g.cell(fresh, 1), "0");
     const struct {
         const char *text;
         bool on;
