@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
@@ -36,11 +37,18 @@ QIcon themeIcon(const QString &name, QWidget *w) {
         {"help-about", QStyle::SP_MessageBoxInformation},
         {"preferences-system", QStyle::SP_FileDialogListView},
     };
+    // Icons are looked up once: every page asks for the same few, and
+    // loading them again would slow down the start.
+    static QHash<QString, QIcon> cache;
+    if (const auto it = cache.constFind(name); it != cache.cend())
+        return *it;
     QStyle::StandardPixmap fallback = QStyle::SP_FileIcon;
     for (const auto &t : table)
         if (name == QLatin1String(t.theme))
             fallback = t.fallback;
-    return QIcon::fromTheme(name, w->style()->standardIcon(fallback));
+    const QIcon icon = QIcon::fromTheme(name, w->style()->standardIcon(fallback));
+    cache.insert(name, icon);
+    return icon;
 }
 
 ModulePage::ModulePage(const QString &pageName, GridModel *model, const QString &gridName,
