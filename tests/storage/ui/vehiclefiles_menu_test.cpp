@@ -1,0 +1,139 @@
+// The vehicle file commands driven through the main window's File menu, with
+// the file dialogs answered from a script.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/inifile.h"
+#include "app/messagetable.h"
+#include "app/ui/mainfrm.h"
+#include "testsupport.h"
+
+namespace {
+class VehicleFilesMenu : public ::testing::Test {
+protected:
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    std::unique_ptr<Tmainfrm> w;
+
+    void SetUp() override {
+        w = std::make_unique<Tmainfrm>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    Workspace &ws() { return w->workspace(); }
+    QString path(const QString &name) const { return folder.file(name); }
+
+    QMenu *fileMenu() const { return w->menuBar()->findChild<QMenu *>(QStringLiteral("File1")); }
+
+    // Opens `menu` the way a user does and clicks the item with `name`.
+    void clickItem(QMenu *menu, const QString &name) {
+        ASSERT_NE(menu, nullptr);
+        menu->popup(w->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == name || a->text() == name)
+                item = a;
+        ASSERT_NE(item, nullptr) << qPrintable(name);
+        if (item->menu()) {
+            menu->setActiveAction(item);
+            return;
+        }
+        ASSERT_TRUE(item->isEnabled()) << qPrintable(name);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QTRY_VERIFY(!menu->isVisible());
+    }
+    void clickFile(const char *name) { clickItem(fileMenu(), QLatin1String(name)); }
+
+    QString labelText(const char *name) const {
+        auto *l = w->findChild<QLabel *>(QLatin1String(name));
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+};
+} // namespace
+
+TEST_F(VehicleFilesMenu, SaveNewOpenSaveAsAndRecentThroughTheFileMenu) {
+    // A refuelling typed into the empty window, saved through Save File.
+    GridModel &fuel = ws().grid(Module::Fuel);
+    fuel.setCell(fuel.addRow(), 0, QStringLiteral("first"));
+    auto *reg = w->findChild<QLineEdit *>(QStringLiteral("regnumber"));
+    ASSERT_NE(reg, nullptr);
+    prompts.answerFile(path("Golf"));
+    clickFile("SaveFile1");
+    EXPECT_TRUE(folder.exists("Golf.fqf"));
+    EXPECT_TRUE(folder.exists("Golf.fqr"));
+    EXPECT_EQ(labelText("vehiclename"), "Golf");
+    EXPECT_FALSE(ws().changed());
+    EXPECT_FALSE(w->findChild<QAction *>(QStringLiteral("SaveFile1"))->isEnabled());
+
+    // New closes it and frees the lock.
+    clickFile("NewFile1");
+    EXPECT_FALSE(ws().isOpen());
+    EXPECT_EQ(fuel.rows(), 0);
+    EXPECT_EQ(labelText("vehiclename"), "");
+    EXPECT_EQ(IniFile(path("Golf.ini")).readString("Connect", "Locked", {}), "0");
+
+    // Open brings it back; the registration number typed in reaches its file.
+    prompts.answerFile(path("Golf.fqf"));
+    clickFile("OpenFile2");
+    ASSERT_EQ(fuel.rows(), 1);
+    EXPECT_EQ(fuel.cell(0, 0), "first");
+    EXPECT_EQ(labelText("vehiclename"), "Golf");
+    reg->setFocus();
+    QTest::keyClicks(reg, "AB-123");
+    EXPECT_TRUE(ws().changed());
+    clickFile("SaveFile1");
+    EXPECT_EQ(IniFile(path("Golf.ini")).readString("VehicleData", "RegNumber", {}), "AB-123");
+
+    // Save As moves the vehicle to its new name.
+    prompts.answerFile(path("Polo"));
+    clickFile("SaveAs1");
+    EXPECT_TRUE(folder.exists("Polo.fqf"));
+    EXPECT_EQ(labelText("vehiclename"), "Polo");
+    EXPECT_EQ(IniFile(path("Polo.ini")).readString("VehicleData", "RegNumber", {}), "AB-123");
+
+    // The recent list names both; its Golf entry reopens Golf.
+    clickFile("RecentFiles1");
+    QMenu *recent = w->findChild<QMenu *>(QStringLiteral("RecentFiles1"));
+    ASSERT_NE(recent, nullptr);
+    QTRY_VERIFY(!recent->actions().isEmpty());
+    QStringList captions;
+    for (QAction *a : recent->actions())
+        captions << a->text();
+    fileMenu()->hide();
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_TRUE(captions[0].contains(path("Polo.fqf")));
+    clickItem(recent, recent->actions().at(1)->text());
+    EXPECT_EQ(labelText("vehiclename"), "Golf");
+    EXPECT_EQ(reg->text(), "AB-123");
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(VehicleFilesMenu, AVanishedRecentFileIsReportedAndDropped) {
+    GridModel &fuel = ws().grid(Module::Fuel);
+    fuel.setCell(fuel.addRow(), 0, QStringLiteral("x"));
+    prompts.answerFile(path("Golf"));
+    clickFile("SaveFile1");
+    clickFile("NewFile1");
+    prompts.answerFile(path("Golf.fqf"));
+    clickFile("OpenFile2");
+    clickFile("NewFile1");
+    QFile::remove(path("Golf.fqf"));
+
+    clickFile("RecentFiles1");
+    QMenu *recent = w->findChild<QMenu *>(QStringLiteral("RecentFiles1"));
+    QTRY_VERIFY(!recent->actions().isEmpty());
+    fileMenu()->hide();
+    clickItem(recent, recent->actions().at(0)->text());
+    EXPECT_EQ(prompts.texts().last(), mes(2));
+    EXPECT_FALSE(ws().isOpen());
+    clickFile("RecentFiles1");
+    EXPECT_TRUE(recent->actions().isEmpty());
+}
