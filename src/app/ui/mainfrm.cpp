@@ -40,6 +40,7 @@
 #include "app/textcodec.h"
 #include "app/ui/languagemanager.h"
 #include "app/ui/logpage.h"
+#include "storage/vehiclefilecommands.h"
 #include "app/ui/messageboxprompter.h"
 #include "app/ui/modulepage.h"
 #include "grid/gridlayout.h"
@@ -625,6 +626,30 @@ void Tmainfrm::buildStatusBar() {
     bar->addWidget(statusPanels[2], 1);
 }
 
+// The vehicle file flows keep the registration number and default driver of
+// the open vehicle; the edits show and change them.
+void Tmainfrm::connectVehicleFiles() {
+    auto *commands = dynamic_cast<VehicleFileCommands *>(commands_.get());
+    if (!commands)
+        return;
+    VehicleFiles &files = commands->files();
+    connect(&files, &VehicleFiles::vehicleSettingsChanged, this, [this, &files] {
+        regnumber->setText(files.regNumber());
+        defdriver->setText(files.defaultDriver());
+    });
+    connect(regnumber, &QLineEdit::textEdited, this, [this, &files](const QString &text) {
+        files.setRegNumber(text);
+        workspace_.setChanged(true);
+    });
+    connect(defdriver, &QLineEdit::textEdited, this, [this, &files](const QString &text) {
+        files.setDefaultDriver(text);
+        workspace_.setChanged(true);
+    });
+    connect(&files, &VehicleFiles::vehicleOpened, this,
+            [this, &files] { disabledbtn->setVisible(files.vehicleInactive()); });
+    connect(&files, &VehicleFiles::vehicleClosed, disabledbtn, &QWidget::hide);
+}
+
 void Tmainfrm::connectWorkspace() {
     auto followSave = [this] { setSaveEnabled(workspace_.changed() || !workspace_.isOpen()); };
     connect(&workspace_, &Workspace::changedChanged, this, followSave);
@@ -636,6 +661,7 @@ void Tmainfrm::connectWorkspace() {
                 followSave();
             });
     connect(&workspace_, &Workspace::dbListChanged, databasesPage, &DatabasesPage::setLines);
+    connectVehicleFiles();
 
     auto showLogs = [this] {
         logPage->applog->setPlainText(appLogs().applog().join(u'\n'));
@@ -1102,18 +1128,16 @@ void Tmainfrm::newfilebtnClick() {
 }
 
 void Tmainfrm::MostRecentFiles1MenuClick(const QString &fileName) {
-    if (!QFileInfo(fileName).isFile()) {
-        HandlerTrace(label("MostRecentFiles1FileNotExist"), [] { prompter().information(mes(2)); });
-        return;
-    }
+    // The recent list reports a vanished file itself and drops its entry.
     HandlerTrace(label("MostRecentFiles1MenuClick"),
                  [this, &fileName] { commands_->openRecent(fileName); });
 }
 
 void Tmainfrm::fillRecentFiles() {
     RecentFiles1->clear();
+    int number = 0;
     for (const QString &path : commands_->recentFiles()) {
-        QAction *a = RecentFiles1->addAction(path);
+        QAction *a = RecentFiles1->addAction(QStringLiteral("&%1  %2").arg(++number).arg(path));
         connect(a, &QAction::triggered, this, [this, path] { MostRecentFiles1MenuClick(path); });
     }
 }

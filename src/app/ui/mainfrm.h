@@ -113,6 +113,7 @@ private:
     void buildPages();
     void buildBottomPanel();
     void buildStatusBar();
+    void connectVehicleFiles();
     void connectWorkspace();
     void connectLayoutCommands();
 
