@@ -40,7 +40,6 @@
 #include "app/textcodec.h"
 #include "app/ui/languagemanager.h"
 #include "app/ui/logpage.h"
-#include "storage/vehiclefilecommands.h"
 #include "app/ui/messageboxprompter.h"
 #include "app/ui/modulepage.h"
 #include "grid/gridlayout.h"
@@ -61,6 +60,7 @@
 #include "reports/ui/databasespage.h"
 #include "reports/ui/reportspage.h"
 #include "storage/gridtextfile.h"
+#include "storage/vehiclefilecommands.h"
 
 namespace {
 const QString form = QStringLiteral("mainfrm.");
