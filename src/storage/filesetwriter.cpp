@@ -53,9 +53,13 @@ FileSetWriter::~FileSetWriter() {
             QFile::remove(s.temp);
 }
 
-QString FileSetWriter::createTemp(const QString &target) {
+QString FileSetWriter::createTemp(const QString &wanted) {
     if (failureHook())
-        failureHook()(target);
+        failureHook()(wanted);
+    // A file reached through a link is written where the link points, so
+    // the link stays.
+    const QFileInfo link(wanted);
+    const QString target = link.isSymLink() && link.exists() ? link.canonicalFilePath() : wanted;
     const QFileInfo info(target);
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                         QStringLiteral(".XXXXXX"));

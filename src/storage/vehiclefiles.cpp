@@ -45,12 +45,12 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
     else
         text = QString::fromLatin1(raw);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = text.isEmpty() ? QStringList() : text.split(u'\n');
     if (text.endsWith(u'\n'))
-        text.chop(1);
+        lines.removeLast();
     QString out;
-    if (!raw.isEmpty() && !(raw.size() <= 3 && text.isEmpty()))
-        for (const QString &line : text.split(u'\n'))
-            out += line + QStringLiteral("\r\n");
+    for (const QString &line : lines)
+        out += line + QStringLiteral("\r\n");
     QByteArray bytes("\xFF\xFE", 2);
     bytes += QStringEncoder(QStringEncoder::Utf16LE).encode(out);
     return bytes;

@@ -1,0 +1,91 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "app/fqexception.h"
+#include "grid/gridmodel.h"
+#include "storage/filesetwriter.h"
+#include "testsupport.h"
+
+namespace {
+QStringList hiddenFiles(const QString &folder) {
+    return QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden);
+}
+} // namespace
+
+TEST(FileSetWriter, NothingReachesTheTargetsBeforeCommit) {
+    TempProgramFolder folder;
+    folder.write("a.txt", "old a");
+    folder.write("b.txt", "old b");
+    {
+        FileSetWriter writer;
+        writer.addBytes("new a", folder.file("a.txt"));
+        writer.addBytes("new b", folder.file("b.txt"));
+        EXPECT_EQ(folder.read("a.txt"), "old a");
+        EXPECT_EQ(hiddenFiles(folder.path()).size(), 2);
+    } // dropped without commit
+    EXPECT_EQ(folder.read("a.txt"), "old a");
+    EXPECT_EQ(folder.read("b.txt"), "old b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
+
+    FileSetWriter writer;
+    writer.addBytes("new a", folder.file("a.txt"));
+    writer.addBytes("new c", folder.file("c.txt"));
+    writer.commit();
+    EXPECT_EQ(folder.read("a.txt"), "new a");
+    EXPECT_EQ(folder.read("c.txt"), "new c");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
+}
+
+TEST(FileSetWriter, AFailureHalfWayLeavesEveryOldFile) {
+    TempProgramFolder folder;
+    folder.write("a.fqf", "old a");
+    folder.write("b.fqm", "old b");
+    FileSetWriter::setFailureHookForTest([](const QString &target) {
+        if (target.endsWith(".fqm"))
+            throw FqException("Disk full", "EInOutError");
+    });
+    try {
+        FileSetWriter writer;
+        GridModel grid({GridColumn{}});
+        grid.setCell(grid.addRow(), 0, "row");
+        writer.addGrid(grid, folder.file("a.fqf"));
+        writer.addBytes("new b", folder.file("b.fqm"));
+        writer.commit();
+        ADD_FAILURE() << "no failure";
+    } catch (const FqException &e) {
+        EXPECT_EQ(e.message(), "Disk full");
+    }
+    FileSetWriter::setFailureHookForTest({});
+    EXPECT_EQ(folder.read("a.fqf"), "old a");
+    EXPECT_EQ(folder.read("b.fqm"), "old b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
+}
+
+TEST(FileSetWriter, KeepsPermissionsAndLinks) {
+    TempProgramFolder folder;
+    folder.write("real/data.fqf", "old");
+    QFile::setPermissions(folder.file("real/data.fqf"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ASSERT_TRUE(QFile::link(folder.file("real/data.fqf"), folder.file("link.fqf")));
+    FileSetWriter writer;
+    writer.addBytes("new", folder.file("link.fqf"));
+    writer.commit();
+    EXPECT_TRUE(QFileInfo(folder.file("link.fqf")).isSymLink());
+    EXPECT_EQ(folder.read("real/data.fqf"), "new");
+    EXPECT_EQ(QFile::permissions(folder.file("real/data.fqf")) & 0x0FFF,
+              (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
+               QFile::WriteUser) & 0x0FFF);
+}
+
+TEST(FileSetWriter, AMissingFolderIsAClearError) {
+    TempProgramFolder folder;
+    FileSetWriter writer;
+    try {
+        writer.addBytes("x", folder.file("gone/a.fqf"));
+        ADD_FAILURE() << "no failure";
+    } catch (const FqException &e) {
+        EXPECT_EQ(e.className(), "EFCreateError");
+        EXPECT_TRUE(e.message().contains("a.fqf")) << qPrintable(e.message());
+    }
+}
