@@ -98,7 +98,9 @@ void putText(QObject *t, const QString &property, int index, const QString &text
     }
 }
 
-QString headerText(GridModel *g, int col) { return g->column(col).header; }
+QString headerText(GridModel *g, int col) {
+    return g->column(col).header;
+}
 void putHeader(GridModel *g, int col, const QString &text) {
     g->column(col).header = text;
     g->columnsChanged();
@@ -110,7 +112,9 @@ LanguageManager &lngManager() {
     return manager;
 }
 
-void LanguageManager::setLanguagesFolder(const QString &folder) { folder_ = folder; }
+void LanguageManager::setLanguagesFolder(const QString &folder) {
+    folder_ = folder;
+}
 
 QStringList LanguageManager::languages() const {
     QStringList names;
@@ -177,7 +181,8 @@ void LanguageManager::restore(Form &f) {
 
 void LanguageManager::apply(Form &f) {
     QWidget *form = f.widget;
-    const QList<LngEntry> entries = file_.entries(QString::fromLatin1(form->metaObject()->className()));
+    const QList<LngEntry> entries =
+        file_.entries(QString::fromLatin1(form->metaObject()->className()));
     for (const LngEntry &e : entries) {
         if (e.path.isEmpty()) {
             setText(f, form, e);

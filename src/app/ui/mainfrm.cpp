@@ -8,8 +8,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFormLayout>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,8 +29,8 @@
 
 #include "app/alignment.h"
 #include "app/applogs.h"
-#include "app/fqexception.h"
 #include "app/formatsettings.h"
+#include "app/fqexception.h"
 #include "app/handlertrace.h"
 #include "app/inifile.h"
 #include "app/lastfile.h"
@@ -64,7 +64,9 @@
 
 namespace {
 const QString form = QStringLiteral("mainfrm.");
-QString label(const char *handler) { return form + QLatin1String(handler); }
+QString label(const char *handler) {
+    return form + QLatin1String(handler);
+}
 
 // The settings key under which shut-down records the program folder beside
 // the last used file, so that start-up can follow the folder when it moves.
@@ -176,8 +178,8 @@ static const Tmainfrm::LayoutFile kLayoutFiles[] = {
      "SetAllColumnsVisible7Click", 13},
     {int(Module::Payments), "paymentgrid.ini", "TntMenuItem2Click", nullptr,
      "SetAllColumnsVisible5Click", 7},
-    {int(Module::Tyres), "tiregrid.ini", "TntMenuItem5Click", nullptr,
-     "SetAllColumnsVisible4Click", 15},
+    {int(Module::Tyres), "tiregrid.ini", "TntMenuItem5Click", nullptr, "SetAllColumnsVisible4Click",
+     15},
     {-1, "calendar.ini", "TntMenuItem8Click", nullptr, nullptr, 0},
     {-2, "mesgrid.ini", "SaveTableSettings4Click", nullptr, nullptr, 0},
 };
@@ -239,21 +241,34 @@ Tmainfrm::~Tmainfrm() {
         setPrompter(nullptr);
 }
 
-QAction *Tmainfrm::action(const QString &name) const { return findChild<QAction *>(name); }
+QAction *Tmainfrm::action(const QString &name) const {
+    return findChild<QAction *>(name);
+}
 
-QWidget *Tmainfrm::page(Page p) const { return pages->widget(int(p)); }
+QWidget *Tmainfrm::page(Page p) const {
+    return pages->widget(int(p));
+}
 
 ModulePage *Tmainfrm::modulePage(Module m) const {
     switch (m) {
-    case Module::Fuel: return fuelPage;
-    case Module::Maintenance: return maintenancePage;
-    case Module::Events: return eventPage;
-    case Module::Trips: return tripPage;
-    case Module::Drivers: return driverPage;
-    case Module::Parts: return partPage;
-    case Module::Payments: return paymentPage;
-    case Module::Tyres: return tirePage;
-    case Module::VehicleData: return nullptr;
+    case Module::Fuel:
+        return fuelPage;
+    case Module::Maintenance:
+        return maintenancePage;
+    case Module::Events:
+        return eventPage;
+    case Module::Trips:
+        return tripPage;
+    case Module::Drivers:
+        return driverPage;
+    case Module::Parts:
+        return partPage;
+    case Module::Payments:
+        return paymentPage;
+    case Module::Tyres:
+        return tirePage;
+    case Module::VehicleData:
+        return nullptr;
     }
     return nullptr;
 }
@@ -277,12 +292,21 @@ void Tmainfrm::buildPages() {
     picturesPage = new PicturesPage(pages);
     vehicleDataPage = new VehicleDataPage(&workspace_.grid(Module::VehicleData), pages);
 
-    const std::pair<QWidget *, const char *> table[PageCount] = {
-        {messagesPage, "Messages"},  {reportsPage, "Reports"},     {fuelPage, "Fuel"},
-        {maintenancePage, "Maintenance"}, {paymentPage, "Payment"}, {tripPage, "Trip"},
-        {tirePage, "Tire"},          {driverPage, "Drivers"},      {partPage, "Parts"},
-        {eventPage, "Event Log"},    {databasesPage, "Databases"}, {calendarPage, "Calendar"},
-        {logPage, "App-Log"},        {picturesPage, "Pictures"},   {vehicleDataPage, "Vehicle data"}};
+    const std::pair<QWidget *, const char *> table[PageCount] = {{messagesPage, "Messages"},
+                                                                 {reportsPage, "Reports"},
+                                                                 {fuelPage, "Fuel"},
+                                                                 {maintenancePage, "Maintenance"},
+                                                                 {paymentPage, "Payment"},
+                                                                 {tripPage, "Trip"},
+                                                                 {tirePage, "Tire"},
+                                                                 {driverPage, "Drivers"},
+                                                                 {partPage, "Parts"},
+                                                                 {eventPage, "Event Log"},
+                                                                 {databasesPage, "Databases"},
+                                                                 {calendarPage, "Calendar"},
+                                                                 {logPage, "App-Log"},
+                                                                 {picturesPage, "Pictures"},
+                                                                 {vehicleDataPage, "Vehicle data"}};
     for (const auto &[w, caption] : table)
         pages->addTab(w, QString::fromLatin1(caption));
 }
@@ -297,8 +321,8 @@ void Tmainfrm::buildTopPanel() {
     addToolBar(Qt::TopToolBarArea, toppanel);
 
     auto add = [this](const char *name, const char *text, const char *hint, const char *icon) {
-        QAction *a = toppanel->addAction(themeIcon(QLatin1String(icon), this),
-                                         QString::fromLatin1(text));
+        QAction *a =
+            toppanel->addAction(themeIcon(QLatin1String(icon), this), QString::fromLatin1(text));
         a->setObjectName(QLatin1String(name));
         a->setToolTip(QString::fromLatin1(hint));
         return a;
@@ -307,9 +331,9 @@ void Tmainfrm::buildTopPanel() {
             &QAction::triggered, this, &Tmainfrm::openfilebtnClick);
     savebtn = add("savebtn", "Save", "Save the current file", "document-save");
     connect(savebtn, &QAction::triggered, this, [this] { savebtnClick(); });
-    connect(add("saveasbtn", "Save As", "Save the current file under a new name",
-                "document-save-as"),
-            &QAction::triggered, this, &Tmainfrm::SaveAs1Click);
+    connect(
+        add("saveasbtn", "Save As", "Save the current file under a new name", "document-save-as"),
+        &QAction::triggered, this, &Tmainfrm::SaveAs1Click);
     connect(add("newfilebtn", "New", "Create a new file", "document-new"), &QAction::triggered,
             this, &Tmainfrm::newfilebtnClick);
     toppanel->addSeparator();
@@ -396,11 +420,16 @@ void Tmainfrm::buildFuelPanel() {
     TntPageControl1->setObjectName(QStringLiteral("TntPageControl1"));
     static const struct {
         const char *tab, *labelName;
-    } summary[] = {{"Distance", "distancelbl"},        {"Fuel Quantity", "fuelquantitylbl"},
-                   {"Total Cost", "totalcostlbl"},     {"Average Cost", "averagecostlbl"},
-                   {"Fuel Consumption", "fuelaverage"}, {"Fuel Cost", "fuelcost"},
-                   {"Maintenance", "maintenancecost"}, {"Payment", "paymentcost"},
-                   {"Parts", "partcost"},              {"Health Index", "vhi"}};
+    } summary[] = {{"Distance", "distancelbl"},
+                   {"Fuel Quantity", "fuelquantitylbl"},
+                   {"Total Cost", "totalcostlbl"},
+                   {"Average Cost", "averagecostlbl"},
+                   {"Fuel Consumption", "fuelaverage"},
+                   {"Fuel Cost", "fuelcost"},
+                   {"Maintenance", "maintenancecost"},
+                   {"Payment", "paymentcost"},
+                   {"Parts", "partcost"},
+                   {"Health Index", "vhi"}};
     for (const auto &s : summary) {
         auto *l = new QLabel(TntPageControl1);
         l->setObjectName(QLatin1String(s.labelName));
@@ -500,9 +529,8 @@ void Tmainfrm::buildMenus() {
     connect(errors, &QAction::triggered, this, &Tmainfrm::OpenErrorlog1Click);
     QAction *readme = item(help, "OpenReadmetxtfile1", "Open Readme.txt.file");
     readme->setVisible(false);
-    connect(readme, &QAction::triggered, this, [] {
-        platform::openWithDesktop(platform::programFile(QStringLiteral("readme.txt")));
-    });
+    connect(readme, &QAction::triggered, this,
+            [] { platform::openWithDesktop(platform::programFile(QStringLiteral("readme.txt"))); });
 }
 
 void Tmainfrm::buildBottomPanel() {
@@ -674,12 +702,15 @@ void Tmainfrm::connectWorkspace() {
     connect(&appLogs(), &AppLogs::errorlogAppended, logPage->errorlog,
             &QPlainTextEdit::appendPlainText);
 
-    connect(messagesPage->allowadminmes, &QCheckBox::toggled, this,
-            [this](bool on) { messageSwitchClick("allowadminmesClick", Key::AllowAdminMes, on, false); });
-    connect(messagesPage->checkadminmes, &QCheckBox::toggled, this,
-            [this](bool on) { messageSwitchClick("checkadminmesClick", Key::CheckAdminMes, on, false); });
-    connect(messagesPage->newmessage, &QCheckBox::toggled, this,
-            [this](bool on) { messageSwitchClick("newmessageClick", Key::NewMessageNotification, on, true); });
+    connect(messagesPage->allowadminmes, &QCheckBox::toggled, this, [this](bool on) {
+        messageSwitchClick("allowadminmesClick", Key::AllowAdminMes, on, false);
+    });
+    connect(messagesPage->checkadminmes, &QCheckBox::toggled, this, [this](bool on) {
+        messageSwitchClick("checkadminmesClick", Key::CheckAdminMes, on, false);
+    });
+    connect(messagesPage->newmessage, &QCheckBox::toggled, this, [this](bool on) {
+        messageSwitchClick("newmessageClick", Key::NewMessageNotification, on, true);
+    });
     connect(reportsPage->labelchk, &QCheckBox::toggled, this,
             [this](bool on) { flexSwitchClick(Key::FlexLabel, on); });
     connect(reportsPage->legendchk, &QCheckBox::toggled, this,
@@ -691,7 +722,7 @@ void Tmainfrm::connectWorkspace() {
 
 void Tmainfrm::connectLayoutCommands() {
     for (const LayoutFile &f : kLayoutFiles) {
-        ModulePage *p = f.grid >= 0   ? modulePage(Module(f.grid))
+        ModulePage *p = f.grid >= 0    ? modulePage(Module(f.grid))
                         : f.grid == -1 ? static_cast<ModulePage *>(calendarPage)
                                        : static_cast<ModulePage *>(messagesPage);
         QMenu *admin = p->adminMenu();
@@ -735,9 +766,11 @@ void Tmainfrm::FormCreate() {
     appLogs().startRun(); // empties the application log, loads the error log
     step([&] {
         for (const QString &refused : formatSettings().applyOverrides(ini))
-            appLogs().appendErrorlog(appLogs().errorEntry(QStringLiteral("EConvertError"), refused));
+            appLogs().appendErrorlog(
+                appLogs().errorEntry(QStringLiteral("EConvertError"), refused));
     });
-    HandlerTrace(QStringLiteral("Initialization started"), [] {}, TraceForm::TraceOnly);
+    HandlerTrace(
+        QStringLiteral("Initialization started"), [] {}, TraceForm::TraceOnly);
     step([&] { ini.writeString(Key::CurrVer, programVersion()); });
     loadGridLayouts();
     step([&] { applyOptionKeys(); });
@@ -763,9 +796,11 @@ void Tmainfrm::FormCreate() {
     step([&] { listIndicatorFile(); });
     SetIndicators();
     step([&] {
-        action(QStringLiteral("OpenErrorlog1"))->setVisible(programFileExists(QStringLiteral("error.log")));
+        action(QStringLiteral("OpenErrorlog1"))
+            ->setVisible(programFileExists(QStringLiteral("error.log")));
     });
-    HandlerTrace(QStringLiteral("Initialization finished"), [] {}, TraceForm::TraceOnly);
+    HandlerTrace(
+        QStringLiteral("Initialization finished"), [] {}, TraceForm::TraceOnly);
     step([&] { loadMessageStore(); });
     step([&] { showHelpFiles(); });
     step([&] { applyMessageRule(); });
@@ -839,14 +874,15 @@ void Tmainfrm::AdminModeTest() {
 }
 
 void Tmainfrm::applyNetworkMode() {
-    action(QStringLiteral("NetworkMode1"))->setEnabled(settingsIni().readBool(Key::NetworkMode, true));
+    action(QStringLiteral("NetworkMode1"))
+        ->setEnabled(settingsIni().readBool(Key::NetworkMode, true));
 }
 
 void Tmainfrm::loadDisabledList() {
     workspace_.disabledList.clear();
     if (programFileExists(QStringLiteral("dis_vehicle.dat")))
-        workspace_.disabledList = textcodec::splitLines(textcodec::decode(
-            readWhole(platform::programFile(QStringLiteral("dis_vehicle.dat")))));
+        workspace_.disabledList = textcodec::splitLines(
+            textcodec::decode(readWhole(platform::programFile(QStringLiteral("dis_vehicle.dat")))));
 }
 
 void Tmainfrm::chooseLanguageAndMessages() {
@@ -872,9 +908,8 @@ void Tmainfrm::reopenLastVehicle() {
         const QString stored = ini.readString(Key::OpenLastUsedFileName, QString());
         const QString storedFolder = ini.readString(settingsSection, lastFolderKey, QString());
         const QString folder = platform::programFolder();
-        const QString path = relocateLastUsedFile(stored, storedFolder, folder, [](const QString &p) {
-            return QFileInfo(p).isFile();
-        });
+        const QString path = relocateLastUsedFile(
+            stored, storedFolder, folder, [](const QString &p) { return QFileInfo(p).isFile(); });
         if (!path.isEmpty()) {
             if (path != stored) {
                 ini.writeString(Key::OpenLastUsedFileName, path);
@@ -1159,9 +1194,8 @@ void Tmainfrm::SetLanguage1Click() {
 }
 
 void Tmainfrm::OpenErrorlog1Click() {
-    HandlerTrace(label("OpenErrorlog1Click"), [] {
-        platform::openWithDesktop(AppLogs::errorLogPath());
-    });
+    HandlerTrace(label("OpenErrorlog1Click"),
+                 [] { platform::openWithDesktop(AppLogs::errorLogPath()); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1264,8 +1298,7 @@ void Tmainfrm::unitChange(const char *handler, const SettingKey &key, const QStr
     HandlerTrace(label(handler), [&key, &text] { settingsIni().writeString(key, text); });
 }
 
-void Tmainfrm::reminderEditChange(const char *handler, const SettingKey &key,
-                                  const QString &text) {
+void Tmainfrm::reminderEditChange(const char *handler, const SettingKey &key, const QString &text) {
     // Traced, without the log of a failure: a failure shows its box only.
     HandlerTrace(
         label(handler),
@@ -1289,7 +1322,8 @@ void Tmainfrm::reminderEditChange(const char *handler, const SettingKey &key,
 
 void Tmainfrm::flexSwitchClick(const SettingKey &key, bool on) {
     // The chart follows in the flexible report; here the key is stored.
-    HandlerTrace(QString(), [&key, on] { settingsIni().writeBool(key, on); }, TraceForm::BoxOnly);
+    HandlerTrace(
+        QString(), [&key, on] { settingsIni().writeBool(key, on); }, TraceForm::BoxOnly);
 }
 
 void Tmainfrm::messageSwitchClick(const char *handler, const SettingKey &key, bool on,
@@ -1297,8 +1331,9 @@ void Tmainfrm::messageSwitchClick(const char *handler, const SettingKey &key, bo
     HandlerTrace(
         label(handler),
         [&] {
-            HandlerTrace(label(handler), [&key, on] { settingsIni().writeBool(key, on); },
-                         traced ? TraceForm::TraceOnly : TraceForm::None);
+            HandlerTrace(
+                label(handler), [&key, on] { settingsIni().writeBool(key, on); },
+                traced ? TraceForm::TraceOnly : TraceForm::None);
         },
         TraceForm::BoxOnly);
 }
@@ -1318,8 +1353,8 @@ void Tmainfrm::setAllColumnsVisible(const LayoutFile &f) {
     HandlerTrace(label(f.setAllHandler), [&f] {
         IniFile ini(platform::programFile(QLatin1String(f.file)));
         for (int c = 0; c < f.setAllCount; ++c)
-            ini.writeString(QStringLiteral("Visible ColumnsTASK"), QStringLiteral("Column%1").arg(c),
-                            QStringLiteral("1"));
+            ini.writeString(QStringLiteral("Visible ColumnsTASK"),
+                            QStringLiteral("Column%1").arg(c), QStringLiteral("1"));
         prompter().information(mes(10));
     });
 }

@@ -14,9 +14,10 @@ Prompter::Button MessageBoxPrompter::message(Icon icon, const QString &text, But
                                           : QMessageBox::Question);
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
     box.setText(text);
-    const std::pair<Button, QMessageBox::StandardButton> map[] = {
-        {Ok, QMessageBox::Ok}, {Yes, QMessageBox::Yes}, {No, QMessageBox::No},
-        {Cancel, QMessageBox::Cancel}};
+    const std::pair<Button, QMessageBox::StandardButton> map[] = {{Ok, QMessageBox::Ok},
+                                                                  {Yes, QMessageBox::Yes},
+                                                                  {No, QMessageBox::No},
+                                                                  {Cancel, QMessageBox::Cancel}};
     QMessageBox::StandardButtons standard;
     for (const auto &[mine, theirs] : map)
         if (buttons.testFlag(mine))

@@ -91,7 +91,9 @@ QToolButton *ModulePage::addButton(const QString &name, const QString &hint,
     return b;
 }
 
-void ModulePage::addTool(QWidget *w) { tools_->insertWidget(tools_->count() - 1, w); }
+void ModulePage::addTool(QWidget *w) {
+    tools_->insertWidget(tools_->count() - 1, w);
+}
 
 QMenu *ModulePage::addSubmenu(const QString &name, const QString &title) {
     QMenu *m = popup_->addMenu(title);

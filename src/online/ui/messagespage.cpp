@@ -39,7 +39,8 @@ MessagesPage::MessagesPage(GridModel *model, QWidget *parent)
     newMessage->setObjectName(QStringLiteral("NewMessage1"));
     newMessage->setEnabled(false);
     popup()->insertAction(adminMenu()->menuAction(), newMessage);
-    popup()->addAction(QStringLiteral("Reset Admin Module and Download All Messages Again"))
+    popup()
+        ->addAction(QStringLiteral("Reset Admin Module and Download All Messages Again"))
         ->setObjectName(QStringLiteral("ResetAdminModule1"));
     popup()->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("Delete2"));
 }

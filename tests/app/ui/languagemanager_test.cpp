@@ -51,7 +51,8 @@ protected:
                      "[Tprobefrm]\r\n"
                      "Caption=Probe DE\r\n"
                      "namelbl.Caption=Name DE\r\n");
-        folder.write(QStringLiteral("language/Deutsch.mes"), "\xEF\xBB\xBF" "Speichern?\r\n");
+        folder.write(QStringLiteral("language/Deutsch.mes"), "\xEF\xBB\xBF"
+                                                             "Speichern?\r\n");
     }
 };
 
@@ -76,8 +77,8 @@ TEST_F(Language, SetLanguageTranslatesEveryFormAtOnceAndBack) {
     EXPECT_EQ(w.pagesWidget()->tabText(Tmainfrm::VehicleDataPageIndex), "Fahrzeugdaten");
     EXPECT_EQ(w.workspace().grid(Module::Trips).column(0).header, "Reise");
     EXPECT_EQ(mes(0), "Speichern?");
-    EXPECT_EQ(QString::fromUtf8(folder.read(QStringLiteral("fendelquist.ini"))).contains(
-                  QStringLiteral("LanguageMes=Deutsch.mes")),
+    EXPECT_EQ(QString::fromUtf8(folder.read(QStringLiteral("fendelquist.ini")))
+                  .contains(QStringLiteral("LanguageMes=Deutsch.mes")),
               true);
 
     // A form made later is translated as it is made.

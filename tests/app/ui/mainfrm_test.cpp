@@ -116,10 +116,10 @@ TEST_F(MainWindow, FirstStartWithNoFiles) {
     EXPECT_EQ(w->windowTitle(), "Fendelquist");
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
 
-    const char *names[] = {"mes",           "fuelchartpage", "TntTabSheet12", "maintenancepage",
-                           "paymentpage",   "trippage",      "tirepage",      "driverpage",
-                           "partpage",      "eventpage",     "dbpage",        "calendarpage",
-                           "logpage",       "TntTabSheet13", "TntTabSheet14"};
+    const char *names[] = {"mes",         "fuelchartpage", "TntTabSheet12", "maintenancepage",
+                           "paymentpage", "trippage",      "tirepage",      "driverpage",
+                           "partpage",    "eventpage",     "dbpage",        "calendarpage",
+                           "logpage",     "TntTabSheet13", "TntTabSheet14"};
     QTabWidget *pages = w->pagesWidget();
     ASSERT_EQ(pages->count(), 15);
     for (int i = 0; i < 15; ++i) {
@@ -207,12 +207,39 @@ TEST_F(MainWindow, MenuSwitchesWriteTheOppositeOfTheirMark) {
         EXPECT_EQ(stored(s.key), before ? "1" : "0");
         EXPECT_EQ(a->isChecked(), before);
     }
-    EXPECT_TRUE(appLogs().applog().last().endsWith(QStringLiteral("mainfrm.CollectAppLogData1Click")));
+    EXPECT_TRUE(
+        appLogs().applog().last().endsWith(QStringLiteral("mainfrm.CollectAppLogData1Click")));
 }
 
 TEST_F(MainWindow, PageAndPanelTogglesTakeTheStateFromThePage) {
     start();
     QTabWidget *pages = w->pagesWidget();
+    const struct {
+        const char *action, *key;
+        Tmainfrm::Page page;
+    } toggles[] = {{"Messages1", "ShowMessagePage", Tmainfrm::MessagesPageIndex},
+                   {"MaintenancePayment1", "ShowMaintenancePage", Tmainfrm::MaintenancePageIndex},
+                   {"Payment1", "ShowPaymentPage", Tmainfrm::PaymentPageIndex},
+                   {"trip1", "ShowTripPage", Tmainfrm::TripPageIndex},
+                   {"Tire1", "ShowTirePage", Tmainfrm::TirePageIndex},
+                   {"Driver1", "ShowDriverPage", Tmainfrm::DriversPageIndex},
+                   {"Part1", "ShowPartPage", Tmainfrm::PartsPageIndex},
+                   {"EventLog1", "ShowEventPage", Tmainfrm::EventPageIndex},
+                   {"Databases1", "ShowDatabasePage", Tmainfrm::DatabasesPageIndex},
+                   {"Calendar1", "ShowCalendarPage", Tmainfrm::CalendarPageIndex},
+                   {"AppLog1", "ShowLogPage", Tmainfrm::AppLogPageIndex},
+                   {"Pictures1", "ShowPicPage", Tmainfrm::PicturesPageIndex},
+                   {"VehicleData1", "ShowVehDataPage", Tmainfrm::VehicleDataPageIndex}};
+    for (const auto &t : toggles) {
+        SCOPED_TRACE(t.action);
+        act(t.action)->trigger();
+        EXPECT_FALSE(pages->isTabVisible(t.page));
+        EXPECT_EQ(stored(t.key), "0");
+        act(t.action)->trigger();
+        EXPECT_TRUE(pages->isTabVisible(t.page));
+        EXPECT_TRUE(act(t.action)->isChecked());
+        EXPECT_EQ(stored(t.key), "1");
+    }
     act("Payment1")->trigger();
     EXPECT_FALSE(pages->isTabVisible(Tmainfrm::PaymentPageIndex));
     EXPECT_FALSE(act("Payment1")->isChecked());
@@ -402,13 +429,21 @@ TEST_F(MainWindow, SaveTableSettingsAndSetAllColumnsVisible) {
     trips.columnsChanged();
     act("SaveTableSettings2")->trigger();
     IniFile layout(folder.file(QStringLiteral("tripgrid.ini")));
-    EXPECT_EQ(layout.readString(QStringLiteral("CommonTASK"), QStringLiteral("ColumnsCount"), {}), "12");
-    EXPECT_EQ(layout.readString(QStringLiteral("Visible ColumnsTASK"), QStringLiteral("Column3"), {}), "0");
-    EXPECT_TRUE(appLogs().applog().last().endsWith(QStringLiteral("mainfrm.SaveTableSettings2Click")));
+    EXPECT_EQ(layout.readString(QStringLiteral("CommonTASK"), QStringLiteral("ColumnsCount"), {}),
+              "12");
+    EXPECT_EQ(
+        layout.readString(QStringLiteral("Visible ColumnsTASK"), QStringLiteral("Column3"), {}),
+        "0");
+    EXPECT_TRUE(
+        appLogs().applog().last().endsWith(QStringLiteral("mainfrm.SaveTableSettings2Click")));
 
     act("SetAllColumnsVisible3")->trigger();
-    EXPECT_EQ(layout.readString(QStringLiteral("Visible ColumnsTASK"), QStringLiteral("Column3"), {}), "1");
-    EXPECT_EQ(layout.readString(QStringLiteral("Visible ColumnsTASK"), QStringLiteral("Column10"), {}), "0");
+    EXPECT_EQ(
+        layout.readString(QStringLiteral("Visible ColumnsTASK"), QStringLiteral("Column3"), {}),
+        "1");
+    EXPECT_EQ(
+        layout.readString(QStringLiteral("Visible ColumnsTASK"), QStringLiteral("Column10"), {}),
+        "0");
     EXPECT_EQ(prompts.shown().back().text,
               "New settings will come into force after application restart");
     EXPECT_FALSE(trips.column(3).visible); // the grid itself changes at the next start

@@ -5,12 +5,18 @@
 DriverPage::DriverPage(GridModel *model, QWidget *parent)
     : ModulePage(QStringLiteral("driverpage"), model, QStringLiteral("NextGrid9"),
                  QStringLiteral("driverpopup"), parent) {
-    addButton(QStringLiteral("adddriverbtn"), QStringLiteral("New Driver Entry"), QStringLiteral("list-add"));
-    addButton(QStringLiteral("editdriverbtn"), QStringLiteral("Edit Driver Entry"), QStringLiteral("document-edit"), false);
-    addButton(QStringLiteral("deletedriverbtn"), QStringLiteral("Delete Driver Entry"), QStringLiteral("edit-delete"), false);
-    addButton(QStringLiteral("exportdriverbtn"), QStringLiteral("Export Driver Database"), QStringLiteral("document-export"), false);
-    popup()->addAction(QStringLiteral("Default Driver of this Vehicle"))
+    addButton(QStringLiteral("adddriverbtn"), QStringLiteral("New Driver Entry"),
+              QStringLiteral("list-add"));
+    addButton(QStringLiteral("editdriverbtn"), QStringLiteral("Edit Driver Entry"),
+              QStringLiteral("document-edit"), false);
+    addButton(QStringLiteral("deletedriverbtn"), QStringLiteral("Delete Driver Entry"),
+              QStringLiteral("edit-delete"), false);
+    addButton(QStringLiteral("exportdriverbtn"), QStringLiteral("Export Driver Database"),
+              QStringLiteral("document-export"), false);
+    popup()
+        ->addAction(QStringLiteral("Default Driver of this Vehicle"))
         ->setObjectName(QStringLiteral("DefaultDriverofthisVehicle1"));
     addSubmenu(QStringLiteral("PrintOptions5"), QStringLiteral("Print Options"))
-        ->addAction(QStringLiteral("Print"))->setObjectName(QStringLiteral("Print7"));
+        ->addAction(QStringLiteral("Print"))
+        ->setObjectName(QStringLiteral("Print7"));
 }

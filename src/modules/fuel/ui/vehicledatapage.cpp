@@ -26,14 +26,33 @@ VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(pa
     static const struct {
         const char *tab;
         int first, last;
-    } tabTable[] = {{"Owner", 1, 2},     {"Vehicle data I.", 3, 10}, {"Vehicle data II.", 11, 16},
+    } tabTable[] = {{"Owner", 1, 2},      {"Vehicle data I.", 3, 10}, {"Vehicle data II.", 11, 16},
                     {"Purchase", 17, 19}, {"Warranty", 20, 23},       {"Insurance", 24, 25}};
-    static const char *labels[25] = {
-        "Name",      "Address",       "Manufacturer",   "Production year", "Color",
-        "Model",     "Doors",         "Fuel type",      "Fuel tank capacity", "Transmission",
-        "Chassis ID", "Engine ID",    "c.c.",           "H.P.",            "kW",
-        "Torque",    "Purchase date", "Purchase odometer", "Purchased from", "General",
-        "Distance",  "Corrosion",     "Assistance",     "Company",         "Policy no."};
+    static const char *labels[25] = {"Name",
+                                     "Address",
+                                     "Manufacturer",
+                                     "Production year",
+                                     "Color",
+                                     "Model",
+                                     "Doors",
+                                     "Fuel type",
+                                     "Fuel tank capacity",
+                                     "Transmission",
+                                     "Chassis ID",
+                                     "Engine ID",
+                                     "c.c.",
+                                     "H.P.",
+                                     "kW",
+                                     "Torque",
+                                     "Purchase date",
+                                     "Purchase odometer",
+                                     "Purchased from",
+                                     "General",
+                                     "Distance",
+                                     "Corrosion",
+                                     "Assistance",
+                                     "Company",
+                                     "Policy no."};
     for (const auto &t : tabTable) {
         auto *page = new QWidget(tabs);
         auto *form = new QFormLayout(page);
@@ -70,7 +89,6 @@ VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(pa
     vehicledatapopup->setObjectName(QStringLiteral("vehicledatapopup"));
     vehicledatapopup->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("Delete1"));
     NextGrid6->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(NextGrid6, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        vehicledatapopup->exec(NextGrid6->mapToGlobal(pos));
-    });
+    connect(NextGrid6, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { vehicledatapopup->exec(NextGrid6->mapToGlobal(pos)); });
 }
