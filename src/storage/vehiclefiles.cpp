@@ -527,6 +527,9 @@ bool VehicleFiles::saveAs() {
     const VehicleFileSet old = currentSet();
     if (set.fuelFile == old.fuelFile)
         return save();
+    // Another fuel file name over the same base path keeps the side files
+    // and the settings file where they are.
+    const bool sameBase = set.basePath == old.basePath;
     {
         IniFile ini(set.iniFile());
         if (!VehicleLock(ini, user_).saveCheck())
@@ -538,7 +541,7 @@ bool VehicleFiles::saveAs() {
         {old.indicatorFile(), set.indicatorFile()},
         {old.vehicleDataFile(), set.vehicleDataFile()}};
     for (const auto &[from, to] : sideFiles)
-        if (QFile::exists(from))
+        if (!sameBase && QFile::exists(from))
             writer.addBytes(asUtf16Lines(readWholeFile(from)), to);
     for (Module m : VehicleModules)
         if (m != Module::Drivers)
@@ -553,8 +556,10 @@ bool VehicleFiles::saveAs() {
     ws_.setChanged(false);
     emit vehicleSaved();
     // The old vehicle is no longer open here.
-    IniFile oldIni(old.iniFile());
-    VehicleLock(oldIni, user_).release();
+    if (!sameBase) {
+        IniFile oldIni(old.iniFile());
+        VehicleLock(oldIni, user_).release();
+    }
     return true;
 }
 

@@ -503,6 +503,20 @@ TEST_F(VehicleFilesTest, SaveAsMovesTheVehicleToItsNewSet) {
     EXPECT_EQ(vehicleIni("Golf").readString("VehicleData", "RegNumber", {}), "");
 }
 
+TEST_F(VehicleFilesTest, SaveAsOverTheSameBaseKeepsTheLock) {
+    fillGrid(ws.grid(Module::Fuel), 0, 1);
+    SaveGridToTextFile(ws.grid(Module::Fuel), path("Golf.abc"));
+    ws.grid(Module::Fuel).clearRows();
+    prompts.answerFile(path("Golf.abc"));
+    ASSERT_TRUE(files.openFile());
+    prompts.answerFile(path("Golf"));
+    ASSERT_TRUE(files.saveAs());
+    EXPECT_EQ(ws.fuelFilePath(), path("Golf.fqf"));
+    EXPECT_EQ(folder.read("Golf.fqf"), folder.read("Golf.abc"));
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "Locked", {}), "1");
+    EXPECT_EQ(vehicleIni("Golf").readString("Connect", "UserName", {}), "alice");
+}
+
 TEST_F(VehicleFilesTest, SaveAsWithoutAVehicleWritesNothing) {
     fillWorkspace(ws, 1);
     EXPECT_FALSE(files.saveAs());
