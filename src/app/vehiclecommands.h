@@ -22,6 +22,8 @@ public:
     virtual void openRecent(const QString &path) { (void)path; } // an MRU menu item
     virtual QStringList recentFiles() const { return {}; }       // the MRU menu, newest first
     // The start-up load chain for the stored last vehicle; true when it opened.
+    // Start-up runs it in every case, with an empty path when there is no
+    // vehicle to reopen.
     virtual bool reopenAtStartup(const QString &fuelFilePath) {
         (void)fuelFilePath;
         return false;

@@ -903,21 +903,20 @@ void Tmainfrm::applyLanguage(const QString &language) {
 
 void Tmainfrm::reopenLastVehicle() {
     SettingsIni &ini = settingsIni();
-    bool opened = false;
+    QString path;
     if (ini.readBool(Key::OpenLastUsedFile, false)) {
         const QString stored = ini.readString(Key::OpenLastUsedFileName, QString());
         const QString storedFolder = ini.readString(settingsSection, lastFolderKey, QString());
         const QString folder = platform::programFolder();
-        const QString path = relocateLastUsedFile(
-            stored, storedFolder, folder, [](const QString &p) { return QFileInfo(p).isFile(); });
-        if (!path.isEmpty()) {
-            if (path != stored) {
-                ini.writeString(Key::OpenLastUsedFileName, path);
-                ini.writeString(settingsSection, lastFolderKey, folder);
-            }
-            opened = commands_->reopenAtStartup(path);
+        path = relocateLastUsedFile(stored, storedFolder, folder,
+                                    [](const QString &p) { return QFileInfo(p).isFile(); });
+        if (!path.isEmpty() && path != stored) {
+            ini.writeString(Key::OpenLastUsedFileName, path);
+            ini.writeString(settingsSection, lastFolderKey, folder);
         }
     }
+    // Run also with no vehicle to reopen: the shared tables load all the same.
+    const bool opened = commands_->reopenAtStartup(path);
     if (opened) {
         workspace_.summary.VehicleName = workspace_.vehicleName();
         disabledbtn->setVisible(

@@ -41,6 +41,8 @@ struct FakeCommands : VehicleCommands {
     }
     void releaseLock() override { calls << QStringLiteral("releaseLock"); }
     bool reopenAtStartup(const QString &path) override {
+        if (path.isEmpty())
+            return false;
         calls << QStringLiteral("reopen ") + path;
         ws.setFuelFilePath(path);
         ws.grid(Module::Fuel).setCell(ws.grid(Module::Fuel).addRow(), 0, QStringLiteral("x"));
