@@ -1,5 +1,6 @@
 #include "storage/driverdatabase.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include "app/fqexception.h"
@@ -29,10 +30,23 @@ quint16 key() {
     return k >= 0 && k <= 0xFFFF ? quint16(k) : DefaultDriverDatabaseKey;
 }
 
-bool load(GridModel &grid, const QString &file) {
-    if (!QFile::exists(file))
+QByteArray stampOf(const QByteArray &bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray stamp(const QString &file) {
+    return QFile::exists(file) ? stampOf(readWholeFile(file)) : QByteArray("none");
+}
+
+bool load(GridModel &grid, const QString &file, QByteArray *stamp) {
+    if (!QFile::exists(file)) {
+        if (stamp)
+            *stamp = QByteArray("none");
         return false;
+    }
     QByteArray bytes = readWholeFile(file);
+    if (stamp)
+        *stamp = stampOf(bytes);
     // The file says itself whether it is scrambled: our writer always starts
     // with the mark, and the key never scrambles the mark into itself. A file
     // that shows neither form follows the installation's flag.

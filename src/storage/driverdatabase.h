@@ -21,7 +21,13 @@ quint16 key();
 // alone, when there is no such file. A file that starts with the grid text
 // mark is plain (written before scrambling was switched on); otherwise it is
 // unscrambled. Throws FqException when it cannot be read or parsed.
-bool load(GridModel &grid, const QString &file);
+// `stamp`, when given, receives the stamp of the bytes read.
+bool load(GridModel &grid, const QString &file, QByteArray *stamp = nullptr);
+
+// A fingerprint of the file as it is on disk now (a fixed mark when there is
+// none), so a save can tell that another installation wrote it meanwhile.
+QByteArray stamp(const QString &file);
+QByteArray stampOf(const QByteArray &bytes);
 
 // The grid text bytes as they are stored on disk.
 QByteArray scramble(const QByteArray &plain);

@@ -62,6 +62,7 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
 struct VehicleFiles::LoadedSet {
     std::array<std::unique_ptr<GridModel>, VehicleModules.size()> grids;
     std::array<bool, VehicleModules.size()> existed{};
+    QByteArray driverStamp;
 };
 
 QString VehicleFiles::traceLabel(Step s) {
@@ -250,8 +251,10 @@ void VehicleFiles::loadSharedDrivers() {
     GridModel &drivers = ws_.grid(Module::Drivers);
     driversLoaded_ = false;
     auto fresh = emptyLike(drivers);
-    DriverDatabase::load(*fresh, DriverDatabase::path());
+    QByteArray stamp;
+    DriverDatabase::load(*fresh, DriverDatabase::path(), &stamp);
     replaceRows(drivers, *fresh);
+    driverStamp_ = stamp;
     driversLoaded_ = true;
     driversDirty_ = false;
 }
@@ -314,7 +317,8 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
         loaded.grids[i] = emptyLike(ws_.grid(m));
         if (m == Module::Drivers) {
             try {
-                loaded.existed[i] = DriverDatabase::load(*loaded.grids[i], driverDb);
+                loaded.existed[i] =
+                    DriverDatabase::load(*loaded.grids[i], driverDb, &loaded.driverStamp);
             } catch (const FqException &) {
                 // The grid no longer stands for what the file holds.
                 driversLoaded_ = false;
@@ -355,6 +359,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     // The recent-file path reads the maintenance file last.
     if (path == OpenPath::Recent && maintenanceExisted)
         dblist.move(1, dblist.size() - 1);
+    driverStamp_ = loaded.driverStamp;
     loaded = {};
     driversLoaded_ = true;
     driversDirty_ = false;
@@ -433,20 +438,33 @@ void VehicleFiles::showPicture(const VehicleFileSet &set, bool clearWhenMissing)
 
 // ---------------------------------------------------------------- saving
 
+// Another installation may have written the shared drivers since they were
+// read here: replacing them then needs the user's word.
+bool VehicleFiles::mayReplaceDrivers() {
+    if (DriverDatabase::stamp(DriverDatabase::path()) == driverStamp_)
+        return true;
+    return prompter().question(driversChangedQuestion()) == Prompter::Yes;
+}
+
 void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     FileSetWriter writer;
     bool drivers = false;
+    QByteArray written;
     for (Module m : VehicleModules) {
         if (m != Module::Drivers) {
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
-        } else if (withDrivers && driversLoaded_ && driversDirty_) {
-            writer.addGrid(ws_.grid(m), DriverDatabase::path(), DriverDatabase::scramble);
+        } else if (withDrivers && driversLoaded_ && driversDirty_ && mayReplaceDrivers()) {
+            writer.addGrid(ws_.grid(m), DriverDatabase::path(), [&](const QByteArray &plain) {
+                written = DriverDatabase::scramble(plain);
+                return written;
+            });
             drivers = true;
         }
     }
     writer.commit();
     if (drivers) {
         driversDirty_ = false;
+        driverStamp_ = DriverDatabase::stampOf(written);
         settingsIni().writeBool(Key::DDbEc, true);
     }
 }

@@ -99,6 +99,10 @@ public:
     const QString &userName() const { return user_; }
 
     static QString fileFilter() { return QStringLiteral("Car file (*.fqf)"); }
+    static QString driversChangedQuestion() {
+        return QStringLiteral("The driver database has been changed by another user since it "
+                              "was read. Replace it with the drivers shown here?");
+    }
     static QString afterSaveLine() {
         return QStringLiteral("List will be updated at next application start");
     }
@@ -120,6 +124,7 @@ private:
     bool openVehicle(const QString &fuelFile, OpenPath path);
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
     void writeSet(const VehicleFileSet &set, bool withDrivers);
+    bool mayReplaceDrivers();
     void finishSave();
     bool saveThroughDialog();
     QString askSaveName(VehicleFileSet &set);
@@ -136,5 +141,6 @@ private:
     bool inactive_ = false;
     bool driversLoaded_ = false;
     bool driversDirty_ = false;
+    QByteArray driverStamp_; // the database as it was read or last written
     bool switching_ = false;
 };

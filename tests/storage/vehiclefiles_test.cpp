@@ -454,6 +454,36 @@ TEST_F(VehicleFilesTest, TwoUsersOnOneFolder) {
     EXPECT_TRUE(prompts.scriptDone());
 }
 
+TEST_F(VehicleFilesTest, DriversWrittenMeanwhileByAnotherUserAreNotReplacedUnasked) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    Workspace bobsWs;
+    VehicleFiles bob(bobsWs, "bob");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(bob.openFile()); // the lock warning
+    prompts.answer(Prompter::Yes);
+    bobsWs.grid(Module::Drivers).setCell(0, 0, "Bob's driver");
+    ASSERT_TRUE(bob.save());
+    const QByteArray bobs = folder.read("driver.fqd");
+
+    ws.grid(Module::Drivers).setCell(1, 0, "Alice's driver");
+    prompts.answer(Prompter::Yes).answer(Prompter::No); // take the lock back, keep bob's drivers
+    ASSERT_TRUE(files.save());
+    EXPECT_EQ(prompts.texts().last(), VehicleFiles::driversChangedQuestion());
+    EXPECT_EQ(folder.read("driver.fqd"), bobs);
+    EXPECT_EQ(IniFile(path("Golf.ini")).readString("Connect", "UserName", {}), "alice");
+
+    prompts.answer(Prompter::Yes); // asked again at the next save: now replace
+    ws.grid(Module::Fuel).setCell(0, 0, "y");
+    ASSERT_TRUE(files.save());
+    EXPECT_NE(folder.read("driver.fqd"), bobs);
+    ws.grid(Module::Fuel).setCell(0, 0, "z");
+    ws.grid(Module::Drivers).setCell(2, 0, "again");
+    ASSERT_TRUE(files.save()); // our own last write: no question
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
 TEST_F(VehicleFilesTest, SaveDialogAsksBeforeOverwritingTheDerivedFuelFile) {
     createSet("Golf");
     const auto golf = setBytes("Golf");
