@@ -676,6 +676,16 @@ void Tmainfrm::connectVehicleFiles() {
     connect(&files, &VehicleFiles::vehicleOpened, this,
             [this, &files] { disabledbtn->setVisible(files.vehicleInactive()); });
     connect(&files, &VehicleFiles::vehicleClosed, disabledbtn, &QWidget::hide);
+    // The working methods of this window that opening, saving and New run;
+    // the other steps are filled in by their modules.
+    files.setStepHandler([this](VehicleFiles::Step step) {
+        switch (step) {
+        case VehicleFiles::Step::SetIndicators: SetIndicators(); break;
+        case VehicleFiles::Step::MakeBackupZip: dailyBackupStep(); break;
+        case VehicleFiles::Step::Upload: uploadOnlineRow(); break;
+        default: break;
+        }
+    });
 }
 
 void Tmainfrm::connectWorkspace() {
