@@ -624,3 +624,26 @@ TEST_F(VehicleFilesTest, DamagedModuleFilesNeverChangeOnDisk) {
         EXPECT_EQ(folder.read("Golf.fqe"), bytes);
     }
 }
+
+TEST_F(VehicleFilesTest, AnUnwritableSettingsFileStopsOpenAndSaveBeforeAnyChange) {
+    createSet("Golf");
+    const auto before = setBytes("Golf");
+    // Stands in for a read-only share: the settings file cannot be written.
+    QFile::remove(path("Golf.ini"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Golf.ini"));
+    prompts.answerFile(path("Golf.fqf"));
+    EXPECT_THROW(files.openFile(), FqException);
+    EXPECT_FALSE(ws.isOpen());
+    EXPECT_EQ(ws.grid(Module::Fuel).rows(), 0);
+
+    fillWorkspace(ws, 1);
+    prompts.answerFile(path("Golf")).answer(Prompter::Yes);
+    EXPECT_THROW(files.save(), FqException);
+    EXPECT_TRUE(ws.changed());
+    auto after = setBytes("Golf");
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!it.key().endsWith(".ini")) {
+            EXPECT_EQ(after[it.key()], it.value()) << qPrintable(it.key());
+        }
+    }
+}
