@@ -773,7 +773,8 @@ bool programFileExists(const QString &name) {
 void Tmainfrm::FormCreate() {
     SettingsIni &ini = settingsIni();
     step([&] { openSharedObjects(); });
-    appLogs().startRun(); // empties the application log, loads the error log
+    // Empties the application log and loads the error log of earlier runs.
+    const bool hadErrorLog = appLogs().startRun();
     step([&] {
         for (const QString &refused : formatSettings().applyOverrides(ini))
             appLogs().appendErrorlog(
@@ -806,8 +807,8 @@ void Tmainfrm::FormCreate() {
     step([&] { listIndicatorFile(); });
     SetIndicators();
     step([&] {
-        action(QStringLiteral("OpenErrorlog1"))
-            ->setVisible(programFileExists(QStringLiteral("error.log")));
+        // Only a log of earlier runs counts: one made during this start does not.
+        action(QStringLiteral("OpenErrorlog1"))->setVisible(hadErrorLog);
     });
     HandlerTrace(
         QStringLiteral("Initialization finished"), [] {}, TraceForm::TraceOnly);

@@ -157,8 +157,11 @@ TEST_F(MainWindow, SecondStartRestoresSwitchesPagesLayoutsAndLanguage) {
     layout.writeString(QStringLiteral("Visible ColumnsTASK"), QStringLiteral("Column2"),
                        QStringLiteral("0"));
 
+    folder.write(QStringLiteral("error.log"), "12.01.2026 10:00:00 EConvertError: old\r\n");
     start();
     EXPECT_EQ(stored("Starts"), "8");
+    EXPECT_TRUE(act("OpenErrorlog1")->isVisible());
+    EXPECT_EQ(appLogs().errorlog().value(0), "12.01.2026 10:00:00 EConvertError: old");
     EXPECT_TRUE(act("autosave")->isChecked());
     EXPECT_FALSE(act("realtimefuelcheck")->isChecked());
     QTabWidget *pages = w->pagesWidget();
@@ -463,6 +466,9 @@ TEST_F(MainWindow, FailingStartUpStepsAreLoggedAndTheRestStillRuns) {
     EXPECT_FALSE(appLogs().errorlog().isEmpty());
     EXPECT_FALSE(prompts.shown().empty());
     EXPECT_TRUE(act("OpenReadmetxtfile1")->isVisible()); // a step after the failures
+    // The error log was made during this start: the menu item stays hidden.
+    EXPECT_TRUE(folder.exists(QStringLiteral("error.log")));
+    EXPECT_FALSE(act("OpenErrorlog1")->isVisible());
     EXPECT_EQ(appLogs().applog().filter(QStringLiteral("Initialization finished")).size(), 1);
 }
 
