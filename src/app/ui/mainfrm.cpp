@@ -972,8 +972,8 @@ void Tmainfrm::loadMessageStore() {
 void Tmainfrm::applyMessageRule() {
     if (!programFileExists(QStringLiteral("netrule.ini")))
         return;
-    const IniFile spec(platform::programFile(QStringLiteral("ftp.ftp")));
-    if (spec.readBool(QStringLiteral("ftp"), QStringLiteral("Status"), true))
+    const IniFile serverFile(platform::programFile(QStringLiteral("ftp.ftp")));
+    if (serverFile.readBool(QStringLiteral("ftp"), QStringLiteral("Status"), true))
         return;
     messagesPage->popup()->findChild<QAction *>(QStringLiteral("NewMessage1"))->setEnabled(false);
     messagesPage->button(QStringLiteral("sendmailbtn"))->setEnabled(false);
