@@ -37,14 +37,20 @@ void fill(Workspace &ws, int scale) {
                 const GridColumn &col = g.column(c);
                 QString text;
                 switch (col.kind) {
-                case ColumnKind::CheckBox: text = r % 2 ? "True" : "False"; break;
+                case ColumnKind::CheckBox:
+                    text = r % 2 ? "True" : "False";
+                    break;
                 case ColumnKind::Date:
                     text = formatSettings().formatDate(QDate(2020, 1, 1).addDays(r % 2000));
                     break;
                 case ColumnKind::Number:
                 case ColumnKind::Integer:
-                case ColumnKind::Image: text = QString::number(r * 3 + c); break;
-                default: text = QStringLiteral("text %1;%2").arg(r).arg(c); break;
+                case ColumnKind::Image:
+                    text = QString::number(r * 3 + c);
+                    break;
+                default:
+                    text = QStringLiteral("text %1;%2").arg(r).arg(c);
+                    break;
                 }
                 g.setCell(row, c, text);
             }

@@ -24,9 +24,8 @@ QString path() {
 }
 
 quint16 key() {
-    const int k = settingsIni().readInteger(QStringLiteral("Settings"),
-                                            QStringLiteral("DriverDatabaseKey"),
-                                            DefaultDriverDatabaseKey);
+    const int k = settingsIni().readInteger(
+        QStringLiteral("Settings"), QStringLiteral("DriverDatabaseKey"), DefaultDriverDatabaseKey);
     return k >= 0 && k <= 0xFFFF ? quint16(k) : DefaultDriverDatabaseKey;
 }
 
@@ -59,6 +58,8 @@ bool load(GridModel &grid, const QString &file, QByteArray *stamp) {
     return true;
 }
 
-QByteArray scramble(const QByteArray &plain) { return EnDecrypt(plain, key()); }
+QByteArray scramble(const QByteArray &plain) {
+    return EnDecrypt(plain, key());
+}
 
 } // namespace DriverDatabase

@@ -27,25 +27,33 @@ QFileDevice::Permissions newFilePermissions() {
         ::umask(mask);
         const mode_t mode = 0666 & ~mask;
         QFileDevice::Permissions p;
-        if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-        if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-        if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
-        if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
-        if (mode & S_IROTH) p |= QFileDevice::ReadOther;
-        if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
+        if (mode & S_IRUSR)
+            p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+        if (mode & S_IWUSR)
+            p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        if (mode & S_IRGRP)
+            p |= QFileDevice::ReadGroup;
+        if (mode & S_IWGRP)
+            p |= QFileDevice::WriteGroup;
+        if (mode & S_IROTH)
+            p |= QFileDevice::ReadOther;
+        if (mode & S_IWOTH)
+            p |= QFileDevice::WriteOther;
         return p;
     }();
     return perms;
 }
 
 [[noreturn]] void createError(const QString &path, const QString &reason) {
-    throw FqException(QStringLiteral("Cannot create file \"%1\". %2")
-                          .arg(QDir::toNativeSeparators(path), reason),
-                      QStringLiteral("EFCreateError"));
+    throw FqException(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason),
+        QStringLiteral("EFCreateError"));
 }
 } // namespace
 
-void FileSetWriter::setFailureHookForTest(FailureHook hook) { failureHook() = std::move(hook); }
+void FileSetWriter::setFailureHookForTest(FailureHook hook) {
+    failureHook() = std::move(hook);
+}
 
 FileSetWriter::~FileSetWriter() {
     if (!committed_)

@@ -67,26 +67,44 @@ struct VehicleFiles::LoadedSet {
 
 QString VehicleFiles::traceLabel(Step s) {
     switch (s) {
-    case Step::footerupdate: return QStringLiteral("mainfrm.footerupdate");
-    case Step::summaryupdate: return QStringLiteral("mainfrm.summaryupdate");
-    case Step::MakeChart: return QStringLiteral("mainfrm.MakeChart");
-    case Step::calcmean: return QStringLiteral("mainfrm.calcmean");
-    case Step::Makestat: return QStringLiteral("mainfrm.Makestat");
-    case Step::ChackPartReminder: return QStringLiteral("mainfrm.ChackPartReminder");
-    case Step::Calcpartcost: return QStringLiteral("mainfrm.Calcpartcost");
-    case Step::Calcpaymentcost: return QStringLiteral("mainfrm.Calcpaymentcost");
-    case Step::Healthindex: return QStringLiteral("mainfrm.Healthindex");
-    case Step::SetIndicators: return QStringLiteral("mainfrm.SetIndicators");
-    case Step::LoadVehicleData: return QStringLiteral("mainfrm.LoadVehicleData");
-    case Step::CheckDriverDocDate: return QStringLiteral("mainfrm.CheckDriverDocDate");
-    case Step::CheckPaymentReminder: return QStringLiteral("mainfrm.CheckPaymentReminder");
-    case Step::CheckEventReminder: return QStringLiteral("mainfrm.CheckEventReminder");
-    case Step::StatSaving: return QStringLiteral("mainfrm.StatSaving");
+    case Step::footerupdate:
+        return QStringLiteral("mainfrm.footerupdate");
+    case Step::summaryupdate:
+        return QStringLiteral("mainfrm.summaryupdate");
+    case Step::MakeChart:
+        return QStringLiteral("mainfrm.MakeChart");
+    case Step::calcmean:
+        return QStringLiteral("mainfrm.calcmean");
+    case Step::Makestat:
+        return QStringLiteral("mainfrm.Makestat");
+    case Step::ChackPartReminder:
+        return QStringLiteral("mainfrm.ChackPartReminder");
+    case Step::Calcpartcost:
+        return QStringLiteral("mainfrm.Calcpartcost");
+    case Step::Calcpaymentcost:
+        return QStringLiteral("mainfrm.Calcpaymentcost");
+    case Step::Healthindex:
+        return QStringLiteral("mainfrm.Healthindex");
+    case Step::SetIndicators:
+        return QStringLiteral("mainfrm.SetIndicators");
+    case Step::LoadVehicleData:
+        return QStringLiteral("mainfrm.LoadVehicleData");
+    case Step::CheckDriverDocDate:
+        return QStringLiteral("mainfrm.CheckDriverDocDate");
+    case Step::CheckPaymentReminder:
+        return QStringLiteral("mainfrm.CheckPaymentReminder");
+    case Step::CheckEventReminder:
+        return QStringLiteral("mainfrm.CheckEventReminder");
+    case Step::StatSaving:
+        return QStringLiteral("mainfrm.StatSaving");
     case Step::HideCompletedMaintenance:
         return QStringLiteral("mainfrm.hidecompletemaintenancebtnClick");
-    case Step::HidePaymentRecords: return QStringLiteral("mainfrm.hidepaymentrecordsbtnClick");
-    case Step::MakeBackupZip: return QStringLiteral("mainfrm.MakeBackupZip");
-    case Step::Upload: return QStringLiteral("onlinedbfrm.uploadbtnClick");
+    case Step::HidePaymentRecords:
+        return QStringLiteral("mainfrm.hidepaymentrecordsbtnClick");
+    case Step::MakeBackupZip:
+        return QStringLiteral("mainfrm.MakeBackupZip");
+    case Step::Upload:
+        return QStringLiteral("onlinedbfrm.uploadbtnClick");
     }
     return {};
 }
@@ -268,8 +286,7 @@ bool VehicleFiles::openFile() {
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = platform::programFolder();
     inactive_ = false;
-    const QString file =
-        prompter().openFileName(QStringLiteral("Open File"), folder, fileFilter());
+    const QString file = prompter().openFileName(QStringLiteral("Open File"), folder, fileFilter());
     if (file.isEmpty() || !folderAccepted(file))
         return false;
     return openVehicle(file, OpenPath::Command);
@@ -385,10 +402,10 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
         runStep(Step::CheckPaymentReminder);
         if (maintenanceExisted)
             hide();
-        for (Step s : {Step::footerupdate, Step::summaryupdate, Step::MakeChart, Step::calcmean,
-                       Step::Makestat, Step::ChackPartReminder, Step::Calcpartcost,
-                       Step::Calcpaymentcost, Step::Healthindex, Step::SetIndicators,
-                       Step::LoadVehicleData})
+        for (Step s :
+             {Step::footerupdate, Step::summaryupdate, Step::MakeChart, Step::calcmean,
+              Step::Makestat, Step::ChackPartReminder, Step::Calcpartcost, Step::Calcpaymentcost,
+              Step::Healthindex, Step::SetIndicators, Step::LoadVehicleData})
             runStep(s);
         break;
     case OpenPath::Recent:
@@ -408,9 +425,8 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
             hide();
         for (Step s : {Step::CheckEventReminder, Step::CheckDriverDocDate,
                        Step::CheckPaymentReminder, Step::summaryupdate, Step::Makestat,
-                       Step::MakeChart, Step::calcmean, Step::ChackPartReminder,
-                       Step::Calcpartcost, Step::Calcpaymentcost, Step::Healthindex,
-                       Step::LoadVehicleData})
+                       Step::MakeChart, Step::calcmean, Step::ChackPartReminder, Step::Calcpartcost,
+                       Step::Calcpaymentcost, Step::Healthindex, Step::LoadVehicleData})
             runStep(s);
         ws_.setNeedUpload(false);
         hide();
@@ -479,9 +495,9 @@ void VehicleFiles::finishSave() {
     ws_.setChanged(false);
     ws_.summary.NextDueDate.clear();
     ws_.summary.NextDueOdometer.clear();
-    for (Step s : {Step::CheckPaymentReminder, Step::ChackPartReminder, Step::CheckDriverDocDate,
-                   Step::CheckEventReminder, Step::Makestat, Step::StatSaving,
-                   Step::LoadVehicleData})
+    for (Step s :
+         {Step::CheckPaymentReminder, Step::ChackPartReminder, Step::CheckDriverDocDate,
+          Step::CheckEventReminder, Step::Makestat, Step::StatSaving, Step::LoadVehicleData})
         runStep(s);
     ws_.setDbList({afterSaveLine()});
     emit vehicleSaved();

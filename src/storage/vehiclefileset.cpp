@@ -50,30 +50,48 @@ QString VehicleFileSet::moduleFile(Module m) const {
 
 QString VehicleFileSet::extension(Module m) {
     switch (m) {
-    case Module::Fuel: return FuelExtension;
-    case Module::Maintenance: return QStringLiteral(".fqm");
-    case Module::VehicleData: return QStringLiteral(".fqv");
-    case Module::Events: return QStringLiteral(".fqe");
-    case Module::Trips: return QStringLiteral(".fqt");
-    case Module::Drivers: return {};
-    case Module::Parts: return QStringLiteral(".fqp");
-    case Module::Payments: return QStringLiteral(".fqa");
-    case Module::Tyres: return QStringLiteral(".fqr");
+    case Module::Fuel:
+        return FuelExtension;
+    case Module::Maintenance:
+        return QStringLiteral(".fqm");
+    case Module::VehicleData:
+        return QStringLiteral(".fqv");
+    case Module::Events:
+        return QStringLiteral(".fqe");
+    case Module::Trips:
+        return QStringLiteral(".fqt");
+    case Module::Drivers:
+        return {};
+    case Module::Parts:
+        return QStringLiteral(".fqp");
+    case Module::Payments:
+        return QStringLiteral(".fqa");
+    case Module::Tyres:
+        return QStringLiteral(".fqr");
     }
     return {};
 }
 
 QString VehicleFileSet::databaseLabel(Module m) {
     switch (m) {
-    case Module::Fuel: return QStringLiteral("FUEL: ");
-    case Module::Maintenance: return QStringLiteral("MAINTENANCE: ");
-    case Module::VehicleData: return QStringLiteral("VEHICLE DATA: ");
-    case Module::Events: return QStringLiteral("EVENTS: ");
-    case Module::Trips: return QStringLiteral("TRIP: ");
-    case Module::Drivers: return QStringLiteral("DRIVER: ");
-    case Module::Parts: return QStringLiteral("PARTS: ");
-    case Module::Payments: return QStringLiteral("PAYMENT: ");
-    case Module::Tyres: return QStringLiteral("TIRE: ");
+    case Module::Fuel:
+        return QStringLiteral("FUEL: ");
+    case Module::Maintenance:
+        return QStringLiteral("MAINTENANCE: ");
+    case Module::VehicleData:
+        return QStringLiteral("VEHICLE DATA: ");
+    case Module::Events:
+        return QStringLiteral("EVENTS: ");
+    case Module::Trips:
+        return QStringLiteral("TRIP: ");
+    case Module::Drivers:
+        return QStringLiteral("DRIVER: ");
+    case Module::Parts:
+        return QStringLiteral("PARTS: ");
+    case Module::Payments:
+        return QStringLiteral("PAYMENT: ");
+    case Module::Tyres:
+        return QStringLiteral("TIRE: ");
     }
     return {};
 }

@@ -29,14 +29,14 @@ struct VehicleFileSet {
     QString indicatorFile() const { return basePath + QStringLiteral(".ind"); }
     QString logbookFile() const { return basePath + QStringLiteral("_log.dat"); }
 
-    static QString extension(Module m);    // ".fqf" ... ; empty for the drivers
+    static QString extension(Module m);     // ".fqf" ... ; empty for the drivers
     static QString databaseLabel(Module m); // the Databases page line's prefix, "FUEL: " ...
 };
 
 // The modules in the order their files are read and written.
 inline constexpr std::array<Module, 9> VehicleModules = {
-    Module::Fuel,   Module::Maintenance, Module::VehicleData, Module::Events,  Module::Trips,
-    Module::Drivers, Module::Parts,      Module::Payments,    Module::Tyres};
+    Module::Fuel,    Module::Maintenance, Module::VehicleData, Module::Events, Module::Trips,
+    Module::Drivers, Module::Parts,       Module::Payments,    Module::Tyres};
 
 // The shared driver database: [Settings] DriverDatabasePath, by default
 // "driver.fqd" in the program folder.

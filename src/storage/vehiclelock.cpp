@@ -19,7 +19,9 @@ std::function<void()> &afterWriteHook() {
     return hook;
 }
 
-QString now() { return formatSettings().formatDateTime(QDateTime::currentDateTime()); }
+QString now() {
+    return formatSettings().formatDateTime(QDateTime::currentDateTime());
+}
 } // namespace
 
 void VehicleLock::setAfterWriteHookForTest(std::function<void()> hook) {

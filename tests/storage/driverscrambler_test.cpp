@@ -9,11 +9,11 @@ TEST(DriverScrambler, KnownVectors) {
         int pos;
         quint8 expected;
     } cases[] = {
-        {0, 0x32},  // ~0xCD
-        {1, 0x19},  // ~0xE6
-        {2, 0x0C},  // ~0xF3
-        {8, 0x54},  // ~0xAB
-        {15, 0xFE}, // ~0x01
+        {0, 0x32},              // ~0xCD
+        {1, 0x19},              // ~0xE6
+        {2, 0x0C},              // ~0xF3
+        {8, 0x54},              // ~0xAB
+        {15, 0xFE},             // ~0x01
         {16, 0xFF}, {31, 0xFF}, // shifted out: plain complement
         {32, 0x32}, {33, 0x19}, // the pattern repeats every 32 bytes
     };
@@ -36,7 +36,10 @@ TEST(DriverScrambler, IsItsOwnInverseForAnyLength) {
 }
 
 TEST(DriverScrambler, UpperHalfOfEveryBlockIsComplemented) {
-    const QByteArray plain("\xFF\xFE" "Driver;Name;1\r\n" "and more text for a second block!!", 50);
+    const QByteArray plain("\xFF\xFE"
+                           "Driver;Name;1\r\n"
+                           "and more text for a second block!!",
+                           50);
     const QByteArray out = EnDecrypt(plain, 0x1234);
     for (int i = 0; i < plain.size(); ++i) {
         if (i % 32 >= 16) {

@@ -75,7 +75,8 @@ TEST(FileSetWriter, KeepsPermissionsAndLinks) {
     EXPECT_EQ(folder.read("real/data.fqf"), "new");
     EXPECT_EQ(QFile::permissions(folder.file("real/data.fqf")) & 0x0FFF,
               (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
-               QFile::WriteUser) & 0x0FFF);
+               QFile::WriteUser) &
+                  0x0FFF);
 }
 
 TEST(FileSetWriter, AMissingFolderIsAClearError) {

@@ -81,10 +81,10 @@ TEST_F(VehicleFilesTest, SaveThroughDialogWritesTheWholeSet) {
     EXPECT_EQ(ini.readString("Connect", "UserName", {}), "alice");
     EXPECT_EQ(ini.readString("VehicleData", "RegNumber", {}), "AB-123");
     EXPECT_TRUE(settingsIni().readBool(Key::DDbEc, false));
-    EXPECT_EQ(steps, QStringList({"mainfrm.CheckPaymentReminder", "mainfrm.ChackPartReminder",
-                                  "mainfrm.CheckDriverDocDate", "mainfrm.CheckEventReminder",
-                                  "mainfrm.Makestat", "mainfrm.StatSaving",
-                                  "mainfrm.LoadVehicleData"}));
+    EXPECT_EQ(steps,
+              QStringList({"mainfrm.CheckPaymentReminder", "mainfrm.ChackPartReminder",
+                           "mainfrm.CheckDriverDocDate", "mainfrm.CheckEventReminder",
+                           "mainfrm.Makestat", "mainfrm.StatSaving", "mainfrm.LoadVehicleData"}));
     // No stray temporary files beside the set.
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
@@ -97,22 +97,27 @@ TEST_F(VehicleFilesTest, OpenEditSaveReopenByEveryPath) {
     ASSERT_TRUE(files.save());
     const auto saved = setBytes("Golf");
 
-    const QStringList commandOrder = {
-        "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder", "mainfrm.footerupdate",
-        "mainfrm.summaryupdate", "mainfrm.MakeChart", "mainfrm.calcmean", "mainfrm.Makestat",
-        "mainfrm.ChackPartReminder", "mainfrm.Calcpartcost", "mainfrm.Calcpaymentcost",
-        "mainfrm.Healthindex", "mainfrm.SetIndicators", "mainfrm.LoadVehicleData"};
-    const QStringList recentOrder = {
-        "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder", "mainfrm.footerupdate",
-        "mainfrm.summaryupdate", "mainfrm.MakeChart", "mainfrm.Makestat", "mainfrm.calcmean",
-        "mainfrm.ChackPartReminder", "mainfrm.Calcpartcost", "mainfrm.Calcpaymentcost",
-        "mainfrm.Healthindex", "mainfrm.SetIndicators", "mainfrm.LoadVehicleData"};
-    const QStringList startUpOrder = {
-        "mainfrm.footerupdate", "mainfrm.CheckEventReminder", "mainfrm.CheckDriverDocDate",
-        "mainfrm.CheckPaymentReminder", "mainfrm.summaryupdate", "mainfrm.Makestat",
-        "mainfrm.MakeChart", "mainfrm.calcmean", "mainfrm.ChackPartReminder",
-        "mainfrm.Calcpartcost", "mainfrm.Calcpaymentcost", "mainfrm.Healthindex",
-        "mainfrm.LoadVehicleData"};
+    const QStringList commandOrder = {"mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
+                                      "mainfrm.footerupdate",       "mainfrm.summaryupdate",
+                                      "mainfrm.MakeChart",          "mainfrm.calcmean",
+                                      "mainfrm.Makestat",           "mainfrm.ChackPartReminder",
+                                      "mainfrm.Calcpartcost",       "mainfrm.Calcpaymentcost",
+                                      "mainfrm.Healthindex",        "mainfrm.SetIndicators",
+                                      "mainfrm.LoadVehicleData"};
+    const QStringList recentOrder = {"mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
+                                     "mainfrm.footerupdate",       "mainfrm.summaryupdate",
+                                     "mainfrm.MakeChart",          "mainfrm.Makestat",
+                                     "mainfrm.calcmean",           "mainfrm.ChackPartReminder",
+                                     "mainfrm.Calcpartcost",       "mainfrm.Calcpaymentcost",
+                                     "mainfrm.Healthindex",        "mainfrm.SetIndicators",
+                                     "mainfrm.LoadVehicleData"};
+    const QStringList startUpOrder = {"mainfrm.footerupdate",       "mainfrm.CheckEventReminder",
+                                      "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
+                                      "mainfrm.summaryupdate",      "mainfrm.Makestat",
+                                      "mainfrm.MakeChart",          "mainfrm.calcmean",
+                                      "mainfrm.ChackPartReminder",  "mainfrm.Calcpartcost",
+                                      "mainfrm.Calcpaymentcost",    "mainfrm.Healthindex",
+                                      "mainfrm.LoadVehicleData"};
 
     const struct {
         const char *name;
@@ -213,9 +218,9 @@ TEST_F(VehicleFilesTest, AFailedOpenLeavesNoVehicleOpen) {
     createSet("Polo");
     // A trip line with more fields than the grid has columns.
     const QString bad = QString(ws.grid(Module::Trips).columns() + 3, u';') + "\r\n";
-    folder.write("Polo.fqt", QByteArray("\xFF\xFE", 2) +
-                                 QByteArray(reinterpret_cast<const char *>(bad.utf16()),
-                                            bad.size() * 2));
+    folder.write("Polo.fqt",
+                 QByteArray("\xFF\xFE", 2) +
+                     QByteArray(reinterpret_cast<const char *>(bad.utf16()), bad.size() * 2));
     prompts.answerFile(path("Golf.fqf"));
     ASSERT_TRUE(files.openFile());
     const auto polo = setBytes("Polo");
@@ -401,8 +406,9 @@ TEST_F(VehicleFilesTest, AnUnreadableDriverDatabaseIsNeverWrittenOver) {
     ASSERT_TRUE(files.newFile());
     // Another installation left a database this one cannot read.
     const QString bad = QString(40, u';') + "\r\n";
-    const QByteArray badBytes = QByteArray("\xFF\xFE", 2) +
-                                QByteArray(reinterpret_cast<const char *>(bad.utf16()), bad.size() * 2);
+    const QByteArray badBytes =
+        QByteArray("\xFF\xFE", 2) +
+        QByteArray(reinterpret_cast<const char *>(bad.utf16()), bad.size() * 2);
     folder.write("driver.fqd", badBytes);
     prompts.answerFile(path("Golf.fqf"));
     EXPECT_THROW(files.openFile(), FqException);
@@ -501,8 +507,10 @@ TEST_F(VehicleFilesTest, SaveDialogAsksBeforeOverwritingTheDerivedFuelFile) {
 
 TEST_F(VehicleFilesTest, SaveAsMovesTheVehicleToItsNewSet) {
     createSet("Golf");
-    folder.write("Golf.ind", "speed;n/a\nsecond\r\n");                       // 8-bit
-    folder.write("Golf.vdt", QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8));      // UTF-16
+    folder.write("Golf.ind", "speed;n/a\nsecond\r\n"); // 8-bit
+    folder.write("Golf.vdt", QByteArray("\xFF\xFE"
+                                        "a\0\r\0\n\0",
+                                        8)); // UTF-16
     prompts.answerFile(path("Golf.fqf"));
     ASSERT_TRUE(files.openFile());
     files.setRegNumber("XY-9");
@@ -517,13 +525,16 @@ TEST_F(VehicleFilesTest, SaveAsMovesTheVehicleToItsNewSet) {
     EXPECT_EQ(files.recentFiles().files().first(), path("Polo.fqf"));
     EXPECT_EQ(ws.dblist(), QStringList{VehicleFiles::afterSaveLine()});
     for (const char *ext : {".fqf", ".fqm", ".fqv", ".fqe", ".fqt", ".fqp", ".fqa", ".fqr"})
-        EXPECT_EQ(folder.read(QStringLiteral("Polo") + ext), golf[path(QStringLiteral("Golf") + ext)])
+        EXPECT_EQ(folder.read(QStringLiteral("Polo") + ext),
+                  golf[path(QStringLiteral("Golf") + ext)])
             << ext;
     const QString ind = QStringLiteral("speed;n/a\r\nsecond\r\n");
     EXPECT_EQ(folder.read("Polo.ind"),
               QByteArray("\xFF\xFE", 2) +
                   QByteArray(reinterpret_cast<const char *>(ind.utf16()), ind.size() * 2));
-    EXPECT_EQ(folder.read("Polo.vdt"), QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8));
+    EXPECT_EQ(folder.read("Polo.vdt"), QByteArray("\xFF\xFE"
+                                                  "a\0\r\0\n\0",
+                                                  8));
     EXPECT_FALSE(folder.exists("Polo_log.dat"));
 
     const IniFile polo = vehicleIni("Polo");

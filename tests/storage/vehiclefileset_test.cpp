@@ -46,8 +46,8 @@ TEST(VehicleFileSet, PathIsUnderFolder) {
         {"/net/cars/a.fqf", "/net/cars/", true},
         {"/net/cars/sub/a.fqf", "/net/cars/", true},
         {"/net/cars/a.fqf", "/net/cars", true},
-        {"/net/Cars/a.fqf", "/net/cars/", false},   // other letter case is another folder
-        {"/net/cars2/a.fqf", "/net/cars", false},   // a sibling sharing the prefix
+        {"/net/Cars/a.fqf", "/net/cars/", false}, // other letter case is another folder
+        {"/net/cars2/a.fqf", "/net/cars", false}, // a sibling sharing the prefix
         {"/net/cars/../x/a.fqf", "/net/cars/", false},
         {"/net/cars//a.fqf", "/net/cars/", true},
         {"/elsewhere/a.fqf", "/net/cars/", false},

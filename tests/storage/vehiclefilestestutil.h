@@ -13,11 +13,15 @@
 // A text for the cell that survives a round trip through the grid files.
 inline QString sampleCell(const GridColumn &col, int module, int row, int c) {
     switch (col.kind) {
-    case ColumnKind::CheckBox: return (row + c) % 2 ? QStringLiteral("True") : QStringLiteral("False");
-    case ColumnKind::Date: return formatSettings().formatDate(QDate(2024, 1 + row % 12, 1 + c));
-    case ColumnKind::Number: return QString::number(row * 10 + c) + QStringLiteral(".5");
+    case ColumnKind::CheckBox:
+        return (row + c) % 2 ? QStringLiteral("True") : QStringLiteral("False");
+    case ColumnKind::Date:
+        return formatSettings().formatDate(QDate(2024, 1 + row % 12, 1 + c));
+    case ColumnKind::Number:
+        return QString::number(row * 10 + c) + QStringLiteral(".5");
     case ColumnKind::Integer:
-    case ColumnKind::Image: return QString::number(row + c);
+    case ColumnKind::Image:
+        return QString::number(row + c);
     default:
         // Separators, quotes and line breaks inside cells, and non-Latin text.
         return QStringLiteral("m%1 r%2; \"c%3\" \u00e9\u20ac").arg(module).arg(row).arg(c);
