@@ -143,8 +143,11 @@ void BM_Load(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["rows"] = g.rows();
     state.counters["file_MB"] = double(bytes) / 1e6;
-    // Load speed as a share of plain decoding speed (goal: at least 0.33).
+    // Load speed as a share of plain decoding speed (goal: at least 0.33),
+    // both timed in the same loop so that they meet the same heap.
     state.counters["speed_vs_decode"] = decode / load;
+    state.counters["load_ms"] = load * 1000 / n;
+    state.counters["decode_ms"] = decode * 1000 / n;
     // Memory of the loaded grid as a multiple of the file size (goal: at most 3).
     g.clearRows();
     const qint64 before = heapInUse();

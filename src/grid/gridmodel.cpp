@@ -177,6 +177,9 @@ void GridModel::setColumnPosition(int col, int position) {
     columnsChanged();
 }
 
+// A row's text holds its cells in column order with one filler unit between
+// neighbours, so that a line read from a file can be taken over with its
+// separators in one copy.
 GridModel::Row GridModel::makeRow(int columns, const QStringView *cells, int count) {
     Row row;
     qsizetype text = 0;
@@ -184,11 +187,14 @@ GridModel::Row GridModel::makeRow(int columns, const QStringView *cells, int cou
         text += cells[c].size();
     if (text == 0)
         return row; // an empty data string stands for a row of empty cells
-    row.data = QString(qsizetype(columns) * kEndUnits + text, Qt::Uninitialized);
+    const qsizetype prefix = qsizetype(columns) * kEndUnits;
+    row.data = QString(prefix + text + columns - 1, Qt::Uninitialized);
     QChar *p = row.data.data();
-    QChar *out = p + qsizetype(columns) * kEndUnits;
+    QChar *out = p + prefix;
     quint32 end = 0;
     for (int c = 0; c < columns; ++c) {
+        if (c > 0)
+            out[end++] = u' ';
         if (c < count && !cells[c].isEmpty()) {
             std::memcpy(static_cast<void *>(out + end), cells[c].data(),
                         size_t(cells[c].size()) * sizeof(QChar));
@@ -203,14 +209,19 @@ GridModel::Row GridModel::makePackedRow(int columns, const char16_t *text, const
                                         int count) {
     Row row;
     const qsizetype length = count > 0 ? ends[count - 1] : 0;
-    if (length == 0)
-        return row;
+    if (length - (count - 1) <= 0)
+        return row; // every cell empty
     const qsizetype prefix = qsizetype(columns) * kEndUnits;
-    row.data = QString(prefix + length, Qt::Uninitialized);
+    row.data = QString(prefix + length + (columns - count), Qt::Uninitialized);
     QChar *p = row.data.data();
     std::memcpy(static_cast<void *>(p + prefix), text, size_t(length) * sizeof(char16_t));
-    for (int c = 0; c < columns; ++c)
-        writeEnd(p, c, quint32(c < count ? ends[c] : length));
+    for (int c = 0; c < count; ++c)
+        writeEnd(p, c, quint32(ends[c]));
+    quint32 end = quint32(length);
+    for (int c = count; c < columns; ++c) {
+        p[prefix + end] = u' ';
+        writeEnd(p, c, ++end);
+    }
     return row;
 }
 
@@ -218,7 +229,7 @@ QStringView GridModel::rowCell(const Row &row, int columns, int col) {
     if (row.data.isEmpty())
         return {};
     const QChar *p = row.data.constData();
-    const quint32 begin = col == 0 ? 0 : readEnd(p, col - 1);
+    const quint32 begin = col == 0 ? 0 : readEnd(p, col - 1) + 1;
     const quint32 end = readEnd(p, col);
     return QStringView(p + qsizetype(columns) * kEndUnits + begin, qsizetype(end - begin));
 }
@@ -592,7 +603,7 @@ void GridRowBuilder::appendPacked(const char16_t *text, const qsizetype *ends, i
         qsizetype begin = 0;
         for (int c = 0; c < count; ++c) {
             views.append(QStringView(text + begin, ends[c] - begin));
-            begin = ends[c];
+            begin = ends[c] + 1;
         }
         for (int c = count; c < n; ++c)
             views.append(grid_.emptyValue(c));

@@ -122,9 +122,9 @@ signals:
 private:
     friend class GridRowBuilder;
 
-    // A row keeps its cells back to back in one string, after a prefix that
-    // holds each cell's end offset (two code units per cell): one heap block
-    // per row whatever the number of columns.
+    // A row keeps its cells in one string, one filler unit apart, after a
+    // prefix that holds each cell's end offset (two code units per cell):
+    // one heap block per row whatever the number of columns.
     struct Row {
         QString data;
         bool visible = true;
@@ -154,8 +154,9 @@ public:
     ~GridRowBuilder(); // ends the load: model reset, one changed() when a cell was written
     // Appends a row from the cells given (fewer than the columns: the rest empty).
     void appendRow(const QStringView *cells, int count);
-    // Appends a row whose cells stand back to back in `text`, cell c ending
-    // at ends[c]; check-box cells must already read "True" or "False".
+    // Appends a row whose cells stand in `text` with one filler unit between
+    // neighbours (a separator, say), cell c ending at ends[c]; check-box
+    // cells must already read "True" or "False".
     void appendPacked(const char16_t *text, const qsizetype *ends, int count);
     void reserve(qsizetype rows);
 

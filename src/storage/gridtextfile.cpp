@@ -3,10 +3,12 @@
 #include "app/fqexception.h"
 #include "grid/gridmodel.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #if defined(__SSE2__)
@@ -58,29 +60,52 @@ private:
     qsizetype capacity_ = 0;
 };
 
-// Byte sources: how one code unit is taken from the file's bytes.
-struct Latin1Units {
-    static constexpr int width = 1;
-    static char16_t get(const uchar *p) { return char16_t(*p); }
-};
-struct Utf16LeUnits {
-    static constexpr int width = 2;
-    static char16_t get(const uchar *p) { return char16_t(p[0] | (p[1] << 8)); }
-};
-struct Utf16BeUnits {
-    static constexpr int width = 2;
-    static char16_t get(const uchar *p) { return char16_t((p[0] << 8) | p[1]); }
-};
+enum class Encoding { Latin1, Utf16Le, Utf16Be };
 
-// The reader's state machine: a quote counter, the fields of the line being
-// read, and the row and column indexes. Rows are handed to the grid whole.
+Encoding detect(const uchar *p, qsizetype n) {
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE)
+        return Encoding::Utf16Le;
+    if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF)
+        return Encoding::Utf16Be;
+    return Encoding::Latin1;
+}
+
+// Turns raw bytes into code units in the machine's order; returns the bytes
+// left over (an odd last byte of a UTF-16 block).
+qsizetype decodeBlock(Encoding enc, const uchar *p, qsizetype n, UnitBuffer &out) {
+    switch (enc) {
+    case Encoding::Latin1: {
+        char16_t *o = out.grow(n);
+        for (qsizetype i = 0; i < n; ++i)
+            o[i] = p[i];
+        return 0;
+    }
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+        const qsizetype units = n / 2;
+        char16_t *o = out.grow(units);
+        const bool swap = (enc == Encoding::Utf16Le) != (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+        if (!swap) {
+            std::memcpy(o, p, size_t(units) * 2);
+        } else {
+            for (qsizetype i = 0; i < units; ++i)
+                o[i] = char16_t((p[2 * i] << 8) | p[2 * i + 1]);
+        }
+        return n % 2;
+    }
+    }
+    return 0;
+}
+
+// The reader's rules, a line at a time. A plain line (no quote, no "|", no
+// carriage return but the one before its line feed, no more fields than
+// columns, check-box and integer cells already in their stored form) is
+// taken over in one copy, separators and all. Any other line goes through
+// the quote-counter state machine character by character.
 class Reader {
 public:
     Reader(GridModel &grid, QChar sep)
         : builder_(grid), sep_(sep.unicode()), columns_(grid.columns()) {
-        for (char16_t c : {sep_, kLineBreak, kQuote, kCR, kLF})
-            if (c < 128)
-                special_[c] = true;
         kinds_.resize(size_t(columns_));
         for (int c = 0; c < columns_; ++c) {
             const ColumnKind k = grid.column(c).kind;
@@ -88,104 +113,196 @@ public:
                                     ? CellKind::Integer
                                 : k == ColumnKind::CheckBox ? CellKind::Check
                                                             : CellKind::Plain;
-        }
-    }
-
-    template <class Units> void feed(const uchar *p, qsizetype units) {
-        if constexpr (std::is_same_v<Units, Utf16LeUnits> && Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-            if ((reinterpret_cast<quintptr>(p) & 1) == 0) {
-                feedNative(reinterpret_cast<const char16_t *>(p), units);
-                return;
-            }
-        }
-        const uchar *const end = p + units * Units::width;
-        while (p < end) {
-            // A run of ordinary characters goes to the field in one copy.
-            const uchar *run = p;
-            while (p < end && !isSpecial(Units::get(p)))
-                p += Units::width;
-            if (p != run) {
-                const qsizetype n = (p - run) / Units::width;
-                char16_t *o = text_.grow(n);
-                for (qsizetype i = 0; i < n; ++i, run += Units::width)
-                    o[i] = Units::get(run);
-            }
-            if (p == end)
-                break;
-            special(Units::get(p));
-            p += Units::width;
-        }
-    }
-
-    // UTF-16 in the machine's own byte order: scanned eight units at a time.
-    void feedNative(const char16_t *p, qsizetype units) {
-        const char16_t *const end = p + units;
-        while (p < end) {
-            const char16_t *q = findSpecial(p, end);
-            if (q != p) {
-                std::memcpy(text_.grow(q - p), p, size_t(q - p) * sizeof(char16_t));
-                p = q;
-            }
-            if (p == end)
-                break;
-            special(*p++);
+            if (kinds_[size_t(c)] != CellKind::Plain)
+                typedColumns_.push_back(c);
         }
     }
 
     // The size of the whole input, for sizing the row table.
     void expect(qsizetype units) { expectedUnits_ = units; }
 
-    void finish() {
-        if (text_.size() > fieldStart_)
-            endField(false);
-        commitRow();
+    // Reads the complete lines of the units given; returns how many units
+    // were used. At the end of the input the last line needs no line feed.
+    qsizetype feed(const char16_t *p, qsizetype n, bool atEnd) {
+        const char16_t *const end = p + n;
+        const char16_t *line = p;
+        // A line left incomplete last time is read only once its line feed
+        // is there, so a huge line is not scanned again with every block.
+        if (carriedScan_ > 0 && !atEnd) {
+            const char16_t *lf = std::find(p + std::min(carriedScan_, n), end, kLF);
+            if (lf == end) {
+                carriedScan_ = n;
+                return 0;
+            }
+        }
+        carriedScan_ = 0;
+        while (line < end) {
+            const char16_t *next = readLine(line, end, atEnd);
+            if (!next) {
+                carriedScan_ = end - line; // an incomplete line waits for more input
+                break;
+            }
+            line = next;
+        }
+        return line - p;
     }
 
 private:
-    bool isSpecial(char16_t c) const { return c < 128 ? special_[c] : c == sep_; }
+    enum class CellKind : uchar { Plain, Check, Integer };
 
-    const char16_t *findSpecial(const char16_t *p, const char16_t *end) const {
+    // Returns the start of the next line, or null when the line has no line
+    // feed yet and more input may follow.
+    const char16_t *readLine(const char16_t *line, const char16_t *end, bool atEnd) {
+        ends_.clear();
+        bool plain = true;
+        const char16_t *p = line;
+        const char16_t *lf = nullptr;
 #if defined(__SSE2__)
-        const __m128i sep = _mm_set1_epi16(short(sep_));
-        const __m128i bar = _mm_set1_epi16(short(kLineBreak));
-        const __m128i quote = _mm_set1_epi16(short(kQuote));
-        const __m128i cr = _mm_set1_epi16(short(kCR));
-        const __m128i lf = _mm_set1_epi16(short(kLF));
+        const __m128i vsep = _mm_set1_epi16(short(sep_));
+        const __m128i vlf = _mm_set1_epi16(short(kLF));
+        const __m128i vbar = _mm_set1_epi16(short(kLineBreak));
+        const __m128i vquote = _mm_set1_epi16(short(kQuote));
+        const __m128i vcr = _mm_set1_epi16(short(kCR));
         while (end - p >= 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const __m128i hit = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi16(v, sep), _mm_cmpeq_epi16(v, bar)),
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, cr)),
-                             _mm_cmpeq_epi16(v, lf)));
-            if (const int mask = _mm_movemask_epi8(hit))
-                return p + (__builtin_ctz(unsigned(mask)) >> 1);
+            unsigned lfMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vlf)));
+            unsigned sepMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vsep)));
+            unsigned oddMask = unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vbar), _mm_cmpeq_epi16(v, vquote)),
+                             _mm_cmpeq_epi16(v, vcr))));
+            if (lfMask) {
+                const unsigned below = (1u << __builtin_ctz(lfMask)) - 1;
+                sepMask &= below;
+                oddMask &= below;
+            }
+            if (plain) {
+                for (unsigned m = sepMask & 0x5555u; m; m &= m - 1)
+                    ends_.push_back(p - line + (__builtin_ctz(m) >> 1));
+                if (qsizetype(ends_.size()) >= columns_)
+                    plain = false; // too many fields: left to the state machine
+                // A carriage return right before the line feed is fine.
+                for (unsigned m = oddMask & 0x5555u; m; m &= m - 1) {
+                    const char16_t *q = p + (__builtin_ctz(m) >> 1);
+                    if (!(*q == kCR && q + 1 < end && q[1] == kLF))
+                        plain = false;
+                }
+            }
+            if (lfMask) {
+                lf = p + (__builtin_ctz(lfMask) >> 1);
+                break;
+            }
             p += 8;
         }
 #endif
-        while (p < end && !isSpecial(*p))
-            ++p;
-        return p;
+        if (!lf) {
+            for (; p < end; ++p) {
+                const char16_t c = *p;
+                if (c == kLF) {
+                    lf = p;
+                    break;
+                }
+                if (c == sep_ && plain) {
+                    ends_.push_back(p - line);
+                    if (qsizetype(ends_.size()) >= columns_)
+                        plain = false;
+                } else if (c == kQuote || c == kLineBreak ||
+                           (c == kCR && !(p + 1 < end && p[1] == kLF)))
+                    plain = false;
+            }
+        }
+        if (!lf && !atEnd)
+            return nullptr;
+        const char16_t *lineEnd = lf ? lf : end;
+        const char16_t *next = lf ? lf + 1 : end;
+        if (plain && takePlain(line, lineEnd, lf != nullptr))
+            return next;
+        runStateMachine(line, next);
+        return next;
     }
 
-    // One of the five characters the reader acts on.
-    void special(char16_t c) {
-        if (c == sep_) {
-            if (quotes_ & 1)
-                text_.push(c);
-            else
-                endField(false);
-        } else if (c == kLineBreak) {
-            char16_t *o = text_.grow(2);
-            o[0] = kCR;
-            o[1] = kLF;
-        } else if (c == kQuote) {
-            ++quotes_;
-            if ((quotes_ & 1) && (text_.size() > fieldStart_ || quotes_ == 3))
-                text_.push(kQuote);
-        } else if (c == kLF) {
-            endField(true);
+    // A plain line: the separators found mark the fields.
+    bool takePlain(const char16_t *line, const char16_t *lineEnd, bool hasLf) {
+        qsizetype length = lineEnd - line;
+        if (hasLf && length > 0 && line[length - 1] == kCR)
+            --length;
+        if (qsizetype(ends_.size()) >= columns_)
+            return false; // too many fields: the state machine reports it exactly
+        ends_.push_back(length);
+        if (!hasLf) {
+            // At the end of the input an empty last field is no field.
+            const qsizetype lastBegin = ends_.size() > 1 ? ends_[ends_.size() - 2] + 1 : 0;
+            if (length == lastBegin) {
+                ends_.pop_back();
+                if (ends_.empty())
+                    return true; // nothing after the last line feed
+            }
         }
-        // a carriage return is dropped; the line feed ends the line
+        const int count = int(ends_.size());
+        for (int c : typedColumns_) {
+            if (c >= count)
+                break;
+            const qsizetype begin = c == 0 ? 0 : ends_[size_t(c) - 1] + 1;
+            const QStringView field(line + begin, ends_[size_t(c)] - begin);
+            if (!isStoredForm(kinds_[size_t(c)], field))
+                return false;
+        }
+        builder_.appendPacked(line, ends_.data(), count);
+        afterRow(length, count);
+        return true;
+    }
+
+    static bool isStoredForm(CellKind kind, QStringView field) {
+        if (kind == CellKind::Check)
+            return field == u"True" || field == u"False";
+        // Integer: plain decimal digits as QString::number writes them.
+        if (field.isEmpty() || field.size() > 10)
+            return false;
+        qsizetype i = field[0] == u'-' ? 1 : 0;
+        if (i == field.size() || (field[i] == u'0' && field.size() > i + 1))
+            return false;
+        for (; i < field.size(); ++i)
+            if (field[i] < u'0' || field[i] > u'9')
+                return false;
+        bool ok = false;
+        [[maybe_unused]] const int value = field.toInt(&ok);
+        return ok;
+    }
+
+    // The state machine over one line, its line feed included.
+    void runStateMachine(const char16_t *p, const char16_t *end) {
+        text_.clear();
+        ends_.clear();
+        fieldStart_ = 0;
+        quotes_ = 0;
+        newLine_ = true;
+        for (; p < end; ++p) {
+            const char16_t c = *p;
+            if (c == sep_) {
+                if (quotes_ & 1)
+                    text_.push(c);
+                else
+                    endField(false);
+            } else if (c == kLineBreak) {
+                char16_t *o = text_.grow(2);
+                o[0] = kCR;
+                o[1] = kLF;
+            } else if (c == kQuote) {
+                ++quotes_;
+                if ((quotes_ & 1) && (text_.size() > fieldStart_ || quotes_ == 3))
+                    text_.push(kQuote);
+            } else if (c == kCR) {
+                // dropped; the line feed ends the line
+            } else if (c == kLF) {
+                endField(true);
+            } else {
+                text_.push(c);
+            }
+        }
+        // A line without a line feed ends the input: a pending text is one
+        // more field, an empty one is dropped.
+        if (text_.size() > fieldStart_)
+            endField(false);
+        commitRow();
     }
 
     void endField(bool lineEnd) {
@@ -193,12 +310,12 @@ private:
         if (newLine_) {
             newLine_ = false;
             rowOpen_ = true;
-            ++row_;
         }
         const int col = int(ends_.size());
         if (col >= columns_) {
+            const int row = row_;
             commitRow();
-            throw FqException(QStringLiteral("Cell out of bounds (%1, %2)").arg(col).arg(row_));
+            throw FqException(QStringLiteral("Cell out of bounds (%1, %2)").arg(col).arg(row));
         }
         switch (kinds_[size_t(col)]) {
         case CellKind::Integer:
@@ -211,117 +328,127 @@ private:
             break;
         }
         ends_.push_back(text_.size());
+        text_.push(u' '); // the filler between cells
         fieldStart_ = text_.size();
-        if (lineEnd) {
+        if (lineEnd)
             commitRow();
-            newLine_ = true;
-        }
     }
 
-    // Integer cells: empty gives 0, anything else must be a whole number.
     void normalizeCheck() {
         const QStringView field(text_.data() + fieldStart_, text_.size() - fieldStart_);
         const bool on = field == u"1" || field.compare(u"true", Qt::CaseInsensitive) == 0;
         const QStringView value = on ? QStringView(u"True") : QStringView(u"False");
-        text_.truncate(fieldStart_);
-        std::memcpy(text_.grow(value.size()), value.utf16(), size_t(value.size()) * 2);
+        replaceField(value);
     }
 
+    // Integer cells: empty gives 0, anything else must be a whole number.
     void normalizeInteger() {
         const QStringView field(text_.data() + fieldStart_, text_.size() - fieldStart_);
-        QString value = QStringLiteral("0");
-        if (!field.isEmpty()) {
-            bool ok = false;
-            const int v = field.trimmed().toInt(&ok);
-            if (!ok || field.trimmed().size() != field.size() - leadingBlanks(field)) {
-                const QString text = field.toString();
-                commitRow();
-                throw FqException(QStringLiteral("'%1' is not a valid integer value").arg(text),
-                                  QStringLiteral("EConvertError"));
-            }
-            value = QString::number(v);
+        if (field.isEmpty()) {
+            replaceField(u"0");
+            return;
         }
-        text_.truncate(fieldStart_);
-        std::memcpy(text_.grow(value.size()), value.utf16(), size_t(value.size()) * 2);
+        qsizetype lead = 0;
+        while (lead < field.size() && field[lead] == u' ')
+            ++lead;
+        bool ok = false;
+        const int v = field.mid(lead).toInt(&ok);
+        if (!ok || field.mid(lead).trimmed().size() != field.size() - lead) {
+            const QString text = field.toString();
+            commitRow();
+            throw FqException(QStringLiteral("'%1' is not a valid integer value").arg(text),
+                              QStringLiteral("EConvertError"));
+        }
+        replaceField(QString::number(v));
     }
 
-    static qsizetype leadingBlanks(QStringView s) {
-        qsizetype i = 0;
-        while (i < s.size() && s[i] == u' ')
-            ++i;
-        return i;
+    void replaceField(QStringView value) {
+        const QString copy = value.toString(); // value may point into text_
+        text_.truncate(fieldStart_);
+        std::memcpy(text_.grow(copy.size()), copy.utf16(), size_t(copy.size()) * 2);
     }
 
     void commitRow() {
         if (!rowOpen_)
             return;
         builder_.appendPacked(text_.data(), ends_.data(), int(ends_.size()));
-        unitsSeen_ += (ends_.empty() ? 0 : ends_.back()) + qsizetype(ends_.size()) + 1;
+        afterRow(text_.size(), qsizetype(ends_.size()));
         rowOpen_ = false;
-        // Size the row table once from the first rows and the file size.
-        if (++committed_ == 64 && expectedUnits_ > 0 && unitsSeen_ > 0)
-            builder_.reserve(qsizetype(double(expectedUnits_) / double(unitsSeen_) * 64 * 1.05));
         ends_.clear();
         text_.clear();
         fieldStart_ = 0;
     }
 
+    void afterRow(qsizetype units, qsizetype fields) {
+        ++row_;
+        unitsSeen_ += units + fields + 1;
+        // Size the row table once from the first rows and the input size.
+        if (row_ == 64 && expectedUnits_ > 0 && unitsSeen_ > 0)
+            builder_.reserve(qsizetype(double(expectedUnits_) / double(unitsSeen_) * 64 * 1.05));
+    }
+
     GridRowBuilder builder_;
     char16_t sep_;
     int columns_;
-    bool special_[128] = {};
-    enum class CellKind : uchar { Plain, Check, Integer };
     std::vector<CellKind> kinds_;
-    UnitBuffer text_; // the fields of the current line, back to back
+    std::vector<int> typedColumns_;
+    UnitBuffer text_; // the cells of a line the state machine reads
     std::vector<qsizetype> ends_;
-    qsizetype committed_ = 0;
-    qsizetype unitsSeen_ = 0;
-    qsizetype expectedUnits_ = 0;
     qsizetype fieldStart_ = 0;
     int quotes_ = 0;
-    int row_ = -1;
+    int row_ = 0; // index of the row being read
     bool newLine_ = true;
     bool rowOpen_ = false;
+    qsizetype unitsSeen_ = 0;
+    qsizetype expectedUnits_ = 0;
+    qsizetype carriedScan_ = 0; // units of the carried line known to hold no line feed
 };
-
-enum class Encoding { Latin1, Utf16Le, Utf16Be };
-
-Encoding detect(const uchar *p, qsizetype n) {
-    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE)
-        return Encoding::Utf16Le;
-    if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF)
-        return Encoding::Utf16Be;
-    return Encoding::Latin1;
-}
-
-// Feeds a block whose byte-order mark (if any) is already skipped; returns
-// the bytes left over (an odd byte of a UTF-16 file).
-qsizetype feedBlock(Reader &reader, Encoding enc, const uchar *p, qsizetype n) {
-    switch (enc) {
-    case Encoding::Latin1:
-        reader.feed<Latin1Units>(p, n);
-        return 0;
-    case Encoding::Utf16Le:
-        reader.feed<Utf16LeUnits>(p, n / 2);
-        return n % 2;
-    case Encoding::Utf16Be:
-        reader.feed<Utf16BeUnits>(p, n / 2);
-        return n % 2;
-    }
-    return 0;
-}
-
-void loadFromMemory(GridModel &grid, const uchar *p, qsizetype n, QChar sep) {
-    Reader reader(grid, sep);
-    const Encoding enc = detect(p, n);
-    const qsizetype skip = enc == Encoding::Latin1 ? 0 : 2;
-    reader.expect(enc == Encoding::Latin1 ? n : n / 2);
-    feedBlock(reader, enc, p + skip, n - skip); // a last odd byte is ignored
-    reader.finish();
-}
 
 QString ioError(const QString &what, const QString &path, const QString &reason) {
     return QStringLiteral("%1 \"%2\". %3").arg(what, path, reason);
+}
+
+// Reads in blocks small enough to come from the heap and be reused: much
+// cheaper than mapping the file or reading it whole, and it keeps the memory
+// of a load to the grid itself. An incomplete line and an odd byte carry
+// over to the next block.
+void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, QChar sep,
+                    qint64 block) {
+    std::vector<uchar> raw(static_cast<size_t>(block) + 2);
+    UnitBuffer units;
+    Reader reader(grid, sep);
+    reader.expect(qsizetype(file.size() / 2));
+    qsizetype have = 0; // raw bytes not yet decoded
+    bool first = true;
+    Encoding enc = Encoding::Latin1;
+    for (;;) {
+        const qint64 got = file.read(reinterpret_cast<char *>(raw.data()) + have, block);
+        if (got < 0)
+            throw FqException(ioError(QStringLiteral("Cannot read file"), path, file.errorString()),
+                              QStringLiteral("EInOutError"));
+        have += qsizetype(got);
+        const bool atEnd = got == 0;
+        qsizetype skip = 0;
+        if (first) {
+            if (have < 2 && !atEnd)
+                continue; // two bytes tell the encoding
+            first = false;
+            enc = detect(raw.data(), have);
+            skip = enc == Encoding::Latin1 ? 0 : 2;
+        }
+        const qsizetype left = decodeBlock(enc, raw.data() + skip, have - skip, units);
+        if (left)
+            raw[0] = raw[size_t(have - left)];
+        have = atEnd ? 0 : left; // at the end an odd byte is ignored
+        const qsizetype used = reader.feed(units.data(), units.size(), atEnd);
+        // Keep the incomplete line at the front of the buffer.
+        const qsizetype rest = units.size() - used;
+        if (rest && used)
+            std::memmove(units.data(), units.data() + used, size_t(rest) * sizeof(char16_t));
+        units.truncate(rest);
+        if (atEnd)
+            break;
+    }
 }
 
 // Encodes one field: quotes doubled, CR as "|", LF dropped; enclosed in
@@ -352,10 +479,6 @@ void encodeField(std::vector<char16_t> &out, QStringView cell, char16_t sep) {
 
 } // namespace
 
-void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep) {
-    loadFromMemory(grid, reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), sep);
-}
-
 void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep) {
     QFile file(path);
     if (!file.exists())
@@ -365,41 +488,14 @@ void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FqException(ioError(QStringLiteral("Cannot open file"), path, file.errorString()),
                           QStringLiteral("EFOpenError"));
-    const qint64 size = file.size();
-    // Read in blocks small enough to come from the heap and be reused: much
-    // cheaper than mapping the file or reading it whole, and it keeps the
-    // memory of a load to the grid itself. An odd byte carries over.
-    constexpr qint64 kBlock = 64 * 1024;
-    std::vector<uchar> buf(static_cast<size_t>(kBlock) + 2);
-    Reader reader(grid, sep);
-    reader.expect(qsizetype(size / 2));
-    qsizetype have = 0;
-    bool first = true;
-    Encoding enc = Encoding::Latin1;
-    for (;;) {
-        const qint64 got = file.read(reinterpret_cast<char *>(buf.data()) + have, kBlock);
-        if (got < 0)
-            throw FqException(ioError(QStringLiteral("Cannot read file"), path, file.errorString()),
-                              QStringLiteral("EInOutError"));
-        have += qsizetype(got);
-        if (first) {
-            if (have < 2 && got > 0)
-                continue; // need two bytes to tell the encoding
-            first = false;
-            enc = detect(buf.data(), have);
-            if (enc != Encoding::Latin1) {
-                std::memmove(buf.data(), buf.data() + 2, size_t(have - 2));
-                have -= 2;
-            }
-        }
-        const qsizetype left = feedBlock(reader, enc, buf.data(), have);
-        if (left)
-            buf[0] = buf[size_t(have - left)];
-        have = left;
-        if (got == 0)
-            break;
-    }
-    reader.finish();
+    loadFromDevice(grid, file, path, sep, 64 * 1024);
+}
+
+void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep, int blockSize) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    loadFromDevice(grid, buffer, QStringLiteral("(memory)"), sep, std::max(blockSize, 1));
 }
 
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepChar) {

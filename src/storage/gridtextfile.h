@@ -19,5 +19,7 @@ void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sep = 
 // file throws before the grid changes. Throws FqException.
 void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep = u';');
 
-// The same reader over bytes already in memory (tests, fuzzing, imports).
-void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep = u';');
+// The same reader over bytes already in memory (tests, fuzzing, imports);
+// tests pass a small block size to cross the reader's block boundaries.
+void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep = u';',
+                           int blockSize = 64 * 1024);

@@ -67,12 +67,26 @@ std::vector<QStringList> cellsOf(const GridModel &g) {
 // Loads the bytes; whatever was loaded must come back the same through a
 // save and a reload.
 void loadAndRoundTrip(const QVector<GridColumn> &cols, const QByteArray &bytes, QChar sep,
-                      const QString &folder, const std::string &what) {
+                      const QString &folder, const std::string &what, int block = 65536) {
     GridModel g(cols);
+    QString error;
     try {
         LoadGridFromTextBytes(g, bytes, sep);
     } catch (const FqException &e) {
-        ASSERT_FALSE(e.message().isEmpty()) << what;
+        error = e.message();
+        ASSERT_FALSE(error.isEmpty()) << what;
+    }
+    if (block != 65536) {
+        // Reading in small blocks gives the very same grid and error.
+        GridModel small(cols);
+        QString smallError;
+        try {
+            LoadGridFromTextBytes(small, bytes, sep, block);
+        } catch (const FqException &e) {
+            smallError = e.message();
+        }
+        ASSERT_EQ(smallError, error) << what << " block " << block;
+        ASSERT_EQ(cellsOf(small), cellsOf(g)) << what << " block " << block;
     }
     const QString path = folder + "/rt.dat";
     SaveGridToTextFile(g, path, sep);
@@ -90,7 +104,8 @@ TEST(RandomInput, TextReaderLoadsOrRefusesAndRoundTrips) {
         const QVector<GridColumn> cols = randomColumns(rng);
         const QByteArray bytes = randomBytes(rng);
         const QChar sep = rng.bounded(4) == 0 ? u',' : u';';
-        loadAndRoundTrip(cols, bytes, sep, dir.path(), "input " + std::to_string(i));
+        loadAndRoundTrip(cols, bytes, sep, dir.path(), "input " + std::to_string(i),
+                         1 + rng.bounded(40));
         if (HasFatalFailure())
             return;
     }
@@ -109,7 +124,7 @@ TEST(RandomInput, KeptFuzzInputsLoadOrRefuse) {
             QVector<GridColumn> cols(n);
             for (int c = 0; c < n; ++c)
                 cols[c].kind = ColumnKind(c % 8);
-            loadAndRoundTrip(cols, bytes, u';', dir.path(), name.toStdString());
+            loadAndRoundTrip(cols, bytes, u';', dir.path(), name.toStdString(), 1 + n % 5);
         }
     }
 }

@@ -132,12 +132,16 @@ TEST(GridTextFile, ReadsPerTheQuoteCounterRules) {
          {{QString(QChar(0xD800)) + "x", "", ""}}},
         {"comma file with semicolon sep", QByteArray("a,b\r\n"), {{"a,b", "", ""}}},
     };
-    for (const ReadCase &c : cases) {
-        GridModel g(textColumns(3));
-        LoadGridFromTextBytes(g, c.bytes);
-        ASSERT_EQ(g.rows(), c.rows.size()) << c.name;
-        for (int r = 0; r < g.rows(); ++r)
-            EXPECT_EQ(rowCells(g, r), c.rows[r]) << c.name << " row " << r;
+    // Small reading blocks put every boundary inside marks, quotes and lines.
+    for (const int block : {65536, 1, 2, 3, 7}) {
+        for (const ReadCase &c : cases) {
+            GridModel g(textColumns(3));
+            LoadGridFromTextBytes(g, c.bytes, u';', block);
+            ASSERT_EQ(g.rows(), c.rows.size()) << c.name << " block " << block;
+            for (int r = 0; r < g.rows(); ++r)
+                EXPECT_EQ(rowCells(g, r), c.rows[r])
+                    << c.name << " row " << r << " block " << block;
+        }
     }
 }
 
@@ -310,5 +314,49 @@ TEST(GridTextFile, RandomGridsRoundTrip) {
         ASSERT_EQ(back.rows(), g.rows()) << "round " << round;
         for (int r = 0; r < rows; ++r)
             ASSERT_EQ(rowCells(back, r), rowCells(g, r)) << "round " << round << " row " << r;
+    }
+}
+
+TEST(GridTextFile, LargeFilesReadAcrossBlocks) {
+    // Lines cross the reader's blocks, plain ones and quoted ones alike,
+    // in both byte orders; one line alone is longer than a block.
+    QRandomGenerator rng(77);
+    const QString alphabet = QStringLiteral("abc;\"\r\n xyz\u00E9|0123456789");
+    GridModel g(textColumns(3));
+    for (int r = 0; r < 2000; ++r) {
+        const int row = g.addRow();
+        for (int c = 0; c < 3; ++c) {
+            QString text;
+            const int len = rng.bounded(rng.bounded(10) == 0 ? 400 : 20);
+            for (int i = 0; i < len; ++i) {
+                const QChar ch = alphabet[rng.bounded(alphabet.size())];
+                text +=
+                    ch == u'\r' || ch == u'\n' || ch == u'|' ? QStringLiteral("\r\n") : QString(ch);
+            }
+            g.setCell(row, c, text);
+        }
+    }
+    g.setCell(1000, 1, QString(300000, u'w'));
+    QTemporaryDir dir;
+    const QString le = dir.filePath("le.dat");
+    SaveGridToTextFile(g, le);
+
+    QFile in(le);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray be = in.readAll();
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    const QString bePath = dir.filePath("be.dat");
+    QFile out(bePath);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(be);
+    out.close();
+
+    for (const QString &path : {le, bePath}) {
+        GridModel back(textColumns(3));
+        LoadGridFromTextFile(back, path);
+        ASSERT_EQ(back.rows(), g.rows()) << path.toStdString();
+        for (int r = 0; r < g.rows(); ++r)
+            ASSERT_EQ(rowCells(back, r), rowCells(g, r)) << path.toStdString() << " row " << r;
     }
 }
