@@ -551,14 +551,6 @@ void GridModel::sort(int column, Qt::SortOrder order) {
     sortByColumn(column, order == Qt::AscendingOrder);
 }
 
-qint64 GridModel::memoryUsage() const {
-    qint64 bytes = qint64(rows_.capacity() * sizeof(Row));
-    for (const Row &r : rows_)
-        if (!r.data.isEmpty())
-            bytes += 32 + r.data.capacity() * qint64(sizeof(QChar)); // block header + text
-    return bytes;
-}
-
 GridRowBuilder::GridRowBuilder(GridModel &grid) : grid_(grid) {
     grid_.beginResetModel();
     grid_.rows_.clear();

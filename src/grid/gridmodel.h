@@ -111,9 +111,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // Rough heap size of the rows, for the benchmark's memory figure.
-    qint64 memoryUsage() const;
-
 signals:
     void changed(); // every cell write, loads included (drives the dirty flag)
     void rowVisibilityChanged(int row);
