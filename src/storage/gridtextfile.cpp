@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
-#include <QSysInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -42,7 +41,7 @@ public:
             qsizetype cap = std::max<qsizetype>(capacity_ * 2, 256);
             while (cap < size_ + n)
                 cap *= 2;
-            auto fresh = std::make_unique<char16_t[]>(size_t(cap));
+            std::unique_ptr<char16_t[]> fresh(new char16_t[size_t(cap)]); // left uninitialised
             if (size_)
                 std::memcpy(fresh.get(), data_.get(), size_t(size_) * sizeof(char16_t));
             data_ = std::move(fresh);
@@ -121,18 +120,34 @@ public:
     // The size of the whole input, for sizing the row table.
     void expect(qsizetype units) { expectedUnits_ = units; }
 
+    // A line that stays incomplete beyond this many units is read by the
+    // state machine as it comes, rather than held whole: a line of a
+    // million separators then fails at once instead of filling memory.
+    void streamAfter(qsizetype units) { streamAfter_ = units; }
+
     // Reads the complete lines of the units given; returns how many units
     // were used. At the end of the input the last line needs no line feed.
     qsizetype feed(const char16_t *p, qsizetype n, bool atEnd) {
         const char16_t *const end = p + n;
         const char16_t *line = p;
-        // A line left incomplete last time is read only once its line feed
-        // is there, so a huge line is not scanned again with every block.
-        if (carriedScan_ > 0 && !atEnd) {
+        if (streaming_) {
+            // A long line goes on through the state machine up to its line feed.
+            const char16_t *lf = std::find(p, end, kLF);
+            machineFeed(p, lf == end ? end : lf + 1);
+            if (lf == end) {
+                if (atEnd)
+                    machineFinish();
+                return n;
+            }
+            streaming_ = false;
+            line = lf + 1;
+        } else if (carriedScan_ > 0 && !atEnd) {
+            // A line left incomplete last time is read only once its line
+            // feed is there, so it is not scanned again with every block.
             const char16_t *lf = std::find(p + std::min(carriedScan_, n), end, kLF);
             if (lf == end) {
                 carriedScan_ = n;
-                return 0;
+                return startStreamingIfLong(p, end);
             }
         }
         carriedScan_ = 0;
@@ -140,7 +155,7 @@ public:
             const char16_t *next = readLine(line, end, atEnd);
             if (!next) {
                 carriedScan_ = end - line; // an incomplete line waits for more input
-                break;
+                return (line - p) + startStreamingIfLong(line, end);
             }
             line = next;
         }
@@ -270,11 +285,31 @@ private:
 
     // The state machine over one line, its line feed included.
     void runStateMachine(const char16_t *p, const char16_t *end) {
+        machineBegin();
+        machineFeed(p, end);
+        machineFinish();
+    }
+
+    // Returns the units taken: all of them once streaming starts.
+    qsizetype startStreamingIfLong(const char16_t *line, const char16_t *end) {
+        if (end - line < streamAfter_)
+            return 0;
+        machineBegin();
+        machineFeed(line, end);
+        streaming_ = true;
+        carriedScan_ = 0;
+        return end - line;
+    }
+
+    void machineBegin() {
         text_.clear();
         ends_.clear();
         fieldStart_ = 0;
         quotes_ = 0;
         newLine_ = true;
+    }
+
+    void machineFeed(const char16_t *p, const char16_t *end) {
         for (; p < end; ++p) {
             const char16_t c = *p;
             if (c == sep_) {
@@ -298,8 +333,11 @@ private:
                 text_.push(c);
             }
         }
-        // A line without a line feed ends the input: a pending text is one
-        // more field, an empty one is dropped.
+    }
+
+    // A line without a line feed ends the input: a pending text is one more
+    // field, an empty one is dropped.
+    void machineFinish() {
         if (text_.size() > fieldStart_)
             endField(false);
         commitRow();
@@ -402,6 +440,8 @@ private:
     qsizetype unitsSeen_ = 0;
     qsizetype expectedUnits_ = 0;
     qsizetype carriedScan_ = 0; // units of the carried line known to hold no line feed
+    bool streaming_ = false;    // a long line is being read by the state machine
+    qsizetype streamAfter_ = qsizetype(1) << 20;
 };
 
 QString ioError(const QString &what, const QString &path, const QString &reason) {
@@ -418,6 +458,7 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, QChar
     UnitBuffer units;
     Reader reader(grid, sep);
     reader.expect(qsizetype(file.size() / 2));
+    reader.streamAfter(16 * block);
     qsizetype have = 0; // raw bytes not yet decoded
     bool first = true;
     Encoding enc = Encoding::Latin1;

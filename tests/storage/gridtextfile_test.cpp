@@ -360,3 +360,28 @@ TEST(GridTextFile, LargeFilesReadAcrossBlocks) {
             ASSERT_EQ(rowCells(back, r), rowCells(g, r)) << path.toStdString() << " row " << r;
     }
 }
+
+TEST(GridTextFile, HugeLinesAreReadAsTheyCome) {
+    // Three million separators: the load fails at the column count without
+    // holding the line whole.
+    QByteArray separators = utf16le(QString(3'000'000, u';') + "\r\nnext\r\n");
+    GridModel g(textColumns(20));
+    try {
+        LoadGridFromTextBytes(g, separators);
+        FAIL();
+    } catch (const FqException &e) {
+        EXPECT_EQ(e.message(), "Cell out of bounds (20, 0)");
+    }
+    EXPECT_EQ(g.rows(), 1);
+
+    // A cell of three million characters, quoted part and all, followed by
+    // an ordinary line and a last line without a line end.
+    const QString big = QString(3'000'000, u'x');
+    GridModel h(textColumns(2));
+    LoadGridFromTextBytes(h, utf16le("\"a;\"\"b\"" + big + "|y;2\r\nz;3\r\nlast"));
+    ASSERT_EQ(h.rows(), 3);
+    EXPECT_EQ(h.cell(0, 0), "a;\"b" + big + "\r\ny");
+    EXPECT_EQ(h.cell(0, 1), "2");
+    EXPECT_EQ(rowCells(h, 1), (QStringList{"z", "3"}));
+    EXPECT_EQ(rowCells(h, 2), (QStringList{"last", ""}));
+}
