@@ -524,8 +524,10 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columns())
-        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical)
+        return {}; // the row indicator carries no numbers
+    if (section < 0 || section >= columns())
+        return {};
     if (role == Qt::DisplayRole)
         return columns_[section].header;
     if (role == Qt::TextAlignmentRole)
