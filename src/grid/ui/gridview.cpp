@@ -328,6 +328,13 @@ void GridView::setRowSelect(bool wholeRows) {
                                            : QAbstractItemView::SelectItems);
 }
 
+void GridView::setIndicatorVisible(bool visible) {
+    QHeaderView *v = table_->verticalHeader();
+    v->setVisible(visible);
+    v->setHighlightSections(true);
+    v->setFixedWidth(14);
+}
+
 void GridView::setColumnsHideable(bool hideable) {
     hideable_ = hideable;
 }

@@ -46,6 +46,7 @@ public:
     QString emptyText() const { return emptyText_; }
 
     void setRowSelect(bool wholeRows);      // select whole rows (default) or cells
+    void setIndicatorVisible(bool visible); // row indicator left of the rows
     void setColumnsHideable(bool hideable); // header menu to show and hide columns
     void setHeaderSorting(bool enabled);    // header clicks sort (default on)
 
