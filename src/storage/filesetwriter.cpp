@@ -94,16 +94,14 @@ void FileSetWriter::finish(const QString &temp, const QString &target) {
 
 void FileSetWriter::addGrid(const GridModel &grid, const QString &target,
                             const Transform &transform) {
+    // A transformed file (the scrambled drivers) is built in memory, so its
+    // plain form never reaches the disk.
+    if (transform) {
+        addBytes(transform(GridToTextBytes(grid)), target);
+        return;
+    }
     const QString temp = createTemp(target);
     SaveGridToTextFile(grid, temp);
-    if (transform) {
-        QFile f(temp);
-        if (!f.open(QIODevice::ReadOnly))
-            createError(target, f.errorString());
-        const QByteArray bytes = transform(f.readAll());
-        f.close();
-        writeBytes(temp, target, bytes);
-    }
     finish(temp, target);
 }
 

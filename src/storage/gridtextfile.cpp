@@ -539,11 +539,9 @@ void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep, 
     loadFromDevice(grid, buffer, QStringLiteral("(memory)"), sep, std::max(blockSize, 1));
 }
 
-void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepChar) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FqException(ioError(QStringLiteral("Cannot create file"), path, file.errorString()),
-                          QStringLiteral("EFCreateError"));
+namespace {
+// Encodes the grid into `file`; `path` only names it in errors.
+void writeGrid(const GridModel &grid, QIODevice &file, const QString &path, QChar sepChar) {
     const char16_t sep = sepChar.unicode();
     const int columns = grid.columns();
     std::vector<bool> checkBox(static_cast<size_t>(columns));
@@ -560,12 +558,9 @@ void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepCha
             for (char16_t &c : out)
                 c = qToLittleEndian(c);
         const qint64 bytes = qint64(out.size() * sizeof(char16_t));
-        if (file.write(reinterpret_cast<const char *>(out.data()), bytes) != bytes) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw FqException(ioError(QStringLiteral("Cannot write file"), path, reason),
+        if (file.write(reinterpret_cast<const char *>(out.data()), bytes) != bytes)
+            throw FqException(ioError(QStringLiteral("Cannot write file"), path, file.errorString()),
                               QStringLiteral("EInOutError"));
-        }
         out.clear();
     };
 
@@ -588,7 +583,29 @@ void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepCha
             flush();
     }
     flush();
+}
+} // namespace
+
+void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepChar) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FqException(ioError(QStringLiteral("Cannot create file"), path, file.errorString()),
+                          QStringLiteral("EFCreateError"));
+    try {
+        writeGrid(grid, file, path, sepChar);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
     if (!file.commit())
         throw FqException(ioError(QStringLiteral("Cannot write file"), path, file.errorString()),
                           QStringLiteral("EInOutError"));
+}
+
+QByteArray GridToTextBytes(const GridModel &grid, QChar sep) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeGrid(grid, buffer, QStringLiteral("memory"), sep);
+    return bytes;
 }

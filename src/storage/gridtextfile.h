@@ -3,6 +3,7 @@
 // order separated by ";", "|" for a line break inside a cell, UTF-16LE with a
 // byte-order mark and CR LF line ends. The reader also takes big-endian and
 // 8-bit files and any separator (the foreign imports pass ",").
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -11,6 +12,10 @@ class GridModel;
 // Writes every row (hidden rows too) through a temporary file renamed into
 // place, so a failure leaves the old file whole. Throws FqException.
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sep = u';');
+
+// The bytes SaveGridToTextFile would write, built in memory (for files that
+// are transformed before they reach the disk, like the scrambled drivers).
+QByteArray GridToTextBytes(const GridModel &grid, QChar sep = u';');
 
 // Replaces every row of the grid by the rows of the file. A line with more
 // fields than the grid has columns stops the load with "Cell out of bounds

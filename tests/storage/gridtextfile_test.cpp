@@ -309,6 +309,9 @@ TEST(GridTextFile, RandomGridsRoundTrip) {
         }
         const QString path = dir.filePath("r.dat");
         SaveGridToTextFile(g, path);
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        ASSERT_EQ(GridToTextBytes(g), saved.readAll()) << "round " << round;
         GridModel back(textColumns(cols));
         LoadGridFromTextFile(back, path);
         ASSERT_EQ(back.rows(), g.rows()) << "round " << round;
