@@ -26,26 +26,13 @@ bool isCheckedText(QStringView text) {
     return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0;
 }
 
+// A date, optionally followed by a blank and a time, in the formats in force
+// (the way date cells are written: short date, then the long time).
 std::optional<QDateTime> parseDateTime(QStringView text) {
     const QString t = text.trimmed().toString();
     if (t.isEmpty())
         return std::nullopt;
-    if (auto d = formatSettings().parseDate(t))
-        return QDateTime(*d, QTime(0, 0));
-    // A date followed by a blank and a time of day.
-    const qsizetype blank = t.indexOf(u' ');
-    if (blank <= 0)
-        return std::nullopt;
-    auto d = formatSettings().parseDate(t.left(blank));
-    if (!d)
-        return std::nullopt;
-    const QString rest = t.mid(blank + 1).trimmed();
-    for (const char *f : {"H:mm:ss", "H:mm", "H:mm:ss.zzz"}) {
-        const QTime time = QTime::fromString(rest, QLatin1String(f));
-        if (time.isValid())
-            return QDateTime(*d, time);
-    }
-    return std::nullopt;
+    return formatSettings().parseDateTime(t);
 }
 
 } // namespace

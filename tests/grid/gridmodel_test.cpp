@@ -189,3 +189,32 @@ TEST(GridModel, PositionsAlwaysFormAPermutation) {
     EXPECT_EQ(g.columnAtPosition(1), 0);
     EXPECT_EQ(g.columnAtPosition(2), 1);
 }
+
+TEST(GridModel, DateCellsReadWithTheTimeFormatsInForce) {
+    const FormatSettings saved = formatSettings();
+    const QDateTime afternoon(QDate(2031, 12, 24), QTime(13, 5, 7));
+    const struct {
+        const char *name;
+        QChar timeSeparator;
+        const char *longTime;
+    } cases[] = {
+        {"24-hour", u':', "hh:nn:ss"},
+        {"12-hour with marker", u':', "h:nn:ss ampm"},
+        {"dotted time", u'.', "hh:nn:ss"},
+    };
+    for (const auto &c : cases) {
+        formatSettings() = FormatSettings::fromLocale(QLocale::c());
+        formatSettings().setShortDateFormat("dd/mm/yyyy");
+        formatSettings().setTimeSeparator(c.timeSeparator);
+        formatSettings().setLongTimeFormat(c.longTime);
+        GridModel g({col("when", ColumnKind::Date)});
+        // As the date cells are written: the short date, a blank, the long time.
+        g.setCell(g.addRow(), 0, formatSettings().formatDateTime(afternoon));
+        g.setCell(g.addRow(), 0, formatSettings().formatDateTime(afternoon.addSecs(-3600)));
+        EXPECT_EQ(g.dateTime(0, 0), afternoon) << c.name << ": " << g.cell(0, 0).toStdString();
+        EXPECT_EQ(g.date(0, 0), afternoon.date()) << c.name;
+        g.sortByColumn(0, true);
+        EXPECT_EQ(g.dateTime(1, 0), afternoon) << c.name; // sorted by the time of day too
+    }
+    formatSettings() = saved;
+}
