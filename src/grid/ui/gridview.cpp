@@ -1,5 +1,6 @@
 #include "grid/ui/gridview.h"
 
+#include "app/handlertrace.h"
 #include "grid/gridmodel.h"
 
 #include <QApplication>
@@ -288,11 +289,19 @@ CellFormat GridView::cellFormat(int row, int col) const {
     CellFormat f;
     if (!formatter_)
         return f;
+    // The formatter runs at every repaint: a cell that cannot be judged keeps
+    // the grid's colours, and an error of the program's own family is logged
+    // once under the grid's formatting label rather than shown in a box.
+    const QWidget *form = window();
+    const QString label =
+        (form && form != this && !form->objectName().isEmpty() ? form->objectName() + u'.'
+                                                               : QString()) +
+        objectName() + QStringLiteral("CellFormating");
     try {
-        formatter_(row, col, f);
+        if (!HandlerTrace(
+                label, [&] { formatter_(row, col, f); }, TraceForm::PaintTime))
+            return CellFormat{};
     } catch (...) {
-        // A cell that cannot be judged keeps the grid's colours; the
-        // formatter runs at every repaint, so it must not raise.
         return CellFormat{};
     }
     return f;

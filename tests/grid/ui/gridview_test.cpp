@@ -1,8 +1,12 @@
 // The grid view driven as a user drives it: header clicks sort, a click
 // toggles a check box, a double click edits a cell, the footer and the cell
 // colours follow the model.
+#include "app/applogs.h"
+#include "app/fqexception.h"
+#include "app/handlertrace.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -160,6 +164,26 @@ TEST_F(Fixture, FormatterColoursCells) {
     const QRect plain = view->cellRect(1, Note);
     EXPECT_NE(image.pixelColor(plain.left() + 2, plain.center().y()), QColor(255, 0, 0));
     EXPECT_FALSE(view->cellFormat(2, Note).background.isValid());
+}
+
+TEST_F(Fixture, AFormatterErrorIsLoggedOnceAndShowsNoBox) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    appLogs().startRun();
+    resetPaintTimeErrors();
+    view->setObjectName("NextGrid1");
+    view->setCellFormatter([](int, int, CellFormat &f) {
+        f.background = QColor(255, 0, 0);
+        throw EConvertError("'x' is not a valid floating point value");
+    });
+    for (int repaint = 0; repaint < 3; ++repaint)
+        viewport()->grab();
+    EXPECT_TRUE(prompts.shown().empty());
+    ASSERT_EQ(appLogs().errorlog().size(), 1);
+    EXPECT_TRUE(
+        appLogs().errorlog()[0].endsWith("EConvertError: 'x' is not a valid floating point value"));
+    EXPECT_EQ(readLogLines(folder.file("error.log")), appLogs().errorlog());
+    EXPECT_FALSE(view->cellFormat(0, Note).background.isValid()); // the grid's own colours
 }
 
 TEST_F(Fixture, LayoutComesFromTheModelAndGoesBack) {
