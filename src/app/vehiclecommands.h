@@ -17,7 +17,7 @@ public:
 
     virtual void open() {}                                       // openfilebtnClick
     virtual bool save() { return false; }                        // savebtnClick; true when it saved
-    virtual void saveAs() {}                                     // SaveAs1Click
+    virtual void saveAs() {}                                     // saveasbtnClick
     virtual void newFile() {}                                    // newfilebtnClick
     virtual void openRecent(const QString &path) { (void)path; } // an MRU menu item
     virtual QStringList recentFiles() const { return {}; }       // the MRU menu, newest first

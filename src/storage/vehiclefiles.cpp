@@ -271,7 +271,10 @@ void VehicleFiles::loadSharedDrivers() {
     auto fresh = emptyLike(drivers);
     QByteArray stamp;
     DriverDatabase::load(*fresh, DriverDatabase::path(), &stamp);
+    // Showing the shared drivers is no change of the vehicle in the window.
+    const bool changed = ws_.changed();
     replaceRows(drivers, *fresh);
+    ws_.setChanged(changed);
     driverStamp_ = stamp;
     driversLoaded_ = true;
     driversDirty_ = false;
@@ -279,8 +282,22 @@ void VehicleFiles::loadSharedDrivers() {
 
 // ---------------------------------------------------------------- opening
 
+// Opening replaces whatever the window holds. An open vehicle is closed by
+// New; records typed into the window before any file was named would vanish
+// without a word, so they are offered for saving first.
+bool VehicleFiles::closeBeforeOpening() {
+    if (ws_.isOpen())
+        return pressNew();
+    if (!ws_.changed())
+        return true;
+    const Prompter::Button answer = prompter().question(mes(0));
+    if (answer == Prompter::Yes)
+        return pressSave() && pressNew();
+    return answer == Prompter::No;
+}
+
 bool VehicleFiles::openFile() {
-    if (ws_.isOpen() && !pressNew())
+    if (!closeBeforeOpening())
         return false;
     QString folder = settingsIni().readString(Key::LastDir, platform::programFolder());
     if (folder.isEmpty() || !QDir(folder).exists())
@@ -293,7 +310,7 @@ bool VehicleFiles::openFile() {
 }
 
 bool VehicleFiles::openRecent(const QString &fuelFile) {
-    if (ws_.isOpen() && !pressNew())
+    if (!closeBeforeOpening())
         return false;
     if (!QFile::exists(fuelFile) || !folderAccepted(fuelFile))
         return false;

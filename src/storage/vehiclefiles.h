@@ -57,7 +57,8 @@ public:
     // newfilebtnClick: closes the open vehicle. False when the user's "Save
     // changes?" led to a save that did not happen; then nothing was closed.
     bool newFile();
-    // openfilebtnClick: closes the open vehicle, asks for a fuel file, opens it.
+    // openfilebtnClick: closes the open vehicle (or offers unsaved records of
+    // an unnamed one for saving), asks for a fuel file, opens it.
     bool openFile();
     // MostRecentFiles1MenuClick: closes the open vehicle and opens `fuelFile`.
     bool openRecent(const QString &fuelFile);
@@ -120,6 +121,7 @@ private:
     void runStep(Step s);
     bool pressSave();
     bool pressNew();
+    bool closeBeforeOpening();
     bool folderAccepted(const QString &fuelFile);
     bool openVehicle(const QString &fuelFile, OpenPath path);
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);

@@ -178,7 +178,7 @@ TEST_F(VehicleFilesTest, OpeningASetWithOnlyTheFuelFile) {
     fillGrid(ws.grid(Module::Events), 3, 2); // rows of no vehicle: must go
     ws.disabledList = QStringList{"Solo"};
 
-    prompts.answerFile(path("Solo.abc"));
+    prompts.answer(Prompter::No).answerFile(path("Solo.abc"));
     ASSERT_TRUE(files.openFile());
     EXPECT_EQ(ws.vehicleName(), "Solo");
     EXPECT_EQ(ws.basePath(), path("Solo"));
@@ -188,6 +188,26 @@ TEST_F(VehicleFilesTest, OpeningASetWithOnlyTheFuelFile) {
     EXPECT_TRUE(files.vehicleInactive());
     EXPECT_TRUE(folder.exists("Solo.ini")); // created with the lock taken
     EXPECT_EQ(settingsIni().readString(Key::LastDir, {}), folder.path());
+}
+
+TEST_F(VehicleFilesTest, RecordsTypedBeforeAnyFileIsNamedAreOfferedForSavingBeforeAnOpen) {
+    createSet("Golf");
+    fillGrid(ws.grid(Module::Trips), 4, 2);
+    ASSERT_TRUE(ws.changed());
+
+    // Yes, then the save dialog cancelled: nothing opens, the rows stay.
+    prompts.answer(Prompter::Yes).answerFile(QString());
+    EXPECT_FALSE(files.openFile());
+    EXPECT_EQ(ws.grid(Module::Trips).rows(), 2);
+    EXPECT_TRUE(ws.changed());
+
+    // Yes and a name: the rows are saved and closed before the open.
+    prompts.answer(Prompter::Yes).answerFile(path("Polo")).answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(ws.vehicleName(), "Golf");
+    EXPECT_TRUE(folder.exists("Polo.fqt"));
+    EXPECT_EQ(vehicleIni("Polo").readString("Connect", "Locked", {}), "0");
+    EXPECT_TRUE(prompts.scriptDone());
 }
 
 TEST_F(VehicleFilesTest, FilesOutsideTheNetworkFolderAreRefused) {
@@ -548,6 +568,7 @@ TEST_F(VehicleFilesTest, SaveAsOverTheSameBaseKeepsTheLock) {
     fillGrid(ws.grid(Module::Fuel), 0, 1);
     SaveGridToTextFile(ws.grid(Module::Fuel), path("Golf.abc"));
     ws.grid(Module::Fuel).clearRows();
+    ws.setChanged(false);
     prompts.answerFile(path("Golf.abc"));
     ASSERT_TRUE(files.openFile());
     prompts.answerFile(path("Golf"));

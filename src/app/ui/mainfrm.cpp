@@ -329,13 +329,14 @@ void Tmainfrm::buildTopPanel() {
     };
     connect(add("openfilebtn", "Open", "Open an existing file", "document-open"),
             &QAction::triggered, this, &Tmainfrm::openfilebtnClick);
-    savebtn = add("savebtn", "Save", "Save the current file", "document-save");
+    savebtn = add("savebtn", "Save File", "Save the current file", "document-save");
     connect(savebtn, &QAction::triggered, this, [this] { savebtnClick(); });
-    connect(
-        add("saveasbtn", "Save As", "Save the current file under a new name", "document-save-as"),
-        &QAction::triggered, this, &Tmainfrm::SaveAs1Click);
-    connect(add("newfilebtn", "New", "Create a new file", "document-new"), &QAction::triggered,
-            this, &Tmainfrm::newfilebtnClick);
+    connect(add("saveasbtn", "Save File As",
+                "Save the current file as a new one with the same content", "document-save-as"),
+            &QAction::triggered, this, &Tmainfrm::saveasbtnClick);
+    connect(add("newfilebtn", "New File", "Close current file and create an unsaved new one",
+                "document-new"),
+            &QAction::triggered, this, &Tmainfrm::newfilebtnClick);
     toppanel->addSeparator();
     onlinedb = add("onlinedb", "Online DB", "Online Database View", "view-refresh");
     onlinedb->setEnabled(false);
@@ -481,11 +482,12 @@ void Tmainfrm::buildMenus() {
     file->addSeparator();
     connect(item(file, "OpenFile2", "Open File"), &QAction::triggered, this,
             &Tmainfrm::openfilebtnClick);
-    connect(item(file, "NewFile1", "New File"), &QAction::triggered, this,
+    connect(item(file, "newfile1", "New File"), &QAction::triggered, this,
             &Tmainfrm::newfilebtnClick);
     SaveFile1 = item(file, "SaveFile1", "Save File");
     connect(SaveFile1, &QAction::triggered, this, [this] { savebtnClick(); });
-    connect(item(file, "SaveAs1", "Save As"), &QAction::triggered, this, &Tmainfrm::SaveAs1Click);
+    connect(item(file, "SaveFileAs1", "Save File As"), &QAction::triggered, this,
+            &Tmainfrm::saveasbtnClick);
     RecentFiles1 = menu(file, "RecentFiles1", "Recent Files");
     connect(RecentFiles1, &QMenu::aboutToShow, this, &Tmainfrm::fillRecentFiles);
     file->addSeparator();
@@ -930,8 +932,7 @@ void Tmainfrm::reopenLastVehicle() {
     const bool opened = commands_->reopenAtStartup(path);
     if (opened) {
         workspace_.summary.VehicleName = workspace_.vehicleName();
-        disabledbtn->setVisible(
-            workspace_.disabledList.contains(workspace_.vehicleName(), Qt::CaseInsensitive));
+        disabledbtn->setVisible(workspace_.disabledList.contains(workspace_.vehicleName()));
     }
     workspace_.setChanged(false);
     setSaveEnabled(!opened);
@@ -1164,8 +1165,8 @@ bool Tmainfrm::savebtnClick() {
     return saved;
 }
 
-void Tmainfrm::SaveAs1Click() {
-    HandlerTrace(label("SaveAs1Click"), [this] { commands_->saveAs(); });
+void Tmainfrm::saveasbtnClick() {
+    HandlerTrace(label("saveasbtnClick"), [this] { commands_->saveAs(); });
 }
 
 void Tmainfrm::newfilebtnClick() {

@@ -82,7 +82,7 @@ public:
     // Commands of the window, as the buttons and menus run them.
     void openfilebtnClick();
     bool savebtnClick(); // true when the vehicle was saved
-    void SaveAs1Click();
+    void saveasbtnClick();
     void newfilebtnClick();
     void MostRecentFiles1MenuClick(const QString &fileName);
     void exitbtnClick();

@@ -74,7 +74,7 @@ TEST_F(VehicleFilesMenu, SaveNewOpenSaveAsAndRecentThroughTheFileMenu) {
     EXPECT_FALSE(w->findChild<QAction *>(QStringLiteral("SaveFile1"))->isEnabled());
 
     // New closes it and frees the lock.
-    clickFile("NewFile1");
+    clickFile("newfile1");
     EXPECT_FALSE(ws().isOpen());
     EXPECT_EQ(fuel.rows(), 0);
     EXPECT_EQ(labelText("vehiclename"), "");
@@ -94,7 +94,7 @@ TEST_F(VehicleFilesMenu, SaveNewOpenSaveAsAndRecentThroughTheFileMenu) {
 
     // Save As moves the vehicle to its new name.
     prompts.answerFile(path("Polo"));
-    clickFile("SaveAs1");
+    clickFile("SaveFileAs1");
     EXPECT_TRUE(folder.exists("Polo.fqf"));
     EXPECT_EQ(labelText("vehiclename"), "Polo");
     EXPECT_EQ(IniFile(path("Polo.ini")).readString("VehicleData", "RegNumber", {}), "AB-123");
@@ -121,10 +121,10 @@ TEST_F(VehicleFilesMenu, AVanishedRecentFileIsReportedAndDropped) {
     fuel.setCell(fuel.addRow(), 0, QStringLiteral("x"));
     prompts.answerFile(path("Golf"));
     clickFile("SaveFile1");
-    clickFile("NewFile1");
+    clickFile("newfile1");
     prompts.answerFile(path("Golf.fqf"));
     clickFile("OpenFile2");
-    clickFile("NewFile1");
+    clickFile("newfile1");
     QFile::remove(path("Golf.fqf"));
 
     clickFile("RecentFiles1");
