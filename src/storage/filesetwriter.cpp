@@ -123,18 +123,46 @@ void FileSetWriter::addBytes(const QByteArray &bytes, const QString &target) {
 }
 
 void FileSetWriter::commit() {
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        const Staged &s = files_[i];
-        if (std::rename(QFile::encodeName(s.temp).constData(),
-                        QFile::encodeName(s.target).constData()) != 0) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            for (std::size_t j = i; j < files_.size(); ++j)
-                QFile::remove(files_[j].temp);
-            committed_ = true;
-            createError(s.target, reason);
-        }
-    }
     committed_ = true;
+    // Each old file stays reachable under a second name until every new one
+    // is in place, so a rename refused half-way (a file of another user in a
+    // shared folder) puts back the files already replaced.
+    const std::size_t n = files_.size();
+    std::vector<QByteArray> targets, temps, olds(n);
+    std::vector<bool> existed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        targets.push_back(QFile::encodeName(files_[i].target));
+        temps.push_back(QFile::encodeName(files_[i].temp));
+        struct stat st;
+        existed[i] = ::lstat(targets[i].constData(), &st) == 0;
+        const QByteArray old = temps[i] + ".old";
+        if (existed[i] && ::link(targets[i].constData(), old.constData()) == 0)
+            olds[i] = old;
+    }
+    auto dropOlds = [&] {
+        for (const QByteArray &old : olds)
+            if (!old.isEmpty())
+                ::unlink(old.constData());
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::rename(temps[i].constData(), targets[i].constData()) == 0)
+            continue;
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!olds[j].isEmpty()) {
+                // Not put back, the old file is kept under its second name.
+                std::rename(olds[j].constData(), targets[j].constData());
+                olds[j].clear();
+            } else if (!existed[j]) {
+                ::unlink(targets[j].constData());
+            }
+        }
+        for (std::size_t j = i; j < n; ++j)
+            ::unlink(temps[j].constData());
+        dropOlds();
+        createError(files_[i].target, reason);
+    }
+    dropOlds();
 }
 
 QByteArray readWholeFile(const QString &path) {

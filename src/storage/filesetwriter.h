@@ -25,7 +25,8 @@ public:
     // Stage raw bytes for `target`. Throws FqException.
     void addBytes(const QByteArray &bytes, const QString &target);
     // Rename every staged file into place, in the order staged. Throws
-    // FqException when a rename fails; the files renamed before it stay.
+    // FqException when a rename fails; the files renamed before it are put
+    // back as they were (where the file system links files).
     void commit();
 
     int staged() const { return int(files_.size()); }

@@ -62,6 +62,20 @@ TEST(FileSetWriter, AFailureHalfWayLeavesEveryOldFile) {
     EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
 }
 
+TEST(FileSetWriter, ARenameRefusedHalfWayPutsBackTheFilesAlreadyReplaced) {
+    TempProgramFolder folder;
+    folder.write("a.fqf", "old a");
+    folder.write("c.fqt/blocker", "x"); // a folder in the way: its rename fails
+    FileSetWriter writer;
+    writer.addBytes("new a", folder.file("a.fqf"));
+    writer.addBytes("new b", folder.file("b.fqm"));
+    writer.addBytes("new c", folder.file("c.fqt"));
+    EXPECT_THROW(writer.commit(), FqException);
+    EXPECT_EQ(folder.read("a.fqf"), "old a");
+    EXPECT_FALSE(folder.exists("b.fqm"));
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
+}
+
 TEST(FileSetWriter, KeepsPermissionsAndLinks) {
     TempProgramFolder folder;
     folder.write("real/data.fqf", "old");
