@@ -15,8 +15,10 @@ int main(int argc, char **argv) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // painted once
     QThread::msleep(3000);
 
+    // The application title. It is not made the display name: the window
+    // system would append that to every title, and the main window's title
+    // already begins with it.
     QApplication::setApplicationName(QStringLiteral("Fendelquist"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Fendelquist"));
 
     int result = 0;
     {

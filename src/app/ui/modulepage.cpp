@@ -4,8 +4,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,6 +70,7 @@ ModulePage::ModulePage(const QString &pageName, GridModel *model, const QString 
     // Columns can be hidden in every module grid but the shared driver table.
     view_->setColumnsHideable(gridName != QLatin1String("NextGrid9"));
     layout_->addWidget(view_, 1);
+    fitColumnsToHeaders();
 
     popup_ = new QMenu(this);
     popup_->setObjectName(popupName);
@@ -76,6 +79,17 @@ ModulePage::ModulePage(const QString &pageName, GridModel *model, const QString 
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { popup_->exec(view_->mapToGlobal(pos)); });
+}
+
+// A column starts at least as wide as its header caption, so that no caption
+// is cut off; a stored layout loaded at start-up replaces these widths.
+void ModulePage::fitColumnsToHeaders() {
+    const QHeaderView *header = view_->table()->horizontalHeader();
+    for (int c = 0; c < model_->columns(); ++c) {
+        GridColumn &column = model_->column(c);
+        column.width = qMax(column.width, header->sectionSizeHint(c));
+    }
+    model_->columnsChanged();
 }
 
 QToolButton *ModulePage::addButton(const QString &name, const QString &hint,

@@ -39,6 +39,8 @@ protected:
     QVBoxLayout *pageLayout() const { return layout_; }
 
 private:
+    void fitColumnsToHeaders();
+
     GridModel *model_;
     GridView *view_;
     QVBoxLayout *layout_;

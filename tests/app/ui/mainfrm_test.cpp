@@ -332,6 +332,24 @@ TEST_F(MainWindow, ExitWithoutVehicleStoresPageAndPanelHeight) {
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_F(MainWindow, FuelPanelHeightComesBackAsStoredAndFollowsTheUser) {
+    setting("FuelPanelHeight", QStringLiteral("220"));
+    start();
+    w->show();
+    QTRY_COMPARE(w->fuelpanel->height(), 220);
+    // The user drags the splitter; exit stores the new height.
+    w->mainsplit->setSizes({260, w->mainsplit->height() - 260});
+    act("exitbtn")->trigger();
+    EXPECT_EQ(stored("FuelPanelHeight"), "260");
+    w.reset();
+
+    start();
+    w->show();
+    QTRY_COMPARE(w->fuelpanel->height(), 260);
+    w->close();
+    EXPECT_EQ(stored("FuelPanelHeight"), "260"); // no drift from start to start
+}
+
 TEST_F(MainWindow, ExitWithUnsavedChanges) {
     const struct {
         const char *what;

@@ -75,7 +75,7 @@ VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(pa
     TntSpeedButton7->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     fixedLayout->addWidget(TntSpeedButton7, 0, Qt::AlignRight);
     fixedLayout->addStretch(1);
-    layout->addWidget(fixed, 1);
+    layout->addWidget(fixed, 3); // room for all six tabs
 
     auto *items = new QGroupBox(QStringLiteral("User-defined vehicle data"), this);
     items->setObjectName(QStringLiteral("userdefinedgrp"));
@@ -83,7 +83,7 @@ VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(pa
     NextGrid6 = new GridView(model, items);
     NextGrid6->setObjectName(QStringLiteral("NextGrid6"));
     itemsLayout->addWidget(NextGrid6);
-    layout->addWidget(items, 1);
+    layout->addWidget(items, 2);
 
     vehicledatapopup = new QMenu(this);
     vehicledatapopup->setObjectName(QStringLiteral("vehicledatapopup"));
