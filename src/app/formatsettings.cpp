@@ -243,10 +243,12 @@ QString FormatSettings::setDateSeparator(QChar c) {
 }
 
 QString FormatSettings::setTimeSeparator(QChar c) {
-    if (c.isNull())
-        return QStringLiteral("The time separator cannot be empty");
-    timeSeparator_ = c;
-    return {};
+    // Times stand in date cells of the record files too: a "|" there would
+    // come back as a line break.
+    const QString why = checkSeparator(c);
+    if (why.isEmpty())
+        timeSeparator_ = c;
+    return why;
 }
 
 QString FormatSettings::setShortDateFormat(const QString &pattern) {

@@ -142,9 +142,11 @@ TEST_F(FormatSettingsTest, OverridesThatWouldBreakStoredDataAreRefused) {
     for (const QChar c : {u';', u'|', u'"', u'7', u'a', u'Z', u' '}) {
         EXPECT_NE(f.setDecimalSeparator(c), "") << QString(c).toStdString();
         EXPECT_NE(f.setDateSeparator(c), "") << QString(c).toStdString();
+        EXPECT_NE(f.setTimeSeparator(c), "") << QString(c).toStdString();
     }
     EXPECT_EQ(f.decimalSeparator(), u'.');
     EXPECT_EQ(f.dateSeparator(), u'/');
+    EXPECT_EQ(f.timeSeparator(), u':');
     for (const char *bad : {"dd mmm yyyy", "dd/mm", "mm/yyyy", "dd/dd/yyyy", "hh:nn", ""})
         EXPECT_NE(f.setShortDateFormat(bad), "") << bad;
     EXPECT_EQ(f.shortDateFormat(), "dd/mm/yyyy");
