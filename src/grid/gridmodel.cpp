@@ -154,6 +154,7 @@ void GridModel::setColumnPosition(int col, int position) {
     if (col < 0 || col >= n)
         return;
     position = std::clamp(position, 0, n - 1);
+    normalizePositions(); // slots set by hand through column() may not form a permutation
     std::vector<int> order(n);
     for (int c = 0; c < n; ++c)
         order[columns_[c].position] = c;

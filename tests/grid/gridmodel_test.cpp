@@ -188,6 +188,11 @@ TEST(GridModel, PositionsAlwaysFormAPermutation) {
     EXPECT_EQ(g.columnAtPosition(0), 2);
     EXPECT_EQ(g.columnAtPosition(1), 0);
     EXPECT_EQ(g.columnAtPosition(2), 1);
+    g.column(0).position = 9; // set by hand, out of range
+    g.setColumnPosition(1, 0);
+    EXPECT_EQ(g.columnAtPosition(0), 1);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_GE(g.columnAtPosition(p), 0) << p;
 }
 
 TEST(GridModel, DateCellsReadWithTheTimeFormatsInForce) {
