@@ -11,8 +11,8 @@ struct VehicleFileSet {
     QString fuelFile; // the fuel file as chosen; normally basePath + ".fqf"
     QString basePath; // VehicleBasePath
 
-    // The set of an existing fuel file: whatever its last four characters are,
-    // they are the extension.
+    // The set of an existing fuel file: its four-character extension, whatever
+    // it is, is cut; a name without one is the base path whole.
     static VehicleFileSet fromFuelFile(const QString &fuelFile);
     // The set named in the save dialog: a name ending in ".fqf" is the fuel
     // file itself, any other name is the base path (".fqf" is appended).

@@ -14,6 +14,13 @@ TEST(VehicleFileSet, AnyFourCharacterExtensionIsCut) {
     EXPECT_TRUE(set.moduleFile(Module::Drivers).isEmpty());
     EXPECT_EQ(set.iniFile(), "/data/cars/Golf.ini");
     EXPECT_EQ(set.logbookFile(), "/data/cars/Golf_log.dat");
+
+    // Without an extension nothing is cut: the files stay in the vehicle's folder.
+    for (const char *name : {"/data/cars/abc", "/data/cars/Golf_fqf"}) {
+        const auto bare = VehicleFileSet::fromFuelFile(name);
+        EXPECT_EQ(bare.basePath, name);
+        EXPECT_EQ(bare.iniFile(), QString(name) + ".ini");
+    }
 }
 
 TEST(VehicleFileSet, SaveDialogNaming) {
