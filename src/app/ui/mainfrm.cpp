@@ -675,9 +675,16 @@ void Tmainfrm::connectVehicleFiles() {
         files.setDefaultDriver(text);
         workspace_.setChanged(true);
     });
-    connect(&files, &VehicleFiles::vehicleOpened, this,
-            [this, &files] { disabledbtn->setVisible(files.vehicleInactive()); });
-    connect(&files, &VehicleFiles::vehicleClosed, disabledbtn, &QWidget::hide);
+    // New Entry is for the open vehicle: an open enables it, closing disables it.
+    QAction *newEntry = menuBar()->findChild<QMenu *>(QStringLiteral("NewEntry1"))->menuAction();
+    connect(&files, &VehicleFiles::vehicleOpened, this, [this, &files, newEntry] {
+        disabledbtn->setVisible(files.vehicleInactive());
+        newEntry->setEnabled(true);
+    });
+    connect(&files, &VehicleFiles::vehicleClosed, this, [this, newEntry] {
+        disabledbtn->hide();
+        newEntry->setEnabled(false);
+    });
     // The working methods of this window that opening, saving and New run;
     // the other steps are filled in by their modules.
     files.setStepHandler([this](VehicleFiles::Step step) {

@@ -79,10 +79,14 @@ TEST_F(VehicleFilesMenu, SaveNewOpenSaveAsAndRecentThroughTheFileMenu) {
     EXPECT_EQ(fuel.rows(), 0);
     EXPECT_EQ(labelText("vehiclename"), "");
     EXPECT_EQ(IniFile(path("Golf.ini")).readString("Connect", "Locked", {}), "0");
+    QAction *newEntry = fileMenu()->findChild<QMenu *>(QStringLiteral("NewEntry1"))->menuAction();
+    EXPECT_FALSE(newEntry->isEnabled());
+    EXPECT_TRUE(w->findChild<QAction *>(QStringLiteral("SaveFile1"))->isEnabled());
 
     // Open brings it back; the registration number typed in reaches its file.
     prompts.answerFile(path("Golf.fqf"));
     clickFile("OpenFile2");
+    EXPECT_TRUE(newEntry->isEnabled());
     ASSERT_EQ(fuel.rows(), 1);
     EXPECT_EQ(fuel.cell(0, 0), "first");
     EXPECT_EQ(labelText("vehiclename"), "Golf");
