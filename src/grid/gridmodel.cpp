@@ -505,7 +505,18 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return true;
     }
     if (role == Qt::EditRole) {
-        setCell(index.row(), index.column(), value.toString());
+        QString text = value.toString();
+        if (col.kind == ColumnKind::Integer || col.kind == ColumnKind::Image) {
+            // An integer cell that is no integer would stop the next load of
+            // the saved file at its row: such an edit is refused.
+            bool ok = true;
+            const QString t = text.trimmed();
+            const int v = t.isEmpty() ? 0 : t.toInt(&ok);
+            if (!ok)
+                return false;
+            text = QString::number(v);
+        }
+        setCell(index.row(), index.column(), text);
         return true;
     }
     return false;

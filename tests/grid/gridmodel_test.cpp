@@ -223,3 +223,18 @@ TEST(GridModel, DateCellsReadWithTheTimeFormatsInForce) {
     }
     formatSettings() = saved;
 }
+
+TEST(GridModel, AnEditOfAnIntegerCellMustBeAnInteger) {
+    GridModel g({col("n", ColumnKind::Integer)});
+    const int r = g.addRow();
+    const struct {
+        const char *typed;
+        bool taken;
+        const char *stored;
+    } cases[] = {{" 42 ", true, "42"}, {"", true, "0"},    {"4x", false, "0"},
+                 {"1.5", false, "0"},  {"-7", true, "-7"}, {"99999999999", false, "-7"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(g.setData(g.index(r, 0), QString::fromLatin1(c.typed)), c.taken) << c.typed;
+        EXPECT_EQ(g.cell(r, 0), c.stored) << c.typed;
+    }
+}
