@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -292,6 +293,25 @@ TEST_F(MainWindow, SetupPanelControlsWriteTheirKeys) {
     child<QToolButton>("centeralignmentbtn")->click();
     EXPECT_EQ(stored("Alignment"), "1");
     EXPECT_EQ(w->workspace().grid(Module::Payments).column(6).alignment, Qt::AlignCenter);
+
+    // The check boxes of the messages page and the flexible report.
+    const struct {
+        const char *box, *key;
+    } boxes[] = {{"allowadminmes", "AllowAdminMes"},
+                 {"checkadminmes", "CheckAdminMes"},
+                 {"newmessage", "NewMessageNotification"},
+                 {"labelchk", "FlexLabel"},
+                 {"legendchk", "FlexLegend"},
+                 {"dchk", "Flex3D"}};
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.box);
+        QCheckBox *box = child<QCheckBox>(b.box);
+        const bool before = box->isChecked();
+        box->click();
+        EXPECT_EQ(stored(b.key), before ? "0" : "1");
+        box->click();
+        EXPECT_EQ(stored(b.key), before ? "1" : "0");
+    }
 }
 
 TEST_F(MainWindow, DecimalPromptsTakeZeroToFifteen) {
