@@ -47,13 +47,13 @@ bool load(GridModel &grid, const QString &file, QByteArray *stamp) {
     if (stamp)
         *stamp = stampOf(bytes);
     // The file says itself whether it is scrambled: our writer always starts
-    // with the mark, and the key never scrambles the mark into itself. A file
-    // that shows neither form follows the installation's flag.
-    if (!startsWithMark(bytes)) {
-        QByteArray plain = EnDecrypt(bytes, key());
-        if (startsWithMark(plain) || settingsIni().readBool(Key::DDbEc))
-            bytes = std::move(plain);
-    }
+    // with the mark. A file that shows neither form, or both (a key that
+    // scrambles the mark into itself), follows the installation's flag.
+    QByteArray plain = EnDecrypt(bytes, key());
+    const bool rawMarked = startsWithMark(bytes);
+    const bool plainMarked = startsWithMark(plain);
+    if (plainMarked != rawMarked ? plainMarked : settingsIni().readBool(Key::DDbEc))
+        bytes = std::move(plain);
     LoadGridFromTextBytes(grid, bytes);
     return true;
 }

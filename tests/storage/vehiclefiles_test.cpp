@@ -419,6 +419,19 @@ TEST_F(VehicleFilesTest, DriverDatabaseIsReadInMemoryAndWrittenOnlyWhenChanged) 
     EXPECT_EQ(folder.read("driver.fqd"), stored);
 }
 
+TEST_F(VehicleFilesTest, AKeyThatScramblesTheMarkIntoItselfStillReadsTheDriversBack) {
+    settingsIni().writeInteger("Settings", "DriverDatabaseKey", 0xFFFF);
+    fillWorkspace(ws, 2);
+    const QStringList drivers = gridRows(ws.grid(Module::Drivers));
+    prompts.answerFile(path("Golf"));
+    ASSERT_TRUE(files.save());
+    const QByteArray stored = folder.read("driver.fqd");
+    ASSERT_TRUE(stored.startsWith("\xFF\xFE"));
+    ASSERT_NE(EnDecrypt(stored, 0xFFFF), stored);
+    ASSERT_TRUE(files.newFile());
+    EXPECT_EQ(gridRows(ws.grid(Module::Drivers)), drivers);
+}
+
 TEST_F(VehicleFilesTest, AnUnreadableDriverDatabaseIsNeverWrittenOver) {
     fillGrid(ws.grid(Module::Fuel), 0, 1);
     prompts.answerFile(path("Golf"));

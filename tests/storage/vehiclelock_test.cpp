@@ -84,10 +84,11 @@ TEST_F(LockFixture, ReleaseOnlyFreesOurOwnLock) {
 }
 
 TEST_F(LockFixture, TheUserWhoseWriteWasLostIsWarned) {
-    // Bob writes the lock right after alice did, before she reads it back.
+    // Bob, on another machine, writes the lock right after alice did, before
+    // she reads it back.
     VehicleLock::setAfterWriteHookForTest([&] {
         VehicleLock::setAfterWriteHookForTest({});
-        ini.writeString("Connect", "UserName", "bob");
+        IniFile(path).writeString("Connect", "UserName", "bob");
     });
     const auto holder = alice.take();
     ASSERT_TRUE(holder);
@@ -97,7 +98,7 @@ TEST_F(LockFixture, TheUserWhoseWriteWasLostIsWarned) {
     ini.writeBool("Connect", "Locked", false);
     VehicleLock::setAfterWriteHookForTest([&] {
         VehicleLock::setAfterWriteHookForTest({});
-        ini.writeString("Connect", "UserName", "bob");
+        IniFile(path).writeString("Connect", "UserName", "bob");
     });
     prompts.answer(Prompter::No);
     EXPECT_FALSE(alice.saveCheck());
