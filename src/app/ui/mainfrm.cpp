@@ -689,10 +689,17 @@ void Tmainfrm::connectVehicleFiles() {
     // the other steps are filled in by their modules.
     files.setStepHandler([this](VehicleFiles::Step step) {
         switch (step) {
-        case VehicleFiles::Step::SetIndicators: SetIndicators(); break;
-        case VehicleFiles::Step::MakeBackupZip: dailyBackupStep(); break;
-        case VehicleFiles::Step::Upload: uploadOnlineRow(); break;
-        default: break;
+        case VehicleFiles::Step::SetIndicators:
+            SetIndicators();
+            break;
+        case VehicleFiles::Step::MakeBackupZip:
+            dailyBackupStep();
+            break;
+        case VehicleFiles::Step::Upload:
+            uploadOnlineRow();
+            break;
+        default:
+            break;
         }
     });
 }
@@ -802,8 +809,10 @@ void Tmainfrm::FormCreate() {
     step([&] { reopenLastVehicle(); });
     bottompanel->hide();
     step([&] {
+        // A page whose tab is hidden is not brought up: it would show
+        // without any tab selected.
         const int last = ini.readInteger(Key::LastPage, 0);
-        if (last >= 0 && last < pages->count())
+        if (last >= 0 && last < pages->count() && pages->isTabVisible(last))
             pages->setCurrentIndex(last);
     });
     setWindowState(windowState() | Qt::WindowMaximized);

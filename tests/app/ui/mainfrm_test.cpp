@@ -187,6 +187,15 @@ TEST_F(MainWindow, SecondStartRestoresSwitchesPagesLayoutsAndLanguage) {
     EXPECT_EQ(w->workspace().grid(Module::Fuel).column(2).header, "Tacho");
 }
 
+TEST_F(MainWindow, ALastPageWhoseTabIsHiddenIsNotShown) {
+    setting("ShowTripPage", QStringLiteral("0"));
+    setting("LastPage", QStringLiteral("5"));
+    start();
+    QTabWidget *pages = w->pagesWidget();
+    EXPECT_TRUE(pages->isTabVisible(pages->currentIndex()));
+    EXPECT_EQ(pages->currentIndex(), Tmainfrm::MessagesPageIndex);
+}
+
 TEST_F(MainWindow, MenuSwitchesWriteTheOppositeOfTheirMark) {
     start();
     const struct {
