@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/alignment.h"
 #include "app/applogs.h"
@@ -833,6 +834,17 @@ void Tmainfrm::FormCreate() {
     step([&] { loadMessageStore(); });
     step([&] { showHelpFiles(); });
     step([&] { applyMessageRule(); });
+    hideEmptyMenus();
+}
+
+// A menu with nothing to show in it is left out rather than opening empty.
+void Tmainfrm::hideEmptyMenus() {
+    for (const char *name : {"Help1", "NetworkMode1"}) {
+        QMenu *menu = findChild<QMenu *>(QLatin1String(name));
+        const QList<QAction *> items = menu->actions();
+        menu->menuAction()->setVisible(
+            std::any_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); }));
+    }
 }
 
 void Tmainfrm::openSharedObjects() {

@@ -138,6 +138,7 @@ private:
     void listIndicatorFile();
     void SetIndicators();
     void showHelpFiles();
+    void hideEmptyMenus();
     void loadMessageStore();
     void applyMessageRule();
 

@@ -116,6 +116,8 @@ TEST_F(MainWindow, FirstStartWithNoFiles) {
     EXPECT_TRUE(w->bottompanel->isHidden());
     EXPECT_TRUE(w->disabledbtn->isHidden());
     EXPECT_TRUE(act("OpenErrorlog1")->isVisible() == false);
+    // Help holds only the hidden file items here: it is left out.
+    EXPECT_FALSE(w->findChild<QMenu *>(QStringLiteral("Help1"))->menuAction()->isVisible());
     EXPECT_EQ(w->windowTitle(), "Fendelquist");
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
 
@@ -162,6 +164,7 @@ TEST_F(MainWindow, SecondStartRestoresSwitchesPagesLayoutsAndLanguage) {
     start();
     EXPECT_EQ(stored("Starts"), "8");
     EXPECT_TRUE(act("OpenErrorlog1")->isVisible());
+    EXPECT_TRUE(w->findChild<QMenu *>(QStringLiteral("Help1"))->menuAction()->isVisible());
     EXPECT_EQ(appLogs().errorlog().value(0), "12.01.2026 10:00:00 EConvertError: old");
     EXPECT_TRUE(act("autosave")->isChecked());
     EXPECT_FALSE(act("realtimefuelcheck")->isChecked());
