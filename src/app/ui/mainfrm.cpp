@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -657,6 +658,34 @@ void Tmainfrm::buildStatusBar() {
     bar->addWidget(statusPanels[2], 1);
 }
 
+// The record buttons of the pages after an open: nothing is selected, so
+// edit, delete and attach wait for a click; the fuel and maintenance records
+// can be exported at once. Each opening path touches its own set of pages.
+static void setModuleButtonsAfterOpen(const Tmainfrm &w, VehicleFiles::OpenPath path,
+                                      bool maintenanceExisted) {
+    using Path = VehicleFiles::OpenPath;
+    auto set = [&w](Module m, std::initializer_list<const char *> names, bool on) {
+        for (const char *name : names)
+            if (QToolButton *b = w.modulePage(m)->button(QLatin1String(name)))
+                b->setEnabled(on);
+    };
+    set(Module::Fuel, {"editfuelbtn", "deletefuelbtn"}, false);
+    if (path != Path::StartUp)
+        set(Module::Fuel, {"attachbtn"}, false);
+    set(Module::Fuel, {"exportfuelbtn"}, true);
+    set(Module::Maintenance, {"editmaintenancebtn", "deletemaintenancebtn", "attachmaintenancebtn"},
+        false);
+    set(Module::Maintenance, {"exportmaintenancebtn"}, path != Path::StartUp || maintenanceExisted);
+    if (path == Path::StartUp)
+        return;
+    set(Module::Events, {"editeventbtn", "deleteeventbtn", "exporteventbtn"}, false);
+    set(Module::Drivers, {"editdriverbtn", "deletedriverbtn", "exportdriverbtn"}, false);
+    set(Module::Parts, {"editpartbtn", "deletepartbtn", "exportpartbtn"}, false);
+    set(Module::Payments, {"editpaymentbtn", "deletepaymentbtn", "exportpaymentbtn"}, false);
+    if (path == Path::Recent)
+        set(Module::Tyres, {"edittirebtn", "deletetirebtn", "exporttirebtn"}, false);
+}
+
 // The vehicle file flows keep the registration number and default driver of
 // the open vehicle; the edits show and change them.
 void Tmainfrm::connectVehicleFiles() {
@@ -678,13 +707,23 @@ void Tmainfrm::connectVehicleFiles() {
     });
     // New Entry is for the open vehicle: an open enables it, closing disables it.
     QAction *newEntry = menuBar()->findChild<QMenu *>(QStringLiteral("NewEntry1"))->menuAction();
-    connect(&files, &VehicleFiles::vehicleOpened, this, [this, &files, newEntry] {
-        disabledbtn->setVisible(files.vehicleInactive());
-        newEntry->setEnabled(true);
-    });
+    connect(&files, &VehicleFiles::vehicleOpened, this,
+            [this, &files, newEntry](VehicleFiles::OpenPath path, bool maintenanceExisted) {
+                disabledbtn->setVisible(files.vehicleInactive());
+                newEntry->setEnabled(true);
+                setModuleButtonsAfterOpen(*this, path, maintenanceExisted);
+            });
     connect(&files, &VehicleFiles::vehicleClosed, this, [this, newEntry] {
         disabledbtn->hide();
         newEntry->setEnabled(false);
+        // No record is selected in the emptied grids.
+        static const QRegularExpression recordButton(
+            QStringLiteral("^(edit|delete|export|attach)"));
+        for (Module m : allModules)
+            if (const ModulePage *page = modulePage(m))
+                for (QToolButton *b : page->findChildren<QToolButton *>())
+                    if (recordButton.match(b->objectName()).hasMatch())
+                        b->setEnabled(false);
     });
     // The working methods of this window that opening, saving and New run;
     // the other steps are filled in by their modules.

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -74,6 +75,9 @@ TEST_F(VehicleFilesMenu, SaveNewOpenSaveAsAndRecentThroughTheFileMenu) {
     EXPECT_FALSE(w->findChild<QAction *>(QStringLiteral("SaveFile1"))->isEnabled());
 
     // New closes it and frees the lock.
+    auto *exportFuel = w->findChild<QToolButton *>(QStringLiteral("exportfuelbtn"));
+    auto *exportTrips = w->findChild<QToolButton *>(QStringLiteral("exporttripbtn"));
+    exportTrips->setEnabled(true); // as a click on a trip row leaves it
     clickFile("newfile1");
     EXPECT_FALSE(ws().isOpen());
     EXPECT_EQ(fuel.rows(), 0);
@@ -81,12 +85,15 @@ TEST_F(VehicleFilesMenu, SaveNewOpenSaveAsAndRecentThroughTheFileMenu) {
     EXPECT_EQ(IniFile(path("Golf.ini")).readString("Connect", "Locked", {}), "0");
     QAction *newEntry = fileMenu()->findChild<QMenu *>(QStringLiteral("NewEntry1"))->menuAction();
     EXPECT_FALSE(newEntry->isEnabled());
+    EXPECT_FALSE(exportTrips->isEnabled());
     EXPECT_TRUE(w->findChild<QAction *>(QStringLiteral("SaveFile1"))->isEnabled());
 
     // Open brings it back; the registration number typed in reaches its file.
     prompts.answerFile(path("Golf.fqf"));
     clickFile("OpenFile2");
     EXPECT_TRUE(newEntry->isEnabled());
+    EXPECT_TRUE(exportFuel->isEnabled());
+    EXPECT_TRUE(w->findChild<QToolButton *>(QStringLiteral("exportmaintenancebtn"))->isEnabled());
     ASSERT_EQ(fuel.rows(), 1);
     EXPECT_EQ(fuel.cell(0, 0), "first");
     EXPECT_EQ(labelText("vehiclename"), "Golf");
