@@ -1170,11 +1170,15 @@ bool Tmainfrm::shutDown(bool *keepOpen) {
         if (workspace_.isOpen()) {
             ini.writeString(Key::OpenLastUsedFileName, workspace_.fuelFilePath());
             ini.writeString(settingsSection, lastFolderKey, platform::programFolder());
-            if (workspace_.changed() && prompter().question(mes(0)) == Prompter::Yes &&
-                !savebtnClick()) {
-                // The save failed or was cancelled: stay, and lose nothing.
-                *keepOpen = true;
-                return;
+            if (workspace_.changed()) {
+                // Cancel (also closing the question) keeps the window, as
+                // does a save that fails or is cancelled: nothing is lost.
+                const Prompter::Button answer =
+                    prompter().question(mes(0), Prompter::Yes | Prompter::No | Prompter::Cancel);
+                if (answer == Prompter::Cancel || (answer == Prompter::Yes && !savebtnClick())) {
+                    *keepOpen = true;
+                    return;
+                }
             }
             commands_->releaseLock();
             if (ini.readBool(Key::AutoUpload, false) && workspace_.needUpload())

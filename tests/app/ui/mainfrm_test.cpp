@@ -394,6 +394,8 @@ TEST_F(MainWindow, ExitWithUnsavedChanges) {
         {"no discards", Prompter::No, true, {"releaseLock"}, true},
         // The save fails: the window stays open and nothing is lost.
         {"failing save", Prompter::Yes, false, {"save"}, false},
+        // Cancel, or closing the question, keeps the window and the edits.
+        {"cancel stays", Prompter::Cancel, true, {}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,7 +407,7 @@ TEST_F(MainWindow, ExitWithUnsavedChanges) {
         EXPECT_EQ(prompts.shown().back().text, "Save changes?");
         EXPECT_EQ(commands->calls, c.calls);
         EXPECT_EQ(w->terminated(), c.terminated);
-        EXPECT_EQ(w->workspace().changed(), !c.saveWorks || c.answer == Prompter::No);
+        EXPECT_EQ(w->workspace().changed(), !(c.answer == Prompter::Yes && c.saveWorks));
         EXPECT_EQ(stored("OpenLastUsedFileName"), folder.file(QStringLiteral("golf.fqf")));
         w.reset();
     }
