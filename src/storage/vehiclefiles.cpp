@@ -260,6 +260,7 @@ bool VehicleFiles::newFile() {
     VehicleSummaryValues &s = ws_.summary;
     s.Distance = s.FuelQuantity = s.TotalCost = s.AverageCost = s.VehicleHealthIndex =
         QStringLiteral("0");
+    emit windowCleared();
     emit pictureChanged({});
     runStep(Step::LoadVehicleData);
     return true;

@@ -111,6 +111,8 @@ public:
 signals:
     void vehicleOpened(VehicleFiles::OpenPath path, bool maintenanceFileExisted);
     void vehicleClosed();
+    // New has emptied the summary of the window (also with no vehicle open).
+    void windowCleared();
     void vehicleSaved();
     // The vehicle picture to show; empty clears it.
     void pictureChanged(const QString &path);

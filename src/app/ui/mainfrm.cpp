@@ -423,10 +423,10 @@ void Tmainfrm::buildFuelPanel() {
     TntPageControl1->setObjectName(QStringLiteral("TntPageControl1"));
     static const struct {
         const char *tab, *labelName;
-    } summary[] = {{"Distance", "distancelbl"},
-                   {"Fuel Quantity", "fuelquantitylbl"},
-                   {"Total Cost", "totalcostlbl"},
-                   {"Average Cost", "averagecostlbl"},
+    } summary[] = {{"Distance", "totaldistance"},
+                   {"Fuel Quantity", "totalfuelquantity"},
+                   {"Total Cost", "totalcost"},
+                   {"Average Cost", "averagecost"},
                    {"Fuel Consumption", "fuelaverage"},
                    {"Fuel Cost", "fuelcost"},
                    {"Maintenance", "maintenancecost"},
@@ -713,7 +713,19 @@ void Tmainfrm::connectVehicleFiles() {
                 newEntry->setEnabled(true);
                 setModuleButtonsAfterOpen(*this, path, maintenanceExisted);
             });
-    connect(&files, &VehicleFiles::vehicleClosed, this, [this, newEntry] {
+    auto emptyLabels = [this](std::initializer_list<const char *> names) {
+        for (const char *name : names)
+            if (auto *label = findChild<QLabel *>(QLatin1String(name)))
+                label->clear();
+    };
+    // New, with or without a vehicle: the summary and the indicator bars start over.
+    connect(&files, &VehicleFiles::windowCleared, this, [this, emptyLabels] {
+        emptyLabels({"totaldistance", "totalfuelquantity", "totalcost", "averagecost", "vhi"});
+        for (QProgressBar *bar : ind)
+            bar->setValue(0);
+    });
+    connect(&files, &VehicleFiles::vehicleClosed, this, [this, newEntry, emptyLabels] {
+        emptyLabels({"fuelaverage", "fuelcost", "maintenancecost", "partcost", "paymentcost"});
         disabledbtn->hide();
         newEntry->setEnabled(false);
         // No record is selected in the emptied grids.

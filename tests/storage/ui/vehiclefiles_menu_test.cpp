@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -78,7 +79,13 @@ TEST_F(VehicleFilesMenu, SaveNewOpenSaveAsAndRecentThroughTheFileMenu) {
     auto *exportFuel = w->findChild<QToolButton *>(QStringLiteral("exportfuelbtn"));
     auto *exportTrips = w->findChild<QToolButton *>(QStringLiteral("exporttripbtn"));
     exportTrips->setEnabled(true); // as a click on a trip row leaves it
+    w->findChild<QLabel *>(QStringLiteral("vhi"))->setText("80%");
+    w->findChild<QLabel *>(QStringLiteral("fuelaverage"))->setText("6.1");
+    w->findChild<QProgressBar *>(QStringLiteral("ind3"))->setValue(40);
     clickFile("newfile1");
+    EXPECT_EQ(labelText("vhi"), "");
+    EXPECT_EQ(labelText("fuelaverage"), "");
+    EXPECT_EQ(w->findChild<QProgressBar *>(QStringLiteral("ind3"))->value(), 0);
     EXPECT_FALSE(ws().isOpen());
     EXPECT_EQ(fuel.rows(), 0);
     EXPECT_EQ(labelText("vehiclename"), "");
