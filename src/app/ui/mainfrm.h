@@ -99,6 +99,10 @@ protected:
     void closeEvent(QCloseEvent *event) override; // FormCloseQuery
 
 public:
+    // No menu of tool bars: the top buttons are shown and hidden only through
+    // View, Top Buttons, which stores the choice.
+    QMenu *createPopupMenu() override { return nullptr; }
+
     // Rows of the tables of switches and layout files.
     struct LayoutFile;
     struct MenuSwitch;

@@ -283,6 +283,7 @@ TEST_F(MainWindow, PageAndPanelTogglesTakeTheStateFromThePage) {
     act("opButtons1")->trigger();
     EXPECT_TRUE(w->toppanel->isHidden());
     EXPECT_EQ(stored("ShowTopButton"), "0");
+    EXPECT_EQ(w->createPopupMenu(), nullptr); // no other way to hide the bar
 }
 
 TEST_F(MainWindow, SetupPanelControlsWriteTheirKeys) {
