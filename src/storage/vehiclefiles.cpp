@@ -475,6 +475,8 @@ void VehicleFiles::showPicture(const VehicleFileSet &set, bool clearWhenMissing)
 // Another installation may have written the shared drivers since they were
 // read here: replacing them then needs the user's word.
 bool VehicleFiles::mayReplaceDrivers() {
+    if (!driversLoaded_ || !driversDirty_)
+        return false;
     if (DriverDatabase::stamp(DriverDatabase::path()) == driverStamp_)
         return true;
     return prompter().question(driversChangedQuestion()) == Prompter::Yes;
@@ -487,7 +489,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     for (Module m : VehicleModules) {
         if (m != Module::Drivers) {
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
-        } else if (withDrivers && driversLoaded_ && driversDirty_ && mayReplaceDrivers()) {
+        } else if (withDrivers) {
             writer.addGrid(ws_.grid(m), DriverDatabase::path(), [&](const QByteArray &plain) {
                 written = DriverDatabase::scramble(plain);
                 return written;
@@ -530,8 +532,10 @@ bool VehicleFiles::save() {
         if (!VehicleLock(ini, user_).saveCheck())
             return false;
     }
+    const bool drivers = mayReplaceDrivers();
+    Busy busy(*this);
     writeVehicleData(set.iniFile());
-    writeSet(set, true);
+    writeSet(set, drivers);
     finishSave();
     return true;
 }
@@ -562,7 +566,9 @@ bool VehicleFiles::saveThroughDialog() {
         if (!VehicleLock(ini, user_).saveCheck())
             return false;
     }
-    writeSet(set, true);
+    const bool drivers = mayReplaceDrivers();
+    Busy busy(*this);
+    writeSet(set, drivers);
     ws_.setFuelFilePath(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
     writeVehicleData(set.iniFile());

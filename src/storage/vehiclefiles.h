@@ -113,6 +113,8 @@ signals:
     void vehicleClosed();
     // New has emptied the summary of the window (also with no vehicle open).
     void windowCleared();
+    // A save writes its files (the window shows the busy cursor meanwhile).
+    void busy(bool on);
     void vehicleSaved();
     // The vehicle picture to show; empty clears it.
     void pictureChanged(const QString &path);
@@ -128,7 +130,17 @@ private:
     bool openVehicle(const QString &fuelFile, OpenPath path);
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
     void writeSet(const VehicleFileSet &set, bool withDrivers);
+    // The drivers grid holds edits of the shared database that may be written.
     bool mayReplaceDrivers();
+    // A save's writing phase: busy(true) on entry, busy(false) on leaving,
+    // also when it fails.
+    struct Busy {
+        explicit Busy(VehicleFiles &f) : files(f) { emit files.busy(true); }
+        ~Busy() { emit files.busy(false); }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+        VehicleFiles &files;
+    };
     void finishSave();
     bool saveThroughDialog();
     QString askSaveName(VehicleFileSet &set);

@@ -280,7 +280,10 @@ TEST_F(VehicleFilesTest, AFailedSaveKeepsEveryOldFileAndTheDirtyFlag) {
         if (target.endsWith(".fqp"))
             throw FqException("Disk full", "EInOutError");
     });
+    QSignalSpy busy(&files, &VehicleFiles::busy);
     EXPECT_THROW(files.save(), FqException);
+    ASSERT_EQ(busy.count(), 2); // the busy cursor is gone again
+    EXPECT_FALSE(busy.last().at(0).toBool());
     auto after = setBytes("Golf");
     for (auto it = before.begin(); it != before.end(); ++it) {
         if (!it.key().endsWith(".ini")) {
