@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -77,6 +78,30 @@ const QString settingsSection = QStringLiteral("Settings");
 
 // The updater beside the program; it is only started, never waited for.
 const QString updaterName = QStringLiteral("ZAVAreduzazEzaruze.exe");
+
+// Leaves a menu out of its parent while none of its items is visible, so that
+// it never opens empty, and brings it back as soon as one is.
+class EmptyMenuHider : public QObject {
+public:
+    explicit EmptyMenuHider(QMenu *menu) : QObject(menu), menu_(menu) {
+        menu->installEventFilter(this);
+        update();
+    }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionChanged ||
+            e->type() == QEvent::ActionRemoved)
+            update();
+        return false;
+    }
+
+private:
+    void update() {
+        const QList<QAction *> items = menu_->actions();
+        menu_->menuAction()->setVisible(
+            std::any_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); }));
+    }
+    QMenu *menu_;
+};
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -502,8 +527,7 @@ void Tmainfrm::buildMenus() {
         a->setChecked(false);
         connect(a, &QAction::triggered, this, [this, &s, a] { menuSwitchClick(s, a); });
     }
-    QMenu *network = menu(prefs, "NetworkMode1", "Network Mode");
-    (void)network;
+    new EmptyMenuHider(menu(prefs, "NetworkMode1", "Network Mode"));
     QAction *lang = item(prefs, "SetLanguage1", "Set Language");
     lang->setVisible(false);
     connect(lang, &QAction::triggered, this, &Tmainfrm::SetLanguage1Click);
@@ -535,6 +559,7 @@ void Tmainfrm::buildMenus() {
     readme->setVisible(false);
     connect(readme, &QAction::triggered, this,
             [] { platform::openWithDesktop(platform::programFile(QStringLiteral("readme.txt"))); });
+    new EmptyMenuHider(help);
 }
 
 void Tmainfrm::buildBottomPanel() {
@@ -891,17 +916,6 @@ void Tmainfrm::FormCreate() {
     step([&] { loadMessageStore(); });
     step([&] { showHelpFiles(); });
     step([&] { applyMessageRule(); });
-    hideEmptyMenus();
-}
-
-// A menu with nothing to show in it is left out rather than opening empty.
-void Tmainfrm::hideEmptyMenus() {
-    for (const char *name : {"Help1", "NetworkMode1"}) {
-        QMenu *menu = findChild<QMenu *>(QLatin1String(name));
-        const QList<QAction *> items = menu->actions();
-        menu->menuAction()->setVisible(
-            std::any_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); }));
-    }
 }
 
 void Tmainfrm::openSharedObjects() {

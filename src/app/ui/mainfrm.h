@@ -142,7 +142,6 @@ private:
     void listIndicatorFile();
     void SetIndicators();
     void showHelpFiles();
-    void hideEmptyMenus();
     void loadMessageStore();
     void applyMessageRule();
 

@@ -118,6 +118,9 @@ TEST_F(MainWindow, FirstStartWithNoFiles) {
     EXPECT_TRUE(act("OpenErrorlog1")->isVisible() == false);
     // Help holds only the hidden file items here: it is left out.
     EXPECT_FALSE(w->findChild<QMenu *>(QStringLiteral("Help1"))->menuAction()->isVisible());
+    act("OpenReadmetxtfile1")->setVisible(true); // an item shown later brings it back
+    EXPECT_TRUE(w->findChild<QMenu *>(QStringLiteral("Help1"))->menuAction()->isVisible());
+    act("OpenReadmetxtfile1")->setVisible(false);
     EXPECT_EQ(w->windowTitle(), "Fendelquist");
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
 
