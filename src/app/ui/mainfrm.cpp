@@ -1287,7 +1287,14 @@ void Tmainfrm::fillRecentFiles() {
     int number = 0;
     for (const QString &path : commands_->recentFiles()) {
         QAction *a = RecentFiles1->addAction(QStringLiteral("&%1  %2").arg(++number).arg(path));
-        connect(a, &QAction::triggered, this, [this, path] { MostRecentFiles1MenuClick(path); });
+        // A vanished file never reaches the open handler: the list reports
+        // it under its own trace label and drops it.
+        connect(a, &QAction::triggered, this, [this, path] {
+            if (QFileInfo::exists(path))
+                MostRecentFiles1MenuClick(path);
+            else
+                commands_->openRecent(path);
+        });
     }
 }
 

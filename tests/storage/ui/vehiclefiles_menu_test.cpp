@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/applogs.h"
 #include "app/inifile.h"
 #include "app/messagetable.h"
 #include "app/ui/mainfrm.h"
@@ -151,6 +152,11 @@ TEST_F(VehicleFilesMenu, AVanishedRecentFileIsReportedAndDropped) {
     fileMenu()->hide();
     clickItem(recent, recent->actions().at(0)->text());
     EXPECT_EQ(prompts.texts().last(), mes(2));
+    // Traced as the list's own report, not as an open.
+    const QStringList log = appLogs().applog();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log.last().endsWith("mainfrm.MostRecentFiles1FileNotExist"));
+    EXPECT_FALSE(log.at(log.size() - 2).endsWith("mainfrm.MostRecentFiles1MenuClick"));
     EXPECT_FALSE(ws().isOpen());
     clickFile("RecentFiles1");
     EXPECT_TRUE(recent->actions().isEmpty());
