@@ -1202,16 +1202,19 @@ bool Tmainfrm::shutDown(bool *keepOpen) {
         if (workspace_.isOpen()) {
             ini.writeString(Key::OpenLastUsedFileName, workspace_.fuelFilePath());
             ini.writeString(settingsSection, lastFolderKey, platform::programFolder());
-            if (workspace_.changed()) {
-                // Cancel (also closing the question) keeps the window, as
-                // does a save that fails or is cancelled: nothing is lost.
-                const Prompter::Button answer =
-                    prompter().question(mes(0), Prompter::Yes | Prompter::No | Prompter::Cancel);
-                if (answer == Prompter::Cancel || (answer == Prompter::Yes && !savebtnClick())) {
-                    *keepOpen = true;
-                    return;
-                }
+        }
+        // Records typed into a window with no file open are unsaved work too.
+        if (workspace_.changed()) {
+            // Cancel (also closing the question) keeps the window, as
+            // does a save that fails or is cancelled: nothing is lost.
+            const Prompter::Button answer =
+                prompter().question(mes(0), Prompter::Yes | Prompter::No | Prompter::Cancel);
+            if (answer == Prompter::Cancel || (answer == Prompter::Yes && !savebtnClick())) {
+                *keepOpen = true;
+                return;
             }
+        }
+        if (workspace_.isOpen()) {
             commands_->releaseLock();
             if (ini.readBool(Key::AutoUpload, false) && workspace_.needUpload())
                 uploadOnlineRow();

@@ -417,6 +417,23 @@ TEST_F(MainWindow, ExitWithUnsavedChanges) {
     }
 }
 
+TEST_F(MainWindow, ExitAsksForRecordsTypedWithNoFileOpen) {
+    start();
+    w->workspace().grid(Module::Events).setCell(w->workspace().grid(Module::Events).addRow(), 0,
+                                                QStringLiteral("typed"));
+    ASSERT_TRUE(w->workspace().changed());
+    prompts.answer(Prompter::Cancel);
+    act("Exit1")->trigger();
+    EXPECT_EQ(prompts.shown().back().text, "Save changes?");
+    EXPECT_FALSE(w->terminated());
+
+    commands->saveResult = true;
+    prompts.answer(Prompter::Yes);
+    act("Exit1")->trigger();
+    EXPECT_EQ(commands->calls, QStringList{QStringLiteral("save")});
+    EXPECT_TRUE(w->terminated());
+}
+
 TEST_F(MainWindow, ClosingTheWindowRunsTheExitSteps) {
     start();
     openVehicle(false);
