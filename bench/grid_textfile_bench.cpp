@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <malloc.h>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -109,50 +111,73 @@ double secondsOf(const std::function<void()> &f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Reads the file and decodes its UTF-16 into a QString, reusing the buffers
+// of the round before: a warm heap and no page faults, so this is plain
+// decoding at its fastest, the yardstick the load is held against.
+class Decoder {
+public:
+    void run(const QString &path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        bytes_.resize(f.size());
+        bytes_.resize(f.read(bytes_.data(), bytes_.size()));
+        text_.resize(bytes_.size() / 2);
+        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        const QChar *end = decoder.appendToBuffer(text_.data(), bytes_);
+        text_.truncate(end - text_.constData());
+        benchmark::DoNotOptimize(text_.data());
+    }
+
+private:
+    QByteArray bytes_;
+    QString text_;
+};
+
 void BM_DecodeUtf16(benchmark::State &state) {
     const QString path = fixture().file(int(state.range(0)));
-    for (auto _ : state) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        QString text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
-        benchmark::DoNotOptimize(text.data());
-    }
+    Decoder decoder;
+    for (auto _ : state)
+        decoder.run(path);
     state.SetBytesProcessed(state.iterations() * fileSize(path));
 }
+
+struct LoadFigures {
+    int rows;
+    double fileMB, loadMs, decodeMs, memory;
+};
+std::map<int, LoadFigures> loadFigures; // the last run of each size
 
 void BM_Load(benchmark::State &state) {
     const int rows = int(state.range(0));
     const QString path = fixture().file(rows);
     const qint64 bytes = fileSize(path);
     GridModel g(fuelColumns());
-    double load = 0, decode = 0;
-    int n = 0;
+    Decoder decoder;
+    decoder.run(path);
+    LoadGridFromTextFile(g, path);
+    // Both warmed up above, and timed in the same loop so that they meet the same heap and the
+    // same load of the machine; the fastest round of each counts.
+    double load = 1e9, decode = 1e9;
     for (auto _ : state) {
-        load += secondsOf([&] { LoadGridFromTextFile(g, path); });
+        load = std::min(load, secondsOf([&] { LoadGridFromTextFile(g, path); }));
         state.PauseTiming();
-        decode += secondsOf([&] {
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            QString text = QStringDecoder(QStringDecoder::Utf16LE).decode(f.readAll());
-            benchmark::DoNotOptimize(text.data());
-        });
-        ++n;
+        decode = std::min(decode, secondsOf([&] { decoder.run(path); }));
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["rows"] = g.rows();
     state.counters["file_MB"] = double(bytes) / 1e6;
-    // Load speed as a share of plain decoding speed (goal: at least 0.33),
-    // both timed in the same loop so that they meet the same heap.
+    // Load speed as a share of plain decoding speed (goal: at least 0.33).
     state.counters["speed_vs_decode"] = decode / load;
-    state.counters["load_ms"] = load * 1000 / n;
-    state.counters["decode_ms"] = decode * 1000 / n;
+    state.counters["load_ms"] = load * 1000;
+    state.counters["decode_ms"] = decode * 1000;
     // Memory of the loaded grid as a multiple of the file size (goal: at most 3).
     g.clearRows();
     const qint64 before = heapInUse();
     LoadGridFromTextFile(g, path);
-    state.counters["mem_x_file"] = double(heapInUse() - before) / double(bytes);
+    const double memory = double(heapInUse() - before) / double(bytes);
+    state.counters["mem_x_file"] = memory;
+    loadFigures[rows] = {rows, double(bytes) / 1e6, load * 1000, decode * 1000, memory};
 }
 
 void BM_Save(benchmark::State &state) {
@@ -194,5 +219,14 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!loadFigures.empty()) {
+        std::printf("\nLoad against plain UTF-16 decoding of the same file (fastest rounds)\n"
+                    "goals: speed ratio at least 0.33, memory at most 3 x file\n");
+        std::printf("%10s %10s %10s %10s %8s %10s\n", "rows", "file MB", "load ms", "decode ms",
+                    "ratio", "mem x file");
+        for (const auto &[rows, f] : loadFigures)
+            std::printf("%10d %10.1f %10.2f %10.2f %8.2f %10.2f\n", f.rows, f.fileMB, f.loadMs,
+                        f.decodeMs, f.decodeMs / f.loadMs, f.memory);
+    }
     return 0;
 }

@@ -66,7 +66,7 @@ GridModel::~GridModel() = default;
 void GridModel::setColumns(QVector<GridColumn> columns) {
     beginResetModel();
     columns_ = std::move(columns);
-    rows_.clear();
+    dropRows();
     normalizePositions();
     footerCache_.assign(columns_.size(), std::nullopt);
     makeDefaultRow();
@@ -167,18 +167,17 @@ void GridModel::setColumnPosition(int col, int position) {
 
 // A row's text holds its cells in column order with one filler unit between
 // neighbours, so that a line read from a file can be taken over with its
-// separators in one copy.
-GridModel::Row GridModel::makeRow(int columns, const QStringView *cells, int count) {
-    Row row;
+// separators in one copy. Rows of a load live in shared blocks (see
+// rowSpace); any other row owns its text.
+qsizetype GridModel::rowUnits(int columns, const QStringView *cells, int count) {
     qsizetype text = 0;
     for (int c = 0; c < count; ++c)
         text += cells[c].size();
-    if (text == 0)
-        return row; // an empty data string stands for a row of empty cells
-    const qsizetype prefix = qsizetype(columns) * kEndUnits;
-    row.data = QString(prefix + text + columns - 1, Qt::Uninitialized);
-    QChar *p = row.data.data();
-    QChar *out = p + prefix;
+    return text == 0 ? 0 : qsizetype(columns) * kEndUnits + text + columns - 1;
+}
+
+void GridModel::fillRow(QChar *p, int columns, const QStringView *cells, int count) {
+    QChar *out = p + qsizetype(columns) * kEndUnits;
     quint32 end = 0;
     for (int c = 0; c < columns; ++c) {
         if (c > 0)
@@ -190,27 +189,46 @@ GridModel::Row GridModel::makeRow(int columns, const QStringView *cells, int cou
         }
         writeEnd(p, c, end);
     }
+}
+
+GridModel::Row GridModel::makeRow(int columns, const QStringView *cells, int count) {
+    Row row;
+    const qsizetype units = rowUnits(columns, cells, count);
+    if (units == 0)
+        return row; // an empty data string stands for a row of empty cells
+    row.data = QString(units, Qt::Uninitialized);
+    fillRow(row.data.data(), columns, cells, count);
     return row;
 }
 
-GridModel::Row GridModel::makePackedRow(int columns, const char16_t *text, const qsizetype *ends,
-                                        int count) {
-    Row row;
-    const qsizetype length = count > 0 ? ends[count - 1] : 0;
-    if (length - (count - 1) <= 0)
-        return row; // every cell empty
-    const qsizetype prefix = qsizetype(columns) * kEndUnits;
-    row.data = QString(prefix + length + (columns - count), Qt::Uninitialized);
-    QChar *p = row.data.data();
-    std::memcpy(static_cast<void *>(p + prefix), text, size_t(length) * sizeof(char16_t));
-    for (int c = 0; c < count; ++c)
-        writeEnd(p, c, quint32(ends[c]));
-    quint32 end = quint32(length);
-    for (int c = count; c < columns; ++c) {
-        p[prefix + end] = u' ';
-        writeEnd(p, c, ++end);
+QChar *GridModel::rowSpace(qsizetype units) {
+    if (units > blockLeft_) {
+        // Blocks follow the rows still expected, within bounds that keep
+        // both the number of blocks and the unused tail small.
+        constexpr qsizetype kDefault = qsizetype(32) * 1024;
+        constexpr qsizetype kMax = qsizetype(1) << 20;
+        const qsizetype size =
+            std::max(units, blockHint_ > 0 ? std::min(blockHint_, kMax) : kDefault);
+        blocks_.emplace_back(new char16_t[size_t(size)]); // left uninitialised
+        blockNext_ = blocks_.back().get();
+        blockLeft_ = size;
     }
-    return row;
+    char16_t *p = blockNext_;
+    blockNext_ += units;
+    blockLeft_ -= units;
+    blockHint_ -= units;
+    blockUnits_ += units;
+    return reinterpret_cast<QChar *>(p);
+}
+
+void GridModel::dropRows() {
+    rows_.clear();
+    rows_.shrink_to_fit();
+    blocks_.clear();
+    blockNext_ = nullptr;
+    blockLeft_ = 0;
+    blockHint_ = 0;
+    blockUnits_ = 0;
 }
 
 QStringView GridModel::rowCell(const Row &row, int columns, int col) {
@@ -288,8 +306,7 @@ void GridModel::deleteRow(int row) {
 
 void GridModel::clearRows() {
     beginResetModel();
-    rows_.clear();
-    rows_.shrink_to_fit();
+    dropRows();
     endResetModel();
     invalidateFooters();
 }
@@ -554,8 +571,7 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 
 GridRowBuilder::GridRowBuilder(GridModel &grid) : grid_(grid) {
     grid_.beginResetModel();
-    grid_.rows_.clear();
-    grid_.rows_.shrink_to_fit();
+    grid_.dropRows();
 }
 
 GridRowBuilder::~GridRowBuilder() {
@@ -583,10 +599,21 @@ void GridRowBuilder::appendRow(const QStringView *cells, int count) {
             views[c] = isCheckedText(cells[c]) ? QStringView(u"True") : QStringView(u"False");
     for (int c = count; c < n; ++c)
         views.append(grid_.emptyValue(c));
-    grid_.rows_.push_back(GridModel::makeRow(n, views.data(), n));
+    appendViews(views.data());
 }
 
-void GridRowBuilder::appendPacked(const char16_t *text, const qsizetype *ends, int count) {
+void GridRowBuilder::appendViews(const QStringView *cells) {
+    const int n = grid_.columns();
+    GridModel::Row row;
+    if (const qsizetype units = GridModel::rowUnits(n, cells, n)) {
+        QChar *p = grid_.rowSpace(units);
+        GridModel::fillRow(p, n, cells, n);
+        row.data = QString::fromRawData(p, units);
+    }
+    grid_.rows_.push_back(std::move(row));
+}
+
+void GridRowBuilder::appendPacked(const char16_t *text, const quint32 *ends, int count) {
     const int n = grid_.columns();
     count = std::min(count, n);
     if (count > 0)
@@ -600,13 +627,39 @@ void GridRowBuilder::appendPacked(const char16_t *text, const qsizetype *ends, i
         }
         for (int c = count; c < n; ++c)
             views.append(grid_.emptyValue(c));
-        grid_.rows_.push_back(GridModel::makeRow(n, views.data(), n));
+        appendViews(views.data());
         return;
     }
-    grid_.rows_.push_back(GridModel::makePackedRow(n, text, ends, count));
+    GridModel::Row row;
+    const qsizetype length = count > 0 ? ends[count - 1] : 0;
+    if (length - (count - 1) > 0) { // else every cell is empty
+        const qsizetype prefix = qsizetype(n) * kEndUnits;
+        const qsizetype units = prefix + length + (n - count);
+        QChar *p = grid_.rowSpace(units);
+        std::memcpy(static_cast<void *>(p + prefix), text, size_t(length) * sizeof(char16_t));
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            // An end is stored low unit first, as the machine keeps it.
+            std::memcpy(static_cast<void *>(p), ends, size_t(count) * sizeof(quint32));
+        } else {
+            for (int c = 0; c < count; ++c)
+                writeEnd(p, c, ends[c]);
+        }
+        quint32 end = quint32(length);
+        for (int c = count; c < n; ++c) {
+            p[prefix + end] = u' ';
+            writeEnd(p, c, ++end);
+        }
+        row.data = QString::fromRawData(p, units);
+    }
+    grid_.rows_.push_back(std::move(row));
 }
 
 void GridRowBuilder::reserve(qsizetype rows) {
+    const qsizetype have = qsizetype(grid_.rows_.size());
     if (rows > qsizetype(grid_.rows_.capacity()))
         grid_.rows_.reserve(size_t(rows));
+    // The rows to come are taken to be like the rows so far.
+    if (have > 0 && rows > have)
+        grid_.blockHint_ =
+            qsizetype(double(rows - have) * double(grid_.blockUnits_) / double(have));
 }

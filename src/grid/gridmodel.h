@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QVector>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -120,14 +121,19 @@ private:
     friend class GridRowBuilder;
 
     // A row keeps its cells in one string, one filler unit apart, after a
-    // prefix that holds each cell's end offset (two code units per cell):
-    // one heap block per row whatever the number of columns.
+    // prefix that holds each cell's end offset (two code units per cell).
+    // A row written after a load owns its string; the rows of a load are raw
+    // strings over shared blocks that live as long as those rows may, so a
+    // load makes a few large allocations rather than one per row.
     struct Row {
         QString data;
         bool visible = true;
     };
+    static qsizetype rowUnits(int columns, const QStringView *cells, int count);
+    static void fillRow(QChar *p, int columns, const QStringView *cells, int count);
     static Row makeRow(int columns, const QStringView *cells, int count);
-    static Row makePackedRow(int columns, const char16_t *text, const qsizetype *ends, int count);
+    QChar *rowSpace(qsizetype units); // room in the load blocks
+    void dropRows();                  // every row and every block
     static QStringView rowCell(const Row &row, int columns, int col);
 
     void invalidateFooters() const;
@@ -142,6 +148,11 @@ private:
     mutable std::vector<std::optional<double>> footerCache_;
     Row defaultRow_;
     bool hasDefaults_ = false;
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    char16_t *blockNext_ = nullptr;
+    qsizetype blockLeft_ = 0;  // units free in the last block
+    qsizetype blockHint_ = 0;  // units the rest of the load is expected to need
+    qsizetype blockUnits_ = 0; // units handed out since the blocks were dropped
 };
 
 // Builds rows from raw text for the file reader, without a signal per cell.
@@ -154,10 +165,12 @@ public:
     // Appends a row whose cells stand in `text` with one filler unit between
     // neighbours (a separator, say), cell c ending at ends[c]; check-box
     // cells must already read "True" or "False".
-    void appendPacked(const char16_t *text, const qsizetype *ends, int count);
+    void appendPacked(const char16_t *text, const quint32 *ends, int count);
+    // Sizes the row table, and the text blocks from the rows so far.
     void reserve(qsizetype rows);
 
 private:
+    void appendViews(const QStringView *cells); // one view per column
     GridModel &grid_;
     bool wrote_ = false;
 };

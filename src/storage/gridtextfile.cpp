@@ -8,10 +8,11 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <vector>
 
@@ -34,26 +35,32 @@ public:
     void clear() { size_ = 0; }
     void truncate(qsizetype n) { size_ = n; }
     char16_t *grow(qsizetype n) {
-        if (size_ + n > capacity_) {
-            if (size_ + n > kMaxLineUnits)
-                throw FqException(QStringLiteral("A line of the file is too long"),
-                                  QStringLiteral("EInOutError"));
-            qsizetype cap = std::max<qsizetype>(capacity_ * 2, 256);
-            while (cap < size_ + n)
-                cap *= 2;
-            std::unique_ptr<char16_t[]> fresh(new char16_t[size_t(cap)]); // left uninitialised
-            if (size_)
-                std::memcpy(fresh.get(), data_.get(), size_t(size_) * sizeof(char16_t));
-            data_ = std::move(fresh);
-            capacity_ = cap;
-        }
+        if (size_ + n > capacity_)
+            reserveMore(n);
         char16_t *p = data_.get() + size_;
         size_ += n;
         return p;
     }
+    void append(const char16_t *p, qsizetype n) {
+        std::memcpy(grow(n), p, size_t(n) * sizeof(char16_t));
+    }
     void push(char16_t c) { *grow(1) = c; }
 
 private:
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void reserveMore(qsizetype n) {
+        if (size_ + n > kMaxLineUnits)
+            throw FqException(QStringLiteral("A line of the file is too long"),
+                              QStringLiteral("EInOutError"));
+        qsizetype cap = std::max<qsizetype>(capacity_ * 2, 256);
+        while (cap < size_ + n)
+            cap *= 2;
+        std::unique_ptr<char16_t[]> fresh(new char16_t[size_t(cap)]); // left uninitialised
+        if (size_)
+            std::memcpy(fresh.get(), data_.get(), size_t(size_) * sizeof(char16_t));
+        data_ = std::move(fresh);
+        capacity_ = cap;
+    }
+
     std::unique_ptr<char16_t[]> data_;
     qsizetype size_ = 0;
     qsizetype capacity_ = 0;
@@ -96,11 +103,159 @@ qsizetype decodeBlock(Encoding enc, const uchar *p, qsizetype n, UnitBuffer &out
     return 0;
 }
 
+// Where the units the reader acts on stand in a run of input, one bit per
+// unit: line feeds, separators, and the units that make a line need the
+// state machine (quote, "|", carriage return).
+class UnitMarks {
+public:
+    std::vector<quint64> lf, sep, odd;
+
+    void compute(const char16_t *p, qsizetype n, char16_t sepUnit) {
+        const size_t words = size_t((n + 63) / 64);
+        lf.resize(words);
+        sep.resize(words);
+        odd.resize(words);
+        size_t w = 0;
+#if defined(__SSE2__)
+        // The units are narrowed to bytes with saturation, which keeps every
+        // unit below 0x7F as it is and turns the others into 0x7F or 0x80.
+        if (sepUnit < 0x7F) {
+            const qsizetype full = n / 64;
+            if (haveAvx2())
+                marksAvx2(p, full, sepUnit);
+            else
+                marksSse2(p, full, sepUnit);
+            w = size_t(full);
+        }
+#endif
+        for (; w < words; ++w) {
+            quint64 l = 0, s = 0, o = 0;
+            const qsizetype base = qsizetype(w) * 64;
+            const int count = int(std::min<qsizetype>(64, n - base));
+            for (int i = 0; i < count; ++i) {
+                const char16_t c = p[base + i];
+                const quint64 bit = quint64(1) << i;
+                if (c == kLF)
+                    l |= bit;
+                if (c == sepUnit)
+                    s |= bit;
+                if (c == kQuote || c == kLineBreak || c == kCR)
+                    o |= bit;
+            }
+            lf[w] = l;
+            sep[w] = s;
+            odd[w] = o;
+        }
+    }
+
+    // The first line feed at or after `from`, or n when none.
+    qsizetype nextLf(qsizetype from, qsizetype n) const {
+        size_t w = size_t(from >> 6);
+        quint64 m = lf[w] & (~quint64(0) << (from & 63));
+        while (!m) {
+            if (++w >= lf.size())
+                return n;
+            m = lf[w];
+        }
+        return std::min(qsizetype(w) * 64 + qsizetype(std::countr_zero(m)), n);
+    }
+
+    // The first line feed, quote, "|", carriage return or, when `seps`,
+    // separator in [from, to); `to` when none.
+    qsizetype nextSpecial(qsizetype from, qsizetype to, bool seps) const {
+        const quint64 sepMask = seps ? ~quint64(0) : 0;
+        size_t w = size_t(from >> 6);
+        quint64 m = (lf[w] | odd[w] | (sep[w] & sepMask)) & (~quint64(0) << (from & 63));
+        while (!m) {
+            if (qsizetype(++w) * 64 >= to)
+                return to;
+            m = lf[w] | odd[w] | (sep[w] & sepMask);
+        }
+        return std::min(qsizetype(w) * 64 + qsizetype(std::countr_zero(m)), to);
+    }
+
+    // The bits of word w that fall in [from, to).
+    static quint64 range(size_t w, qsizetype from, qsizetype to) {
+        const qsizetype base = qsizetype(w) * 64;
+        const qsizetype lo = std::max(from, base) - base;
+        const qsizetype hi = std::min(to, base + 64) - base;
+        const quint64 upTo = hi >= 64 ? ~quint64(0) : (quint64(1) << hi) - 1;
+        return upTo & (~quint64(0) << lo);
+    }
+
+private:
+#if defined(__SSE2__)
+    static bool haveAvx2() {
+        static const bool have = __builtin_cpu_supports("avx2");
+        return have;
+    }
+
+    void marksSse2(const char16_t *p, qsizetype words, char16_t sepUnit) {
+        const __m128i vsep = _mm_set1_epi8(char(sepUnit));
+        const __m128i vlf = _mm_set1_epi8(char(kLF));
+        const __m128i vbar = _mm_set1_epi8(char(kLineBreak));
+        const __m128i vquote = _mm_set1_epi8(char(kQuote));
+        const __m128i vcr = _mm_set1_epi8(char(kCR));
+        for (qsizetype w = 0; w < words; ++w, p += 64) {
+            quint64 l = 0, s = 0, o = 0;
+            for (int part = 0; part < 4; ++part) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * part));
+                const __m128i b =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * part + 8));
+                const __m128i v = _mm_packs_epi16(a, b);
+                const int shift = 16 * part;
+                l |= quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vlf)))) << shift;
+                s |= quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vsep)))) << shift;
+                o |= quint64(quint16(_mm_movemask_epi8(_mm_or_si128(
+                         _mm_or_si128(_mm_cmpeq_epi8(v, vbar), _mm_cmpeq_epi8(v, vquote)),
+                         _mm_cmpeq_epi8(v, vcr)))))
+                     << shift;
+            }
+            lf[size_t(w)] = l;
+            sep[size_t(w)] = s;
+            odd[size_t(w)] = o;
+        }
+    }
+
+    __attribute__((target("avx2"))) void marksAvx2(const char16_t *p, qsizetype words,
+                                                   char16_t sepUnit) {
+        const __m256i vsep = _mm256_set1_epi8(char(sepUnit));
+        const __m256i vlf = _mm256_set1_epi8(char(kLF));
+        const __m256i vbar = _mm256_set1_epi8(char(kLineBreak));
+        const __m256i vquote = _mm256_set1_epi8(char(kQuote));
+        const __m256i vcr = _mm256_set1_epi8(char(kCR));
+        for (qsizetype w = 0; w < words; ++w, p += 64) {
+            quint64 l = 0, s = 0, o = 0;
+            for (int part = 0; part < 2; ++part) {
+                const __m256i a =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * part));
+                const __m256i b =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * part + 16));
+                // The pack works within 128-bit lanes; the permute puts the
+                // units back in order.
+                const __m256i v = _mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8);
+                const int shift = 32 * part;
+                l |= quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, vlf)))) << shift;
+                s |= quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, vsep)))) << shift;
+                o |= quint64(quint32(_mm256_movemask_epi8(_mm256_or_si256(
+                         _mm256_or_si256(_mm256_cmpeq_epi8(v, vbar), _mm256_cmpeq_epi8(v, vquote)),
+                         _mm256_cmpeq_epi8(v, vcr)))))
+                     << shift;
+            }
+            lf[size_t(w)] = l;
+            sep[size_t(w)] = s;
+            odd[size_t(w)] = o;
+        }
+    }
+#endif
+};
+
 // The reader's rules, a line at a time. A plain line (no quote, no "|", no
 // carriage return but the one before its line feed, no more fields than
 // columns, check-box and integer cells already in their stored form) is
 // taken over in one copy, separators and all. Any other line goes through
-// the quote-counter state machine character by character.
+// the quote-counter state machine, which still copies runs of ordinary text
+// and whole plain fields at a time.
 class Reader {
 public:
     Reader(GridModel &grid, QChar sep)
@@ -115,6 +270,8 @@ public:
             if (kinds_[size_t(c)] != CellKind::Plain)
                 typedColumns_.push_back(c);
         }
+        lineEnds_.resize(size_t(columns_) + 64);
+        ends_.resize(size_t(columns_));
     }
 
     // The size of the whole input, for sizing the row table.
@@ -151,6 +308,8 @@ public:
             }
         }
         carriedScan_ = 0;
+        base_ = p;
+        marks_.compute(p, n, sep_);
         while (line < end) {
             const char16_t *next = readLine(line, end, atEnd);
             if (!next) {
@@ -168,112 +327,78 @@ private:
     // Returns the start of the next line, or null when the line has no line
     // feed yet and more input may follow.
     const char16_t *readLine(const char16_t *line, const char16_t *end, bool atEnd) {
-        ends_.clear();
-        bool plain = true;
-        const char16_t *p = line;
-        const char16_t *lf = nullptr;
-#if defined(__SSE2__)
-        const __m128i vsep = _mm_set1_epi16(short(sep_));
-        const __m128i vlf = _mm_set1_epi16(short(kLF));
-        const __m128i vbar = _mm_set1_epi16(short(kLineBreak));
-        const __m128i vquote = _mm_set1_epi16(short(kQuote));
-        const __m128i vcr = _mm_set1_epi16(short(kCR));
-        while (end - p >= 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            unsigned lfMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vlf)));
-            unsigned sepMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vsep)));
-            unsigned oddMask = unsigned(_mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vbar), _mm_cmpeq_epi16(v, vquote)),
-                             _mm_cmpeq_epi16(v, vcr))));
-            if (lfMask) {
-                const unsigned below = (1u << __builtin_ctz(lfMask)) - 1;
-                sepMask &= below;
-                oddMask &= below;
-            }
-            if (plain) {
-                for (unsigned m = sepMask & 0x5555u; m; m &= m - 1)
-                    ends_.push_back(p - line + (__builtin_ctz(m) >> 1));
-                if (qsizetype(ends_.size()) >= columns_)
-                    plain = false; // too many fields: left to the state machine
-                // A carriage return right before the line feed is fine.
-                for (unsigned m = oddMask & 0x5555u; m; m &= m - 1) {
-                    const char16_t *q = p + (__builtin_ctz(m) >> 1);
-                    if (!(*q == kCR && q + 1 < end && q[1] == kLF))
-                        plain = false;
-                }
-            }
-            if (lfMask) {
-                lf = p + (__builtin_ctz(lfMask) >> 1);
-                break;
-            }
-            p += 8;
-        }
-#endif
-        if (!lf) {
-            for (; p < end; ++p) {
-                const char16_t c = *p;
-                if (c == kLF) {
-                    lf = p;
-                    break;
-                }
-                if (c == sep_ && plain) {
-                    ends_.push_back(p - line);
-                    if (qsizetype(ends_.size()) >= columns_)
-                        plain = false;
-                } else if (c == kQuote || c == kLineBreak ||
-                           (c == kCR && !(p + 1 < end && p[1] == kLF)))
-                    plain = false;
-            }
-        }
-        if (!lf && !atEnd)
+        const qsizetype from = line - base_;
+        const qsizetype n = end - base_;
+        const qsizetype lf = marks_.nextLf(from, n);
+        const bool hasLf = lf < n;
+        if (!hasLf && !atEnd)
             return nullptr;
-        const char16_t *lineEnd = lf ? lf : end;
-        const char16_t *next = lf ? lf + 1 : end;
-        if (plain && takePlain(line, lineEnd, lf != nullptr))
-            return next;
-        runStateMachine(line, next);
+        const char16_t *next = hasLf ? base_ + lf + 1 : end;
+        qsizetype stop = lf; // the end of the line's text
+        if (hasLf && stop > from && base_[stop - 1] == kCR)
+            --stop;
+        if (!takePlain(from, stop, hasLf))
+            runStateMachine(from, next - base_);
         return next;
     }
 
-    // A plain line: the separators found mark the fields.
-    bool takePlain(const char16_t *line, const char16_t *lineEnd, bool hasLf) {
-        qsizetype length = lineEnd - line;
-        if (hasLf && length > 0 && line[length - 1] == kCR)
-            --length;
-        if (qsizetype(ends_.size()) >= columns_)
-            return false; // too many fields: the state machine reports it exactly
-        ends_.push_back(length);
+    // A plain line (see the class) is taken over as it stands: its
+    // separators mark the fields. Returns false for any other line.
+    bool takePlain(qsizetype from, qsizetype stop, bool hasLf) {
+        quint32 *const ends = lineEnds_.data();
+        int count = 0;
+        if (stop > from) {
+            for (size_t w = size_t(from >> 6); w <= size_t((stop - 1) >> 6); ++w) {
+                const quint64 in = UnitMarks::range(w, from, stop);
+                if (marks_.odd[w] & in)
+                    return false;
+                // lineEnds_ has room for a word's worth beyond the columns.
+                const quint32 base = quint32(qsizetype(w) * 64 - from);
+                for (quint64 m = marks_.sep[w] & in; m; m &= m - 1)
+                    ends[count++] = base + quint32(std::countr_zero(m));
+                if (count >= columns_)
+                    return false; // too many fields: the state machine reports it exactly
+            }
+        } else if (columns_ == 0) {
+            return false;
+        }
+        const char16_t *const line = base_ + from;
+        const quint32 length = quint32(stop - from);
+        ends[count++] = length;
         if (!hasLf) {
             // At the end of the input an empty last field is no field.
-            const qsizetype lastBegin = ends_.size() > 1 ? ends_[ends_.size() - 2] + 1 : 0;
-            if (length == lastBegin) {
-                ends_.pop_back();
-                if (ends_.empty())
-                    return true; // nothing after the last line feed
-            }
+            const quint32 lastBegin = count > 1 ? ends[count - 2] + 1 : 0;
+            if (length == lastBegin && --count == 0)
+                return true; // nothing after the last line feed
         }
-        const int count = int(ends_.size());
         for (int c : typedColumns_) {
             if (c >= count)
                 break;
-            const qsizetype begin = c == 0 ? 0 : ends_[size_t(c) - 1] + 1;
-            const QStringView field(line + begin, ends_[size_t(c)] - begin);
+            const quint32 begin = c == 0 ? 0 : ends[c - 1] + 1;
+            const QStringView field(line + begin, qsizetype(ends[c] - begin));
             if (!isStoredForm(kinds_[size_t(c)], field))
                 return false;
         }
-        builder_.appendPacked(line, ends_.data(), count);
+        builder_.appendPacked(line, ends, count);
         afterRow(length, count);
         return true;
     }
 
+    template <size_t N> static bool isWord(QStringView field, const char16_t (&word)[N]) {
+        return field.size() == qsizetype(N - 1) &&
+               std::memcmp(field.utf16(), word, (N - 1) * sizeof(char16_t)) == 0;
+    }
+
+    // Whether a typed cell already reads as the state machine would leave it.
     static bool isStoredForm(CellKind kind, QStringView field) {
         if (kind == CellKind::Check)
-            return field == u"True" || field == u"False";
-        // Integer: plain decimal digits as QString::number writes them.
+            return isWord(field, u"True") || isWord(field, u"False");
+        // Integer: decimal digits as QString::number writes them, so no
+        // leading zero and no "-0".
         if (field.isEmpty() || field.size() > 10)
             return false;
         qsizetype i = field[0] == u'-' ? 1 : 0;
-        if (i == field.size() || (field[i] == u'0' && field.size() > i + 1))
+        if (i == field.size() || (field[i] == u'0' && field.size() > 1))
             return false;
         for (; i < field.size(); ++i)
             if (field[i] < u'0' || field[i] > u'9')
@@ -283,11 +408,69 @@ private:
         return ok;
     }
 
-    // The state machine over one line, its line feed included.
-    void runStateMachine(const char16_t *p, const char16_t *end) {
+    // The state machine over one line of the units fed, its line feed
+    // included. The marks find the next unit that matters: outside quotes a
+    // separator, inside them only a quote, "|", carriage return or line feed.
+    void runStateMachine(qsizetype from, qsizetype to) {
         machineBegin();
-        machineFeed(p, end);
+        qsizetype pos = from;
+        while (pos < to) {
+            if (quotes_ == 0 && text_.size() == fieldStart_) {
+                pos = takePlainFields(pos, to);
+                if (pos == to)
+                    break;
+            }
+            const qsizetype special = marks_.nextSpecial(pos, to, !(quotes_ & 1));
+            appendRun(base_ + pos, special - pos);
+            if (special == to)
+                break;
+            machineUnit(base_[special]);
+            pos = special + 1;
+        }
         machineFinish();
+    }
+
+    // At the start of a field, the text up to the next quote, "|", carriage
+    // return or line feed holds whole fields that end at their separators,
+    // and the start of one more: that text goes over in one copy, with the
+    // separators as fillers, just as the state machine would leave it.
+    // Returns where the state machine goes on.
+    qsizetype takePlainFields(qsizetype from, qsizetype to) {
+        const qsizetype stop = marks_.nextSpecial(from, to, false);
+        const qsizetype textBase = text_.size() - from; // text index of a unit
+        text_.append(base_ + from, stop - from);
+        qsizetype fieldFrom = from;
+        for (size_t w = size_t(from >> 6); stop > from && w <= size_t((stop - 1) >> 6); ++w) {
+            for (quint64 m = marks_.sep[w] & UnitMarks::range(w, from, stop); m; m &= m - 1) {
+                const qsizetype sep = qsizetype(w) * 64 + std::countr_zero(m);
+                const QStringView field(base_ + fieldFrom, sep - fieldFrom);
+                if (fields_ >= columns_ || (kinds_[size_t(fields_)] != CellKind::Plain &&
+                                            !isStoredForm(kinds_[size_t(fields_)], field))) {
+                    // The field is read as the state machine reads it:
+                    // normalised, or the row refused.
+                    text_.truncate(textBase + sep);
+                    fieldStart_ = textBase + fieldFrom;
+                    endField(false);
+                    return sep + 1;
+                }
+                ends_[size_t(fields_++)] = quint32(textBase + sep);
+                rowOpen_ = true;
+                newLine_ = false;
+                fieldFrom = sep + 1;
+            }
+        }
+        fieldStart_ = textBase + fieldFrom;
+        return stop;
+    }
+
+    void appendRun(const char16_t *p, qsizetype n) {
+        if (n > 16) {
+            text_.append(p, n);
+            return;
+        }
+        char16_t *o = text_.grow(n);
+        for (qsizetype i = 0; i < n; ++i)
+            o[i] = p[i];
     }
 
     // Returns the units taken: all of them once streaming starts.
@@ -303,35 +486,69 @@ private:
 
     void machineBegin() {
         text_.clear();
-        ends_.clear();
+        fields_ = 0;
         fieldStart_ = 0;
         quotes_ = 0;
         newLine_ = true;
     }
 
-    void machineFeed(const char16_t *p, const char16_t *end) {
+    // The first unit at or after p that the state machine acts on, or end.
+    const char16_t *nextSpecial(const char16_t *p, const char16_t *end) const {
+#if defined(__SSE2__)
+        const __m128i vsep = _mm_set1_epi16(short(sep_));
+        const __m128i vlf = _mm_set1_epi16(short(kLF));
+        const __m128i vbar = _mm_set1_epi16(short(kLineBreak));
+        const __m128i vquote = _mm_set1_epi16(short(kQuote));
+        const __m128i vcr = _mm_set1_epi16(short(kCR));
+        for (; end - p >= 8; p += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vsep), _mm_cmpeq_epi16(v, vlf)),
+                             _mm_or_si128(_mm_cmpeq_epi16(v, vbar), _mm_cmpeq_epi16(v, vquote))),
+                _mm_cmpeq_epi16(v, vcr));
+            if (const unsigned m = unsigned(_mm_movemask_epi8(hit)))
+                return p + (__builtin_ctz(m) >> 1);
+        }
+#endif
         for (; p < end; ++p) {
             const char16_t c = *p;
-            if (c == sep_) {
-                if (quotes_ & 1)
-                    text_.push(c);
-                else
-                    endField(false);
-            } else if (c == kLineBreak) {
-                char16_t *o = text_.grow(2);
-                o[0] = kCR;
-                o[1] = kLF;
-            } else if (c == kQuote) {
-                ++quotes_;
-                if ((quotes_ & 1) && (text_.size() > fieldStart_ || quotes_ == 3))
-                    text_.push(kQuote);
-            } else if (c == kCR) {
-                // dropped; the line feed ends the line
-            } else if (c == kLF) {
-                endField(true);
-            } else {
+            if (c == sep_ || c == kLF || c == kLineBreak || c == kQuote || c == kCR)
+                return p;
+        }
+        return end;
+    }
+
+    void machineFeed(const char16_t *p, const char16_t *end) {
+        while (p < end) {
+            // Ordinary text goes over in runs.
+            const char16_t *special = nextSpecial(p, end);
+            appendRun(p, special - p);
+            if (special == end)
+                break;
+            machineUnit(*special);
+            p = special + 1;
+        }
+    }
+
+    // A unit the state machine acts on; any other is text.
+    void machineUnit(char16_t c) {
+        if (c == sep_) {
+            if (quotes_ & 1)
                 text_.push(c);
-            }
+            else
+                endField(false);
+        } else if (c == kLineBreak) {
+            char16_t *o = text_.grow(2);
+            o[0] = kCR;
+            o[1] = kLF;
+        } else if (c == kQuote) {
+            ++quotes_;
+            if ((quotes_ & 1) && (text_.size() > fieldStart_ || quotes_ == 3))
+                text_.push(kQuote);
+        } else if (c == kLF) {
+            endField(true);
+        } else if (c != kCR) {
+            text_.push(c); // a carriage return is dropped; the line feed ends the line
         }
     }
 
@@ -349,7 +566,7 @@ private:
             newLine_ = false;
             rowOpen_ = true;
         }
-        const int col = int(ends_.size());
+        const int col = fields_;
         if (col >= columns_) {
             const int row = row_;
             commitRow();
@@ -365,23 +582,30 @@ private:
         case CellKind::Plain:
             break;
         }
-        ends_.push_back(text_.size());
+        ends_[size_t(fields_++)] = quint32(text_.size());
         text_.push(u' '); // the filler between cells
         fieldStart_ = text_.size();
         if (lineEnd)
             commitRow();
     }
 
+    QStringView currentField() const {
+        return QStringView(text_.data() + fieldStart_, text_.size() - fieldStart_);
+    }
+
     void normalizeCheck() {
-        const QStringView field(text_.data() + fieldStart_, text_.size() - fieldStart_);
-        const bool on = field == u"1" || field.compare(u"true", Qt::CaseInsensitive) == 0;
-        const QStringView value = on ? QStringView(u"True") : QStringView(u"False");
-        replaceField(value);
+        const QStringView field = currentField();
+        if (isStoredForm(CellKind::Check, field))
+            return;
+        const bool on = isWord(field, u"1") || field.compare(u"true", Qt::CaseInsensitive) == 0;
+        replaceField(on ? QStringView(u"True") : QStringView(u"False"));
     }
 
     // Integer cells: empty gives 0, anything else must be a whole number.
     void normalizeInteger() {
-        const QStringView field(text_.data() + fieldStart_, text_.size() - fieldStart_);
+        const QStringView field = currentField();
+        if (isStoredForm(CellKind::Integer, field))
+            return;
         if (field.isEmpty()) {
             replaceField(u"0");
             return;
@@ -400,19 +624,19 @@ private:
         replaceField(QString::number(v));
     }
 
+    // The value must not point into text_.
     void replaceField(QStringView value) {
-        const QString copy = value.toString(); // value may point into text_
         text_.truncate(fieldStart_);
-        std::memcpy(text_.grow(copy.size()), copy.utf16(), size_t(copy.size()) * 2);
+        text_.append(value.utf16(), value.size());
     }
 
     void commitRow() {
         if (!rowOpen_)
             return;
-        builder_.appendPacked(text_.data(), ends_.data(), int(ends_.size()));
-        afterRow(text_.size(), qsizetype(ends_.size()));
+        builder_.appendPacked(text_.data(), ends_.data(), fields_);
+        afterRow(text_.size(), fields_);
         rowOpen_ = false;
-        ends_.clear();
+        fields_ = 0;
         text_.clear();
         fieldStart_ = 0;
     }
@@ -430,8 +654,12 @@ private:
     int columns_;
     std::vector<CellKind> kinds_;
     std::vector<int> typedColumns_;
-    UnitBuffer text_; // the cells of a line the state machine reads
-    std::vector<qsizetype> ends_;
+    UnitMarks marks_;                // of the units being fed
+    const char16_t *base_ = nullptr; // where they start
+    std::vector<quint32> lineEnds_;  // the field ends of a plain line
+    UnitBuffer text_;                // the cells of a line the state machine reads
+    std::vector<quint32> ends_;      // room for one field per column
+    int fields_ = 0;                 // fields ended in the current row
     qsizetype fieldStart_ = 0;
     int quotes_ = 0;
     int row_ = 0; // index of the row being read
@@ -559,8 +787,9 @@ void writeGrid(const GridModel &grid, QIODevice &file, const QString &path, QCha
                 c = qToLittleEndian(c);
         const qint64 bytes = qint64(out.size() * sizeof(char16_t));
         if (file.write(reinterpret_cast<const char *>(out.data()), bytes) != bytes)
-            throw FqException(ioError(QStringLiteral("Cannot write file"), path, file.errorString()),
-                              QStringLiteral("EInOutError"));
+            throw FqException(
+                ioError(QStringLiteral("Cannot write file"), path, file.errorString()),
+                QStringLiteral("EInOutError"));
         out.clear();
     };
 

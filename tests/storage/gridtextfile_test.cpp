@@ -388,3 +388,175 @@ TEST(GridTextFile, HugeLinesAreReadAsTheyCome) {
     EXPECT_EQ(rowCells(h, 1), (QStringList{"z", "3"}));
     EXPECT_EQ(rowCells(h, 2), (QStringList{"last", ""}));
 }
+
+namespace {
+
+// The reader's rules written out plainly, one unit at a time, to hold the
+// reader's fast paths against.
+struct RuleRead {
+    QList<QStringList> rows;
+    QString error;
+};
+
+RuleRead readByTheRules(const QByteArray &bytes, const QVector<GridColumn> &cols, QChar sep) {
+    QString units;
+    const auto byte = [&](qsizetype i) { return char16_t(uchar(bytes[i])); };
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool le = uchar(bytes[0]) == 0xFF;
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
+            units += QChar(le ? char16_t(byte(i) | byte(i + 1) << 8)
+                              : char16_t(byte(i) << 8 | byte(i + 1)));
+    } else {
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            units += QChar(byte(i));
+    }
+    RuleRead out;
+    QStringList fields;
+    QString text;
+    int quotes = 0;
+    bool rowOpen = false;
+    const auto commit = [&] {
+        if (!rowOpen)
+            return;
+        for (qsizetype c = fields.size(); c < cols.size(); ++c) {
+            const ColumnKind k = cols[c].kind;
+            fields << (k == ColumnKind::CheckBox                            ? "False"
+                       : k == ColumnKind::Integer || k == ColumnKind::Image ? "0"
+                                                                            : "");
+        }
+        out.rows << fields;
+        fields.clear();
+        rowOpen = false;
+    };
+    const auto endField = [&](bool lineEnd) {
+        quotes = 0;
+        rowOpen = true;
+        if (fields.size() >= cols.size()) {
+            const int row = int(out.rows.size());
+            commit();
+            out.error = QStringLiteral("Cell out of bounds (%1, %2)").arg(cols.size()).arg(row);
+            return false;
+        }
+        const ColumnKind k = cols[fields.size()].kind;
+        if (k == ColumnKind::CheckBox) {
+            text = text == "1" || text.compare("true", Qt::CaseInsensitive) == 0 ? "True" : "False";
+        } else if ((k == ColumnKind::Integer || k == ColumnKind::Image) && text.isEmpty()) {
+            text = "0";
+        } else if (k == ColumnKind::Integer || k == ColumnKind::Image) {
+            qsizetype lead = 0;
+            while (lead < text.size() && text[lead] == u' ')
+                ++lead;
+            bool ok = false;
+            const int v = text.mid(lead).toInt(&ok);
+            if (!ok || text.mid(lead).trimmed().size() != text.size() - lead) {
+                out.error = QStringLiteral("'%1' is not a valid integer value").arg(text);
+                commit();
+                return false;
+            }
+            text = QString::number(v);
+        }
+        fields << text;
+        text.clear();
+        if (lineEnd)
+            commit();
+        return true;
+    };
+    for (const QChar ch : units) {
+        const char16_t c = ch.unicode();
+        if (c == sep.unicode()) {
+            if (quotes % 2)
+                text += ch;
+            else if (!endField(false))
+                return out;
+        } else if (c == u'|') {
+            text += "\r\n";
+        } else if (c == u'"') {
+            ++quotes;
+            if (quotes % 2 && (!text.isEmpty() || quotes == 3))
+                text += ch;
+        } else if (c == u'\n') {
+            if (!endField(true))
+                return out;
+        } else if (c != u'\r') {
+            text += ch;
+        }
+    }
+    if (!text.isEmpty() && !endField(false))
+        return out;
+    commit();
+    return out;
+}
+
+} // namespace
+
+TEST(GridTextFile, ReadsAsTheRulesSayUnitByUnit) {
+    // Lines mostly as the writer makes them, with quoted fields, line breaks,
+    // typed cells in and out of their stored form, and damage here and there,
+    // over many columns so that the reader's word-wide scans are crossed.
+    QRandomGenerator rng(0x72756C65u);
+    const QStringList clean = {"a",     "xyz", "\u00E9\u20AC", " ",  "1",    "-0",
+                               "007",   "-3",  " 5",           "5 ", "True", "true",
+                               "False", "yes", "2147483648",   "0",  "12",   QString(70, u'w')};
+    const QStringList quoted = {"\"a;b\"", "\"say \"\"hi\"\"\"", "x|y", "\"\"", "\"|\""};
+    const QStringList damage = {";", "\"", "|", "\r", "\n", "\"\"", "\r\n", ","};
+    for (int round = 0; round < 600; ++round) {
+        QVector<GridColumn> cols = textColumns(1 + rng.bounded(rng.bounded(4) ? 24 : 4));
+        for (GridColumn &c : cols)
+            c.kind = ColumnKind(rng.bounded(8));
+        // A separator beyond ASCII takes the reader's slower scan.
+        const QChar sep = rng.bounded(5) ? u';' : rng.bounded(3) ? u',' : QChar(0x00A7);
+        QString text;
+        for (int line = rng.bounded(40); line > 0; --line) {
+            const int kind = rng.bounded(10); // 0-6 clean, 7-8 a quoted field, 9 damaged
+            const int fields = rng.bounded(8) ? 1 + rng.bounded(cols.size()) : cols.size() + 1;
+            const int special = rng.bounded(fields);
+            for (int field = 0; field < fields; ++field) {
+                if (kind >= 7 && field == special) {
+                    text += quoted[rng.bounded(quoted.size())];
+                } else {
+                    for (int n = rng.bounded(3); n > 0; --n) {
+                        text += clean[rng.bounded(clean.size())];
+                        if (kind == 9 && rng.bounded(3) == 0)
+                            text += damage[rng.bounded(damage.size())];
+                    }
+                }
+                if (field + 1 < fields)
+                    text += sep;
+            }
+            if (rng.bounded(30))
+                text += "\r\n";
+        }
+        QByteArray bytes;
+        switch (rng.bounded(3)) {
+        case 0:
+            bytes = utf16le(text);
+            break;
+        case 1: // big-endian
+            bytes = utf16le(text);
+            for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+                std::swap(bytes[i], bytes[i + 1]);
+            break;
+        default:
+            bytes = text.toLatin1();
+            if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+                bytes.prepend(' ');
+            break;
+        }
+        const RuleRead expected = readByTheRules(bytes, cols, sep);
+        for (const int block : {65536, 1 + int(rng.bounded(300))}) {
+            GridModel g(cols);
+            QString error;
+            try {
+                LoadGridFromTextBytes(g, bytes, sep, block);
+            } catch (const FqException &e) {
+                error = e.message();
+            }
+            const std::string what = "round " + std::to_string(round) + " block " +
+                                     std::to_string(block) + ": " + text.toStdString();
+            ASSERT_EQ(error, expected.error) << what;
+            ASSERT_EQ(g.rows(), expected.rows.size()) << what;
+            for (int r = 0; r < g.rows(); ++r)
+                ASSERT_EQ(rowCells(g, r), expected.rows[r]) << what << " row " << r;
+        }
+    }
+}
