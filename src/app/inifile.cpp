@@ -133,12 +133,18 @@ void IniFile::save(const Lines &l) const {
     bool ok = !(info.exists() && !info.isWritable());
     if (ok) {
         QSaveFile f(path);
-        ok = f.open(QIODevice::WriteOnly);
+        // Unbuffered, so that a write cut short (a full disk, a size limit)
+        // shows in its count: a buffered one is flushed by commit(), which
+        // then reports success over a cut file.
+        ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         if (ok) {
             QString text;
             for (const QString &line : l.lines)
                 text += line + l.eol;
-            ok = f.write(text.toUtf8()) >= 0 && f.commit();
+            const QByteArray bytes = text.toUtf8();
+            ok = f.write(bytes) == bytes.size() && f.commit();
+            if (!ok)
+                f.cancelWriting();
         }
     }
     if (!ok)
@@ -222,10 +228,10 @@ void IniFile::writeDateTime(const QString &section, const QString &key, const QD
     writeString(section, key, formatSettings().formatDateTime(value));
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
+void IniFile::applyWrite(Lines &l, const QString &section, const QString &key,
+                         const QString &value) {
     const QString sec = oneLine(section);
     const QString k = oneLine(key);
-    Lines l = load(true);
     const QString v = quoteForWrite(value);
     const qsizetype header = l.findSection(sec);
     if (header < 0) {
@@ -244,7 +250,30 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
             l.lines.insert(insertAt, k + u'=' + v);
         }
     }
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
+    Lines l = load(true);
+    applyWrite(l, section, key, value);
     save(l);
+}
+
+void IniFile::Batch::writeString(const QString &section, const QString &key, const QString &value) {
+    writes_.push_back({section, key, value});
+}
+
+void IniFile::Batch::writeInteger(const QString &section, const QString &key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::Batch::commit() {
+    if (writes_.empty())
+        return;
+    Lines l = ini_.load(true);
+    for (const Write &w : writes_)
+        applyWrite(l, w.section, w.key, w.value);
+    ini_.save(l);
+    writes_.clear();
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class IniFile {
 public:
@@ -49,6 +50,8 @@ public:
     // Integer text of the dialect: optional sign, decimal digits or "0x" hex.
     static std::optional<int> parseInteger(const QString &text);
 
+    class Batch;
+
 protected:
     // Path of the file at this moment (SettingsIni follows the program folder).
     virtual QString currentPath() const { return path_; }
@@ -58,6 +61,33 @@ private:
     Lines load(bool forWrite) const;
     void save(const Lines &lines) const;
     std::optional<QString> rawValue(const QString &section, const QString &key) const;
+    static void applyWrite(Lines &lines, const QString &section, const QString &key,
+                           const QString &value);
 
     QString path_;
+};
+
+// Writes gathered and applied in one rewrite of the file, for a caller that
+// writes many keys at once. Nothing reaches the disk before commit(), which
+// reads the file as it stands then, applies the writes in order exactly as
+// one-by-one writes would, and saves the result once through a temporary
+// file: a failed commit leaves the file as it was. Writes not committed are
+// dropped.
+class IniFile::Batch {
+public:
+    explicit Batch(IniFile &ini) : ini_(ini) {}
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+
+    // Throws EIniFileException "Unable to write to <path>" on failure; the
+    // writes stay gathered, so a later commit may try again.
+    void commit();
+
+private:
+    struct Write {
+        QString section, key, value;
+    };
+    IniFile &ini_;
+    std::vector<Write> writes_;
 };

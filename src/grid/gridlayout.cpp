@@ -25,16 +25,21 @@ QString key(int col) {
 void SaveGridLayoutToIni(const GridModel &grid, const QString &path, const QString &suffix) {
     const Sections s(suffix);
     IniFile ini(path);
-    ini.writeInteger(s.common, QStringLiteral("ColumnsCount"), grid.columns());
+    // One rewrite of the file for the whole layout.
+    IniFile::Batch batch(ini);
+    batch.writeInteger(s.common, QStringLiteral("ColumnsCount"), grid.columns());
     for (int c = 0; c < grid.columns(); ++c) {
         const GridColumn &col = grid.column(c);
-        ini.writeString(s.sortKind, key(c),
-                        col.ascending ? QStringLiteral("Ascending") : QStringLiteral("Descending"));
-        ini.writeString(s.visible, key(c), col.visible ? QStringLiteral("1") : QStringLiteral("0"));
-        ini.writeString(s.sorted, key(c), col.sorted ? QStringLiteral("1") : QStringLiteral("0"));
-        ini.writeInteger(s.positions, key(c), col.position);
-        ini.writeInteger(s.sizes, key(c), col.width);
+        batch.writeString(s.sortKind, key(c),
+                          col.ascending ? QStringLiteral("Ascending")
+                                        : QStringLiteral("Descending"));
+        batch.writeString(s.visible, key(c),
+                          col.visible ? QStringLiteral("1") : QStringLiteral("0"));
+        batch.writeString(s.sorted, key(c), col.sorted ? QStringLiteral("1") : QStringLiteral("0"));
+        batch.writeInteger(s.positions, key(c), col.position);
+        batch.writeInteger(s.sizes, key(c), col.width);
     }
+    batch.commit();
 }
 
 void LoadGridLayoutFromIni(GridModel &grid, const QString &path, const QString &suffix) {

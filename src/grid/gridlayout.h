@@ -7,9 +7,9 @@
 
 class GridModel;
 
-// Writes the layout of every column; the file is created when missing and
-// other lines stay. Throws FqException naming the file when a write fails
-// (the keys written before stay).
+// Writes the layout of every column in one rewrite of the file; the file is
+// created when missing and other lines stay. Throws FqException naming the
+// file when the write fails, and the file stays as it was.
 void SaveGridLayoutToIni(const GridModel &grid, const QString &path, const QString &suffix);
 
 // Applies the stored layout to the grid's columns, column by column in index

@@ -817,7 +817,9 @@ void writeGrid(const GridModel &grid, QIODevice &file, const QString &path, QCha
 
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepChar) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered (the writer gathers large pieces itself), so that a write
+    // cut short shows in its count rather than passing unseen at commit().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FqException(ioError(QStringLiteral("Cannot create file"), path, file.errorString()),
                           QStringLiteral("EFCreateError"));
     try {

@@ -170,3 +170,55 @@ TEST_F(IniFileTest, DateTimesRoundTripInTheFormatsInForce) {
     ini.writeString("Connect", "Date", "garbage");
     EXPECT_EQ(ini.readDateTime("Connect", "Date", when.addDays(1)), when.addDays(1));
 }
+
+TEST_F(IniFileTest, ABatchWritesOnceWhatOneByOneWritesWouldWrite) {
+    const QByteArray start = "; settings\r\n[Settings]\r\nAutoSave=0\r\n\r\n[Login]\r\nUser=a\r\n";
+    struct Write {
+        const char *section, *key;
+        QString value;
+    } const writes[] = {
+        {"settings", "autosave", "1"},     // in place, spelling kept
+        {"Settings", "Currency", " EUR "}, // appended before the blank line, quoted
+        {"New", "Key", "x"},               // new section at the end
+        {"New", "Key", "y"},               // the later write wins
+        {"Login", "Line", "two\nlines"},   // one line
+    };
+    folder.write("one.ini", start);
+    IniFile one(folder.file("one.ini"));
+    for (const Write &w : writes)
+        one.writeString(w.section, w.key, w.value);
+
+    folder.write("test.ini", start);
+    IniFile::Batch batch(ini);
+    for (const Write &w : writes)
+        batch.writeString(w.section, w.key, w.value);
+    EXPECT_EQ(folder.read("test.ini"), start); // nothing on disk before the commit
+    batch.commit();
+    EXPECT_EQ(folder.read("test.ini"), folder.read("one.ini"));
+
+    // A batch dropped without a commit writes nothing.
+    {
+        IniFile::Batch dropped(ini);
+        dropped.writeInteger("Settings", "AutoSave", 5);
+    }
+    EXPECT_EQ(ini.readInteger("Settings", "AutoSave", 0), 1);
+}
+
+TEST_F(IniFileTest, AFailedBatchLeavesTheFileWhole) {
+    folder.write("test.ini", "[S]\nk=old\n");
+    IniFile::Batch batch(ini);
+    for (int i = 0; i < 200; ++i)
+        batch.writeInteger("S", QStringLiteral("Key%1").arg(i), i);
+    {
+        const FileSizeLimit limit(512);
+        try {
+            batch.commit();
+            FAIL() << "no exception";
+        } catch (const FqException &e) {
+            EXPECT_EQ(e.className(), "EIniFileException");
+            EXPECT_EQ(e.message(), "Unable to write to " + folder.file("test.ini"));
+        }
+    }
+    EXPECT_EQ(text(), "[S]\nk=old\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"test.ini"});
+}

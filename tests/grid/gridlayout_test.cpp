@@ -6,6 +6,7 @@
 #include "grid/gridmodel.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -190,4 +191,34 @@ TEST(GridLayout, AFailedSaveNamesTheFile) {
         EXPECT_TRUE(e.message().contains("/nonexistent/folder/grid.ini"))
             << e.message().toStdString();
     }
+}
+
+TEST(GridLayout, ASaveWritesTheWholeLayoutOrNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fuelgrid.ini");
+    const QByteArray old = "[Visible ColumnsFUEL]\r\nColumn0=0\r\n[Other]\r\nKey=kept\r\n";
+    writeFile(path, old);
+    QVector<GridColumn> cols(20);
+    GridModel g(cols);
+    g.setColumnPosition(19, 0);
+    g.sortByColumn(3, false);
+
+    // Far bigger than the limit: one key at a time would leave a part of the
+    // layout behind; the save leaves the old file whole.
+    {
+        const FileSizeLimit limit(old.size() + 200);
+        EXPECT_THROW(SaveGridLayoutToIni(g, path, "FUEL"), FqException);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    f.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"fuelgrid.ini"});
+
+    SaveGridLayoutToIni(g, path, "FUEL");
+    GridModel back(cols);
+    LoadGridLayoutFromIni(back, path, "FUEL");
+    EXPECT_EQ(positions(back), positions(g));
+    EXPECT_EQ(back.sortedColumn(), 3);
+    EXPECT_TRUE(fileLines(path).contains("Key=kept"));
 }

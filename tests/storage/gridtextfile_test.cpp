@@ -10,9 +10,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -263,15 +261,18 @@ TEST(GridTextFile, FailedSaveLeavesTheOldFileWhole) {
         for (int c = 0; c < 4; ++c)
             big.setCell(row, c, "0123456789abcdef");
     }
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim = old;
-    lim.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &lim);
-    EXPECT_THROW(SaveGridToTextFile(big, path), FqException);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    // A small grid, written at once, too.
+    GridModel middle(textColumns(4));
+    for (int r = 0; r < 40; ++r)
+        middle.setCell(middle.addRow(), 0, "0123456789abcdef");
+    {
+        const FileSizeLimit limit(64 * 1024);
+        EXPECT_THROW(SaveGridToTextFile(big, path), FqException);
+    }
+    {
+        const FileSizeLimit limit(before.size() + 64);
+        EXPECT_THROW(SaveGridToTextFile(middle, path), FqException);
+    }
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "platform/platform.h"
 
 TempProgramFolder::TempProgramFolder() {
@@ -10,10 +13,16 @@ TempProgramFolder::TempProgramFolder() {
     platform::setProgramFolder(dir_.path());
 }
 
-TempProgramFolder::~TempProgramFolder() { platform::setProgramFolder({}); }
+TempProgramFolder::~TempProgramFolder() {
+    platform::setProgramFolder({});
+}
 
-QString TempProgramFolder::path() const { return platform::programFolder(); }
-QString TempProgramFolder::file(const QString &name) const { return path() + name; }
+QString TempProgramFolder::path() const {
+    return platform::programFolder();
+}
+QString TempProgramFolder::file(const QString &name) const {
+    return path() + name;
+}
 
 void TempProgramFolder::write(const QString &name, const QByteArray &bytes) const {
     QFile f(file(name));
@@ -29,10 +38,16 @@ QByteArray TempProgramFolder::read(const QString &name) const {
     return f.readAll();
 }
 
-bool TempProgramFolder::exists(const QString &name) const { return QFile::exists(file(name)); }
+bool TempProgramFolder::exists(const QString &name) const {
+    return QFile::exists(file(name));
+}
 
-ScriptedPrompter::ScriptedPrompter() { setPrompter(this); }
-ScriptedPrompter::~ScriptedPrompter() { setPrompter(nullptr); }
+ScriptedPrompter::ScriptedPrompter() {
+    setPrompter(this);
+}
+ScriptedPrompter::~ScriptedPrompter() {
+    setPrompter(nullptr);
+}
 
 ScriptedPrompter &ScriptedPrompter::answer(Button b) {
     answers_.push_back(b);
@@ -108,4 +123,23 @@ bool ScriptedPrompter::inputText(const QString &caption, const QString &, QStrin
     return true;
 }
 
-QString fixturePath(const QString &name) { return QStringLiteral(FQ_FIXTURES_DIR "/") + name; }
+QString fixturePath(const QString &name) {
+    return QStringLiteral(FQ_FIXTURES_DIR "/") + name;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+    struct rlimit lim {};
+    getrlimit(RLIMIT_FSIZE, &lim);
+    oldLimit_ = lim.rlim_cur;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    lim.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    struct rlimit lim {};
+    getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = rlim_t(oldLimit_);
+    setrlimit(RLIMIT_FSIZE, &lim);
+    std::signal(SIGXFSZ, oldHandler_);
+}

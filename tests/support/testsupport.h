@@ -85,3 +85,17 @@ inline void PrintTo(const QDate &d, std::ostream *os) {
 
 // Path of a file in tests/fixtures.
 QString fixturePath(const QString &name);
+
+// Limits the size of any file this process writes, for its life, so that a
+// write fails part way (the signal such a write raises is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    unsigned long long oldLimit_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};
