@@ -221,9 +221,10 @@ QChar *GridModel::rowSpace(qsizetype units) {
     return reinterpret_cast<QChar *>(p);
 }
 
-void GridModel::dropRows() {
+void GridModel::dropRows(bool keepRoom) {
     rows_.clear();
-    rows_.shrink_to_fit();
+    if (!keepRoom)
+        rows_.shrink_to_fit();
     blocks_.clear();
     blockNext_ = nullptr;
     blockLeft_ = 0;
@@ -571,7 +572,9 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 
 GridRowBuilder::GridRowBuilder(GridModel &grid) : grid_(grid) {
     grid_.beginResetModel();
-    grid_.dropRows();
+    // The row table keeps its room: a grid is mostly loaded again with
+    // about as many rows.
+    grid_.dropRows(true);
 }
 
 GridRowBuilder::~GridRowBuilder() {

@@ -132,8 +132,8 @@ private:
     static qsizetype rowUnits(int columns, const QStringView *cells, int count);
     static void fillRow(QChar *p, int columns, const QStringView *cells, int count);
     static Row makeRow(int columns, const QStringView *cells, int count);
-    QChar *rowSpace(qsizetype units); // room in the load blocks
-    void dropRows();                  // every row and every block
+    QChar *rowSpace(qsizetype units);     // room in the load blocks
+    void dropRows(bool keepRoom = false); // every row and every block
     static QStringView rowCell(const Row &row, int columns, int col);
 
     void invalidateFooters() const;

@@ -34,6 +34,13 @@ public:
     const char16_t *data() const { return data_.get(); }
     void clear() { size_ = 0; }
     void truncate(qsizetype n) { size_ = n; }
+    // Room for n more units behind the last, which extend() then takes.
+    char16_t *room(qsizetype n) {
+        char16_t *p = grow(n);
+        size_ -= n;
+        return p;
+    }
+    void extend(qsizetype n) { size_ += n; }
     char16_t *grow(qsizetype n) {
         if (size_ + n > capacity_)
             reserveMore(n);
@@ -690,25 +697,49 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, QChar
     qsizetype have = 0; // raw bytes not yet decoded
     bool first = true;
     Encoding enc = Encoding::Latin1;
+    // UTF-16 in the machine's own order is read straight behind the units
+    // already there, the first block aside (it holds the mark).
+    bool direct = false;
+    const auto readError = [&] {
+        return FqException(ioError(QStringLiteral("Cannot read file"), path, file.errorString()),
+                           QStringLiteral("EInOutError"));
+    };
     for (;;) {
-        const qint64 got = file.read(reinterpret_cast<char *>(raw.data()) + have, block);
-        if (got < 0)
-            throw FqException(ioError(QStringLiteral("Cannot read file"), path, file.errorString()),
-                              QStringLiteral("EInOutError"));
-        have += qsizetype(got);
-        const bool atEnd = got == 0;
-        qsizetype skip = 0;
-        if (first) {
-            if (have < 2 && !atEnd)
-                continue; // two bytes tell the encoding
-            first = false;
-            enc = detect(raw.data(), have);
-            skip = enc == Encoding::Latin1 ? 0 : 2;
+        bool atEnd = false;
+        if (direct) {
+            char *dst = reinterpret_cast<char *>(units.room(qsizetype(block) / 2 + 1));
+            if (have)
+                dst[0] = char(raw[0]); // the odd byte of the block before
+            const qint64 got = file.read(dst + have, block);
+            if (got < 0)
+                throw readError();
+            atEnd = got == 0;
+            const qsizetype bytes = have + qsizetype(got);
+            units.extend(bytes / 2);
+            have = atEnd ? 0 : bytes % 2; // at the end an odd byte is ignored
+            if (have)
+                raw[0] = uchar(dst[bytes - 1]);
+        } else {
+            const qint64 got = file.read(reinterpret_cast<char *>(raw.data()) + have, block);
+            if (got < 0)
+                throw readError();
+            have += qsizetype(got);
+            atEnd = got == 0;
+            qsizetype skip = 0;
+            if (first) {
+                if (have < 2 && !atEnd)
+                    continue; // two bytes tell the encoding
+                first = false;
+                enc = detect(raw.data(), have);
+                skip = enc == Encoding::Latin1 ? 0 : 2;
+                direct = enc ==
+                         (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? Encoding::Utf16Le : Encoding::Utf16Be);
+            }
+            const qsizetype left = decodeBlock(enc, raw.data() + skip, have - skip, units);
+            if (left)
+                raw[0] = raw[size_t(have - left)];
+            have = atEnd ? 0 : left; // at the end an odd byte is ignored
         }
-        const qsizetype left = decodeBlock(enc, raw.data() + skip, have - skip, units);
-        if (left)
-            raw[0] = raw[size_t(have - left)];
-        have = atEnd ? 0 : left; // at the end an odd byte is ignored
         const qsizetype used = reader.feed(units.data(), units.size(), atEnd);
         // Keep the incomplete line at the front of the buffer.
         const qsizetype rest = units.size() - used;
