@@ -22,8 +22,11 @@ void writeLogLines(const QString &path, const QStringList &lines) {
     QString text;
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");
+    // Unbuffered, so that a write cut short (a full disk) shows in its count
+    // instead of being committed as a cut log.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(textcodec::utf16LeWithBom(text)) < 0 ||
+    const QByteArray bytes = textcodec::utf16LeWithBom(text);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() ||
         !f.commit())
         throw EInOutError(QStringLiteral("Unable to write to %1").arg(path));
 }

@@ -67,7 +67,7 @@ QString oneLine(QString name) {
 
 struct IniFile::Lines {
     QStringList lines;
-    QString eol = QStringLiteral("\n");
+    QString eol = QStringLiteral("\r\n"); // new files: the dialect's CR LF
 
     // Index of the first header of `section`, or -1.
     qsizetype findSection(const QString &section) const {
@@ -120,8 +120,9 @@ IniFile::Lines IniFile::load(bool forWrite) const {
             throw EIniFileException(QStringLiteral("Unable to write to %1").arg(currentPath()));
         return l;
     }
-    if (bytes.contains("\r\n"))
-        l.eol = QStringLiteral("\r\n");
+    // A file edited by hand with bare LF line ends keeps them.
+    if (bytes.contains('\n') && !bytes.contains("\r\n"))
+        l.eol = QStringLiteral("\n");
     l.lines = textcodec::splitLines(textcodec::decode(bytes));
     return l;
 }

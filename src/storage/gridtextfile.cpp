@@ -751,8 +751,9 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, QChar
     }
 }
 
-// Encodes one field: quotes doubled, CR as "|", LF dropped; enclosed in
-// quotes when it holds the separator or a quote.
+// Encodes one field: quotes doubled, a line break (CR LF, CR or LF) as "|";
+// enclosed in quotes when it holds the separator or a quote. A lone LF is the
+// line break of text typed on this platform and must not be lost.
 void encodeField(std::vector<char16_t> &out, QStringView cell, char16_t sep) {
     bool quote = false;
     for (QChar ch : cell)
@@ -762,16 +763,18 @@ void encodeField(std::vector<char16_t> &out, QStringView cell, char16_t sep) {
         }
     if (quote)
         out.push_back(kQuote);
+    char16_t previous = 0;
     for (QChar ch : cell) {
         const char16_t c = ch.unicode();
         if (c == kQuote) {
             out.push_back(kQuote);
             out.push_back(kQuote);
-        } else if (c == kCR) {
+        } else if (c == kCR || (c == kLF && previous != kCR)) {
             out.push_back(kLineBreak);
         } else if (c != kLF) {
             out.push_back(c);
         }
+        previous = c;
     }
     if (quote)
         out.push_back(kQuote);

@@ -157,6 +157,24 @@ TEST_F(HandlerTraceTest, ALogThatCannotBeWrittenIsReportedAfterTheError) {
     EXPECT_EQ(logFile("app_error.log").size(), 2); // the other log was still written
 }
 
+TEST_F(HandlerTraceTest, AFullDiskNeverLeavesACutErrorLog) {
+    QStringList earlier;
+    for (int i = 0; i < 20; ++i)
+        earlier << QStringLiteral("earlier entry %1").arg(i);
+    QString text;
+    for (const QString &line : earlier)
+        text += line + QStringLiteral("\r\n");
+    const QByteArray old = textcodec::utf16LeWithBom(text);
+    folder.write("error.log", old);
+    appLogs().startRun();
+    {
+        FileSizeLimit limit(old.size() + 10); // the new entry does not fit
+        HandlerTrace("mainfrm.x", failing);
+    }
+    EXPECT_TRUE(prompts.texts().join('\n').contains("Unable to write to "));
+    EXPECT_EQ(folder.read("error.log"), old);
+}
+
 TEST_F(HandlerTraceTest, TheErrorLogIsReadBackInAnyEncoding) {
     const QString text = QString::fromUtf8("Müller € line\r\nsecond\r\n");
     QByteArray be("\xFE\xFF");

@@ -21,7 +21,7 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndFirstWriteCreatesIt) {
     EXPECT_EQ(ini.readInteger("Settings", "Starts", 7), 7);
     EXPECT_FALSE(ini.sectionExists("Settings"));
     ini.writeBool("Settings", "AutoSave", true);
-    EXPECT_EQ(text(), "[Settings]\nAutoSave=1\n");
+    EXPECT_EQ(folder.read("test.ini"), "[Settings]\r\nAutoSave=1\r\n"); // the dialect's CR LF
     EXPECT_TRUE(ini.readBool("Settings", "AutoSave", false));
 }
 

@@ -42,7 +42,7 @@ TEST(SettingsIni, WithoutAFileEveryReaderGetsTheCatalogueDefault) {
     EXPECT_FALSE(folder.exists("fendelquist.ini"));
 
     ini.writeBool(Key::AutoSave, true); // the first switch creates the file
-    EXPECT_EQ(folder.read("fendelquist.ini"), "[Settings]\nAutoSave=1\n");
+    EXPECT_EQ(folder.read("fendelquist.ini"), "[Settings]\r\nAutoSave=1\r\n");
 }
 
 TEST(SettingsIni, StoredValuesAndTheirFallbacks) {

@@ -73,7 +73,7 @@ TEST(GridTextFile, WritesFieldsAsTheReaderExpectsThem) {
         {"quotes doubled", {"say \"hi\"", "", ""}, "\"say \"\"hi\"\"\";;\r\n"},
         {"lone quote", {"\"", "", ""}, "\"\"\"\";;\r\n"},
         {"line break", {"one\r\ntwo", "", ""}, "one|two;;\r\n"},
-        {"lone LF lost, lone CR kept", {"a\nb", "c\rd", ""}, "ab;c|d;\r\n"},
+        {"lone LF and lone CR are line breaks", {"a\nb", "c\rd", "e\n\nf"}, "a|b;c|d;e||f\r\n"},
         {"bar stays", {"a|b", "", ""}, "a|b;;\r\n"},
         {"all empty", {"", "", ""}, ";;\r\n"},
     };
@@ -284,8 +284,8 @@ TEST(GridTextFile, FailedSaveLeavesTheOldFileWhole) {
 }
 
 TEST(GridTextFile, RandomGridsRoundTrip) {
-    // Every character but the lone LF (dropped) and the "|" and CR (which
-    // come back as CR LF) survives; CR LF pairs survive as such.
+    // Every character survives; each line break (CR LF, lone CR, lone LF)
+    // comes back as CR LF.
     QRandomGenerator rng(20241212);
     const QString alphabet = QStringLiteral("ab;\"\r\n xyz\u00E9\u20AC,0123456789.");
     QTemporaryDir dir;
@@ -299,11 +299,7 @@ TEST(GridTextFile, RandomGridsRoundTrip) {
                 QString text;
                 const int len = rng.bounded(12);
                 for (int i = 0; i < len; ++i) {
-                    const QChar ch = alphabet[rng.bounded(alphabet.size())];
-                    if (ch == u'\r' || ch == u'\n')
-                        text += QStringLiteral("\r\n");
-                    else
-                        text += ch;
+                    text += alphabet[rng.bounded(alphabet.size())];
                 }
                 g.setCell(row, c, text);
             }
@@ -316,8 +312,14 @@ TEST(GridTextFile, RandomGridsRoundTrip) {
         GridModel back(textColumns(cols));
         LoadGridFromTextFile(back, path);
         ASSERT_EQ(back.rows(), g.rows()) << "round " << round;
-        for (int r = 0; r < rows; ++r)
-            ASSERT_EQ(rowCells(back, r), rowCells(g, r)) << "round " << round << " row " << r;
+        for (int r = 0; r < rows; ++r) {
+            QStringList expected = rowCells(g, r);
+            for (QString &cell : expected)
+                cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                    .replace(u'\r', u'\n')
+                    .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+            ASSERT_EQ(rowCells(back, r), expected) << "round " << round << " row " << r;
+        }
     }
 }
 
