@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -62,6 +61,7 @@
 #include "reports/ui/calendarpage.h"
 #include "reports/ui/databasespage.h"
 #include "reports/ui/reportspage.h"
+#include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/vehiclefilecommands.h"
 
@@ -858,12 +858,6 @@ namespace {
 void step(const std::function<void()> &body) {
     HandlerTrace(QStringLiteral("mainfrm.FormCreate"), body, TraceForm::ExceptionOnly);
 }
-QByteArray readWhole(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
-    return f.readAll();
-}
 bool programFileExists(const QString &name) {
     return QFileInfo(platform::programFile(name)).isFile();
 }
@@ -993,8 +987,8 @@ void Tmainfrm::applyNetworkMode() {
 void Tmainfrm::loadDisabledList() {
     workspace_.disabledList.clear();
     if (programFileExists(QStringLiteral("dis_vehicle.dat")))
-        workspace_.disabledList = textcodec::splitLines(
-            textcodec::decode(readWhole(platform::programFile(QStringLiteral("dis_vehicle.dat")))));
+        workspace_.disabledList = textcodec::splitLines(textcodec::decode(
+            readWholeFile(platform::programFile(QStringLiteral("dis_vehicle.dat")))));
 }
 
 void Tmainfrm::chooseLanguageAndMessages() {
