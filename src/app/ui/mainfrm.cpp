@@ -951,9 +951,9 @@ void Tmainfrm::applyOptionKeys() {
         ini.readBool(Key::PictureCenter, true), ini.readBool(Key::PictureStretch, true),
         ini.readBool(Key::PictureTransparent, true), ini.readBool(Key::PictureProportional, true));
     for (const PanelToggle &t : kPanelToggles) {
-        action(QLatin1String(t.action))->setChecked(ini.readBool(*t.key, true));
-        QWidget *panel = t.panel ? this->*t.panel : toppanel;
-        panel->setVisible(ini.readBool(*t.key, true));
+        const bool on = ini.readBool(*t.key, true);
+        action(QLatin1String(t.action))->setChecked(on);
+        (t.panel ? this->*t.panel : toppanel)->setVisible(on);
     }
     applyPanels();
     setFuelChartLabels(ini.readBool(Key::ShowFuelChartLabel, true));
@@ -1470,9 +1470,11 @@ void Tmainfrm::saveTableSettings(const LayoutFile &f) {
 void Tmainfrm::setAllColumnsVisible(const LayoutFile &f) {
     HandlerTrace(label(f.setAllHandler), [&f] {
         IniFile ini(platform::programFile(QLatin1String(f.file)));
+        IniFile::Batch batch(ini); // one rewrite of the file for all columns
         for (int c = 0; c < f.setAllCount; ++c)
-            ini.writeString(QStringLiteral("Visible ColumnsTASK"),
-                            QStringLiteral("Column%1").arg(c), QStringLiteral("1"));
+            batch.writeString(QStringLiteral("Visible ColumnsTASK"),
+                              QStringLiteral("Column%1").arg(c), QStringLiteral("1"));
+        batch.commit();
         prompter().information(mes(10));
     });
 }
