@@ -861,6 +861,14 @@ void step(const std::function<void()> &body) {
 bool programFileExists(const QString &name) {
     return QFileInfo(platform::programFile(name)).isFile();
 }
+// The whole number a user typed into a prompt or an edit.
+int integerFrom(const QString &text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return n;
+}
 } // namespace
 
 void Tmainfrm::FormCreate() {
@@ -1389,10 +1397,7 @@ void Tmainfrm::decimalClick(const char *handler, const SettingKey &key, int prom
             answer = current; // Cancel keeps the stored count
         if (answer.isEmpty())
             return;
-        bool ok = false;
-        const int decimals = answer.trimmed().toInt(&ok);
-        if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(answer));
+        const int decimals = integerFrom(answer);
         // More than 15 decimals cannot be shown of a double, and a negative
         // count would break every amount formatted with it.
         if (decimals < 0 || decimals > 15)
@@ -1426,12 +1431,7 @@ void Tmainfrm::reminderEditChange(const char *handler, const SettingKey &key, co
                 [&] {
                     if (text.isEmpty())
                         return;
-                    bool ok = false;
-                    const int n = text.trimmed().toInt(&ok);
-                    if (!ok)
-                        throw EConvertError(
-                            QStringLiteral("'%1' is not a valid integer value").arg(text));
-                    settingsIni().writeInteger(key, n);
+                    settingsIni().writeInteger(key, integerFrom(text));
                 },
                 TraceForm::TraceOnly);
         },
