@@ -235,7 +235,6 @@ void VehicleFiles::resetWorkspace() {
 
 bool VehicleFiles::newFile() {
     if (ws_.isOpen()) {
-        const VehicleFileSet set = currentSet();
         if (ws_.changed()) {
             const Prompter::Button answer = prompter().question(mes(0));
             if (answer == Prompter::Yes) {
@@ -245,8 +244,7 @@ bool VehicleFiles::newFile() {
                 return false;
             }
         }
-        IniFile ini(set.iniFile());
-        VehicleLock(ini, user_).release();
+        releaseLock();
         if (settingsIni().readBool(Key::AutoUpload, false) && ws_.needUpload())
             runStep(Step::Upload);
         resetWorkspace();
@@ -482,6 +480,11 @@ bool VehicleFiles::mayReplaceDrivers() {
     return prompter().question(driversChangedQuestion()) == Prompter::Yes;
 }
 
+bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set) {
+    IniFile ini(set.iniFile());
+    return VehicleLock(ini, user_).saveCheck();
+}
+
 void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     FileSetWriter writer;
     bool drivers = false;
@@ -527,11 +530,8 @@ bool VehicleFiles::save() {
     if (!ws_.isOpen())
         return saveThroughDialog();
     const VehicleFileSet set = currentSet();
-    {
-        IniFile ini(set.iniFile());
-        if (!VehicleLock(ini, user_).saveCheck())
-            return false;
-    }
+    if (!lockAllowsSave(set))
+        return false;
     const bool drivers = mayReplaceDrivers();
     Busy busy(*this);
     writeVehicleData(set.iniFile());
@@ -561,11 +561,8 @@ bool VehicleFiles::saveThroughDialog() {
     VehicleFileSet set;
     if (askSaveName(set).isEmpty())
         return false;
-    {
-        IniFile ini(set.iniFile());
-        if (!VehicleLock(ini, user_).saveCheck())
-            return false;
-    }
+    if (!lockAllowsSave(set))
+        return false;
     const bool drivers = mayReplaceDrivers();
     Busy busy(*this);
     writeSet(set, drivers);
@@ -588,11 +585,8 @@ bool VehicleFiles::saveAs() {
     // Another fuel file name over the same base path keeps the side files
     // and the settings file where they are.
     const bool sameBase = set.basePath == old.basePath;
-    {
-        IniFile ini(set.iniFile());
-        if (!VehicleLock(ini, user_).saveCheck())
-            return false;
-    }
+    if (!lockAllowsSave(set))
+        return false;
     FileSetWriter writer;
     const std::pair<QString, QString> sideFiles[] = {
         {old.logbookFile(), set.logbookFile()},
@@ -614,18 +608,19 @@ bool VehicleFiles::saveAs() {
     ws_.setChanged(false);
     emit vehicleSaved();
     // The old vehicle is no longer open here.
-    if (!sameBase) {
-        IniFile oldIni(old.iniFile());
-        VehicleLock(oldIni, user_).release();
-    }
+    if (!sameBase)
+        releaseLockOf(old);
     return true;
 }
 
 // ---------------------------------------------------------------- shut-down
 
 void VehicleFiles::releaseLock() {
-    if (!ws_.isOpen())
-        return;
-    IniFile ini(vehicleIniPath());
+    if (ws_.isOpen())
+        releaseLockOf(currentSet());
+}
+
+void VehicleFiles::releaseLockOf(const VehicleFileSet &set) {
+    IniFile ini(set.iniFile());
     VehicleLock(ini, user_).release();
 }

@@ -129,6 +129,9 @@ private:
     bool folderAccepted(const QString &fuelFile);
     bool openVehicle(const QString &fuelFile, OpenPath path);
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
+    // The first step of a save into `set`: the lock there is ours or taken.
+    bool lockAllowsSave(const VehicleFileSet &set);
+    void releaseLockOf(const VehicleFileSet &set);
     void writeSet(const VehicleFileSet &set, bool withDrivers);
     // The drivers grid holds edits of the shared database that may be written.
     bool mayReplaceDrivers();
