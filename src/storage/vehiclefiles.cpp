@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <memory>
 
 #include "app/fqexception.h"
@@ -12,6 +11,7 @@
 #include "app/messagetable.h"
 #include "app/prompter.h"
 #include "app/settingsini.h"
+#include "app/textcodec.h"
 #include "app/workspace.h"
 #include "platform/platform.h"
 #include "storage/driverdatabase.h"
@@ -35,25 +35,14 @@ std::unique_ptr<GridModel> emptyLike(const GridModel &grid) {
 // A side file copied under a new name: its lines, in whichever encoding its
 // mark names (8-bit without one), as UTF-16LE with a mark and CR LF ends.
 QByteArray asUtf16Lines(const QByteArray &raw) {
-    QString text;
-    if (raw.startsWith("\xFF\xFE"))
-        text = QStringDecoder(QStringDecoder::Utf16LE).decode(raw.mid(2));
-    else if (raw.startsWith("\xFE\xFF"))
-        text = QStringDecoder(QStringDecoder::Utf16BE).decode(raw.mid(2));
-    else if (raw.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(raw.mid(3));
-    else
-        text = QString::fromLatin1(raw);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    QStringList lines = text.isEmpty() ? QStringList() : text.split(u'\n');
-    if (text.endsWith(u'\n'))
-        lines.removeLast();
+    using textcodec::Encoding;
+    const Encoding e = textcodec::sniff(raw);
+    const bool marked = e == Encoding::Utf16Le || e == Encoding::Utf16Be || e == Encoding::Utf8Bom;
+    const QString text = marked ? textcodec::decode(raw) : QString::fromLatin1(raw);
     QString out;
-    for (const QString &line : lines)
+    for (const QString &line : textcodec::splitLines(text))
         out += line + QStringLiteral("\r\n");
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes += QStringEncoder(QStringEncoder::Utf16LE).encode(out);
-    return bytes;
+    return textcodec::utf16LeWithBom(out);
 }
 
 } // namespace
