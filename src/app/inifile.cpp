@@ -39,12 +39,14 @@ bool same(const QString &a, const QString &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool wrappedInQuotes(const QString &v) {
+    return v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front();
+}
+
 // A value wrapped in a matching pair of quotes is read without them, so values
 // with leading or trailing blanks survive the trimming of the dialect.
 QString unquote(const QString &v) {
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        return v.mid(1, v.size() - 2);
-    return v;
+    return wrappedInQuotes(v) ? v.mid(1, v.size() - 2) : v;
 }
 
 QString quoteForWrite(QString v) {
@@ -53,9 +55,7 @@ QString quoteForWrite(QString v) {
     v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     v.replace(u'\r', u' ').replace(u'\n', u' ');
     const bool blanks = !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
-    const bool quoted =
-        v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front();
-    return (blanks || quoted) ? u'"' + v + u'"' : v;
+    return (blanks || wrappedInQuotes(v)) ? u'"' + v + u'"' : v;
 }
 
 QString oneLine(QString name) {
