@@ -113,13 +113,15 @@ QString Workspace::vehicleName() const {
     return QFileInfo(basePath()).fileName();
 }
 
+QString vehicleBasePath(const QString &fuelFile) {
+    const qsizetype dot = fuelFile.size() - 4;
+    if (dot >= 0 && fuelFile.at(dot) == u'.')
+        return fuelFile.left(dot);
+    return fuelFile;
+}
+
 QString Workspace::basePath() const {
-    // Vehicle files carry four-character extensions (".fqf"); a path without
-    // one is taken whole rather than cut in the middle of its name.
-    const qsizetype dot = fuelFilePath_.size() - 4;
-    if (dot >= 0 && fuelFilePath_.at(dot) == u'.')
-        return fuelFilePath_.left(dot);
-    return fuelFilePath_;
+    return vehicleBasePath(fuelFilePath_);
 }
 
 double Workspace::currentOdometer() const {

@@ -26,6 +26,11 @@ inline constexpr std::array<Module, 9> allModules{
     Module::Fuel,    Module::Maintenance, Module::VehicleData, Module::Events, Module::Trips,
     Module::Drivers, Module::Parts,       Module::Payments,    Module::Tyres};
 
+// A fuel file's path without its four-character extension (".fqf"); a path
+// without one is taken whole rather than cut in the middle of its name, which
+// could reach into its folder.
+QString vehicleBasePath(const QString &fuelFile);
+
 // The grid's component name ("NextGrid1" for fuel ...), as layout files,
 // traces and translations know it.
 QString gridName(Module m);

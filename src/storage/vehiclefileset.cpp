@@ -18,13 +18,7 @@ QString cleanFolder(const QString &folder) {
 } // namespace
 
 VehicleFileSet VehicleFileSet::fromFuelFile(const QString &fuelFile) {
-    // Only a four-character extension is cut (the same rule as the
-    // workspace's base path): cutting a short name without one would reach
-    // into its folder and put the vehicle's files beside that folder.
-    const qsizetype dot = fuelFile.size() - 4;
-    if (dot >= 0 && fuelFile.at(dot) == u'.')
-        return {fuelFile, fuelFile.left(dot)};
-    return {fuelFile, fuelFile};
+    return {fuelFile, vehicleBasePath(fuelFile)};
 }
 
 VehicleFileSet VehicleFileSet::fromSaveName(const QString &chosen) {
