@@ -67,8 +67,7 @@ ModulePage::ModulePage(const QString &pageName, GridModel *model, const QString 
     view_ = new GridView(model, this);
     view_->setObjectName(gridName);
     view_->setEmptyText(QStringLiteral("There are no items to show in this View."));
-    // Columns can be hidden in every module grid but the shared driver table.
-    view_->setColumnsHideable(gridName != QLatin1String("NextGrid9"));
+    view_->setColumnsHideable(true); // a page may turn it off
     layout_->addWidget(view_, 1);
     fitColumnsToHeaders();
 

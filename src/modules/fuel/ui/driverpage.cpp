@@ -2,9 +2,13 @@
 
 #include <QMenu>
 
+#include "grid/ui/gridview.h"
+
 DriverPage::DriverPage(GridModel *model, QWidget *parent)
     : ModulePage(QStringLiteral("driverpage"), model, QStringLiteral("NextGrid9"),
                  QStringLiteral("driverpopup"), parent) {
+    // The shared driver table always shows all of its columns.
+    gridView()->setColumnsHideable(false);
     addButton(QStringLiteral("adddriverbtn"), QStringLiteral("New Driver Entry"),
               QStringLiteral("list-add"));
     addButton(QStringLiteral("editdriverbtn"), QStringLiteral("Edit Driver Entry"),
