@@ -26,9 +26,11 @@ void RecentFiles::load(const IniFile &ini) {
 }
 
 void RecentFiles::save(IniFile &ini) const {
+    IniFile::Batch batch(ini); // one rewrite of the file for the whole list
     for (int i = 1; i <= maxFiles_; ++i)
-        ini.writeString(QString::fromLatin1(Section), QString::number(i),
-                        i <= files_.size() ? files_.at(i - 1) : QString());
+        batch.writeString(QString::fromLatin1(Section), QString::number(i),
+                          i <= files_.size() ? files_.at(i - 1) : QString());
+    batch.commit();
 }
 
 void RecentFiles::add(const QString &file) {
