@@ -47,7 +47,6 @@ void LoadGridLayoutFromIni(GridModel &grid, const QString &path, const QString &
     const IniFile ini(path);
     const int n = grid.columns();
     int sortedCol = -1;
-    std::vector<bool> taken(size_t(n), false);
     for (int c = 0; c < n; ++c) {
         GridColumn &col = grid.column(c);
         col.ascending = ini.readString(s.sortKind, key(c), QStringLiteral("Ascending")) ==
@@ -56,15 +55,11 @@ void LoadGridLayoutFromIni(GridModel &grid, const QString &path, const QString &
         col.sorted = false;
         if (ini.readInteger(s.sorted, key(c), 0) != 0)
             sortedCol = c; // one sorted column: the last one marked wins
-        // A damaged file may hold a slot out of range or one slot twice:
-        // such an entry is skipped and the column finds a free slot.
+        // A damaged file may hold a slot out of range or one slot twice: the
+        // column then finds a free slot when the positions are normalised
+        // (the first column to claim a slot keeps it).
         const int p = ini.readInteger(s.positions, key(c), c);
-        if (p >= 0 && p < n && !taken[size_t(p)]) {
-            taken[size_t(p)] = true;
-            col.position = p;
-        } else {
-            col.position = n; // out of range: placed in a free slot below
-        }
+        col.position = p >= 0 && p < n ? p : n;
         const int width = ini.readInteger(s.sizes, key(c), col.width);
         if (width >= 0)
             col.width = width;
