@@ -58,6 +58,10 @@ QString quoteForWrite(QString v) {
     return (blanks || wrappedInQuotes(v)) ? u'"' + v + u'"' : v;
 }
 
+QString boolText(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 QString oneLine(QString name) {
     name.replace(u'\r', u' ').replace(u'\n', u' ');
     return name.trimmed();
@@ -267,6 +271,10 @@ void IniFile::Batch::writeInteger(const QString &section, const QString &key, in
     writeString(section, key, QString::number(value));
 }
 
+void IniFile::Batch::writeBool(const QString &section, const QString &key, bool value) {
+    writeString(section, key, boolText(value));
+}
+
 void IniFile::Batch::commit() {
     if (writes_.empty())
         return;
@@ -282,7 +290,7 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
 }
 
 void IniFile::writeBool(const QString &section, const QString &key, bool value) {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeString(section, key, boolText(value));
 }
 
 void IniFile::writeFloat(const QString &section, const QString &key, double value) {

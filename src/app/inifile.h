@@ -79,6 +79,7 @@ public:
 
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
 
     // Throws EIniFileException "Unable to write to <path>" on failure; the
     // writes stay gathered, so a later commit may try again.

@@ -34,11 +34,15 @@ bool VehicleLock::sameUser(const QString &a, const QString &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The entries of a lock change go into the file in one rewrite, so another
+// user never reads a lock that is half written.
 void VehicleLock::writeHolder(bool writeLocked) {
+    IniFile::Batch batch(ini_);
     if (writeLocked)
-        ini_.writeBool(Connect, Locked, true);
-    ini_.writeString(Connect, UserName, user_);
-    ini_.writeString(Connect, Date, now());
+        batch.writeBool(Connect, Locked, true);
+    batch.writeString(Connect, UserName, user_);
+    batch.writeString(Connect, Date, now());
+    batch.commit();
     if (const auto hook = afterWriteHook())
         hook();
 }
@@ -84,11 +88,13 @@ bool VehicleLock::saveCheck() {
 bool VehicleLock::release() {
     if (!heldByMe())
         return false;
-    ini_.writeBool(Connect, Locked, false);
-    ini_.writeString(Connect, UserName, {});
-    ini_.writeString(Connect, Date, {});
-    ini_.writeString(Disconnect, UserName, user_);
-    ini_.writeString(Disconnect, Date, now());
+    IniFile::Batch batch(ini_);
+    batch.writeBool(Connect, Locked, false);
+    batch.writeString(Connect, UserName, {});
+    batch.writeString(Connect, Date, {});
+    batch.writeString(Disconnect, UserName, user_);
+    batch.writeString(Disconnect, Date, now());
+    batch.commit();
     return true;
 }
 
