@@ -499,8 +499,10 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
 
 void VehicleFiles::writeVehicleData(const QString &iniPath) {
     IniFile ini(iniPath);
-    ini.writeString(VehicleData, RegNumber, regNumber_);
-    ini.writeString(VehicleData, DefaultDriver, defaultDriver_);
+    IniFile::Batch batch(ini);
+    batch.writeString(VehicleData, RegNumber, regNumber_);
+    batch.writeString(VehicleData, DefaultDriver, defaultDriver_);
+    batch.commit();
 }
 
 void VehicleFiles::finishSave() {
