@@ -420,20 +420,19 @@ void Tmainfrm::buildFuelPanel() {
     defdriver->setObjectName(QStringLiteral("defdriver"));
     defdriver->setToolTip(QStringLiteral("Default Driver"));
     defdriver->setMaximumWidth(200);
-    disabledbtn = new QToolButton(fuelbtnpanel);
-    disabledbtn->setObjectName(QStringLiteral("disabledbtn"));
-    disabledbtn->setIcon(themeIcon(QStringLiteral("dialog-warning"), this));
+    // The warning buttons stay hidden until there is something to warn of.
+    auto warningButton = [this](const char *name) {
+        auto *b = new QToolButton(fuelbtnpanel);
+        b->setObjectName(QLatin1String(name));
+        b->setIcon(themeIcon(QStringLiteral("dialog-warning"), this));
+        b->hide();
+        return b;
+    };
+    disabledbtn = warningButton("disabledbtn");
     disabledbtn->setToolTip(QStringLiteral(
         "Disabled Vehicle is in use !! Check vehicle settings in the Comparison module."));
-    disabledbtn->hide();
-    alarmbtn = new QToolButton(fuelbtnpanel);
-    alarmbtn->setObjectName(QStringLiteral("alarmbtn"));
-    alarmbtn->setIcon(themeIcon(QStringLiteral("dialog-warning"), this));
-    alarmbtn->hide();
-    alarmbtn2 = new QToolButton(fuelbtnpanel);
-    alarmbtn2->setObjectName(QStringLiteral("alarmbtn2"));
-    alarmbtn2->setIcon(themeIcon(QStringLiteral("dialog-warning"), this));
-    alarmbtn2->hide();
+    alarmbtn = warningButton("alarmbtn");
+    alarmbtn2 = warningButton("alarmbtn2");
     vehpnl->addWidget(vehiclename);
     vehpnl->addWidget(carpanel);
     vehpnl->addWidget(regnumber);
