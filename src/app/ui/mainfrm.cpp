@@ -742,13 +742,13 @@ void Tmainfrm::connectVehicleFiles() {
             if (auto *label = findChild<QLabel *>(QLatin1String(name)))
                 label->clear();
     };
-    // New, with or without a vehicle: the summary and the indicator bars start over.
     connect(&files, &VehicleFiles::busy, this, [](bool on) {
         if (on)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
     });
+    // New, with or without a vehicle: the summary and the indicator bars start over.
     connect(&files, &VehicleFiles::windowCleared, this, [this, emptyLabels] {
         emptyLabels({"totaldistance", "totalfuelquantity", "totalcost", "averagecost", "vhi"});
         for (QProgressBar *bar : ind)
