@@ -35,6 +35,13 @@ std::optional<QDateTime> parseDateTime(QStringView text) {
     return formatSettings().parseDateTime(t);
 }
 
+// A number in the format in force; a blank cell holds none.
+std::optional<double> parseNumber(QStringView text) {
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return formatSettings().parseNumber(text.toString());
+}
+
 } // namespace
 
 SortKind GridColumn::effectiveSortKind() const {
@@ -324,10 +331,7 @@ int GridModel::visibleRowCount() const {
 }
 
 std::optional<double> GridModel::tryNumber(int row, int col) const {
-    const QStringView v = cellView(row, col);
-    if (v.trimmed().isEmpty())
-        return std::nullopt;
-    return formatSettings().parseNumber(v.toString());
+    return parseNumber(cellView(row, col));
 }
 
 double GridModel::number(int row, int col) const {
@@ -429,8 +433,7 @@ void GridModel::resort() {
         const QStringView v = rowCell(rows_[r], n, col);
         switch (kind) {
         case SortKind::Numeric: {
-            const auto d =
-                v.trimmed().isEmpty() ? std::nullopt : formatSettings().parseNumber(v.toString());
+            const auto d = parseNumber(v);
             keys[r] = {d.has_value(), d.value_or(0.0)};
             break;
         }
