@@ -120,6 +120,13 @@ QString literalSeparators(const QString &pattern) {
     return seps;
 }
 
+// A value that is no finite number, as the formatters write it.
+QString nonFiniteText(double v) {
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
 QString pad(int v, int width) {
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
 }
@@ -562,10 +569,8 @@ std::optional<QDateTime> FormatSettings::parseDateTime(const QString &text) cons
 }
 
 QString FormatSettings::formatNumber(double v) const {
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (!std::isfinite(v))
+        return nonFiniteText(v);
     if (v == 0)
         return QStringLiteral("0");
     Digits d = digits15(v);
@@ -590,10 +595,8 @@ QString FormatSettings::formatNumber(double v) const {
 }
 
 QString FormatSettings::formatFixed(double v, int decimals) const {
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (!std::isfinite(v))
+        return nonFiniteText(v);
     decimals = std::clamp(decimals, 0, 18);
     // Round the decimal digits the user sees (15 significant ones), so that
     // 1.005 with two decimals gives 1.01 as it reads, not 1.00 as it is stored.
