@@ -2,8 +2,8 @@
 // The vehicle file commands as the main window calls them: its Open, Save,
 // Save As, New and recent-file handlers, the reopen at start-up and the steps
 // of shut-down. The vehicle-file flows implement this over the Workspace and
-// ask the user through prompter(); until they are wired in, the null set
-// below does nothing and opens nothing.
+// ask the user through prompter(); the base class itself does nothing and
+// opens nothing (a window built without any vehicle files).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +34,5 @@ public:
 
 using VehicleCommandsFactory = std::function<std::unique_ptr<VehicleCommands>(Workspace &)>;
 
-// The commands the program runs with. The vehicle-file flows replace the body
-// of this one function to return theirs.
+// The commands the program runs with: the vehicle-file flows.
 std::unique_ptr<VehicleCommands> createVehicleCommands(Workspace &workspace);
