@@ -2,13 +2,17 @@
 
 #include <cstdio>
 
-Prompter::Button UnattendedPrompter::message(Icon, const QString &text, Buttons buttons,
-                                             const QString &) {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+Prompter::Button Prompter::mostCautious(Buttons buttons) {
     for (Button b : {Cancel, No, Ok})
         if (buttons.testFlag(b))
             return b;
     return Cancel;
+}
+
+Prompter::Button UnattendedPrompter::message(Icon, const QString &text, Buttons buttons,
+                                             const QString &) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return mostCautious(buttons);
 }
 
 namespace {

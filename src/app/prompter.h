@@ -31,6 +31,9 @@ public:
     Button question(const QString &text, Buttons buttons = Buttons(Yes) | No) {
         return message(Icon::Question, text, buttons);
     }
+
+    // The answer that changes least: Cancel, else No, else Ok.
+    static Button mostCautious(Buttons buttons);
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(Prompter::Buttons)
 

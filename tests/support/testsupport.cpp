@@ -77,10 +77,7 @@ Prompter::Button ScriptedPrompter::message(Icon icon, const QString &text, Butto
         return Ok;
     if (answers_.empty()) {
         ADD_FAILURE() << "unscripted question: " << qPrintable(text);
-        for (Button b : {Cancel, No, Ok})
-            if (buttons.testFlag(b))
-                return b;
-        return Cancel;
+        return mostCautious(buttons);
     }
     const Button b = answers_.front();
     answers_.pop_front();
