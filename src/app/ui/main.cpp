@@ -1,6 +1,7 @@
 // Program entry: the splash, the main window and its dialogs, the message loop.
 #include <QApplication>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 #include <memory>
 
 #include "app/ui/mainfrm.h"
@@ -11,9 +12,11 @@ int main(int argc, char **argv) {
 
     auto splash = std::make_unique<TSplashScreen>();
     splash->show();
-    splash->repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // painted once
-    QThread::msleep(3000);
+    // The splash stays up for 3000 ms; the wait keeps it painted (a window
+    // moved over it is redrawn) while user input waits.
+    QEventLoop wait;
+    QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 
     // The application title. It is not made the display name: the window
     // system would append that to every title, and the main window's title
