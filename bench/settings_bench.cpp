@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/settingsini.h"
+#include "base/settingsini.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,8 +18,8 @@ struct SettingsFile {
         platform::setProgramFolder(dir.path());
         QByteArray text = "[Settings]\r\n";
         for (int i = 0; i < 185; ++i)
-            text += "Key" + QByteArray::number(i) + "=value number " + QByteArray::number(i) +
-                    "\r\n";
+            text +=
+                "Key" + QByteArray::number(i) + "=value number " + QByteArray::number(i) + "\r\n";
         text += "CollectLog=1\r\nCurrency=EUR\r\n";
         text += "[HealthIndex]\r\n";
         for (int i = 0; i < 5; ++i)

@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "app/formatsettings.h"
-#include "app/prompter.h"
-#include "app/workspace.h"
+#include "base/formatsettings.h"
+#include "base/prompter.h"
 #include "platform/platform.h"
 #include "storage/vehiclefiles.h"
+#include "vehicle/workspace.h"
 
 namespace {
 // Answers the open dialog with one fixed file and every question with Yes.

@@ -2,6 +2,8 @@
 # Builds everything and runs every test (widget tests offscreen); prints ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every include points down the floors of the house (table in the script).
+scripts/check-layers
 scripts/build.sh
 # The core must build without any widget module: a widget include outside ui/ fails here.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1

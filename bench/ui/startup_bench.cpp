@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
-#include "app/prompter.h"
 #include "app/ui/mainfrm.h"
+#include "base/prompter.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "grid/gridlayout.h"
 
-#include "app/inifile.h"
+#include "base/inifile.h"
 #include "grid/gridmodel.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "grid/gridmodel.h"
 
-#include "app/formatsettings.h"
+#include "base/formatsettings.h"
 
 #include <QTime>
 #include <QVarLengthArray>

@@ -3,8 +3,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include "app/fqexception.h"
-#include "app/settingsini.h"
+#include "base/fqexception.h"
+#include "base/settingsini.h"
 #include "platform/platform.h"
 #include "storage/driverscrambler.h"
 #include "storage/filesetwriter.h"

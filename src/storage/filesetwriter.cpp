@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/fqexception.h"
+#include "base/fqexception.h"
 #include "storage/gridtextfile.h"
 
 namespace {

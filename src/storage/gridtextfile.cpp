@@ -1,6 +1,6 @@
 #include "storage/gridtextfile.h"
 
-#include "app/fqexception.h"
+#include "base/fqexception.h"
 #include "grid/gridmodel.h"
 
 #include <QBuffer>

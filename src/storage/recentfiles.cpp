@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/inifile.h"
+#include "base/inifile.h"
 
 RecentFiles::RecentFiles(QObject *parent) : QObject(parent) {}
 

@@ -10,3 +10,7 @@ void VehicleFileCommands::openRecent(const QString &path) {
     else
         files_.openRecent(path);
 }
+
+std::unique_ptr<VehicleCommands> createVehicleCommands(Workspace &workspace) {
+    return std::make_unique<VehicleFileCommands>(workspace);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's vehicle file commands, carried out by VehicleFiles.
-#include "app/vehiclecommands.h"
 #include "storage/vehiclefiles.h"
+#include "vehicle/vehiclecommands.h"
 
 class VehicleFileCommands : public VehicleCommands {
 public:
@@ -25,3 +25,6 @@ public:
 private:
     VehicleFiles files_;
 };
+
+// The commands the program runs with: the vehicle-file flows.
+std::unique_ptr<VehicleCommands> createVehicleCommands(Workspace &workspace);

@@ -5,19 +5,19 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "app/fqexception.h"
-#include "app/handlertrace.h"
-#include "app/inifile.h"
-#include "app/messagetable.h"
-#include "app/prompter.h"
-#include "app/settingsini.h"
-#include "app/textcodec.h"
-#include "app/workspace.h"
+#include "base/fqexception.h"
+#include "base/handlertrace.h"
+#include "base/inifile.h"
+#include "base/messagetable.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
+#include "base/textcodec.h"
 #include "platform/platform.h"
 #include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/vehiclelock.h"
+#include "vehicle/workspace.h"
 
 namespace {
 const QString VehicleData = QStringLiteral("VehicleData");
@@ -53,50 +53,6 @@ struct VehicleFiles::LoadedSet {
     std::array<bool, VehicleModules.size()> existed{};
     QByteArray driverStamp;
 };
-
-QString VehicleFiles::traceLabel(Step s) {
-    switch (s) {
-    case Step::footerupdate:
-        return QStringLiteral("mainfrm.footerupdate");
-    case Step::summaryupdate:
-        return QStringLiteral("mainfrm.summaryupdate");
-    case Step::MakeChart:
-        return QStringLiteral("mainfrm.MakeChart");
-    case Step::calcmean:
-        return QStringLiteral("mainfrm.calcmean");
-    case Step::Makestat:
-        return QStringLiteral("mainfrm.Makestat");
-    case Step::ChackPartReminder:
-        return QStringLiteral("mainfrm.ChackPartReminder");
-    case Step::Calcpartcost:
-        return QStringLiteral("mainfrm.Calcpartcost");
-    case Step::Calcpaymentcost:
-        return QStringLiteral("mainfrm.Calcpaymentcost");
-    case Step::Healthindex:
-        return QStringLiteral("mainfrm.Healthindex");
-    case Step::SetIndicators:
-        return QStringLiteral("mainfrm.SetIndicators");
-    case Step::LoadVehicleData:
-        return QStringLiteral("mainfrm.LoadVehicleData");
-    case Step::CheckDriverDocDate:
-        return QStringLiteral("mainfrm.CheckDriverDocDate");
-    case Step::CheckPaymentReminder:
-        return QStringLiteral("mainfrm.CheckPaymentReminder");
-    case Step::CheckEventReminder:
-        return QStringLiteral("mainfrm.CheckEventReminder");
-    case Step::StatSaving:
-        return QStringLiteral("mainfrm.StatSaving");
-    case Step::HideCompletedMaintenance:
-        return QStringLiteral("mainfrm.hidecompletemaintenancebtnClick");
-    case Step::HidePaymentRecords:
-        return QStringLiteral("mainfrm.hidepaymentrecordsbtnClick");
-    case Step::MakeBackupZip:
-        return QStringLiteral("mainfrm.MakeBackupZip");
-    case Step::Upload:
-        return QStringLiteral("onlinedbfrm.uploadbtnClick");
-    }
-    return {};
-}
 
 VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *parent)
     : QObject(parent), ws_(workspace),
@@ -140,11 +96,6 @@ VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *pare
 }
 
 VehicleFiles::~VehicleFiles() = default;
-
-void VehicleFiles::runStep(Step s) {
-    if (stepHandler_)
-        HandlerTrace(traceLabel(s), [&] { stepHandler_(s); });
-}
 
 void VehicleFiles::setRegNumber(const QString &text) {
     if (regNumber_ == text)
@@ -235,7 +186,7 @@ bool VehicleFiles::newFile() {
         }
         releaseLock();
         if (settingsIni().readBool(Key::AutoUpload, false) && ws_.needUpload())
-            runStep(Step::Upload);
+            ws_.steps().run(Step::Upload);
         resetWorkspace();
         // The drivers are shared by all vehicles: show them again at once so a
         // later save never writes a grid that was emptied here.
@@ -243,13 +194,13 @@ bool VehicleFiles::newFile() {
         ws_.setChanged(false);
         emit vehicleClosed();
     }
-    runStep(Step::footerupdate);
+    ws_.steps().run(Step::footerupdate);
     VehicleSummaryValues &s = ws_.summary;
     s.Distance = s.FuelQuantity = s.TotalCost = s.AverageCost = s.VehicleHealthIndex =
         QStringLiteral("0");
     emit windowCleared();
     emit pictureChanged({});
-    runStep(Step::LoadVehicleData);
+    ws_.steps().run(Step::LoadVehicleData);
     return true;
 }
 
@@ -397,49 +348,47 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     const bool startHide = settingsIni().readBool(Key::StartHide, false);
     auto hide = [&] {
         if (startHide) {
-            runStep(Step::HideCompletedMaintenance);
-            runStep(Step::HidePaymentRecords);
+            ws_.steps().run(Step::HideCompletedMaintenance);
+            ws_.steps().run(Step::HidePaymentRecords);
         }
     };
     switch (path) {
     case OpenPath::Command:
-        runStep(Step::CheckDriverDocDate);
-        runStep(Step::CheckPaymentReminder);
+        ws_.steps().run(Step::CheckDriverDocDate);
+        ws_.steps().run(Step::CheckPaymentReminder);
         if (maintenanceExisted)
             hide();
-        for (Step s :
-             {Step::footerupdate, Step::summaryupdate, Step::MakeChart, Step::calcmean,
-              Step::Makestat, Step::ChackPartReminder, Step::Calcpartcost, Step::Calcpaymentcost,
-              Step::Healthindex, Step::SetIndicators, Step::LoadVehicleData})
-            runStep(s);
+        ws_.steps().run({Step::footerupdate, Step::summaryupdate, Step::MakeChart, Step::calcmean,
+                         Step::Makestat, Step::ChackPartReminder, Step::Calcpartcost,
+                         Step::Calcpaymentcost, Step::Healthindex, Step::SetIndicators,
+                         Step::LoadVehicleData});
         break;
     case OpenPath::Recent:
-        runStep(Step::CheckDriverDocDate);
-        runStep(Step::CheckPaymentReminder);
-        runStep(Step::footerupdate);
+        ws_.steps().run(Step::CheckDriverDocDate);
+        ws_.steps().run(Step::CheckPaymentReminder);
+        ws_.steps().run(Step::footerupdate);
         if (maintenanceExisted)
             hide();
-        for (Step s : {Step::summaryupdate, Step::MakeChart, Step::Makestat, Step::calcmean,
-                       Step::ChackPartReminder, Step::Calcpartcost, Step::Calcpaymentcost,
-                       Step::Healthindex, Step::SetIndicators, Step::LoadVehicleData})
-            runStep(s);
+        ws_.steps().run({Step::summaryupdate, Step::MakeChart, Step::Makestat, Step::calcmean,
+                         Step::ChackPartReminder, Step::Calcpartcost, Step::Calcpaymentcost,
+                         Step::Healthindex, Step::SetIndicators, Step::LoadVehicleData});
         break;
     case OpenPath::StartUp:
-        runStep(Step::footerupdate);
+        ws_.steps().run(Step::footerupdate);
         if (maintenanceExisted)
             hide();
-        for (Step s : {Step::CheckEventReminder, Step::CheckDriverDocDate,
-                       Step::CheckPaymentReminder, Step::summaryupdate, Step::Makestat,
-                       Step::MakeChart, Step::calcmean, Step::ChackPartReminder, Step::Calcpartcost,
-                       Step::Calcpaymentcost, Step::Healthindex, Step::LoadVehicleData})
-            runStep(s);
+        ws_.steps().run({Step::CheckEventReminder, Step::CheckDriverDocDate,
+                         Step::CheckPaymentReminder, Step::summaryupdate, Step::Makestat,
+                         Step::MakeChart, Step::calcmean, Step::ChackPartReminder,
+                         Step::Calcpartcost, Step::Calcpaymentcost, Step::Healthindex,
+                         Step::LoadVehicleData});
         ws_.setNeedUpload(false);
         hide();
         break;
     }
     showPicture(set, path != OpenPath::StartUp);
     if (path != OpenPath::StartUp && settingsIni().readBool(Key::AutoBackup, false))
-        runStep(Step::MakeBackupZip);
+        ws_.steps().run(Step::MakeBackupZip);
     ws_.setChanged(false);
     ws_.setNeedUpload(false);
     emit vehicleOpened(path, maintenanceExisted);
@@ -509,10 +458,9 @@ void VehicleFiles::finishSave() {
     ws_.setChanged(false);
     ws_.summary.NextDueDate.clear();
     ws_.summary.NextDueOdometer.clear();
-    for (Step s :
-         {Step::CheckPaymentReminder, Step::ChackPartReminder, Step::CheckDriverDocDate,
-          Step::CheckEventReminder, Step::Makestat, Step::StatSaving, Step::LoadVehicleData})
-        runStep(s);
+    ws_.steps().run({Step::CheckPaymentReminder, Step::ChackPartReminder, Step::CheckDriverDocDate,
+                     Step::CheckEventReminder, Step::Makestat, Step::StatSaving,
+                     Step::LoadVehicleData});
     ws_.setDbList({afterSaveLine()});
     emit vehicleSaved();
 }

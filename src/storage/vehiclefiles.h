@@ -3,7 +3,7 @@
 // reopen at start-up, Save, Save As and the release at shut-down. Questions go
 // through prompter(); failures are thrown as FqException for the caller's
 // handler wrapper. The recomputations of the other modules run as named steps
-// that the main window fills in; a step without a handler is skipped.
+// of the workspace's step registry, which the subsystems fill in.
 //
 // Nothing a user typed is lost by a failure: an open reads every file into a
 // fresh set and shows it only when all of it was read; a save writes every
@@ -21,38 +21,11 @@ class Workspace;
 class VehicleFiles : public QObject {
     Q_OBJECT
 public:
-    // The working methods of the other modules that the commands run, each
-    // in a wrapper of its own (a failure is shown and the command goes on).
-    enum class Step {
-        footerupdate,
-        summaryupdate,
-        MakeChart,
-        calcmean,
-        Makestat,
-        ChackPartReminder,
-        Calcpartcost,
-        Calcpaymentcost,
-        Healthindex,
-        SetIndicators,
-        LoadVehicleData,
-        CheckDriverDocDate,
-        CheckPaymentReminder,
-        CheckEventReminder,
-        StatSaving,
-        HideCompletedMaintenance, // hidecompletemaintenancebtnClick
-        HidePaymentRecords,       // hidepaymentrecordsbtnClick
-        MakeBackupZip,            // the daily backup, when today's archive is missing
-        Upload,                   // onlinedbfrm.uploadbtnClick
-    };
-    static QString traceLabel(Step s); // "mainfrm.footerupdate" ...
-
     enum class OpenPath { Command, Recent, StartUp };
 
     // `userName` owns the network lock (the logged-on user; tests pass others).
     explicit VehicleFiles(Workspace &workspace, QString userName = {}, QObject *parent = nullptr);
     ~VehicleFiles() override;
-
-    void setStepHandler(std::function<void(Step)> handler) { stepHandler_ = std::move(handler); }
 
     // newfilebtnClick: closes the open vehicle. False when the user's "Save
     // changes?" led to a save that did not happen; then nothing was closed.
@@ -122,7 +95,6 @@ signals:
 
 private:
     struct LoadedSet;
-    void runStep(Step s);
     bool pressSave();
     bool pressNew();
     bool closeBeforeOpening();
@@ -153,7 +125,6 @@ private:
 
     Workspace &ws_;
     QString user_;
-    std::function<void(Step)> stepHandler_;
     RecentFiles recent_;
     QString regNumber_;
     QString defaultDriver_;

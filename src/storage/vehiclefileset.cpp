@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/settingsini.h"
+#include "base/settingsini.h"
 #include "platform/platform.h"
 
 namespace {

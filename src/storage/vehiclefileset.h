@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "app/workspace.h"
+#include "vehicle/workspace.h"
 
 struct VehicleFileSet {
     QString fuelFile; // the fuel file as chosen; normally basePath + ".fqf"

@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 
-#include "app/formatsettings.h"
-#include "app/inifile.h"
-#include "app/messagetable.h"
-#include "app/prompter.h"
+#include "base/formatsettings.h"
+#include "base/inifile.h"
+#include "base/messagetable.h"
+#include "base/prompter.h"
 
 namespace {
 const QString Connect = QStringLiteral("Connect");

@@ -1,7 +1,7 @@
 // Grid layout files: what a save writes, what a load applies, and the
 // damaged files a load must survive.
-#include "app/formatsettings.h"
-#include "app/fqexception.h"
+#include "base/formatsettings.h"
+#include "base/fqexception.h"
 #include "grid/gridlayout.h"
 #include "grid/gridmodel.h"
 #include "testsupport.h"

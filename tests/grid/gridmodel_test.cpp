@@ -1,6 +1,6 @@
 // GridModel: cells, the change signal, hidden rows, sorting by kind, footers
 // and column positions.
-#include "app/formatsettings.h"
+#include "base/formatsettings.h"
 #include "grid/gridmodel.h"
 
 #include <QSignalSpy>

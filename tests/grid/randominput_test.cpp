@@ -2,7 +2,7 @@
 // bytes must end in a loaded grid or a clear error, never a crash or a hang,
 // and whatever loads must survive a save and a reload unchanged. Inputs a
 // coverage-guided fuzzer found interesting are kept as fixtures and replayed.
-#include "app/fqexception.h"
+#include "base/fqexception.h"
 #include "grid/gridlayout.h"
 #include "grid/gridmodel.h"
 #include "storage/gridtextfile.h"

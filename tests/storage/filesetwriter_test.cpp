@@ -2,7 +2,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "app/fqexception.h"
+#include "base/fqexception.h"
 #include "grid/gridmodel.h"
 #include "storage/filesetwriter.h"
 #include "testsupport.h"

@@ -1,6 +1,6 @@
 // The grid text file: field encoding, the reader's quote rules, encodings,
 // failures, and random round trips.
-#include "app/fqexception.h"
+#include "base/fqexception.h"
 #include "grid/gridmodel.h"
 #include "storage/gridtextfile.h"
 #include "testsupport.h"

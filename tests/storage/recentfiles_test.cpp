@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "app/inifile.h"
+#include "base/inifile.h"
 #include "storage/recentfiles.h"
 #include "testsupport.h"
 

@@ -2,10 +2,10 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "app/fqexception.h"
-#include "app/inifile.h"
-#include "app/messagetable.h"
-#include "app/settingsini.h"
+#include "base/fqexception.h"
+#include "base/inifile.h"
+#include "base/messagetable.h"
+#include "base/settingsini.h"
 #include "storage/driverscrambler.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
@@ -14,7 +14,6 @@
 #include "vehiclefilestestutil.h"
 
 namespace {
-using Step = VehicleFiles::Step;
 
 struct VehicleFilesTest : ::testing::Test {
     TempProgramFolder folder;
@@ -24,7 +23,7 @@ struct VehicleFilesTest : ::testing::Test {
     QStringList steps;
 
     void SetUp() override {
-        files.setStepHandler([this](Step s) { steps << VehicleFiles::traceLabel(s); });
+        ws.steps().setObserver([this](Step s) { steps << traceLabel(s); });
     }
     void TearDown() override { FileSetWriter::setFailureHookForTest({}); }
 

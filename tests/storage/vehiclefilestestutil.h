@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QMap>
 
-#include "app/formatsettings.h"
-#include "app/workspace.h"
+#include "base/formatsettings.h"
 #include "storage/vehiclefileset.h"
+#include "vehicle/workspace.h"
 
 // A text for the cell that survives a round trip through the grid files.
 inline QString sampleCell(const GridColumn &col, int module, int row, int c) {

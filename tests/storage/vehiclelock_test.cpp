@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/inifile.h"
+#include "base/inifile.h"
 #include "storage/vehiclelock.h"
 #include "testsupport.h"
 

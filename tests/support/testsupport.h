@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-#include "app/prompter.h"
+#include "base/prompter.h"
 
 // Points the program folder at a fresh temporary folder for the test's life.
 class TempProgramFolder {

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/language.h"
+#include "base/language.h"
 
 class GridModel;
 

@@ -29,24 +29,25 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/alignment.h"
-#include "app/applogs.h"
-#include "app/formatsettings.h"
-#include "app/fqexception.h"
-#include "app/handlertrace.h"
-#include "app/inifile.h"
 #include "app/lastfile.h"
-#include "app/messagetable.h"
-#include "app/programversion.h"
-#include "app/settingsini.h"
-#include "app/textcodec.h"
 #include "app/ui/languagemanager.h"
 #include "app/ui/logpage.h"
-#include "app/ui/messageboxprompter.h"
-#include "app/ui/modulepage.h"
+#include "base/applogs.h"
+#include "base/formatsettings.h"
+#include "base/fqexception.h"
+#include "base/handlertrace.h"
+#include "base/inifile.h"
+#include "base/messagetable.h"
+#include "base/programversion.h"
+#include "base/settingsini.h"
+#include "base/textcodec.h"
+#include "base/ui/messageboxprompter.h"
+#include "flexreport/ui/flexreportmodule.h"
 #include "grid/gridlayout.h"
 #include "grid/ui/gridview.h"
+#include "grid/ui/modulepage.h"
 #include "modules/fuel/ui/driverpage.h"
+#include "modules/fuel/ui/fuelmodule.h"
 #include "modules/fuel/ui/fuelpage.h"
 #include "modules/fuel/ui/picturespage.h"
 #include "modules/fuel/ui/trippage.h"
@@ -56,14 +57,20 @@
 #include "modules/upkeep/ui/partpage.h"
 #include "modules/upkeep/ui/paymentpage.h"
 #include "modules/upkeep/ui/tirepage.h"
+#include "modules/upkeep/ui/upkeepmodule.h"
 #include "online/ui/messagespage.h"
+#include "online/ui/onlinemodule.h"
 #include "platform/platform.h"
 #include "reports/ui/calendarpage.h"
 #include "reports/ui/databasespage.h"
+#include "reports/ui/reportsmodule.h"
 #include "reports/ui/reportspage.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
+#include "storage/ui/storagemodule.h"
 #include "storage/vehiclefilecommands.h"
+#include "vehicle/alignment.h"
+#include "vehicle/ui/modulecontext.h"
 
 namespace {
 const QString form = QStringLiteral("mainfrm.");
@@ -767,23 +774,9 @@ void Tmainfrm::connectVehicleFiles() {
                     if (recordButton.match(b->objectName()).hasMatch())
                         b->setEnabled(false);
     });
-    // The working methods of this window that opening, saving and New run;
-    // the other steps are filled in by their modules.
-    files.setStepHandler([this](VehicleFiles::Step step) {
-        switch (step) {
-        case VehicleFiles::Step::SetIndicators:
-            SetIndicators();
-            break;
-        case VehicleFiles::Step::MakeBackupZip:
-            dailyBackupStep();
-            break;
-        case VehicleFiles::Step::Upload:
-            uploadOnlineRow();
-            break;
-        default:
-            break;
-        }
-    });
+    // The steps this window still owns until their subsystems take them.
+    workspace_.steps().setBody(Step::SetIndicators, [this] { SetIndicators(); });
+    workspace_.steps().setBody(Step::MakeBackupZip, [this] { dailyBackupStep(); });
 }
 
 void Tmainfrm::connectWorkspace() {
@@ -810,22 +803,20 @@ void Tmainfrm::connectWorkspace() {
     connect(&appLogs(), &AppLogs::errorlogAppended, logPage->errorlog,
             &QPlainTextEdit::appendPlainText);
 
-    connect(messagesPage->allowadminmes, &QCheckBox::toggled, this, [this](bool on) {
-        messageSwitchClick("allowadminmesClick", Key::AllowAdminMes, on, false);
-    });
-    connect(messagesPage->checkadminmes, &QCheckBox::toggled, this, [this](bool on) {
-        messageSwitchClick("checkadminmesClick", Key::CheckAdminMes, on, false);
-    });
-    connect(messagesPage->newmessage, &QCheckBox::toggled, this, [this](bool on) {
-        messageSwitchClick("newmessageClick", Key::NewMessageNotification, on, true);
-    });
-    connect(reportsPage->labelchk, &QCheckBox::toggled, this,
-            [this](bool on) { flexSwitchClick(Key::FlexLabel, on); });
-    connect(reportsPage->legendchk, &QCheckBox::toggled, this,
-            [this](bool on) { flexSwitchClick(Key::FlexLegend, on); });
-    connect(reportsPage->dchk, &QCheckBox::toggled, this,
-            [this](bool on) { flexSwitchClick(Key::Flex3D, on); });
+    setUpModules();
     connect(calendarPage->calendar, &QCalendarWidget::clicked, this, [this] { calendarClick(); });
+}
+
+// Each subsystem wires its own pages, dialogs and recompute steps: one line
+// each. The order is the order in which their handlers were connected.
+void Tmainfrm::setUpModules() {
+    const ModuleContext ctx{workspace_, *commands_, *this};
+    setUpStorage(ctx);
+    setUpFuelModule(ctx);
+    setUpUpkeepModule(ctx);
+    setUpReports(ctx);
+    setUpOnline(ctx);
+    setUpFlexReport(ctx);
 }
 
 void Tmainfrm::connectLayoutCommands() {
@@ -1218,16 +1209,12 @@ bool Tmainfrm::shutDown(bool *keepOpen) {
         if (workspace_.isOpen()) {
             commands_->releaseLock();
             if (ini.readBool(Key::AutoUpload, false) && workspace_.needUpload())
-                uploadOnlineRow();
+                workspace_.steps().run(Step::Upload);
         }
         const int height = fuelpanel->isVisible() ? mainsplit->sizes().value(0) : fuelPanelHeight_;
         ini.writeInteger(Key::FuelPanelHeight, height);
         ini.writeInteger(Key::LastPage, pages->currentIndex());
     });
-}
-
-void Tmainfrm::uploadOnlineRow() {
-    // The online-database upload runs here; filled by the online database.
 }
 
 void Tmainfrm::exitbtnClick() {
@@ -1433,24 +1420,6 @@ void Tmainfrm::reminderEditChange(const char *handler, const SettingKey &key, co
                     settingsIni().writeInteger(key, integerFrom(text));
                 },
                 TraceForm::TraceOnly);
-        },
-        TraceForm::BoxOnly);
-}
-
-void Tmainfrm::flexSwitchClick(const SettingKey &key, bool on) {
-    // The chart follows in the flexible report; here the key is stored.
-    HandlerTrace(
-        QString(), [&key, on] { settingsIni().writeBool(key, on); }, TraceForm::BoxOnly);
-}
-
-void Tmainfrm::messageSwitchClick(const char *handler, const SettingKey &key, bool on,
-                                  bool traced) {
-    HandlerTrace(
-        label(handler),
-        [&] {
-            HandlerTrace(
-                label(handler), [&key, on] { settingsIni().writeBool(key, on); },
-                traced ? TraceForm::TraceOnly : TraceForm::None);
         },
         TraceForm::BoxOnly);
 }

@@ -10,8 +10,8 @@
 #include <array>
 #include <memory>
 
-#include "app/vehiclecommands.h"
-#include "app/workspace.h"
+#include "vehicle/vehiclecommands.h"
+#include "vehicle/workspace.h"
 
 class CalendarPage;
 class DatabasesPage;
@@ -120,6 +120,7 @@ private:
     void connectVehicleFiles();
     void connectWorkspace();
     void connectLayoutCommands();
+    void setUpModules();
 
     // Start-up, first showing and shut-down.
     void FormCreate();
@@ -159,7 +160,6 @@ private:
     void dueItemsStep();
     void ShowDueItems();
     void CheckMessages();
-    void uploadOnlineRow();
 
     // Switches.
     void menuSwitchClick(const MenuSwitch &s, QAction *a);
@@ -171,8 +171,6 @@ private:
     void setCalcMethod(int index); // runs the handler only on a real change
     void unitChange(const char *handler, const SettingKey &key, const QString &text);
     void reminderEditChange(const char *handler, const SettingKey &key, const QString &text);
-    void flexSwitchClick(const SettingKey &key, bool on);
-    void messageSwitchClick(const char *handler, const SettingKey &key, bool on, bool traced);
     void setFuelChartLabels(bool on);
     void applyPanels();
 

@@ -1,6 +1,6 @@
 #include "grid/ui/gridview.h"
 
-#include "app/handlertrace.h"
+#include "base/handlertrace.h"
 #include "grid/gridmodel.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 // The "Messages" page: received messages and the message switches.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class QCheckBox;
 

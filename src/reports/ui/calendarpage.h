@@ -1,7 +1,7 @@
 #pragma once
 // The "Calendar" page: a month calendar and the list of what happened or
 // falls due on the picked day.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class QCalendarWidget;
 

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/inifile.h"
-#include "app/messagetable.h"
 #include "app/ui/languagemanager.h"
 #include "app/ui/mainfrm.h"
+#include "base/inifile.h"
+#include "base/messagetable.h"
 #include "testsupport.h"
 
 namespace {

@@ -17,13 +17,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/applogs.h"
-#include "app/inifile.h"
-#include "app/programversion.h"
 #include "app/ui/logpage.h"
 #include "app/ui/mainfrm.h"
-#include "app/ui/modulepage.h"
+#include "base/applogs.h"
+#include "base/inifile.h"
+#include "base/programversion.h"
 #include "grid/ui/gridview.h"
+#include "grid/ui/modulepage.h"
 #include "testsupport.h"
 
 namespace {
@@ -419,8 +419,9 @@ TEST_F(MainWindow, ExitWithUnsavedChanges) {
 
 TEST_F(MainWindow, ExitAsksForRecordsTypedWithNoFileOpen) {
     start();
-    w->workspace().grid(Module::Events).setCell(w->workspace().grid(Module::Events).addRow(), 0,
-                                                QStringLiteral("typed"));
+    w->workspace()
+        .grid(Module::Events)
+        .setCell(w->workspace().grid(Module::Events).addRow(), 0, QStringLiteral("typed"));
     ASSERT_TRUE(w->workspace().changed());
     prompts.answer(Prompter::Cancel);
     act("Exit1")->trigger();

@@ -1,9 +1,9 @@
 // The grid view driven as a user drives it: header clicks sort, a click
 // toggles a check box, a double click edits a cell, the footer and the cell
 // colours follow the model.
-#include "app/applogs.h"
-#include "app/fqexception.h"
-#include "app/handlertrace.h"
+#include "base/applogs.h"
+#include "base/fqexception.h"
+#include "base/handlertrace.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "testsupport.h"

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/applogs.h"
-#include "app/inifile.h"
-#include "app/messagetable.h"
 #include "app/ui/mainfrm.h"
+#include "base/applogs.h"
+#include "base/inifile.h"
+#include "base/messagetable.h"
 #include "testsupport.h"
 
 namespace {

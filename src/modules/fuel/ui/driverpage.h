@@ -1,6 +1,6 @@
 #pragma once
 // The "Drivers" page: the shared driver database.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class DriverPage : public ModulePage {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // The "Fuel" page: the refuellings of the open vehicle and their commands.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class FuelPage : public ModulePage {
     Q_OBJECT

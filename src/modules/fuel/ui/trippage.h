@@ -1,6 +1,6 @@
 #pragma once
 // The "Trip" page: the journeys of the open vehicle.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class TripPage : public ModulePage {
     Q_OBJECT

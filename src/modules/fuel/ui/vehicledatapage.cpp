@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/modulepage.h"
 #include "grid/ui/gridview.h"
+#include "grid/ui/modulepage.h"
 
 VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TntTabSheet14"));

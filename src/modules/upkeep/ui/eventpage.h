@@ -1,6 +1,6 @@
 #pragma once
 // The "Event Log" page: the logged events of the open vehicle.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class EventPage : public ModulePage {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // The "Maintenance" page: the maintenance tasks of the open vehicle.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class MaintenancePage : public ModulePage {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // The "Parts" page: the spare parts bought for the open vehicle.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class PartPage : public ModulePage {
     Q_OBJECT

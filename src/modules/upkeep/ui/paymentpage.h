@@ -1,6 +1,6 @@
 #pragma once
 // The "Payment" page: the other payments of the open vehicle.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class PaymentPage : public ModulePage {
     Q_OBJECT

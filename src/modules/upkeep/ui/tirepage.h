@@ -1,6 +1,6 @@
 #pragma once
 // The "Tire" page: the tyre history of the open vehicle.
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 class TirePage : public ModulePage {
     Q_OBJECT

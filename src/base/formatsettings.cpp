@@ -1,0 +1,695 @@
+#include "base/formatsettings.h"
+
+#include "base/settingsini.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Dates used to prove that a short date format can read back what it writes.
+const QDate kProbeDates[] = {QDate(2031, 12, 24), QDate(1999, 1, 5)};
+
+// Converts a pattern of the locale (Qt's letters) into the program's own.
+QString fromLocalePattern(const QString &qt, QChar dateSep, QChar timeSep) {
+    QString out;
+    for (qsizetype i = 0; i < qt.size(); ++i) {
+        const QChar c = qt.at(i);
+        if (c == u'\'') {
+            const qsizetype end = qt.indexOf(u'\'', i + 1);
+            const QString lit = qt.mid(i + 1, (end < 0 ? qt.size() : end) - i - 1);
+            if (!lit.isEmpty())
+                out += u'"' + lit + u'"';
+            i = end < 0 ? qt.size() : end;
+            continue;
+        }
+        switch (c.unicode()) {
+        case 'd':
+            out += u'd';
+            break;
+        case 'M':
+            out += u'm';
+            break;
+        case 'y':
+            out += u'y';
+            break;
+        case 'h':
+        case 'H':
+            out += u'h';
+            break;
+        case 'm':
+            out += u'n';
+            break;
+        case 's':
+            out += u's';
+            break;
+        case 'z':
+            out += u'z';
+            break;
+        case 'A':
+        case 'a':
+            out += QStringLiteral("ampm");
+            if (i + 1 < qt.size() && (qt.at(i + 1) == u'P' || qt.at(i + 1) == u'p'))
+                ++i;
+            break;
+        case 't':
+            break; // time zone: not shown by the program
+        default:
+            if (c == dateSep)
+                out += u'/';
+            else if (c == timeSep)
+                out += u':';
+            else if (c.isLetter())
+                out += u'"' + QString(c) + u'"';
+            else
+                out += c;
+        }
+    }
+    return out.trimmed();
+}
+
+QChar firstSeparator(const QString &qtPattern, QChar fallback) {
+    bool quoted = false;
+    for (const QChar c : qtPattern) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && !c.isLetterOrNumber() && !c.isSpace())
+            return c;
+    }
+    return fallback;
+}
+
+// Calls fn for every character of a pattern outside its quoted texts.
+template <typename Fn> void forEachUnquoted(const QString &pattern, Fn fn) {
+    QChar quote;
+    for (const QChar ch : pattern) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == u'"' || ch == u'\'') {
+            quote = ch;
+        } else {
+            fn(ch);
+        }
+    }
+}
+
+// The order of day, month and year in a short date format, e.g. "DMY".
+QString dateOrder(const QString &pattern) {
+    QString order;
+    forEachUnquoted(pattern, [&](QChar ch) {
+        const QChar c = ch.toLower();
+        const QChar key = c == u'd' ? u'D' : c == u'm' ? u'M' : c == u'y' ? u'Y' : QChar();
+        if (!key.isNull() && !order.contains(key))
+            order += key;
+    });
+    return order.size() == 3 ? order : QStringLiteral("MDY");
+}
+
+// The separators a short date format shows besides "/": its unquoted
+// characters that are neither letters nor digits nor blanks.
+QString literalSeparators(const QString &pattern) {
+    QString seps;
+    forEachUnquoted(pattern, [&](QChar ch) {
+        if (!ch.isLetterOrNumber() && !ch.isSpace() && ch != u'/')
+            seps += ch;
+    });
+    return seps;
+}
+
+// A value that is no finite number, as the formatters write it.
+QString nonFiniteText(double v) {
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+QString pad(int v, int width) {
+    return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
+}
+
+// 15 significant digits of |v| and the decimal exponent of the first one.
+struct Digits {
+    QByteArray digits; // exactly 15
+    int exponent = 0;
+};
+
+Digits digits15(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    Digits d;
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits += *p;
+    d.exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    return d;
+}
+
+} // namespace
+
+FormatSettings::FormatSettings() {
+    initFromLocale(QLocale::system());
+}
+
+FormatSettings FormatSettings::fromLocale(const QLocale &locale) {
+    FormatSettings f;
+    f.initFromLocale(locale);
+    return f;
+}
+
+void FormatSettings::initFromLocale(const QLocale &locale) {
+    const QString qtShortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString qtLongTime = locale.timeFormat(QLocale::LongFormat);
+    decimalSeparator_ = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().at(0);
+    if (!checkSeparator(decimalSeparator_).isEmpty())
+        decimalSeparator_ = u'.';
+    dateSeparator_ = firstSeparator(qtShortDate, u'/');
+    if (!checkSeparator(dateSeparator_).isEmpty())
+        dateSeparator_ = u'/';
+    timeSeparator_ = firstSeparator(qtLongTime, u':');
+
+    shortDayNames_.clear();
+    longDayNames_.clear();
+    shortMonthNames_.clear();
+    longMonthNames_.clear();
+    for (int i = 1; i <= 7; ++i) {
+        shortDayNames_ << locale.dayName(i, QLocale::ShortFormat);
+        longDayNames_ << locale.dayName(i, QLocale::LongFormat);
+    }
+    for (int i = 1; i <= 12; ++i) {
+        shortMonthNames_ << locale.monthName(i, QLocale::ShortFormat);
+        longMonthNames_ << locale.monthName(i, QLocale::LongFormat);
+    }
+    timeAMString_ = locale.amText();
+    timePMString_ = locale.pmText();
+
+    // Records keep their dates as text for years: always four-digit years, and
+    // a numeric short date even where the locale spells the month.
+    QString shortDate = fromLocalePattern(qtShortDate, dateSeparator_, timeSeparator_);
+    if (!shortDate.contains(QStringLiteral("yyy"), Qt::CaseInsensitive))
+        shortDate.replace(QStringLiteral("yy"), QStringLiteral("yyyy"), Qt::CaseInsensitive);
+    if (!checkShortDateFormat(shortDate).isEmpty()) {
+        const QString order = dateOrder(shortDate);
+        QStringList parts;
+        for (const QChar c : order)
+            parts << (c == u'D'   ? QStringLiteral("dd")
+                      : c == u'M' ? QStringLiteral("mm")
+                                  : QStringLiteral("yyyy"));
+        shortDate = parts.join(u'/');
+    }
+    shortDateFormat_ = shortDate;
+    longDateFormat_ =
+        fromLocalePattern(locale.dateFormat(QLocale::LongFormat), dateSeparator_, timeSeparator_);
+    shortTimeFormat_ =
+        fromLocalePattern(locale.timeFormat(QLocale::ShortFormat), dateSeparator_, timeSeparator_);
+    longTimeFormat_ = fromLocalePattern(qtLongTime, dateSeparator_, timeSeparator_);
+}
+
+QString FormatSettings::checkSeparator(QChar c) {
+    if (c.isNull() || c.isSpace() || c.isLetterOrNumber() || c == u';' || c == u'|' || c == u'"')
+        return QStringLiteral("\"%1\" cannot be a separator: the record files use it").arg(c);
+    return {};
+}
+
+QString FormatSettings::checkShortDateFormat(const QString &pattern) const {
+    FormatSettings probe = *this;
+    probe.shortDateFormat_ = pattern;
+    for (const QDate &d : kProbeDates) {
+        const QString text = probe.formatDate(d);
+        if (probe.parseDate(text) != d)
+            return QStringLiteral("The date format \"%1\" cannot read back the dates it writes ("
+                                  "%2)")
+                .arg(pattern, text);
+    }
+    return {};
+}
+
+QString FormatSettings::setDecimalSeparator(QChar c) {
+    QString why = checkSeparator(c);
+    if (why.isEmpty() && (c == u'-' || c == u'+'))
+        why = QStringLiteral("\"%1\" cannot be the decimal separator").arg(c);
+    if (why.isEmpty())
+        decimalSeparator_ = c;
+    return why;
+}
+
+QString FormatSettings::setDateSeparator(QChar c) {
+    QString why = checkSeparator(c);
+    if (why.isEmpty()) {
+        FormatSettings probe = *this;
+        probe.dateSeparator_ = c;
+        why = probe.checkShortDateFormat(shortDateFormat_);
+    }
+    if (why.isEmpty())
+        dateSeparator_ = c;
+    return why;
+}
+
+QString FormatSettings::setTimeSeparator(QChar c) {
+    // Times stand in date cells of the record files too: a "|" there would
+    // come back as a line break.
+    const QString why = checkSeparator(c);
+    if (why.isEmpty())
+        timeSeparator_ = c;
+    return why;
+}
+
+QString FormatSettings::setShortDateFormat(const QString &pattern) {
+    const QString why = checkShortDateFormat(pattern);
+    if (why.isEmpty())
+        shortDateFormat_ = pattern;
+    return why;
+}
+
+QStringList FormatSettings::applyOverrides(const SettingsIni &ini) {
+    QStringList refused;
+    auto note = [&](const SettingKey &k, const QString &why) {
+        if (!why.isEmpty())
+            refused << QStringLiteral("%1: %2").arg(QLatin1String(k.name), why);
+    };
+    auto separator = [&](const SettingKey &k, QChar current) -> std::optional<QChar> {
+        const QString v = ini.readString(k, QString(current));
+        return v.isEmpty() ? std::nullopt : std::optional<QChar>(v.at(0));
+    };
+    if (auto c = separator(Key::Separator, decimalSeparator_))
+        note(Key::Separator, setDecimalSeparator(*c));
+    if (auto c = separator(Key::DateSeparator, dateSeparator_))
+        note(Key::DateSeparator, setDateSeparator(*c));
+    if (auto c = separator(Key::TimeSeparator, timeSeparator_))
+        note(Key::TimeSeparator, setTimeSeparator(*c));
+    note(Key::DateFormat, setShortDateFormat(ini.readString(Key::DateFormat, shortDateFormat_)));
+    setLongDateFormat(ini.readString(Key::LongDateFormat, longDateFormat_));
+    setShortTimeFormat(ini.readString(Key::ShortTimeFormat, shortTimeFormat_));
+    setLongTimeFormat(ini.readString(Key::LongTimeFormat, longTimeFormat_));
+    setTimeAMString(ini.readString(Key::TimeAMString, timeAMString_));
+    setTimePMString(ini.readString(Key::TimePMString, timePMString_));
+    return refused;
+}
+
+QString FormatSettings::formatDate(const QDate &d) const {
+    return formatPattern(shortDateFormat_, d, QTime(0, 0), 0);
+}
+QString FormatSettings::formatLongDate(const QDate &d) const {
+    return formatPattern(longDateFormat_, d, QTime(0, 0), 0);
+}
+QString FormatSettings::formatTime(const QTime &t) const {
+    return formatPattern(longTimeFormat_, QDate(), t, 0);
+}
+QString FormatSettings::formatShortTime(const QTime &t) const {
+    return formatPattern(shortTimeFormat_, QDate(), t, 0);
+}
+QString FormatSettings::formatDateTime(const QDateTime &dt) const {
+    return formatDate(dt.date()) + u' ' + formatTime(dt.time());
+}
+QString FormatSettings::format(const QString &pattern, const QDate &d, const QTime &t) const {
+    return formatPattern(pattern, d, t, 0);
+}
+
+QString FormatSettings::formatPattern(const QString &pattern, const QDate &d, const QTime &t,
+                                      int depth) const {
+    QString out;
+    if (depth > 2) // a format that names itself ("ddddd" inside the short date format)
+        return out;
+    const QTime time = t.isValid() ? t : QTime(0, 0);
+    // A pattern showing a morning/afternoon marker shows 12-hour hours.
+    const QString lower = pattern.toLower();
+    const bool twelve = lower.contains(QStringLiteral("am/pm")) ||
+                        lower.contains(QStringLiteral("a/p")) ||
+                        lower.contains(QStringLiteral("ampm"));
+    QChar lastToken;
+    const qsizetype n = pattern.size();
+    auto run = [&](qsizetype i, QChar c, int max) {
+        int k = 1;
+        while (i + k < n && pattern.at(i + k).toLower() == c && k < max)
+            ++k;
+        return k;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar ch = pattern.at(i);
+        const QChar c = ch.toLower();
+        if (ch == u'"' || ch == u'\'') {
+            const qsizetype end = pattern.indexOf(ch, i + 1);
+            out += pattern.mid(i + 1, (end < 0 ? n : end) - i - 1);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        int k = 1;
+        switch (c.unicode()) {
+        case 'c':
+            out += formatPattern(shortDateFormat_, d, time, depth + 1);
+            if (time != QTime(0, 0))
+                out += u' ' + formatPattern(longTimeFormat_, d, time, depth + 1);
+            break;
+        case 'd':
+            k = run(i, c, 6);
+            switch (k) {
+            case 1:
+                out += QString::number(d.day());
+                break;
+            case 2:
+                out += pad(d.day(), 2);
+                break;
+            case 3:
+                out += shortDayNames_.value(d.dayOfWeek() - 1);
+                break;
+            case 4:
+                out += longDayNames_.value(d.dayOfWeek() - 1);
+                break;
+            case 5:
+                out += formatPattern(shortDateFormat_, d, time, depth + 1);
+                break;
+            default:
+                out += formatPattern(longDateFormat_, d, time, depth + 1);
+            }
+            break;
+        case 'm':
+            k = run(i, c, 4);
+            if (lastToken == u'h' && k <= 2)
+                out += k == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
+            else if (k == 1)
+                out += QString::number(d.month());
+            else if (k == 2)
+                out += pad(d.month(), 2);
+            else
+                out += (k == 3 ? shortMonthNames_ : longMonthNames_).value(d.month() - 1);
+            break;
+        case 'y':
+            k = run(i, c, 4);
+            out += k <= 2 ? pad(d.year() % 100, 2) : pad(d.year(), 4);
+            break;
+        case 'h': {
+            k = run(i, c, 2);
+            int h = time.hour();
+            if (twelve) {
+                h %= 12;
+                if (h == 0)
+                    h = 12;
+            }
+            out += k == 1 ? QString::number(h) : pad(h, 2);
+            break;
+        }
+        case 'n':
+            k = run(i, c, 2);
+            out += k == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
+            break;
+        case 's':
+            k = run(i, c, 2);
+            out += k == 1 ? QString::number(time.second()) : pad(time.second(), 2);
+            break;
+        case 'z':
+            k = run(i, c, 3);
+            out += k < 3 ? QString::number(time.msec()) : pad(time.msec(), 3);
+            break;
+        case 't':
+            k = run(i, c, 2);
+            out += formatPattern(k == 1 ? shortTimeFormat_ : longTimeFormat_, d, time, depth + 1);
+            break;
+        case 'a': {
+            const bool pm = time.hour() >= 12;
+            const QString rest = pattern.mid(i);
+            if (rest.startsWith(QStringLiteral("am/pm"), Qt::CaseInsensitive)) {
+                const QString mark = pattern.mid(i + (pm ? 3 : 0), 2);
+                out += mark;
+                k = 5;
+            } else if (rest.startsWith(QStringLiteral("a/p"), Qt::CaseInsensitive)) {
+                out += pattern.at(i + (pm ? 2 : 0));
+                k = 3;
+            } else if (rest.startsWith(QStringLiteral("ampm"), Qt::CaseInsensitive)) {
+                out += pm ? timePMString_ : timeAMString_;
+                k = 4;
+            } else {
+                out += ch;
+            }
+            break;
+        }
+        case '/':
+            out += dateSeparator_;
+            break;
+        case ':':
+            out += timeSeparator_;
+            break;
+        default:
+            out += ch;
+        }
+        if (ch.isLetter())
+            lastToken = c;
+        i += k;
+    }
+    return out;
+}
+
+std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
+    const QString allowed = QString(dateSeparator_) + literalSeparators(shortDateFormat_);
+    QList<int> numbers;
+    QList<int> widths;
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    while (i < t.size()) {
+        if (!numbers.isEmpty()) {
+            // exactly one separator between numbers, blanks around it allowed
+            while (i < t.size() && t.at(i) == u' ')
+                ++i;
+            if (i >= t.size() || !allowed.contains(t.at(i)))
+                return std::nullopt;
+            ++i;
+            while (i < t.size() && t.at(i) == u' ')
+                ++i;
+        }
+        const qsizetype start = i;
+        while (i < t.size() && t.at(i).unicode() >= '0' && t.at(i).unicode() <= '9' &&
+               i - start < 9)
+            ++i;
+        if (i == start)
+            return std::nullopt;
+        numbers << t.mid(start, i - start).toInt();
+        widths << int(i - start);
+        if (numbers.size() > 3)
+            return std::nullopt;
+    }
+    if (numbers.size() < 2)
+        return std::nullopt;
+    const QString order = dateOrder(shortDateFormat_);
+    int day = 0, month = 0, year = QDate::currentDate().year();
+    bool twoDigitYear = false;
+    QString fields = order;
+    if (numbers.size() == 2)
+        fields.remove(u'Y');
+    for (int f = 0; f < numbers.size(); ++f) {
+        switch (fields.at(f).unicode()) {
+        case 'D':
+            day = numbers[f];
+            break;
+        case 'M':
+            month = numbers[f];
+            break;
+        default:
+            year = numbers[f];
+            twoDigitYear = widths[f] <= 2;
+        }
+    }
+    if (twoDigitYear) {
+        // within fifty years before or after now
+        const int base = QDate::currentDate().year() - 50;
+        year += base / 100 * 100;
+        if (year < base)
+            year += 100;
+    }
+    const QDate d(year, month, day);
+    if (!d.isValid() || year < 1)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QTime> FormatSettings::parseTime(const QString &text) const {
+    QString t = text.trimmed();
+    // the marker, if any, ends the text
+    int shift = -1; // -1: 24-hour, 0: morning, 12: afternoon
+    const std::pair<QString, int> markers[] = {
+        {timeAMString_, 0},         {timePMString_, 12},      {QStringLiteral("AM"), 0},
+        {QStringLiteral("PM"), 12}, {QStringLiteral("A"), 0}, {QStringLiteral("P"), 12}};
+    for (const auto &[marker, hours] : markers) {
+        if (!marker.isEmpty() && t.endsWith(marker, Qt::CaseInsensitive)) {
+            t.chop(marker.size());
+            t = t.trimmed();
+            shift = hours;
+            break;
+        }
+    }
+    const QString seps = QString(timeSeparator_) + QStringLiteral(":") +
+                         literalSeparators(longTimeFormat_).remove(u'.');
+    int parts[4] = {0, 0, 0, 0};
+    int count = 0;
+    qsizetype i = 0;
+    while (i < t.size() && count < 4) {
+        if (count > 0) {
+            const QChar sep = t.at(i);
+            if (count == 3 ? sep != u'.' && sep != decimalSeparator_ : !seps.contains(sep))
+                return std::nullopt;
+            ++i;
+        }
+        const qsizetype start = i;
+        while (i < t.size() && t.at(i).unicode() >= '0' && t.at(i).unicode() <= '9' &&
+               i - start < 3)
+            ++i;
+        if (i == start)
+            return std::nullopt;
+        parts[count++] = t.mid(start, i - start).toInt();
+    }
+    if (count == 0 || i != t.size())
+        return std::nullopt;
+    int hour = parts[0];
+    if (shift >= 0) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + shift;
+    }
+    const QTime time(hour, parts[1], parts[2], parts[3]);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+std::optional<QDateTime> FormatSettings::parseDateTime(const QString &text) const {
+    const QString t = text.trimmed();
+    // The date holds no blank between its numbers other than around a
+    // separator; the time starts after the last number of the date.
+    for (qsizetype split = t.indexOf(u' '); split >= 0; split = t.indexOf(u' ', split + 1)) {
+        if (auto date = parseDate(t.left(split))) {
+            if (auto time = parseTime(t.mid(split + 1)))
+                return QDateTime(*date, *time);
+        }
+    }
+    if (auto date = parseDate(t))
+        return QDateTime(*date, QTime(0, 0));
+    return std::nullopt;
+}
+
+QString FormatSettings::formatNumber(double v) const {
+    if (!std::isfinite(v))
+        return nonFiniteText(v);
+    if (v == 0)
+        return QStringLiteral("0");
+    Digits d = digits15(v);
+    while (d.digits.size() > 1 && d.digits.endsWith('0'))
+        d.digits.chop(1);
+    QString out = v < 0 ? QStringLiteral("-") : QString();
+    const QString digits = QString::fromLatin1(d.digits);
+    const int e = d.exponent;
+    if (e >= 15 || e < -5) {
+        out += digits.at(0);
+        if (digits.size() > 1)
+            out += decimalSeparator_ + digits.mid(1);
+        out += u'E' + QString::number(e);
+    } else if (e < 0) {
+        out += u'0' + QString(decimalSeparator_) + QString(-e - 1, u'0') + digits;
+    } else if (digits.size() <= e + 1) {
+        out += digits + QString(e + 1 - digits.size(), u'0');
+    } else {
+        out += digits.left(e + 1) + decimalSeparator_ + digits.mid(e + 1);
+    }
+    return out;
+}
+
+QString FormatSettings::formatFixed(double v, int decimals) const {
+    if (!std::isfinite(v))
+        return nonFiniteText(v);
+    decimals = std::clamp(decimals, 0, 18);
+    // Round the decimal digits the user sees (15 significant ones), so that
+    // 1.005 with two decimals gives 1.01 as it reads, not 1.00 as it is stored.
+    Digits d = digits15(v);
+    QByteArray digits = v == 0 ? QByteArray("0") : d.digits;
+    int pointPos = v == 0 ? 1 : d.exponent + 1; // digits left of the point
+    const int keep = pointPos + decimals;
+    if (keep < 0) {
+        digits = "0";
+        pointPos = 1;
+    } else if (keep < digits.size()) {
+        const bool up = digits.at(keep) >= '5';
+        digits.truncate(keep);
+        if (up) {
+            int i = keep - 1;
+            for (; i >= 0 && digits.at(i) == '9'; --i)
+                digits[i] = '0';
+            if (i >= 0) {
+                digits[i] = char(digits.at(i) + 1);
+            } else {
+                digits.prepend('1');
+                ++pointPos;
+            }
+        }
+        if (digits.isEmpty()) {
+            digits = "0";
+            pointPos = 1;
+        }
+    }
+    QString intPart, fracPart;
+    for (int i = 0; i < pointPos; ++i)
+        intPart += i < digits.size() ? QChar(digits.at(i)) : u'0';
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+    for (int i = pointPos; i < pointPos + decimals; ++i)
+        fracPart += (i >= 0 && i < digits.size()) ? QChar(digits.at(i)) : u'0';
+    QString out = intPart;
+    if (decimals > 0)
+        out += decimalSeparator_ + fracPart;
+    // intPart may carry leading zeros when the digits started left of the point
+    while (out.size() > 1 && out.at(0) == u'0' && out.at(1).isDigit())
+        out.remove(0, 1);
+    const bool zero = std::all_of(out.begin(), out.end(),
+                                  [&](QChar c) { return c == u'0' || c == decimalSeparator_; });
+    return (v < 0 && !zero) ? u'-' + out : out;
+}
+
+std::optional<double> FormatSettings::parseNumber(const QString &text) const {
+    const QString t = text.trimmed();
+    QByteArray c;
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < t.size() ? t.at(k) : QChar(); };
+    auto isDigit = [](QChar ch) { return ch.unicode() >= '0' && ch.unicode() <= '9'; };
+    if (at(i) == u'-' || at(i) == u'+')
+        c += char(t.at(i++).unicode());
+    int mantissaDigits = 0;
+    while (isDigit(at(i))) {
+        c += char(t.at(i++).unicode());
+        ++mantissaDigits;
+    }
+    if (at(i) == decimalSeparator_) {
+        c += '.';
+        ++i;
+        while (isDigit(at(i))) {
+            c += char(t.at(i++).unicode());
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (at(i) == u'e' || at(i) == u'E') {
+        c += 'e';
+        ++i;
+        if (at(i) == u'-' || at(i) == u'+')
+            c += char(t.at(i++).unicode());
+        if (!isDigit(at(i)))
+            return std::nullopt;
+        while (isDigit(at(i)))
+            c += char(t.at(i++).unicode());
+    }
+    if (i != t.size())
+        return std::nullopt;
+    if (c.startsWith('+'))
+        c.remove(0, 1);
+    // from_chars ignores the C library's locale, unlike strtod
+    double v = 0;
+    const auto [end, ec] = std::from_chars(c.constData(), c.constData() + c.size(), v);
+    if (ec != std::errc() || end != c.constData() + c.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+FormatSettings &formatSettings() {
+    static FormatSettings settings;
+    return settings;
+}

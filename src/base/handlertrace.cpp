@@ -1,0 +1,98 @@
+#include "base/handlertrace.h"
+
+#include "base/applogs.h"
+#include "base/fqexception.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
+
+#include <QSet>
+
+namespace {
+
+QSet<QString> &paintTimeErrors() {
+    static QSet<QString> seen;
+    return seen;
+}
+
+void trace(const QString &label) {
+    if (settingsIni().readBool(Key::CollectLog))
+        appLogs().appendApplog(appLogs().traceLine(label));
+}
+
+// Both log entries and both files. A log that cannot be written is reported
+// after the error itself, so neither failure goes unseen.
+QString logException(const FqException &e) {
+    AppLogs &logs = appLogs();
+    logs.appendErrorlog(logs.errorEntry(e.className(), e.message()));
+    QString failure;
+    try {
+        logs.saveErrorlog();
+    } catch (const FqException &saveError) {
+        failure = saveError.message();
+    }
+    logs.appendApplog(QStringLiteral("ERROR - ") + logs.errorEntry(e.className(), e.message()));
+    try {
+        logs.saveApplog();
+    } catch (const FqException &saveError) {
+        if (failure.isEmpty())
+            failure = saveError.message();
+    }
+    return failure;
+}
+
+void showBox(const FqException &e) {
+    prompter().error(e.className() + QStringLiteral(": ") + e.message());
+}
+
+} // namespace
+
+bool HandlerTrace(const QString &label, const std::function<void()> &body, TraceForm form) {
+    switch (form) {
+    case TraceForm::None:
+        body();
+        return true;
+    case TraceForm::TraceOnly:
+        trace(label);
+        body();
+        return true;
+    case TraceForm::BoxOnly:
+        try {
+            body();
+            return true;
+        } catch (const FqException &e) {
+            showBox(e);
+            return false;
+        }
+    case TraceForm::PaintTime:
+        try {
+            body();
+            return true;
+        } catch (const FqException &e) {
+            const QString key = label + u'\n' + e.className() + u'\n' + e.message();
+            if (!paintTimeErrors().contains(key)) {
+                paintTimeErrors().insert(key);
+                logException(e);
+            }
+            return false;
+        }
+    case TraceForm::Full:
+    case TraceForm::ExceptionOnly:
+        break;
+    }
+    try {
+        if (form == TraceForm::Full)
+            trace(label);
+        body();
+        return true;
+    } catch (const FqException &e) {
+        const QString logFailure = logException(e);
+        showBox(e);
+        if (!logFailure.isEmpty())
+            prompter().error(logFailure);
+        return false;
+    }
+}
+
+void resetPaintTimeErrors() {
+    paintTimeErrors().clear();
+}

@@ -1,0 +1,352 @@
+#include "base/inifile.h"
+
+#include "base/formatsettings.h"
+#include "base/fqexception.h"
+#include "base/textcodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cctype>
+#include <limits>
+
+namespace {
+
+enum class Kind { Other, Section, Entry };
+
+struct Parsed {
+    Kind kind = Kind::Other;
+    QString name;  // section or key name
+    QString value; // entry value as stored (trimmed, quotes still on)
+};
+
+Parsed parseLine(const QString &line) {
+    const QString t = line.trimmed();
+    if (t.startsWith(u'[')) {
+        const qsizetype close = t.indexOf(u']');
+        return {Kind::Section, (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed(), {}};
+    }
+    if (t.isEmpty() || t.startsWith(u';'))
+        return {};
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 0)
+        return {};
+    return {Kind::Entry, t.left(eq).trimmed(), t.mid(eq + 1).trimmed()};
+}
+
+bool same(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool wrappedInQuotes(const QString &v) {
+    return v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front();
+}
+
+// A value wrapped in a matching pair of quotes is read without them, so values
+// with leading or trailing blanks survive the trimming of the dialect.
+QString unquote(const QString &v) {
+    return wrappedInQuotes(v) ? v.mid(1, v.size() - 2) : v;
+}
+
+QString quoteForWrite(QString v) {
+    // A line break would end the entry and let the rest of the value become
+    // entries of their own; a value is one line.
+    v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    v.replace(u'\r', u' ').replace(u'\n', u' ');
+    const bool blanks = !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
+    return (blanks || wrappedInQuotes(v)) ? u'"' + v + u'"' : v;
+}
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString oneLine(QString name) {
+    name.replace(u'\r', u' ').replace(u'\n', u' ');
+    return name.trimmed();
+}
+
+} // namespace
+
+struct IniFile::Lines {
+    QStringList lines;
+    QString eol = QStringLiteral("\r\n"); // new files: the dialect's CR LF
+
+    // Index of the first header of `section`, or -1.
+    qsizetype findSection(const QString &section) const {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Parsed p = parseLine(lines[i]);
+            if (p.kind == Kind::Section && same(p.name, section))
+                return i;
+        }
+        return -1;
+    }
+    // One past the last line belonging to the section that starts at `header`.
+    qsizetype sectionEnd(qsizetype header) const {
+        qsizetype i = header + 1;
+        while (i < lines.size() && parseLine(lines[i]).kind != Kind::Section)
+            ++i;
+        return i;
+    }
+    qsizetype findKey(qsizetype header, const QString &key, Parsed *out = nullptr) const {
+        const qsizetype end = sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            Parsed p = parseLine(lines[i]);
+            if (p.kind == Kind::Entry && same(p.name, key)) {
+                if (out)
+                    *out = std::move(p);
+                return i;
+            }
+        }
+        return -1;
+    }
+};
+
+IniFile::IniFile(const QString &path) : path_(path) {}
+
+QString IniFile::fileName() const {
+    return currentPath();
+}
+
+IniFile::Lines IniFile::load(bool forWrite) const {
+    Lines l;
+    QFile f(currentPath());
+    if (!f.exists())
+        return l;
+    // A write rewrites the whole file: one that exists but cannot be read
+    // must not be replaced by the single entry being written.
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        if (forWrite)
+            throw EIniFileException(QStringLiteral("Unable to write to %1").arg(currentPath()));
+        return l;
+    }
+    // A file edited by hand with bare LF line ends keeps them.
+    if (bytes.contains('\n') && !bytes.contains("\r\n"))
+        l.eol = QStringLiteral("\n");
+    l.lines = textcodec::splitLines(textcodec::decode(bytes));
+    return l;
+}
+
+void IniFile::save(const Lines &l) const {
+    const QString path = currentPath();
+    const QFileInfo info(path);
+    // QSaveFile would happily replace a read-only file by renaming over it.
+    bool ok = !(info.exists() && !info.isWritable());
+    if (ok) {
+        QSaveFile f(path);
+        // Unbuffered, so that a write cut short (a full disk, a size limit)
+        // shows in its count: a buffered one is flushed by commit(), which
+        // then reports success over a cut file.
+        ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (ok) {
+            QString text;
+            for (const QString &line : l.lines)
+                text += line + l.eol;
+            const QByteArray bytes = text.toUtf8();
+            ok = f.write(bytes) == bytes.size() && f.commit();
+            if (!ok)
+                f.cancelWriting();
+        }
+    }
+    if (!ok)
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(path));
+}
+
+std::optional<QString> IniFile::rawValue(const QString &section, const QString &key) const {
+    // One pass over the file without building anything: this runs at every
+    // read of every setting.
+    QFile f(currentPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = textcodec::splitLines(textcodec::decode(f.readAll()));
+    bool inSection = false;
+    for (const QString &line : lines) {
+        const Parsed p = parseLine(line);
+        if (p.kind == Kind::Section) {
+            if (inSection)
+                return std::nullopt; // only the first section of that name counts
+            inSection = same(p.name, section);
+        } else if (inSection && p.kind == Kind::Entry && same(p.name, key)) {
+            return unquote(p.value).left(MaxValueLength);
+        }
+    }
+    return std::nullopt;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const {
+    return rawValue(section, key).value_or(def);
+}
+
+std::optional<int> IniFile::parseInteger(const QString &text) {
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        negative = t.front() == u'-';
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        t.remove(0, 2);
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QChar c : t)
+        if (!(base == 16 ? isxdigit(c.unicode()) && c.unicode() < 128
+                         : c.isDigit() && c.unicode() < 128))
+            return std::nullopt;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok, base);
+    if (!ok)
+        return std::nullopt;
+    const qlonglong s = negative ? -v : v;
+    if (s < std::numeric_limits<int>::min() || s > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(s);
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int def) const {
+    const auto raw = rawValue(section, key);
+    return raw ? parseInteger(*raw).value_or(def) : def;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool def) const {
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double IniFile::readFloat(const QString &section, const QString &key, double def) const {
+    const auto raw = rawValue(section, key);
+    return raw ? formatSettings().parseNumber(*raw).value_or(def) : def;
+}
+
+QDateTime IniFile::readDateTime(const QString &section, const QString &key,
+                                const QDateTime &def) const {
+    const auto raw = rawValue(section, key);
+    return raw ? formatSettings().parseDateTime(*raw).value_or(def) : def;
+}
+
+void IniFile::writeDateTime(const QString &section, const QString &key, const QDateTime &value) {
+    writeString(section, key, formatSettings().formatDateTime(value));
+}
+
+void IniFile::applyWrite(Lines &l, const QString &section, const QString &key,
+                         const QString &value) {
+    const QString sec = oneLine(section);
+    const QString k = oneLine(key);
+    const QString v = quoteForWrite(value);
+    const qsizetype header = l.findSection(sec);
+    if (header < 0) {
+        l.lines << u'[' + sec + u']' << k + u'=' + v;
+    } else {
+        Parsed old;
+        const qsizetype at = l.findKey(header, k, &old);
+        if (at >= 0) {
+            l.lines[at] = old.name + u'=' + v; // keeps the spelling already in the file
+        } else {
+            // After the section's last non-blank line, so blank lines that
+            // separate it from the next section stay where they are.
+            qsizetype insertAt = l.sectionEnd(header);
+            while (insertAt > header + 1 && l.lines[insertAt - 1].trimmed().isEmpty())
+                --insertAt;
+            l.lines.insert(insertAt, k + u'=' + v);
+        }
+    }
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
+    Lines l = load(true);
+    applyWrite(l, section, key, value);
+    save(l);
+}
+
+void IniFile::Batch::writeString(const QString &section, const QString &key, const QString &value) {
+    writes_.push_back({section, key, value});
+}
+
+void IniFile::Batch::writeInteger(const QString &section, const QString &key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::Batch::writeBool(const QString &section, const QString &key, bool value) {
+    writeString(section, key, boolText(value));
+}
+
+void IniFile::Batch::commit() {
+    if (writes_.empty())
+        return;
+    Lines l = ini_.load(true);
+    for (const Write &w : writes_)
+        applyWrite(l, w.section, w.key, w.value);
+    ini_.save(l);
+    writes_.clear();
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value) {
+    writeString(section, key, boolText(value));
+}
+
+void IniFile::writeFloat(const QString &section, const QString &key, double value) {
+    writeString(section, key, formatSettings().formatNumber(value));
+}
+
+bool IniFile::sectionExists(const QString &section) const {
+    return load(false).findSection(section) >= 0;
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const {
+    return rawValue(section, key).has_value();
+}
+
+QStringList IniFile::readSection(const QString &section) const {
+    const Lines l = load(false);
+    QStringList keys;
+    const qsizetype header = l.findSection(section);
+    if (header < 0)
+        return keys;
+    const qsizetype end = l.sectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const Parsed p = parseLine(l.lines[i]);
+        if (p.kind == Kind::Entry)
+            keys << p.name;
+    }
+    return keys;
+}
+
+QStringList IniFile::readSections() const {
+    QStringList names;
+    for (const QString &line : load(false).lines) {
+        const Parsed p = parseLine(line);
+        if (p.kind == Kind::Section && !names.contains(p.name, Qt::CaseInsensitive))
+            names << p.name;
+    }
+    return names;
+}
+
+void IniFile::eraseSection(const QString &section) {
+    Lines l = load(true);
+    bool changed = false;
+    for (qsizetype header; (header = l.findSection(section)) >= 0; changed = true)
+        l.lines.remove(header, l.sectionEnd(header) - header);
+    if (changed)
+        save(l);
+}
+
+void IniFile::deleteKey(const QString &section, const QString &key) {
+    Lines l = load(true);
+    const qsizetype header = l.findSection(section);
+    if (header < 0)
+        return;
+    const qsizetype at = l.findKey(header, key);
+    if (at < 0)
+        return;
+    l.lines.removeAt(at);
+    save(l);
+}

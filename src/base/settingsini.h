@@ -1,0 +1,428 @@
+#pragma once
+// The program's own settings file, "fendelquist.ini" in the program folder,
+// and the catalogue of its keys. Settings are read where they are used, from
+// the file as it stands (no cache), and every switch writes its key at once.
+// Each key is named once here with its stored form and the default most of
+// its readers use; a reader with a default of its own passes it explicitly.
+#include "base/inifile.h"
+
+#include <span>
+
+enum class SettingType { Text, Integer, Bool, Number };
+
+// Defaults that are not fixed texts but what is in force when read.
+enum class DefaultFrom {
+    Fixed,
+    ProgramFolder,  // the program folder, with its trailing separator
+    DriverDatabase, // "driver.fqd" in the program folder
+    DecimalSeparator,
+    DateSeparator,
+    TimeSeparator,
+    ShortDateFormat,
+    LongDateFormat,
+    ShortTimeFormat,
+    LongTimeFormat,
+    TimeAMString,
+    TimePMString,
+};
+
+struct SettingKey {
+    const char *section;
+    const char *name;
+    SettingType type;
+    const char *def;                 // as stored: booleans "1"/"0", numbers with "."
+    const char *dialogDef = nullptr; // the settings dialog's own default, when it differs
+    DefaultFrom from = DefaultFrom::Fixed;
+
+    QString sectionName() const { return QLatin1String(section); }
+    QString keyName() const { return QLatin1String(name); }
+};
+
+namespace Key {
+// Section "Settings"
+inline constexpr SettingKey Alignment{
+    "Settings", "Alignment",       SettingType::Text, "1",
+    nullptr,    DefaultFrom::Fixed}; // grid text alignment: "0" left, "1" centred, "2" right
+inline constexpr SettingKey AllowAdminMes{"Settings", "AllowAdminMes", SettingType::Bool,
+                                          "0",        nullptr,         DefaultFrom::Fixed};
+inline constexpr SettingKey AutoBackup{"Settings", "AutoBackup", SettingType::Bool,
+                                       "0",        nullptr,      DefaultFrom::Fixed};
+inline constexpr SettingKey AutoDueForm{"Settings", "AutoDueForm", SettingType::Bool,
+                                        "1",        "0",           DefaultFrom::Fixed};
+inline constexpr SettingKey AutoSave{"Settings", "AutoSave", SettingType::Bool,
+                                     "0",        nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey AutoUpload{"Settings", "AutoUpload", SettingType::Bool,
+                                       "0",        nullptr,      DefaultFrom::Fixed};
+inline constexpr SettingKey CalcMethod{
+    "Settings", "CalcMethod",      SettingType::Integer, "0",
+    nullptr,    DefaultFrom::Fixed}; // 0 quantity/100 distance, 1 distance/quantity, 2
+                                     // quantity/distance
+inline constexpr SettingKey CheckAdminMes{"Settings", "CheckAdminMes", SettingType::Bool,
+                                          "0",        nullptr,         DefaultFrom::Fixed};
+inline constexpr SettingKey CheckForUpdates{"Settings", "CheckForUpdates", SettingType::Bool,
+                                            "0",        nullptr,           DefaultFrom::Fixed};
+inline constexpr SettingKey ClosedFrozen{
+    "Settings", "ClosedFrozen",    SettingType::Bool, "0",
+    nullptr,    DefaultFrom::Fixed}; // the maintenance edit command reads it with true
+inline constexpr SettingKey CollectLog{"Settings", "CollectLog", SettingType::Bool,
+                                       "1",        "0",          DefaultFrom::Fixed};
+inline constexpr SettingKey Currency{"Settings", "Currency", SettingType::Text,
+                                     "EUR",      nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey CurrVer{
+    "Settings", "CurrVer", SettingType::Text,
+    "",         nullptr,   DefaultFrom::Fixed}; // written at every start; no reader
+inline constexpr SettingKey DateBefore{"Settings", "DateBefore", SettingType::Integer,
+                                       "0",        "31",         DefaultFrom::Fixed}; // days
+inline constexpr SettingKey DateFormat{"Settings", "DateFormat", SettingType::Text,
+                                       "",         nullptr,      DefaultFrom::ShortDateFormat};
+inline constexpr SettingKey DateSeparator{
+    "Settings", "DateSeparator", SettingType::Text,
+    "",         nullptr,         DefaultFrom::DateSeparator}; // first character used
+inline constexpr SettingKey DDbEc{"Settings", "DDbEc", SettingType::Bool,
+                                  "0",        nullptr, DefaultFrom::Fixed};
+inline constexpr SettingKey Decimal{"Settings", "Decimal",         SettingType::Text, "2",
+                                    nullptr,    DefaultFrom::Fixed}; // converter decimals
+inline constexpr SettingKey DecimalA{"Settings", "DecimalA", SettingType::Text,
+                                     "1",        nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey DecimalC{"Settings", "DecimalC", SettingType::Text,
+                                     "1",        nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey DecimalQ{"Settings", "DecimalQ", SettingType::Text,
+                                     "1",        nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey DecimalT{"Settings", "DecimalT", SettingType::Text,
+                                     "1",        nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey DecimalU{"Settings", "DecimalU", SettingType::Text,
+                                     "1",        nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey Distance{
+    "Settings", "Distance",        SettingType::Text, "km",
+    nullptr,    DefaultFrom::Fixed}; // "mile" under method 1 in the fuel footers, "Km" in the cost
+                                     // texts
+inline constexpr SettingKey DriverDatabasePath{
+    "Settings", "DriverDatabasePath", SettingType::Text, "", nullptr, DefaultFrom::DriverDatabase};
+inline constexpr SettingKey DueFormHeight{"Settings", "DueFormHeight", SettingType::Integer,
+                                          "300",      nullptr,         DefaultFrom::Fixed};
+inline constexpr SettingKey DueFormLeft{"Settings", "DueFormLeft", SettingType::Integer,
+                                        "0",        nullptr,       DefaultFrom::Fixed};
+inline constexpr SettingKey DueFormTop{"Settings", "DueFormTop", SettingType::Integer,
+                                       "0",        nullptr,      DefaultFrom::Fixed};
+inline constexpr SettingKey DueFormWidth{"Settings", "DueFormWidth", SettingType::Integer,
+                                         "500",      nullptr,        DefaultFrom::Fixed};
+inline constexpr SettingKey ExternalBackupFolder{
+    "Settings", "ExternalBackupFolder", SettingType::Text, "", nullptr, DefaultFrom::Fixed};
+inline constexpr SettingKey Flex3D{"Settings", "Flex3D", SettingType::Bool,
+                                   "0",        nullptr,  DefaultFrom::Fixed};
+inline constexpr SettingKey FlexLabel{"Settings", "FlexLabel", SettingType::Bool,
+                                      "1",        nullptr,     DefaultFrom::Fixed};
+inline constexpr SettingKey FlexLegend{"Settings", "FlexLegend", SettingType::Bool,
+                                       "1",        nullptr,      DefaultFrom::Fixed};
+inline constexpr SettingKey FtpTest{"Settings", "FtpTest", SettingType::Bool,
+                                    "0",        nullptr,   DefaultFrom::Fixed}; // no reader
+inline constexpr SettingKey FuelPanelHeight{"Settings", "FuelPanelHeight", SettingType::Integer,
+                                            "300",      nullptr,           DefaultFrom::Fixed};
+inline constexpr SettingKey GreenLimit{"Settings", "GreenLimit",      SettingType::Text, "50",
+                                       "80",       DefaultFrom::Fixed}; // number read as text
+inline constexpr SettingKey IncludePartCost{"Settings", "IncludePartCost", SettingType::Bool,
+                                            "0",        nullptr,           DefaultFrom::Fixed};
+inline constexpr SettingKey Language{"Settings", "Language",        SettingType::Text, "",
+                                     nullptr,    DefaultFrom::Fixed}; // ".lng" file name
+inline constexpr SettingKey LanguageMes{"Settings", "LanguageMes",     SettingType::Text, "",
+                                        nullptr,    DefaultFrom::Fixed}; // ".mes" file name
+inline constexpr SettingKey LastAdminMesID{"Settings", "LastAdminMesID", SettingType::Integer,
+                                           "0",        nullptr,          DefaultFrom::Fixed};
+inline constexpr SettingKey LastDir{"Settings", "LastDir", SettingType::Text,
+                                    "",         nullptr,   DefaultFrom::ProgramFolder};
+inline constexpr SettingKey LastPage{"Settings", "LastPage", SettingType::Integer,
+                                     "0",        nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey Lgn{"Settings", "Lgn",   SettingType::Bool,
+                                "0",        nullptr, DefaultFrom::Fixed};
+inline constexpr SettingKey LongDateFormat{
+    "Settings", "LongDateFormat", SettingType::Text, "", nullptr, DefaultFrom::LongDateFormat};
+inline constexpr SettingKey LongTimeFormat{
+    "Settings", "LongTimeFormat", SettingType::Text, "", nullptr, DefaultFrom::LongTimeFormat};
+inline constexpr SettingKey NetworkFolder{
+    "Settings", "NetworkFolder", SettingType::Text,
+    "",         nullptr,         DefaultFrom::ProgramFolder}; // ends in the path separator
+inline constexpr SettingKey NetworkMode{"Settings", "NetworkMode", SettingType::Bool,
+                                        "1",        "0",           DefaultFrom::Fixed};
+inline constexpr SettingKey NewMessageNotification{
+    "Settings", "NewMessageNotification", SettingType::Bool, "0", nullptr, DefaultFrom::Fixed};
+inline constexpr SettingKey OdometerBefore{"Settings", "OdometerBefore",  SettingType::Integer, "0",
+                                           "250",      DefaultFrom::Fixed};
+inline constexpr SettingKey OdometerOffset{"Settings", "OdometerOffset", SettingType::Number,
+                                           "1",        nullptr,          DefaultFrom::Fixed};
+inline constexpr SettingKey OpenLastUsedFile{"Settings", "OpenLastUsedFile", SettingType::Bool, "0",
+                                             nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey OpenLastUsedFileName{
+    "Settings", "OpenLastUsedFileName", SettingType::Text, "", nullptr, DefaultFrom::Fixed};
+inline constexpr SettingKey PictureCenter{
+    "Settings", "PictureCenter",   SettingType::Bool, "1",
+    nullptr,    DefaultFrom::Fixed}; // the picture menu reads the four picture keys with false
+inline constexpr SettingKey PictureProportional{
+    "Settings", "PictureProportional", SettingType::Bool, "1",
+    nullptr,    DefaultFrom::Fixed}; // one writer spells it "Pictureproportional": same entry
+inline constexpr SettingKey PictureStretch{"Settings", "PictureStretch", SettingType::Bool,
+                                           "1",        nullptr,          DefaultFrom::Fixed};
+inline constexpr SettingKey PictureTransparent{
+    "Settings", "PictureTransparent", SettingType::Bool, "1", nullptr, DefaultFrom::Fixed};
+inline constexpr SettingKey PrimoFolder{"Settings", "PrimoFolder", SettingType::Text,
+                                        "",         nullptr,       DefaultFrom::Fixed};
+inline constexpr SettingKey ProfileCountry{"Settings", "ProfileCountry",  SettingType::Text, "",
+                                           nullptr,    DefaultFrom::Fixed}; // scrambled
+inline constexpr SettingKey ProfileNickname{"Settings", "ProfileNickname", SettingType::Text, "",
+                                            nullptr,    DefaultFrom::Fixed}; // scrambled
+inline constexpr SettingKey ProfilePassword{"Settings", "ProfilePassword", SettingType::Text, "",
+                                            nullptr,    DefaultFrom::Fixed}; // scrambled
+inline constexpr SettingKey ProfileUserID{"Settings", "ProfileUserID",   SettingType::Text, "",
+                                          nullptr,    DefaultFrom::Fixed}; // scrambled
+inline constexpr SettingKey Pst{"Settings", "Pst",   SettingType::Bool,
+                                "0",        nullptr, DefaultFrom::Fixed};
+inline constexpr SettingKey Quantity{
+    "Settings", "Quantity",        SettingType::Text, "litre",
+    nullptr,    DefaultFrom::Fixed}; // "gal" under method 1 in the fuel footers, "Litre" in the
+                                     // calendar
+inline constexpr SettingKey RealTimeDBControl{
+    "Settings", "RealTimeDBControl", SettingType::Bool, "1", "0", DefaultFrom::Fixed};
+inline constexpr SettingKey Separator{
+    "Settings", "Separator", SettingType::Text,
+    "",         nullptr,     DefaultFrom::DecimalSeparator}; // first character used
+inline constexpr SettingKey SetFirstFuelDistanceZero{
+    "Settings", "SetFirstFuelDistanceZero", SettingType::Bool, "1",
+    "0",        DefaultFrom::Fixed}; // the fuel footers and its menu command read it with false
+inline constexpr SettingKey ShortTimeFormat{
+    "Settings", "ShortTimeFormat", SettingType::Text, "", nullptr, DefaultFrom::ShortTimeFormat};
+inline constexpr SettingKey ShowBackupMessage{
+    "Settings", "ShowBackupMessage", SettingType::Bool, "0",
+    nullptr,    DefaultFrom::Fixed}; // the backups read it with true (then silent)
+inline constexpr SettingKey ShowCalendarPage{"Settings", "ShowCalendarPage", SettingType::Bool, "1",
+                                             nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey ShowDatabasePage{"Settings", "ShowDatabasePage", SettingType::Bool, "1",
+                                             nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey ShowDriverPage{"Settings", "ShowDriverPage", SettingType::Bool,
+                                           "1",        nullptr,          DefaultFrom::Fixed};
+inline constexpr SettingKey ShowEventPage{"Settings", "ShowEventPage", SettingType::Bool,
+                                          "1",        nullptr,         DefaultFrom::Fixed};
+inline constexpr SettingKey ShowFuelChartLabel{
+    "Settings", "ShowFuelChartLabel", SettingType::Bool, "1", "0", DefaultFrom::Fixed};
+inline constexpr SettingKey ShowIndicators{"Settings", "ShowIndicators", SettingType::Bool,
+                                           "1",        nullptr,          DefaultFrom::Fixed};
+inline constexpr SettingKey ShowLogPage{"Settings", "ShowLogPage", SettingType::Bool,
+                                        "1",        nullptr,       DefaultFrom::Fixed};
+inline constexpr SettingKey ShowMaintenancePage{
+    "Settings", "ShowMaintenancePage", SettingType::Bool, "1", nullptr, DefaultFrom::Fixed};
+inline constexpr SettingKey ShowMessagePage{"Settings", "ShowMessagePage", SettingType::Bool,
+                                            "1",        nullptr,           DefaultFrom::Fixed};
+inline constexpr SettingKey ShowPartPage{"Settings", "ShowPartPage", SettingType::Bool,
+                                         "1",        nullptr,        DefaultFrom::Fixed};
+inline constexpr SettingKey ShowPaymentPage{"Settings", "ShowPaymentPage", SettingType::Bool,
+                                            "1",        nullptr,           DefaultFrom::Fixed};
+inline constexpr SettingKey ShowPicPage{"Settings", "ShowPicPage", SettingType::Bool,
+                                        "1",        nullptr,       DefaultFrom::Fixed};
+inline constexpr SettingKey ShowTirePage{"Settings", "ShowTirePage", SettingType::Bool,
+                                         "1",        nullptr,        DefaultFrom::Fixed};
+inline constexpr SettingKey ShowTopButton{"Settings", "ShowTopButton", SettingType::Bool,
+                                          "1",        nullptr,         DefaultFrom::Fixed};
+inline constexpr SettingKey ShowTripPage{"Settings", "ShowTripPage", SettingType::Bool,
+                                         "1",        nullptr,        DefaultFrom::Fixed};
+inline constexpr SettingKey ShowVehDataPage{"Settings", "ShowVehDataPage", SettingType::Bool,
+                                            "1",        nullptr,           DefaultFrom::Fixed};
+inline constexpr SettingKey ShowVehicleInformation{
+    "Settings", "ShowVehicleInformation", SettingType::Bool, "1", nullptr, DefaultFrom::Fixed};
+inline constexpr SettingKey StartHide{"Settings", "StartHide", SettingType::Bool,
+                                      "0",        nullptr,     DefaultFrom::Fixed};
+inline constexpr SettingKey Starts{"Settings", "Starts", SettingType::Integer,
+                                   "0",        nullptr,  DefaultFrom::Fixed};
+inline constexpr SettingKey TimeAMString{"Settings", "TimeAMString", SettingType::Text,
+                                         "",         nullptr,        DefaultFrom::TimeAMString};
+inline constexpr SettingKey TimePMString{"Settings", "TimePMString", SettingType::Text,
+                                         "",         nullptr,        DefaultFrom::TimePMString};
+inline constexpr SettingKey TimeSeparator{
+    "Settings", "TimeSeparator", SettingType::Text,
+    "",         nullptr,         DefaultFrom::TimeSeparator}; // first character used
+inline constexpr SettingKey UserID{
+    "Settings", "UserID", SettingType::Text,
+    "",         nullptr,  DefaultFrom::Fixed}; // digits of the date and time it was made
+inline constexpr SettingKey UserMode{
+    "Settings", "UserMode",        SettingType::Text, "User",
+    nullptr,    DefaultFrom::Fixed}; // "Admin" or "User"; the message commands read it with ""
+inline constexpr SettingKey UserName{"Settings", "UserName", SettingType::Text,
+                                     "",         nullptr,    DefaultFrom::Fixed};
+inline constexpr SettingKey UserType{"Settings", "UserType", SettingType::Text,
+                                     "",         nullptr,    DefaultFrom::Fixed}; // set by hand
+inline constexpr SettingKey YellowLimit{"Settings", "YellowLimit",     SettingType::Text, "25",
+                                        "40",       DefaultFrom::Fixed}; // number read as text
+
+// Section "HealthIndex": weights and colour limits of the health index (the
+// settings dialog shows its own defaults).
+namespace Health {
+inline constexpr SettingKey MaintenanceThreeMonth{"HealthIndex", "MaintenanceThreeMonth",
+                                                  SettingType::Integer, "30", "0"};
+inline constexpr SettingKey MaintenanceOneYear{"HealthIndex", "MaintenanceOneYear",
+                                               SettingType::Integer, "15", "0"};
+inline constexpr SettingKey LastFuelAverage{"HealthIndex", "LastFuelAverage", SettingType::Integer,
+                                            "10", "45"};
+inline constexpr SettingKey ThreeMonthsFuelAverage{"HealthIndex", "ThreeMonthsFuelAverage",
+                                                   SettingType::Integer, "30", "35"};
+inline constexpr SettingKey OneYearFuelAverage{"HealthIndex", "OneYearFuelAverage",
+                                               SettingType::Integer, "15", "20"};
+inline constexpr SettingKey YellowLimit{"HealthIndex", "YellowLimit", SettingType::Integer, "90",
+                                        "80"};
+inline constexpr SettingKey RedLimit{"HealthIndex", "RedLimit", SettingType::Integer, "50", "40"};
+} // namespace Health
+
+// Section "Login"
+namespace Login {
+inline constexpr SettingKey Password{"Login", "Password", SettingType::Text, ""};
+} // namespace Login
+
+inline constexpr const SettingKey *All[] = {&Alignment,
+                                            &AllowAdminMes,
+                                            &AutoBackup,
+                                            &AutoDueForm,
+                                            &AutoSave,
+                                            &AutoUpload,
+                                            &CalcMethod,
+                                            &CheckAdminMes,
+                                            &CheckForUpdates,
+                                            &ClosedFrozen,
+                                            &CollectLog,
+                                            &Currency,
+                                            &CurrVer,
+                                            &DateBefore,
+                                            &DateFormat,
+                                            &DateSeparator,
+                                            &DDbEc,
+                                            &Decimal,
+                                            &DecimalA,
+                                            &DecimalC,
+                                            &DecimalQ,
+                                            &DecimalT,
+                                            &DecimalU,
+                                            &Distance,
+                                            &DriverDatabasePath,
+                                            &DueFormHeight,
+                                            &DueFormLeft,
+                                            &DueFormTop,
+                                            &DueFormWidth,
+                                            &ExternalBackupFolder,
+                                            &Flex3D,
+                                            &FlexLabel,
+                                            &FlexLegend,
+                                            &FtpTest,
+                                            &FuelPanelHeight,
+                                            &GreenLimit,
+                                            &IncludePartCost,
+                                            &Language,
+                                            &LanguageMes,
+                                            &LastAdminMesID,
+                                            &LastDir,
+                                            &LastPage,
+                                            &Lgn,
+                                            &LongDateFormat,
+                                            &LongTimeFormat,
+                                            &NetworkFolder,
+                                            &NetworkMode,
+                                            &NewMessageNotification,
+                                            &OdometerBefore,
+                                            &OdometerOffset,
+                                            &OpenLastUsedFile,
+                                            &OpenLastUsedFileName,
+                                            &PictureCenter,
+                                            &PictureProportional,
+                                            &PictureStretch,
+                                            &PictureTransparent,
+                                            &PrimoFolder,
+                                            &ProfileCountry,
+                                            &ProfileNickname,
+                                            &ProfilePassword,
+                                            &ProfileUserID,
+                                            &Pst,
+                                            &Quantity,
+                                            &RealTimeDBControl,
+                                            &Separator,
+                                            &SetFirstFuelDistanceZero,
+                                            &ShortTimeFormat,
+                                            &ShowBackupMessage,
+                                            &ShowCalendarPage,
+                                            &ShowDatabasePage,
+                                            &ShowDriverPage,
+                                            &ShowEventPage,
+                                            &ShowFuelChartLabel,
+                                            &ShowIndicators,
+                                            &ShowLogPage,
+                                            &ShowMaintenancePage,
+                                            &ShowMessagePage,
+                                            &ShowPartPage,
+                                            &ShowPaymentPage,
+                                            &ShowPicPage,
+                                            &ShowTirePage,
+                                            &ShowTopButton,
+                                            &ShowTripPage,
+                                            &ShowVehDataPage,
+                                            &ShowVehicleInformation,
+                                            &StartHide,
+                                            &Starts,
+                                            &TimeAMString,
+                                            &TimePMString,
+                                            &TimeSeparator,
+                                            &UserID,
+                                            &UserMode,
+                                            &UserName,
+                                            &UserType,
+                                            &YellowLimit,
+                                            &Health::MaintenanceThreeMonth,
+                                            &Health::MaintenanceOneYear,
+                                            &Health::LastFuelAverage,
+                                            &Health::ThreeMonthsFuelAverage,
+                                            &Health::OneYearFuelAverage,
+                                            &Health::YellowLimit,
+                                            &Health::RedLimit,
+                                            &Login::Password};
+} // namespace Key
+
+// The section of the recent-files list, keys "1" to "8".
+inline constexpr const char *MruListSection = "MRU List";
+
+class SettingsIni : public IniFile {
+public:
+    static constexpr const char *FileName = "fendelquist.ini";
+
+    SettingsIni();
+
+    using IniFile::deleteKey;
+    using IniFile::readBool;
+    using IniFile::readFloat;
+    using IniFile::readInteger;
+    using IniFile::readString;
+    using IniFile::valueExists;
+    using IniFile::writeBool;
+    using IniFile::writeFloat;
+    using IniFile::writeInteger;
+    using IniFile::writeString;
+
+    // The catalogue default of a key, resolved now (program folder, formats in force).
+    static QString defaultText(const SettingKey &k);
+    static int defaultInteger(const SettingKey &k);
+    static bool defaultBool(const SettingKey &k);
+    static double defaultFloat(const SettingKey &k);
+
+    QString readString(const SettingKey &k) const;
+    QString readString(const SettingKey &k, const QString &otherDefault) const;
+    int readInteger(const SettingKey &k) const;
+    int readInteger(const SettingKey &k, int otherDefault) const;
+    bool readBool(const SettingKey &k) const;
+    bool readBool(const SettingKey &k, bool otherDefault) const;
+    double readFloat(const SettingKey &k) const;
+    double readFloat(const SettingKey &k, double otherDefault) const;
+
+    void writeString(const SettingKey &k, const QString &v);
+    void writeInteger(const SettingKey &k, int v);
+    void writeBool(const SettingKey &k, bool v);
+    void writeFloat(const SettingKey &k, double v);
+    bool valueExists(const SettingKey &k) const;
+    void deleteKey(const SettingKey &k);
+
+protected:
+    QString currentPath() const override;
+};
+
+// The one settings object (OpenSettingsIni); always on the current program folder.
+SettingsIni &settingsIni();

@@ -1,0 +1,54 @@
+#include "base/ui/messageboxprompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+Prompter::Button MessageBoxPrompter::message(Icon icon, const QString &text, Buttons buttons,
+                                             const QString &title) {
+    QMessageBox box(window_);
+    box.setIcon(icon == Icon::Information ? QMessageBox::Information
+                : icon == Icon::Warning   ? QMessageBox::Warning
+                : icon == Icon::Error     ? QMessageBox::Critical
+                                          : QMessageBox::Question);
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    box.setText(text);
+    const std::pair<Button, QMessageBox::StandardButton> map[] = {{Ok, QMessageBox::Ok},
+                                                                  {Yes, QMessageBox::Yes},
+                                                                  {No, QMessageBox::No},
+                                                                  {Cancel, QMessageBox::Cancel}};
+    QMessageBox::StandardButtons standard;
+    for (const auto &[mine, theirs] : map)
+        if (buttons.testFlag(mine))
+            standard |= theirs;
+    box.setStandardButtons(standard ? standard : QMessageBox::Ok);
+    const int pressed = box.exec();
+    for (const auto &[mine, theirs] : map)
+        if (pressed == theirs)
+            return mine;
+    return Cancel;
+}
+
+QString MessageBoxPrompter::openFileName(const QString &caption, const QString &folder,
+                                         const QString &filter) {
+    return QFileDialog::getOpenFileName(window_, caption, folder, filter);
+}
+
+QString MessageBoxPrompter::saveFileName(const QString &caption, const QString &folder,
+                                         const QString &filter) {
+    return QFileDialog::getSaveFileName(window_, caption, folder, filter);
+}
+
+QString MessageBoxPrompter::folderName(const QString &caption, const QString &folder) {
+    return QFileDialog::getExistingDirectory(window_, caption, folder);
+}
+
+bool MessageBoxPrompter::inputText(const QString &caption, const QString &label, QString &value) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(window_, caption, label, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = text;
+    return ok;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The maintenance, part, payment, tyre, event and document commands, dialogs
+// and recompute steps.
+struct ModuleContext;
+
+void setUpUpkeepModule(const ModuleContext &ctx);

@@ -1,0 +1,35 @@
+#pragma once
+// The vehicle file commands as the main window calls them: its Open, Save,
+// Save As, New and recent-file handlers, the reopen at start-up and the steps
+// of shut-down. The vehicle-file flows implement this over the Workspace and
+// ask the user through prompter(); the base class itself does nothing and
+// opens nothing (a window built without any vehicle files).
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class Workspace;
+
+class VehicleCommands {
+public:
+    virtual ~VehicleCommands() = default;
+
+    virtual void open() {}                                       // openfilebtnClick
+    virtual bool save() { return false; }                        // savebtnClick; true when it saved
+    virtual void saveAs() {}                                     // saveasbtnClick
+    virtual void newFile() {}                                    // newfilebtnClick
+    virtual void openRecent(const QString &path) { (void)path; } // an MRU menu item
+    virtual QStringList recentFiles() const { return {}; }       // the MRU menu, newest first
+    // The start-up load chain for the stored last vehicle; true when it opened.
+    // Start-up runs it in every case, with an empty path when there is no
+    // vehicle to reopen.
+    virtual bool reopenAtStartup(const QString &fuelFilePath) {
+        (void)fuelFilePath;
+        return false;
+    }
+    // Shut-down: release the open vehicle's network lock.
+    virtual void releaseLock() {}
+};
+
+using VehicleCommandsFactory = std::function<std::unique_ptr<VehicleCommands>(Workspace &)>;

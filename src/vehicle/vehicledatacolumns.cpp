@@ -1,0 +1,12 @@
+#include "vehicle/vehicledatacolumns.h"
+
+#include "grid/columntable.h"
+
+QVector<GridColumn> vehicleDataColumns() {
+    using K = ColumnKind;
+    using F = FooterKind;
+    return columnsFrom({
+        {"NxTextColumn92", "Feature", K::Text, F::None, true},
+        {"NxTextColumn93", "Data", K::Text, F::None, true},
+    });
+}

@@ -1,0 +1,228 @@
+#include "base/formatsettings.h"
+#include "base/settingsini.h"
+#include "testsupport.h"
+
+namespace {
+struct FormatSettingsTest : ::testing::Test {
+    FormatSettings f = FormatSettings::fromLocale(QLocale::c());
+};
+} // namespace
+
+TEST_F(FormatSettingsTest, ShortestNumberTextOfFifteenDigits) {
+    const std::pair<double, const char *> cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {750, "750"},
+        {10.5, "10.5"},
+        {-3.25, "-3.25"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"},
+        {123456789012345, "123456789012345"},
+        {1e15, "1E15"},
+        {1.25e20, "1.25E20"},
+        {0.00001, "0.00001"},
+        {1.5e-7, "1.5E-7"},
+        {100.0 - 99.9, "0.0999999999999943"}, // fifteen digits, no more
+    };
+    for (const auto &[v, text] : cases)
+        EXPECT_EQ(f.formatNumber(v), text) << v;
+    f.setDecimalSeparator(u',');
+    EXPECT_EQ(f.formatNumber(-12.5), "-12,5");
+}
+
+TEST_F(FormatSettingsTest, FixedDecimalsRoundHalvesAwayFromZero) {
+    struct Case {
+        double v;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {
+        {2.25, 1, "2.3"},    {-2.25, 1, "-2.3"},
+        {2.35, 1, "2.4"},    {1.005, 2, "1.01"},
+        {0.5, 0, "1"},       {2.5, 0, "3"},
+        {-0.5, 0, "-1"},     {-0.04, 1, "0.0"},
+        {9.96, 1, "10.0"},   {99.95, 1, "100.0"},
+        {0, 2, "0.00"},      {123.456, 0, "123"},
+        {0.001, 2, "0.00"},  {0.005, 2, "0.01"},
+        {7, 3, "7.000"},     {1e20, 1, "100000000000000000000.0"},
+        {0.0449, 2, "0.04"}, {12.3449, 3, "12.345"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(f.formatFixed(c.v, c.decimals), c.text) << c.v << " " << c.decimals;
+    f.setDecimalSeparator(u',');
+    EXPECT_EQ(f.formatFixed(12.25, 1), "12,3");
+}
+
+TEST_F(FormatSettingsTest, NumbersParseWithTheSeparatorInForceOnly) {
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"12.5", 12.5}, {" 12.5 ", 12.5}, {"-3", -3.0},     {"+3", 3.0},  {".5", 0.5},
+        {"5.", 5.0},    {"1e3", 1000.0},  {"2.5E-1", 0.25}, {"12,5", {}}, {"1.2.3", {}},
+        {"", {}},       {"-", {}},        {"1 000", {}},    {"abc", {}},  {"1e", {}},
+        {"0x10", {}},   {"1e999", {}},    {"12.5kg", {}},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(f.parseNumber(text), value) << text;
+    f.setDecimalSeparator(u',');
+    EXPECT_EQ(f.parseNumber("12,5"), 12.5);
+    EXPECT_EQ(f.parseNumber("12.5"), std::nullopt);
+}
+
+TEST_F(FormatSettingsTest, DateAndTimePatterns) {
+    f.setDateSeparator(u'.');
+    f.setTimeSeparator(u':');
+    f.setTimeAMString("vorm.");
+    f.setTimePMString("nachm.");
+    const QDate d(1999, 1, 5);
+    const QTime morning(7, 8, 9, 45);
+    const QTime afternoon(13, 5, 0);
+    struct Case {
+        const char *pattern;
+        QTime time;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"dd.mm.yyyy", morning, "05.01.1999"},
+        {"d/m/yy", morning, "5.1.99"},
+        {"yyyy/mm/dd", morning, "1999.01.05"},
+        {"ddd d mmm yyyy", morning, "Tue 5 Jan 1999"},
+        {"dddd, d. mmmm", morning, "Tuesday, 5. January"},
+        {"hh:nn:ss", morning, "07:08:09"},
+        {"hh:mm", afternoon, "13:05"}, // m after h is minutes
+        {"h:nn:ss.zzz", morning, "7:08:09.045"},
+        {"h:nn am/pm", morning, "7:08 am"},
+        {"h:nn AM/PM", afternoon, "1:05 PM"},
+        {"h:nn a/p", afternoon, "1:05 p"},
+        {"hh:nn ampm", afternoon, "01:05 nachm."},
+        {"'at' hh \"o'clock\"", afternoon, "at 13 o'clock"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(f.format(c.pattern, d, c.time), c.text) << c.pattern;
+
+    ASSERT_EQ(f.setShortDateFormat("dd/mm/yyyy"), "");
+    f.setLongTimeFormat("hh:nn:ss");
+    EXPECT_EQ(f.formatDate(d), "05.01.1999");
+    EXPECT_EQ(f.formatDateTime(QDateTime(d, morning)), "05.01.1999 07:08:09");
+    EXPECT_EQ(f.format("ddddd c", d, afternoon), "05.01.1999 05.01.1999 13:05:00");
+}
+
+TEST_F(FormatSettingsTest, DatesParseInTheOrderOfTheShortDateFormat) {
+    ASSERT_EQ(f.setDateSeparator(u'.'), "");
+    ASSERT_EQ(f.setShortDateFormat("dd/mm/yyyy"), "");
+    const int year = QDate::currentDate().year();
+    const std::pair<QString, QDate> cases[] = {
+        {"24.12.2031", QDate(2031, 12, 24)},
+        {"5.1.1999", QDate(1999, 1, 5)},
+        {" 05 . 01 . 1999 ", QDate(1999, 1, 5)},
+        {"24.12.31", QDate(2031, 12, 24)},
+        {QString("24.12.%1").arg((year + 49) % 100, 2, 10, QChar(u'0')), QDate(year + 49, 12, 24)},
+        {QString("24.12.%1").arg((year - 50) % 100, 2, 10, QChar(u'0')), QDate(year - 50, 12, 24)},
+        {"24.12", QDate(year, 12, 24)},
+        {"31.02.2020", QDate()},
+        {"24/12/2031", QDate()},
+        {"24.12.2031 10:00", QDate()},
+        {"24.12.2031.1", QDate()},
+        {"", QDate()},
+        {"x", QDate()},
+        {"24..12.2031", QDate()},
+    };
+    for (const auto &[text, date] : cases)
+        EXPECT_EQ(f.parseDate(text).value_or(QDate()), date) << text;
+    ASSERT_EQ(f.setShortDateFormat("yyyy-mm-dd"), ""); // a separator of its own is read too
+    EXPECT_EQ(f.parseDate("2031-12-24"), QDate(2031, 12, 24));
+    EXPECT_EQ(f.parseDate("2031.12.24"), QDate(2031, 12, 24));
+    ASSERT_EQ(f.setShortDateFormat("m/d/yyyy"), "");
+    EXPECT_EQ(f.parseDate("12.24.2031"), QDate(2031, 12, 24));
+}
+
+TEST_F(FormatSettingsTest, OverridesThatWouldBreakStoredDataAreRefused) {
+    f.setDecimalSeparator(u'.');
+    f.setDateSeparator(u'/');
+    f.setShortDateFormat("dd/mm/yyyy");
+    for (const QChar c : {u';', u'|', u'"', u'7', u'a', u'Z', u' '}) {
+        EXPECT_NE(f.setDecimalSeparator(c), "") << QString(c).toStdString();
+        EXPECT_NE(f.setDateSeparator(c), "") << QString(c).toStdString();
+        EXPECT_NE(f.setTimeSeparator(c), "") << QString(c).toStdString();
+    }
+    EXPECT_EQ(f.decimalSeparator(), u'.');
+    EXPECT_EQ(f.dateSeparator(), u'/');
+    EXPECT_EQ(f.timeSeparator(), u':');
+    for (const char *bad : {"dd mmm yyyy", "dd/mm", "mm/yyyy", "dd/dd/yyyy", "hh:nn", ""})
+        EXPECT_NE(f.setShortDateFormat(bad), "") << bad;
+    EXPECT_EQ(f.shortDateFormat(), "dd/mm/yyyy");
+    EXPECT_EQ(f.setShortDateFormat("d.m.yy"), ""); // round-trips within the century window
+    EXPECT_EQ(f.setDecimalSeparator(u','), "");
+}
+
+TEST_F(FormatSettingsTest, OverridesComeFromTheSettingsFileInTheirOrder) {
+    TempProgramFolder folder;
+    f.setDecimalSeparator(u'.');
+    folder.write("fendelquist.ini", "[Settings]\n"
+                                    "Separator=,x\n"
+                                    "DateSeparator=-\n"
+                                    "TimeSeparator=\n"
+                                    "DateFormat=yyyy/mm/dd\n"
+                                    "LongTimeFormat=hh.nn\n"
+                                    "TimeAMString=morning\n");
+    SettingsIni ini;
+    EXPECT_TRUE(f.applyOverrides(ini).isEmpty());
+    EXPECT_EQ(f.decimalSeparator(), u',');
+    EXPECT_EQ(f.dateSeparator(), u'-');
+    EXPECT_EQ(f.timeSeparator(), u':'); // empty key: unchanged
+    EXPECT_EQ(f.formatDate(QDate(2026, 3, 4)), "2026-03-04");
+    EXPECT_EQ(f.formatTime(QTime(9, 30)), "09.30");
+    EXPECT_EQ(f.timeAMString(), "morning");
+
+    folder.write("fendelquist.ini", "[Settings]\nSeparator=;\nDateFormat=dd mmmm yyyy\n");
+    const QStringList refused = f.applyOverrides(ini);
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_TRUE(refused[0].startsWith("Separator: "));
+    EXPECT_TRUE(refused[1].startsWith("DateFormat: "));
+    EXPECT_EQ(f.decimalSeparator(), u',');
+    EXPECT_EQ(f.shortDateFormat(), "yyyy/mm/dd");
+}
+
+TEST(FormatSettingsLocale, DefaultsComeFromTheLocaleAndAlwaysReadBack) {
+    const FormatSettings de =
+        FormatSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(de.decimalSeparator(), u',');
+    EXPECT_EQ(de.dateSeparator(), u'.');
+    EXPECT_EQ(de.shortDateFormat(), "dd/mm/yyyy"); // four-digit years
+    EXPECT_EQ(de.formatDate(QDate(2026, 3, 4)), "04.03.2026");
+    const FormatSettings us =
+        FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(us.formatDate(QDate(2026, 3, 4)), "3/4/2026");
+    EXPECT_EQ(us.formatTime(QTime(13, 5, 7)), "1:05:07 PM");
+    // The C locale spells the month; the program still gets a numeric date.
+    const FormatSettings c = FormatSettings::fromLocale(QLocale::c());
+    EXPECT_EQ(c.checkShortDateFormat(c.shortDateFormat()), "");
+    EXPECT_EQ(c.formatDate(QDate(2026, 3, 4)), "04/03/2026");
+}
+
+TEST_F(FormatSettingsTest, TimesAndDateTimesParse) {
+    f.setShortDateFormat("dd/mm/yyyy");
+    f.setDateSeparator(u'.');
+    f.setLongTimeFormat("hh:nn:ss");
+    f.setTimePMString("nachm.");
+    const std::pair<const char *, std::optional<QTime>> times[] = {
+        {"13:05", QTime(13, 5)},
+        {"1:05:07 PM", QTime(13, 5, 7)},
+        {"12:00 am", QTime(0, 0)},
+        {"1:05 nachm.", QTime(13, 5)},
+        {"07:08:09.045", QTime(7, 8, 9, 45)},
+        {"7", QTime(7, 0)},
+        {"24:00", {}},
+        {"13:05 PM", {}},
+        {"10:60", {}},
+        {"10:", {}},
+        {"10-30", {}},
+        {"", {}},
+    };
+    for (const auto &[text, time] : times)
+        EXPECT_EQ(f.parseTime(text), time) << text;
+    const QDateTime dt(QDate(2026, 3, 4), QTime(9, 30, 15));
+    EXPECT_EQ(f.parseDateTime(f.formatDateTime(dt)), dt);
+    EXPECT_EQ(f.parseDateTime("04.03.2026"), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+    EXPECT_EQ(f.parseDateTime("04 . 03 . 2026 9:30"), QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
+    EXPECT_EQ(f.parseDateTime("04.03.2026 nonsense"), std::nullopt);
+}
