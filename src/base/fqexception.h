@@ -36,5 +36,18 @@ FQ_DECLARE_EXCEPTION(EFOpenError)       // a file could not be opened
 FQ_DECLARE_EXCEPTION(EIniFileException) // a settings file could not be written
 FQ_DECLARE_EXCEPTION(EReadError)        // a file's content is malformed
 FQ_DECLARE_EXCEPTION(EAbort)            // an operation stopped on purpose
+FQ_DECLARE_EXCEPTION(EZeroDivide)       // a number divided by zero
+FQ_DECLARE_EXCEPTION(EInvalidOp)        // zero divided by zero
 
 #undef FQ_DECLARE_EXCEPTION
+
+// Divides as the figures of the program need it: a zero divisor is an error
+// the user sees, never an infinite or undefined number written into a cell.
+inline double checkedDivide(double dividend, double divisor) {
+    if (divisor == 0.0) {
+        if (dividend == 0.0 || dividend != dividend)
+            throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+        throw EZeroDivide(QStringLiteral("Floating point division by zero"));
+    }
+    return dividend / divisor;
+}

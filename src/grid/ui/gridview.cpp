@@ -15,12 +15,28 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-// The table itself: paints the empty-grid text.
+// The table itself: paints the empty-grid text and reports the end of an
+// in-place edit once the editor has handed its value to the model.
 class GridTable : public QTableView {
 public:
     explicit GridTable(GridView *view) : QTableView(view), view_(view) {}
 
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override {
+        const bool opened = QTableView::edit(index, trigger, event);
+        if (opened && state() == EditingState)
+            editing_ = index;
+        return opened;
+    }
+
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
+        const QPersistentModelIndex ended = editing_;
+        editing_ = QPersistentModelIndex();
+        QTableView::closeEditor(editor, hint);
+        if (ended.isValid())
+            emit view_->editEnded(ended.row(), ended.column());
+    }
+
     void paintEvent(QPaintEvent *event) override {
         QTableView::paintEvent(event);
         const GridModel *m = view_->model();
@@ -34,6 +50,7 @@ protected:
 
 private:
     GridView *view_;
+    QPersistentModelIndex editing_;
 };
 
 // Cell colours, centred check boxes toggled by a click anywhere in the cell,

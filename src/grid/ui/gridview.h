@@ -63,6 +63,8 @@ signals:
     void cellDoubleClicked(int row, int col);
     void currentCellChanged(int row, int col);
     void headerClicked(int col);
+    // An in-place edit ended (committed or cancelled) and its editor is gone.
+    void editEnded(int row, int col);
 
 private:
     void syncHiddenRows();

@@ -104,6 +104,7 @@ TEST_F(Fixture, ClickTogglesACheckBoxAndMarksTheGridChanged) {
 
 TEST_F(Fixture, DoubleClickEditsAnEditableCell) {
     QSignalSpy doubles(view.get(), &GridView::cellDoubleClicked);
+    QSignalSpy ended(view.get(), &GridView::editEnded);
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, cellCenter(1, Name));
     QTest::mouseDClick(viewport(), Qt::LeftButton, {}, cellCenter(1, Name));
     auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -112,6 +113,9 @@ TEST_F(Fixture, DoubleClickEditsAnEditableCell) {
     QTest::keyClicks(edit, "renamed");
     QTest::keyClick(edit, Qt::Key_Return); // the view commits on its next turn
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.cell(1, Name) == "renamed"; }));
+    // The end of the edit is reported once, after the value reached the model.
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended[0], (QList<QVariant>{1, int(Name)}));
     ASSERT_GE(doubles.count(), 1);
     EXPECT_EQ(doubles.last().at(0).toInt(), 1);
 
@@ -122,6 +126,18 @@ TEST_F(Fixture, DoubleClickEditsAnEditableCell) {
     EXPECT_EQ(doubles.last().at(0).toInt(), 2);
     EXPECT_EQ(doubles.last().at(1).toInt(), int(Note));
     EXPECT_EQ(model.cell(2, Note), "z");
+    EXPECT_EQ(ended.count(), 1);
+
+    // Escape ends an edit as well, keeping the old text.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cellCenter(0, Name));
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, cellCenter(0, Name));
+    edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "dropped");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 2; }));
+    EXPECT_EQ(ended[1], (QList<QVariant>{0, int(Name)}));
+    EXPECT_EQ(model.cell(0, Name), "b");
 }
 
 TEST_F(Fixture, PickListCellOffersItsItems) {
@@ -131,9 +147,12 @@ TEST_F(Fixture, PickListCellOffersItsItems) {
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentText(), "Diesel");
+    QSignalSpy ended(view.get(), &GridView::editEnded);
     combo->setCurrentIndex(2);
     QTest::keyClick(combo, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.cell(0, Fuel) == "LPG"; }));
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended[0], (QList<QVariant>{0, int(Fuel)}));
 }
 
 TEST_F(Fixture, FooterFollowsTheModel) {
