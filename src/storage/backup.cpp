@@ -1,0 +1,230 @@
+#include "storage/backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include "base/fqexception.h"
+#include "base/messagetable.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
+#include "platform/platform.h"
+#include "storage/vehiclefileset.h"
+
+namespace Backup {
+
+QString archiveName(const QString &vehicleName, const QDate &day) {
+    return QStringLiteral("Fendelquist_backup_%1_%2_%3_%4.zip")
+        .arg(vehicleName)
+        .arg(day.year())
+        .arg(day.month())
+        .arg(day.day());
+}
+
+QString internalFolder() {
+    return platform::programFile(QStringLiteral("backup"));
+}
+
+QString internalArchive(const QString &vehicleName, const QDate &day) {
+    return internalFolder() + QDir::separator() + archiveName(vehicleName, day);
+}
+
+bool dailyBackupDue(const QString &vehicleName, const QDate &day) {
+    return !QFileInfo::exists(internalArchive(vehicleName, day));
+}
+
+QStringList archiveFiles(const QString &fuelFile) {
+    const QString base = VehicleFileSet::fromFuelFile(fuelFile).basePath;
+    QStringList candidates{fuelFile};
+    for (const char *ext : {".fqm", ".fqv", ".fqe", ".fqt"})
+        candidates << base + QLatin1String(ext);
+    candidates << driverDatabasePath();
+    for (const char *ext : {".fqp", ".fqa", ".fqr", ".ind", ".vdt", "_log.dat"})
+        candidates << base + QLatin1String(ext);
+    QStringList files;
+    for (const QString &f : candidates)
+        if (QFileInfo(f).isFile())
+            files << f;
+    return files;
+}
+
+QString sourceComment(const QString &fuelFile) {
+    return QFileInfo(fuelFile).absolutePath();
+}
+
+} // namespace Backup
+
+namespace {
+
+QString native(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
+
+[[noreturn]] void archiveError(const QString &archive, const QString &reason) {
+    throw FqException(
+        QStringLiteral("The backup archive \"%1\" could not be written: %2. The archive there "
+                       "before is left as it was.")
+            .arg(native(archive), reason),
+        QStringLiteral("EInOutError"));
+}
+
+QString zipError(zip_t *za) {
+    return QString::fromLocal8Bit(zip_strerror(za));
+}
+
+// Owns an open archive; one not closed by then is discarded, which leaves
+// the file on disk untouched.
+struct Archive {
+    zip_t *za = nullptr;
+    ~Archive() {
+        if (za)
+            zip_discard(za);
+    }
+};
+
+// The folder today's archive at `archive` was made from: nullopt when the
+// file is no readable archive.
+std::optional<QString> existingSource(const QString &archive) {
+    int err = 0;
+    Archive a;
+    a.za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!a.za)
+        return std::nullopt;
+    int len = 0;
+    const char *comment = zip_get_archive_comment(a.za, &len, ZIP_FL_ENC_RAW);
+    return comment ? QString::fromUtf8(comment, len) : QString();
+}
+
+// Whether the day's archive may be replaced by one of the files of
+// `fuelFile`. A damaged archive is never replaced (it is no backup of ours
+// to throw away); one made from another folder only when the user agrees.
+bool mayReplace(const QString &archive, const QString &fuelFile) {
+    const QFileInfo info(archive);
+    if (!info.exists())
+        return true;
+    if (!info.isFile())
+        archiveError(archive, QStringLiteral("a folder of that name is in the way"));
+    const std::optional<QString> source = existingSource(archive);
+    if (!source)
+        archiveError(archive, QStringLiteral("the file there is no readable ZIP archive"));
+    const QString ours = Backup::sourceComment(fuelFile);
+    if (*source == ours)
+        return true;
+    const QString from = source->isEmpty() ? QStringLiteral("another program or an unknown folder")
+                                           : QStringLiteral("\"%1\"").arg(native(*source));
+    return prompter().question(
+               QStringLiteral("Today's backup archive \"%1\" holds the files of a vehicle from "
+                              "%2. Replace it with the files from \"%3\"?")
+                   .arg(native(archive), from, native(ours))) == Prompter::Yes;
+}
+
+void progressCallback(zip_t *, double done, void *state) {
+    (*static_cast<const Backup::Progress *>(state))(done);
+}
+
+void writeArchive(const QString &archive, const QString &fuelFile,
+                  const Backup::Progress &progress) {
+    int err = 0;
+    Archive a;
+    a.za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!a.za) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, err);
+        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        archiveError(archive, reason);
+    }
+    for (const QString &file : Backup::archiveFiles(fuelFile)) {
+        const QFileInfo info(file);
+        zip_source_t *src = zip_source_file(a.za, QFile::encodeName(file).constData(), 0, -1);
+        if (!src)
+            archiveError(archive, QStringLiteral("\"%1\": %2").arg(native(file), zipError(a.za)));
+        const QByteArray name = info.fileName().toUtf8();
+        const zip_int64_t idx = zip_file_add(a.za, name.constData(), src, ZIP_FL_ENC_UTF_8);
+        if (idx < 0) {
+            zip_source_free(src);
+            archiveError(archive, QStringLiteral("\"%1\": %2").arg(native(file), zipError(a.za)));
+        }
+        struct stat st {};
+        const mode_t mode = ::stat(QFile::encodeName(file).constData(), &st) == 0
+                                ? st.st_mode
+                                : mode_t(S_IFREG | 0644);
+        if (zip_set_file_compression(a.za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) < 0 ||
+            zip_file_set_mtime(a.za, zip_uint64_t(idx), info.lastModified().toSecsSinceEpoch(),
+                               0) < 0 ||
+            zip_file_set_external_attributes(a.za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(mode) << 16) < 0)
+            archiveError(archive, zipError(a.za));
+    }
+    const QByteArray comment = Backup::sourceComment(fuelFile).toUtf8();
+    if (zip_set_archive_comment(a.za, comment.constData(),
+                                zip_uint16_t(qMin<qsizetype>(comment.size(), 0xFFFF))) < 0)
+        archiveError(archive, zipError(a.za));
+    if (progress)
+        zip_register_progress_callback_with_state(a.za, 0.001, progressCallback, nullptr,
+                                                  const_cast<Backup::Progress *>(&progress));
+    // libzip writes a temporary file beside the archive and renames it into
+    // place only when every entry is written.
+    if (zip_close(a.za) < 0)
+        archiveError(archive, zipError(a.za));
+    a.za = nullptr;
+}
+
+// The steps both backups share once the archive path is known. Returns the
+// archive written, or empty.
+QString backupInto(const QString &archive, const QString &fuelFile,
+                   const Backup::Progress &progress) {
+    if (!QFileInfo(fuelFile).isFile()) {
+        // The day's archive keeps its entries: there is nothing to replace them with.
+        prompter().message(Prompter::Icon::Information,
+                           QStringLiteral("No file found to be added to the backup zip!"),
+                           Prompter::Ok);
+        return {};
+    }
+    if (!mayReplace(archive, fuelFile))
+        return {};
+    writeArchive(archive, fuelFile, progress);
+    return archive;
+}
+
+void reportReady(const QString &archive) {
+    prompter().information(mes(27) + QStringLiteral(" > ") + native(archive));
+}
+
+} // namespace
+
+QString MakeBackupZip(const QString &fuelFile, const QDate &today,
+                      const Backup::Progress &progress) {
+    const QString vehicle = VehicleFileSet::fromFuelFile(fuelFile).vehicleName();
+    if (vehicle.isEmpty())
+        return {};
+    const QString folder = Backup::internalFolder();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        throw FqException(QStringLiteral("Cannot create  ") + native(folder));
+    const QString archive =
+        backupInto(Backup::internalArchive(vehicle, today), fuelFile, progress);
+    if (!archive.isEmpty() && !settingsIni().readBool(Key::ShowBackupMessage, true))
+        reportReady(archive);
+    return archive;
+}
+
+QString MakeExternalBackupZip(const QString &fuelFile, const QDate &today,
+                              const Backup::Progress &progress) {
+    const QString vehicle = VehicleFileSet::fromFuelFile(fuelFile).vehicleName();
+    if (vehicle.isEmpty())
+        return {};
+    const QString folder = settingsIni().readString(Key::ExternalBackupFolder);
+    // A folder that is gone is reported; an empty setting must not write into
+    // whatever the current folder happens to be.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw FqException(mes(50) + QStringLiteral(" ") + native(folder),
+                          QStringLiteral("EInOutError"));
+    const QString archive =
+        backupInto(QDir(folder).filePath(Backup::archiveName(vehicle, today)), fuelFile, progress);
+    if (!archive.isEmpty())
+        reportReady(archive);
+    return archive;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// ZIP backups of the open vehicle: one archive per vehicle name and day, in
+// the folder "backup" beside the program (internal) or in the folder the
+// user chose (external). The archive holds each existing file of the set
+// under its bare name, deflated, with its time and permissions, and records
+// the folder its files came from in its comment. The vehicle's settings file
+// is not part of it.
+//
+// An archive is written to a temporary file beside it that replaces the old
+// one only when complete, so a failure leaves the day's archive as it was.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Backup {
+
+// "Fendelquist_backup_<vehicle>_<year>_<month>_<day>.zip", the numbers
+// without leading zeros.
+QString archiveName(const QString &vehicleName, const QDate &day);
+// The folder "backup" beside the program.
+QString internalFolder();
+QString internalArchive(const QString &vehicleName, const QDate &day);
+// The automatic backup of the day is due: no archive of that name exists.
+bool dailyBackupDue(const QString &vehicleName, const QDate &day);
+
+// The files of the vehicle whose fuel file is `fuelFile` that exist, in
+// archive order: the fuel file, maintenance, vehicle data, events, trips,
+// the driver database, parts, payments, tyres, indicators, the vehicle-data
+// items and the notes.
+QStringList archiveFiles(const QString &fuelFile);
+
+// The comment of an archive: the folder its files came from.
+QString sourceComment(const QString &fuelFile);
+
+// Called while the archive is written with the share done, 0 to 1.
+using Progress = std::function<void(double)>;
+
+} // namespace Backup
+
+// The internal backup of the vehicle whose fuel file is `fuelFile` (empty:
+// no vehicle, nothing happens), dated `today`. Returns the archive written,
+// empty when none was. Throws FqException when the folder or the archive
+// cannot be made; the old archive then stays whole.
+QString MakeBackupZip(const QString &fuelFile, const QDate &today,
+                      const Backup::Progress &progress = {});
+// The same into [Settings] ExternalBackupFolder; always reports completion.
+QString MakeExternalBackupZip(const QString &fuelFile, const QDate &today,
+                              const Backup::Progress &progress = {});

@@ -1,0 +1,274 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include "base/fqexception.h"
+#include "base/settingsini.h"
+#include "storage/backup.h"
+#include "testsupport.h"
+
+namespace {
+
+struct Entry {
+    QString name;
+    QByteArray bytes;
+    qint64 mtime;
+    quint32 mode;
+    quint16 method;
+};
+
+struct ReadBack {
+    bool ok = false;
+    QString comment;
+    std::vector<Entry> entries;
+    QStringList names() const {
+        QStringList out;
+        for (const Entry &e : entries)
+            out << e.name;
+        return out;
+    }
+};
+
+ReadBack readArchive(const QString &path) {
+    ReadBack out;
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za)
+        return out;
+    int len = 0;
+    if (const char *c = zip_get_archive_comment(za, &len, ZIP_FL_ENC_RAW))
+        out.comment = QString::fromUtf8(c, len);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        QByteArray bytes(qsizetype(st.size), '\0');
+        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        zip_fread(f, bytes.data(), st.size);
+        zip_fclose(f);
+        zip_uint8_t os = 0;
+        zip_uint32_t attr = 0;
+        zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &os, &attr);
+        out.entries.push_back({QString::fromUtf8(st.name), bytes, qint64(st.mtime), attr >> 16,
+                               st.comp_method});
+    }
+    zip_close(za);
+    out.ok = true;
+    return out;
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct BackupTest : ::testing::Test {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    const QDate day{2025, 1, 1};
+    QString fuel;
+
+    // The vehicle "car" in "cars/" with every file of its set, each with its
+    // own content and a time in the past.
+    void SetUp() override {
+        fuel = makeVehicle(QStringLiteral("cars"));
+        folder.write("driver.fqd", "drivers");
+    }
+
+    QString makeVehicle(const QString &sub) {
+        const QStringList exts = {".fqf", ".fqm", ".fqv", ".fqe", ".fqt", ".fqp",
+                                  ".fqa", ".fqr", ".ind", ".vdt", "_log.dat", ".ini"};
+        for (const QString &ext : exts) {
+            const QString name = sub + "/car" + ext;
+            folder.write(name, (sub + ext).toUtf8() + QByteArray(500, 'x'));
+            QFile f(folder.file(name));
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(QDateTime(QDate(2024, 6, 1), QTime(10, 20, 30)),
+                          QFileDevice::FileModificationTime);
+        }
+        return folder.file(sub + "/car.fqf");
+    }
+
+    QString archive() const { return folder.file("backup/Fendelquist_backup_car_2025_1_1.zip"); }
+};
+
+TEST_F(BackupTest, ArchiveHoldsTheSetUnderBareNamesInOrder) {
+    ::chmod(QFile::encodeName(folder.file("cars/car.fqm")).constData(), 0600);
+    EXPECT_EQ(MakeBackupZip(fuel, day), archive());
+    const ReadBack zip = readArchive(archive());
+    ASSERT_TRUE(zip.ok);
+    EXPECT_EQ(zip.names(),
+              QStringList({"car.fqf", "car.fqm", "car.fqv", "car.fqe", "car.fqt", "driver.fqd",
+                           "car.fqp", "car.fqa", "car.fqr", "car.ind", "car.vdt", "car_log.dat"}));
+    EXPECT_EQ(zip.comment, QFileInfo(fuel).absolutePath());
+    for (const Entry &e : zip.entries) {
+        const QString source = e.name == "driver.fqd" ? folder.file(e.name)
+                                                      : folder.file("cars/" + e.name);
+        EXPECT_EQ(e.bytes, fileBytes(source)) << e.name;
+        EXPECT_EQ(e.method, ZIP_CM_DEFLATE) << e.name;
+        // ZIP keeps times to two seconds.
+        EXPECT_LE(qAbs(e.mtime - QFileInfo(source).lastModified().toSecsSinceEpoch()), 2)
+            << e.name;
+        struct stat st {};
+        ::stat(QFile::encodeName(source).constData(), &st);
+        EXPECT_EQ(e.mode, quint32(st.st_mode)) << e.name;
+    }
+    // Silent by default: ShowBackupMessage is absent.
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join("\n").toStdString();
+}
+
+TEST_F(BackupTest, MissingFilesAreLeftOutAndTheDriverDatabaseKeepsItsName) {
+    QFile::remove(folder.file("cars/car.fqe"));
+    QFile::remove(folder.file("cars/car_log.dat"));
+    QDir().mkpath(folder.file("shared"));
+    folder.write("shared/drivers.db", "d");
+    settingsIni().writeString(Key::DriverDatabasePath, folder.file("shared/drivers.db"));
+    MakeBackupZip(fuel, day);
+    EXPECT_EQ(readArchive(archive()).names(),
+              QStringList({"car.fqf", "car.fqm", "car.fqv", "car.fqt", "drivers.db", "car.fqp",
+                           "car.fqa", "car.fqr", "car.ind", "car.vdt"}));
+}
+
+TEST_F(BackupTest, ArchiveNamesCarryNoLeadingZeros) {
+    EXPECT_EQ(Backup::archiveName("car", QDate(2025, 3, 5)), "Fendelquist_backup_car_2025_3_5.zip");
+    EXPECT_EQ(Backup::archiveName("car", QDate(2025, 12, 31)),
+              "Fendelquist_backup_car_2025_12_31.zip");
+    EXPECT_TRUE(Backup::dailyBackupDue("car", day));
+    MakeBackupZip(fuel, day);
+    EXPECT_FALSE(Backup::dailyBackupDue("car", day));
+    EXPECT_TRUE(Backup::dailyBackupDue("car", day.addDays(1)));
+}
+
+TEST_F(BackupTest, ASecondBackupOfTheDayReplacesTheEntries) {
+    MakeBackupZip(fuel, day);
+    QFile::remove(folder.file("cars/car.fqm"));
+    folder.write("cars/car.fqf", "changed");
+    MakeBackupZip(fuel, day);
+    const ReadBack zip = readArchive(archive());
+    EXPECT_FALSE(zip.names().contains("car.fqm"));
+    EXPECT_EQ(zip.entries.at(0).bytes, "changed");
+    EXPECT_EQ(QDir(folder.file("backup")).entryList(QDir::Files).size(), 1); // no leftovers
+}
+
+TEST_F(BackupTest, CompletionMessages) {
+    settingsIni().writeBool(Key::ShowBackupMessage, false);
+    MakeBackupZip(fuel, day);
+    EXPECT_EQ(prompts.texts(),
+              QStringList({"Backup ready > " + QDir::toNativeSeparators(archive())}));
+
+    // The external backup reports whatever the switch says.
+    settingsIni().writeBool(Key::ShowBackupMessage, true);
+    QDir().mkpath(folder.file("usb"));
+    settingsIni().writeString(Key::ExternalBackupFolder, folder.file("usb"));
+    const QString external = folder.file("usb/Fendelquist_backup_car_2025_1_1.zip");
+    EXPECT_EQ(MakeExternalBackupZip(fuel, day), external);
+    EXPECT_EQ(prompts.texts().last(), "Backup ready > " + QDir::toNativeSeparators(external));
+    EXPECT_EQ(readArchive(external).names().size(), 12);
+}
+
+TEST_F(BackupTest, AMissingFuelFileKeepsTheDaysArchive) {
+    settingsIni().writeBool(Key::ShowBackupMessage, false);
+    MakeBackupZip(fuel, day);
+    const QByteArray before = fileBytes(archive());
+    QFile::remove(fuel);
+    const size_t shownBefore = prompts.shown().size();
+    EXPECT_EQ(MakeBackupZip(fuel, day), QString());
+    EXPECT_EQ(fileBytes(archive()), before);
+    ASSERT_EQ(prompts.shown().size(), shownBefore + 1);
+    EXPECT_EQ(prompts.shown().back().text, "No file found to be added to the backup zip!");
+}
+
+TEST_F(BackupTest, AnotherFoldersArchiveIsReplacedOnlyWhenTheUserAgrees) {
+    MakeBackupZip(fuel, day);
+    const QByteArray first = fileBytes(archive());
+    const QString other = makeVehicle("elsewhere");
+
+    prompts.answer(Prompter::No);
+    EXPECT_EQ(MakeBackupZip(other, day), QString());
+    EXPECT_EQ(fileBytes(archive()), first);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_TRUE(prompts.shown()[0].text.contains(QFileInfo(other).absolutePath()));
+
+    prompts.answer(Prompter::Yes);
+    EXPECT_EQ(MakeBackupZip(other, day), archive());
+    const ReadBack zip = readArchive(archive());
+    EXPECT_EQ(zip.comment, QFileInfo(other).absolutePath());
+    EXPECT_TRUE(zip.entries.at(0).bytes.startsWith("elsewhere.fqf"));
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// Each failure is reported by an exception and leaves the archive of the day
+// exactly as it was.
+TEST_F(BackupTest, FailuresKeepTheOldArchive) {
+    struct Case {
+        const char *what;
+        std::function<void(BackupTest &)> before; // after a good first backup
+        Backup::Progress progress;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"damaged archive",
+         [](BackupTest &t) { t.folder.write("backup/Fendelquist_backup_car_2025_1_1.zip", "PK junk"); },
+         {},
+         "no readable ZIP archive"},
+        {"a file vanishes while the archive is written",
+         [](BackupTest &) {},
+         [this](double) { QFile::remove(folder.file("cars/car_log.dat")); },
+         "could not be written"},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(archive());
+        MakeBackupZip(fuel, day);
+        c.before(*this);
+        const QByteArray before = fileBytes(archive());
+        try {
+            MakeBackupZip(fuel, day, c.progress);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const FqException &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message)))
+                << c.what << ": " << e.message().toStdString();
+        }
+        EXPECT_EQ(fileBytes(archive()), before) << c.what;
+        EXPECT_EQ(QDir(folder.file("backup")).entryList(QDir::Files).size(), 1) << c.what;
+        makeVehicle("cars");
+    }
+}
+
+TEST_F(BackupTest, FoldersThatCannotBeUsed) {
+    // "backup" is a file: the folder cannot be made.
+    folder.write("backup", "a file");
+    try {
+        MakeBackupZip(fuel, day);
+        ADD_FAILURE() << "no error";
+    } catch (const FqException &e) {
+        EXPECT_EQ(e.message(), "Cannot create  " + QDir::toNativeSeparators(folder.file("backup")));
+    }
+    EXPECT_EQ(fileBytes(folder.file("backup")), "a file");
+
+    // The external folder is gone, or was never chosen.
+    for (const QString &f : {folder.file("gone"), QString()}) {
+        settingsIni().writeString(Key::ExternalBackupFolder, f);
+        EXPECT_THROW(MakeExternalBackupZip(fuel, day), FqException) << f.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists("Fendelquist_backup_car_2025_1_1.zip"));
+}
+
+TEST_F(BackupTest, NoVehicleDoesNothing) {
+    EXPECT_EQ(MakeBackupZip(QString(), day), QString());
+    EXPECT_EQ(MakeExternalBackupZip(QString(), day), QString());
+    EXPECT_FALSE(folder.exists("backup"));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(BackupTest, ProgressRunsToTheEnd) {
+    std::vector<double> seen;
+    MakeBackupZip(fuel, day, [&](double d) { seen.push_back(d); });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+} // namespace
