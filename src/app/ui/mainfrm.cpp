@@ -67,6 +67,8 @@
 #include "reports/ui/reportspage.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
+#include "storage/ui/addlistfrm.h"
+#include "storage/ui/listfrm.h"
 #include "storage/ui/storagemodule.h"
 #include "storage/vehiclefilecommands.h"
 #include "vehicle/alignment.h"
@@ -266,10 +268,18 @@ Tmainfrm::Tmainfrm(VehicleCommandsFactory commands, QWidget *parent) : QMainWind
     resize(1100, 760);
 
     lngManager().registerForm(this);
+    if (Tlistfrm *lists = listManager()) {
+        lngManager().registerForm(lists);
+        lngManager().registerForm(lists->addlistfrm);
+    }
     FormCreate();
 }
 
 Tmainfrm::~Tmainfrm() {
+    if (Tlistfrm *lists = listManager()) {
+        lngManager().unregisterForm(lists->addlistfrm);
+        lngManager().unregisterForm(lists);
+    }
     lngManager().unregisterForm(this);
     if (prompter_ && &prompter() == prompter_.get())
         setPrompter(nullptr);
@@ -776,7 +786,6 @@ void Tmainfrm::connectVehicleFiles() {
     });
     // The steps this window still owns until their subsystems take them.
     workspace_.steps().setBody(Step::SetIndicators, [this] { SetIndicators(); });
-    workspace_.steps().setBody(Step::MakeBackupZip, [this] { dailyBackupStep(); });
 }
 
 void Tmainfrm::connectWorkspace() {
@@ -1121,20 +1130,7 @@ void Tmainfrm::setWindowTitleStep() {
 }
 
 void Tmainfrm::dailyBackupStep() {
-    if (!settingsIni().readBool(Key::AutoBackup, false))
-        return;
-    const QDate today = QDate::currentDate();
-    const QString archive = QStringLiteral("backup/Fendelquist_backup_%1_%2_%3_%4.zip")
-                                .arg(workspace_.vehicleName())
-                                .arg(today.year())
-                                .arg(today.month())
-                                .arg(today.day());
-    if (!programFileExists(archive))
-        MakeBackupZip();
-}
-
-void Tmainfrm::MakeBackupZip() {
-    // Filled by the backups.
+    workspace_.steps().run(Step::MakeBackupZip);
 }
 
 void Tmainfrm::askFeedbackStep() {
@@ -1153,11 +1149,11 @@ void Tmainfrm::passwordLoginStep() {
 }
 
 void Tmainfrm::loadValueListsStep() {
-    // The value lists are loaded here from "listdata.dat" by the list manager.
+    loadValueLists();
 }
 
 void Tmainfrm::UpdateLists() {
-    // Refills the value-list boxes and pick lists; filled by the value lists.
+    ::UpdateLists(ModuleContext{workspace_, *commands_, *this});
 }
 
 void Tmainfrm::dueItemsStep() {

@@ -151,7 +151,6 @@ private:
     void runUpdaterAtStart();
     void setWindowTitleStep();
     void dailyBackupStep();
-    void MakeBackupZip();
     void askFeedbackStep();
     void emailbtnClick();
     void passwordLoginStep();
