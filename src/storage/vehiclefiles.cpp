@@ -111,6 +111,16 @@ void VehicleFiles::setDefaultDriver(const QString &text) {
     emit vehicleSettingsChanged();
 }
 
+bool VehicleFiles::storeDefaultDriver(const QString &name) {
+    if (!ws_.isOpen())
+        throw EAbort(QStringLiteral("No vehicle is open"));
+    IniFile ini(currentSet().iniFile());
+    ini.writeString(VehicleData, DefaultDriver, name);
+    const QString before = defaultDriver_;
+    setDefaultDriver(ini.readString(VehicleData, DefaultDriver, {}));
+    return defaultDriver_ != before;
+}
+
 VehicleFileSet VehicleFiles::currentSet() const {
     return ws_.isOpen() ? VehicleFileSet::fromFuelFile(ws_.fuelFilePath()) : VehicleFileSet{};
 }

@@ -58,6 +58,10 @@ public:
     QString defaultDriver() const { return defaultDriver_; }
     void setRegNumber(const QString &text);
     void setDefaultDriver(const QString &text);
+    // Names the open vehicle's default driver in its settings file at once
+    // and takes the stored value back; true when the shown name changed.
+    // Throws FqException when no vehicle is open or the file cannot be written.
+    bool storeDefaultDriver(const QString &name);
 
     // The open vehicle's settings file; empty when none is open (nothing may
     // be written then).

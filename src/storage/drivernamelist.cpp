@@ -1,0 +1,58 @@
+#include "storage/drivernamelist.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/fqexception.h"
+#include "base/textcodec.h"
+#include "grid/gridmodel.h"
+#include "platform/platform.h"
+#include "storage/filesetwriter.h"
+#include "vehicle/drivercolumns.h"
+
+namespace DriverNameList {
+
+QString path() {
+    return platform::programFile(QStringLiteral("driver.dat"));
+}
+
+QByteArray bytes(const GridModel &drivers) {
+    QByteArray out;
+    out.reserve(qsizetype(drivers.rows()) * 24);
+    for (int r = 0; r < drivers.rows(); ++r) {
+        QByteArray name = drivers.cellView(r, DriverCol::Name).toUtf8();
+        name.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+        out += name;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void write(const GridModel &drivers, const QString &file) {
+    FileSetWriter writer;
+    writer.addBytes(bytes(drivers), file);
+    writer.commit();
+}
+
+QStringList read(const QString &file) {
+    const QFileInfo info(file);
+    if (!info.exists())
+        return {};
+    const QString shown = QDir::toNativeSeparators(file);
+    if (info.size() > MaxFileSize)
+        throw EReadError(QStringLiteral("\"%1\" is too large for a list of names (%2 bytes)")
+                             .arg(shown)
+                             .arg(info.size()));
+    const QByteArray raw = readWholeFile(file);
+    using textcodec::Encoding;
+    const Encoding e = textcodec::sniff(raw);
+    if (e != Encoding::Utf16Le && e != Encoding::Utf16Be && raw.contains('\0'))
+        throw EReadError(QStringLiteral("\"%1\" is not a text file").arg(shown));
+    QStringList names;
+    for (const QString &line : textcodec::splitLines(textcodec::decode(raw)))
+        if (!line.trimmed().isEmpty())
+            names << line;
+    return names;
+}
+
+} // namespace DriverNameList
