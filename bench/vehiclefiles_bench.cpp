@@ -5,59 +5,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "base/formatsettings.h"
-#include "base/prompter.h"
+#include "benchvehicle.h"
 #include "platform/platform.h"
 #include "storage/vehiclefiles.h"
-#include "vehicle/workspace.h"
 
 namespace {
-// Answers the open dialog with one fixed file and every question with Yes.
-class FixedPrompter : public Prompter {
-public:
-    QString file;
-    Button message(Icon, const QString &, Buttons, const QString &) override { return Yes; }
-    QString openFileName(const QString &, const QString &, const QString &) override {
-        return file;
-    }
-    QString saveFileName(const QString &, const QString &, const QString &) override {
-        return file;
-    }
-    QString folderName(const QString &, const QString &) override { return {}; }
-    bool inputText(const QString &, const QString &, QString &) override { return false; }
-};
-
-void fill(Workspace &ws, int scale) {
-    for (Module m : VehicleModules) {
-        GridModel &g = ws.grid(m);
-        const int rows = (m == Module::Fuel ? 10 : 1) * scale;
-        for (int r = 0; r < rows; ++r) {
-            const int row = g.addRow();
-            for (int c = 0; c < g.columns(); ++c) {
-                const GridColumn &col = g.column(c);
-                QString text;
-                switch (col.kind) {
-                case ColumnKind::CheckBox:
-                    text = r % 2 ? "True" : "False";
-                    break;
-                case ColumnKind::Date:
-                    text = formatSettings().formatDate(QDate(2020, 1, 1).addDays(r % 2000));
-                    break;
-                case ColumnKind::Number:
-                case ColumnKind::Integer:
-                case ColumnKind::Image:
-                    text = QString::number(r * 3 + c);
-                    break;
-                default:
-                    text = QStringLiteral("text %1;%2").arg(r).arg(c);
-                    break;
-                }
-                g.setCell(row, c, text);
-            }
-        }
-    }
-}
-
 struct Fixture {
     QTemporaryDir dir;
     FixedPrompter prompts;
@@ -68,7 +20,7 @@ struct Fixture {
         platform::setProgramFolder(dir.path());
         setPrompter(&prompts);
         files = std::make_unique<VehicleFiles>(ws, QStringLiteral("bench"));
-        fill(ws, scale);
+        fillVehicle(ws, scale);
         prompts.file = dir.path() + "/Big";
         files->save();
         prompts.file = dir.path() + "/Big.fqf";
@@ -104,8 +56,6 @@ BENCHMARK(BM_SaveVehicle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -72,6 +73,11 @@ Taddlistfrm::Taddlistfrm(ValueList &list, QWidget *parent) : QDialog(parent), li
     named(textloc, "textloc");
     form->addRow(named(new QLabel(QStringLiteral("Text Local"), this), "textloclbl"), textloc);
     layout->addLayout(form);
+    // The list file stands "|" for a line break, so a typed "|" would come
+    // back as one; the texts take every other character.
+    auto *noBar = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|]*")), this);
+    texten->setValidator(noBar);
+    textloc->setValidator(noBar);
 
     editornot = new QCheckBox(this);
     named(editornot, "editornot");

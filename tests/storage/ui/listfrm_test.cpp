@@ -132,6 +132,9 @@ TEST_F(ListManagerTest, AddRefuseAndSaveReachTheFileAndTheMainWindowLists) {
     EXPECT_FALSE(add(m, G::FuelType, {}, "diesel"));
     EXPECT_TRUE(add(m, G::FuelStation, {}, "Diesel"));
     EXPECT_FALSE(add(m, -1, {}, "No group"));
+    // "|" stands for a line break in the list file: it cannot be typed.
+    EXPECT_TRUE(add(m, G::TripType, {}, "A|B"));
+    EXPECT_EQ(valueList().items(G::TripType), QStringList({"AB"}));
 
     // The entry dialog shows what the chosen group holds, and marks the parent
     // box mandatory for a child group only.
@@ -161,9 +164,10 @@ TEST_F(ListManagerTest, AddRefuseAndSaveReachTheFileAndTheMainWindowLists) {
     ValueList saved;
     ASSERT_TRUE(saved.load(ValueList::filePath()));
     EXPECT_EQ(columnTexts(saved.grid(), ValueListCol::Text_En),
-              QStringList({"Diesel", "Engine", "Brakes", "Oil change", "Oil change", "Diesel"}));
+              QStringList({"Diesel", "Engine", "Brakes", "Oil change", "Oil change", "Diesel",
+                           "AB"}));
     EXPECT_EQ(columnTexts(saved.grid(), ValueListCol::GroupID),
-              QStringList({"", "", "", "Engine", "Brakes", ""}));
+              QStringList({"", "", "", "Engine", "Brakes", "", ""}));
     EXPECT_EQ(saved.grid().cell(0, ValueListCol::GroupName), "Fuel Type");
 
     // UpdateLists refilled the fuel grid's pick lists and the maintenance filter.
@@ -219,6 +223,10 @@ TEST_F(ListManagerTest, EditDeleteFilterAndCancel) {
     EXPECT_EQ(prompts.texts(), QStringList({mes(1), mes(1)}));
     EXPECT_FALSE(m.editlistbtn->isEnabled());
     EXPECT_FALSE(m.deletelistbtn->isEnabled());
+
+    // The popup's "Save Table Settings" keeps the layout for the next showing.
+    m.SaveTableSettings3->trigger();
+    EXPECT_TRUE(folder.read("listgrid.ini").contains("[Columns SizesTASK]"));
 
     // Filter by "Tire Model", then the empty item shows all again.
     m.filtertext->setCurrentIndex(G::TireModel + 1);
