@@ -38,6 +38,7 @@ FQ_DECLARE_EXCEPTION(EReadError)        // a file's content is malformed
 FQ_DECLARE_EXCEPTION(EAbort)            // an operation stopped on purpose
 FQ_DECLARE_EXCEPTION(EZeroDivide)       // a number divided by zero
 FQ_DECLARE_EXCEPTION(EInvalidOp)        // zero divided by zero
+FQ_DECLARE_EXCEPTION(EOverflow)         // a result beyond the number range
 
 #undef FQ_DECLARE_EXCEPTION
 

@@ -312,6 +312,18 @@ void GridModel::deleteRow(int row) {
     invalidateFooters();
 }
 
+void GridModel::moveRowTo(int from, int to) {
+    if (from < 0 || from >= rows() || to < 0 || to >= rows() || from == to)
+        return;
+    // The view's destination is the index before which the row goes.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    Row moved = std::move(rows_[size_t(from)]);
+    rows_.erase(rows_.begin() + from);
+    rows_.insert(rows_.begin() + to, std::move(moved));
+    endMoveRows();
+    emit changed();
+}
+
 void GridModel::clearRows() {
     beginResetModel();
     dropRows();

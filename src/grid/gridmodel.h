@@ -36,6 +36,7 @@ struct GridColumn {
     bool ascending = true; // the column's sort direction
     bool sorted = false;   // the grid is sorted by this column
     QString footerCaption; // shown before the footer value, e.g. "Max="
+    QString defaultText;   // what a cell left empty in the view's input line takes
 
     SortKind effectiveSortKind() const;
 };
@@ -77,6 +78,9 @@ public:
     void insertRow(int row);
     void deleteRow(int row);
     void clearRows();
+    // Moves a row so that it ends up at index `to` (rows between shift by
+    // one). The records change order, so changed() is emitted.
+    void moveRowTo(int from, int to);
 
     // Hidden rows stay in the grid, are saved and count in the footers.
     bool rowVisible(int row) const { return rows_.at(row).visible; }

@@ -104,6 +104,11 @@ void VehicleFiles::setRegNumber(const QString &text) {
     emit vehicleSettingsChanged();
 }
 
+void VehicleFiles::setVehicleData(const VehicleDataFile::Fields &fields) {
+    vehicleData_ = fields;
+    ws_.setChanged(true);
+}
+
 void VehicleFiles::setDefaultDriver(const QString &text) {
     if (defaultDriver_ == text)
         return;
@@ -168,6 +173,7 @@ void VehicleFiles::replaceRows(GridModel &target, const GridModel &source) {
 void VehicleFiles::resetWorkspace() {
     for (Module m : VehicleModules)
         ws_.grid(m).clearRows();
+    vehicleData_.reset();
     ws_.setFuelFilePath({});
     setRegNumber({});
     setDefaultDriver({});
@@ -346,6 +352,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     loaded = {};
     driversLoaded_ = true;
     driversDirty_ = false;
+    vehicleData_.reset();
     ws_.setFuelFilePath(set.fuelFile);
     ws_.setDbList(dblist);
     setRegNumber(reg);
@@ -448,7 +455,12 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
             drivers = true;
         }
     }
+    // Fields typed on the vehicle-data page go with the set, so one save
+    // stores all the user changed or none of it.
+    if (vehicleData_)
+        writer.addBytes(VehicleDataFile::encode(*vehicleData_), set.vehicleDataFile());
     writer.commit();
+    vehicleData_.reset();
     if (drivers) {
         driversDirty_ = false;
         driverStamp_ = DriverDatabase::stampOf(written);
@@ -542,12 +554,15 @@ bool VehicleFiles::saveAs() {
         {old.indicatorFile(), set.indicatorFile()},
         {old.vehicleDataFile(), set.vehicleDataFile()}};
     for (const auto &[from, to] : sideFiles)
-        if (!sameBase && QFile::exists(from))
+        if (to == set.vehicleDataFile() && vehicleData_)
+            writer.addBytes(VehicleDataFile::encode(*vehicleData_), to); // as typed, not as stored
+        else if (!sameBase && QFile::exists(from))
             writer.addBytes(asUtf16Lines(readWholeFile(from)), to);
     for (Module m : VehicleModules)
         if (m != Module::Drivers)
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
     writer.commit();
+    vehicleData_.reset();
 
     writeVehicleData(set.iniFile());
     ws_.setFuelFilePath(set.fuelFile);

@@ -12,8 +12,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "storage/recentfiles.h"
+#include "storage/vehicledatafile.h"
 #include "storage/vehiclefileset.h"
 
 class Workspace;
@@ -62,6 +64,13 @@ public:
     // and takes the stored value back; true when the shown name changed.
     // Throws FqException when no vehicle is open or the file cannot be written.
     bool storeDefaultDriver(const QString &name);
+
+    // The vehicle-data page's fields as typed since they were last loaded:
+    // typing marks the vehicle changed, and the next save or save as writes
+    // them with the rest of the set. Loading the page forgets them.
+    void setVehicleData(const VehicleDataFile::Fields &fields);
+    void forgetVehicleData() { vehicleData_.reset(); }
+    bool vehicleDataEdited() const { return vehicleData_.has_value(); }
 
     // The open vehicle's settings file; empty when none is open (nothing may
     // be written then).
@@ -132,6 +141,7 @@ private:
     RecentFiles recent_;
     QString regNumber_;
     QString defaultDriver_;
+    std::optional<VehicleDataFile::Fields> vehicleData_;
     bool inactive_ = false;
     bool driversLoaded_ = false;
     bool driversDirty_ = false;

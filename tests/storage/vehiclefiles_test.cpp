@@ -694,3 +694,54 @@ TEST_F(VehicleFilesTest, AnUnwritableSettingsFileStopsOpenAndSaveBeforeAnyChange
         }
     }
 }
+
+TEST_F(VehicleFilesTest, TypedVehicleDataIsSavedWithTheSetAndOnlyWhenTyped) {
+    createSet("Golf");
+    VehicleDataFile::Fields stored;
+    stored[0] = "Anna";
+    VehicleDataFile::write(path("Golf.vdt"), stored);
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+
+    // An untouched page leaves the file alone.
+    const QByteArray before = folder.read("Golf.vdt");
+    ws.grid(Module::Fuel).setCell(0, 0, "x");
+    ASSERT_TRUE(files.save());
+    EXPECT_EQ(folder.read("Golf.vdt"), before);
+
+    VehicleDataFile::Fields typed = stored;
+    typed[2] = "Maker";
+    ws.setChanged(false);
+    files.setVehicleData(typed);
+    EXPECT_TRUE(ws.changed());
+    steps.clear();
+    ASSERT_TRUE(files.save());
+    EXPECT_EQ(VehicleDataFile::read(path("Golf.vdt")), typed);
+    EXPECT_FALSE(files.vehicleDataEdited());
+    // The page is read again after the file was written.
+    EXPECT_TRUE(steps.contains("mainfrm.LoadVehicleData"));
+
+    // A failed save keeps the old file and the typed fields.
+    typed[3] = "1999";
+    files.setVehicleData(typed);
+    FileSetWriter::setFailureHookForTest([](const QString &target) {
+        if (target.endsWith(".vdt"))
+            throw EInOutError("disk full");
+    });
+    EXPECT_THROW(files.save(), FqException);
+    FileSetWriter::setFailureHookForTest({});
+    EXPECT_EQ(VehicleDataFile::read(path("Golf.vdt"))[3], "");
+    EXPECT_TRUE(files.vehicleDataEdited());
+
+    // Save As writes the fields as typed, not the old file's copy.
+    prompts.answerFile(path("Polo.fqf"));
+    ASSERT_TRUE(files.saveAs());
+    EXPECT_EQ(VehicleDataFile::read(path("Polo.vdt")), typed);
+    EXPECT_EQ(VehicleDataFile::read(path("Golf.vdt"))[3], "");
+
+    // Closing forgets them.
+    files.setVehicleData(typed);
+    prompts.answer(Prompter::No);
+    ASSERT_TRUE(files.newFile());
+    EXPECT_FALSE(files.vehicleDataEdited());
+}

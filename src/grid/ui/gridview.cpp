@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,8 +16,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-// The table itself: paints the empty-grid text and reports the end of an
-// in-place edit once the editor has handed its value to the model.
+// The table itself: paints the empty-grid text, reports the end of an
+// in-place edit once the editor has handed its value to the model, and moves
+// a row dragged with the left mouse button when the view allows it.
 class GridTable : public QTableView {
 public:
     explicit GridTable(GridView *view) : QTableView(view), view_(view) {}
@@ -39,18 +41,133 @@ protected:
 
     void paintEvent(QPaintEvent *event) override {
         QTableView::paintEvent(event);
+        QPainter p(viewport());
+        if (dragging_) {
+            // Where the row will land: a line above the row under the mouse.
+            const int to = dropRow();
+            const QRect r = visualRect(model()->index(to, 0));
+            const int y = to > dragFrom_ ? r.bottom() : r.top();
+            p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            p.drawLine(0, y, viewport()->width(), y);
+        }
         const GridModel *m = view_->model();
         if (view_->emptyText().isEmpty() || (m->rows() > 0 && m->visibleRowCount() > 0))
             return;
-        QPainter p(viewport());
         p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
         p.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop,
                    view_->emptyText());
     }
 
+    void mousePressEvent(QMouseEvent *event) override {
+        dragFrom_ = -1;
+        if (view_->rowDragging() && event->button() == Qt::LeftButton) {
+            dragFrom_ = rowAt(event->position().toPoint().y());
+            pressPos_ = event->position().toPoint();
+        }
+        QTableView::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override {
+        if (dragFrom_ >= 0 && (event->buttons() & Qt::LeftButton) && state() != EditingState) {
+            lastPos_ = event->position().toPoint();
+            if (!dragging_ && (lastPos_ - pressPos_).manhattanLength() >=
+                                  QApplication::startDragDistance())
+                dragging_ = true;
+            if (dragging_) {
+                viewport()->update();
+                return;
+            }
+        }
+        QTableView::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (!dragging_) {
+            dragFrom_ = -1;
+            QTableView::mouseReleaseEvent(event);
+            return;
+        }
+        lastPos_ = event->position().toPoint();
+        const int from = dragFrom_, to = dropRow();
+        dragging_ = false;
+        dragFrom_ = -1;
+        viewport()->update();
+        if (from == to)
+            return;
+        view_->model()->moveRowTo(from, to);
+        setCurrentIndex(model()->index(to, qMax(currentIndex().column(), 0)));
+        emit view_->rowMoved(from, to);
+    }
+
 private:
+    // The row the dragged one moves to: the one under the mouse, the last
+    // one below the rows.
+    int dropRow() const {
+        const int rows = view_->model()->rows();
+        int to = rowAt(lastPos_.y());
+        if (to < 0)
+            to = lastPos_.y() < 0 ? 0 : rows - 1;
+        return qBound(0, to, rows - 1);
+    }
+
     GridView *view_;
     QPersistentModelIndex editing_;
+    int dragFrom_ = -1;
+    bool dragging_ = false;
+    QPoint pressPos_, lastPos_;
+};
+
+// The input line: one box under each column, kept under its column as the
+// columns are resized, moved and scrolled.
+class GridInputLine : public QWidget {
+public:
+    explicit GridInputLine(GridView *view) : QWidget(view), view_(view) {
+        setObjectName(QStringLiteral("inputline"));
+        for (int c = 0; c < view_->model()->columns(); ++c) {
+            auto *box = new QLineEdit(this);
+            box->setObjectName(QStringLiteral("inputbox%1").arg(c));
+            box->setPlaceholderText(view_->model()->column(c).header);
+            connect(box, &QLineEdit::returnPressed, this, [this] { accept(); });
+            boxes_.push_back(box);
+        }
+        setFixedHeight(boxes_.empty() ? 0 : boxes_.front()->sizeHint().height());
+    }
+
+    QLineEdit *box(int col) const {
+        return col >= 0 && col < int(boxes_.size()) ? boxes_[size_t(col)] : nullptr;
+    }
+
+    void place() {
+        const QTableView *t = view_->table();
+        const QHeaderView *h = t->horizontalHeader();
+        const int x0 = t->viewport()->mapTo(view_, QPoint(0, 0)).x() - pos().x();
+        for (int c = 0; c < int(boxes_.size()); ++c) {
+            QLineEdit *b = boxes_[size_t(c)];
+            b->setVisible(!h->isSectionHidden(c));
+            b->setGeometry(x0 + h->sectionViewportPosition(c), 0, h->sectionSize(c), height());
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void accept() {
+        GridModel *m = view_->model();
+        const int row = m->addRow();
+        for (int c = 0; c < int(boxes_.size()) && c < m->columns(); ++c) {
+            const QString typed = boxes_[size_t(c)]->text();
+            m->setCell(row, c, typed.isEmpty() ? m->column(c).defaultText : typed);
+            boxes_[size_t(c)]->clear();
+        }
+        m->resort();
+        if (!boxes_.empty())
+            boxes_.front()->setFocus();
+        emit view_->inputAccepted(row);
+    }
+
+    GridView *view_;
+    std::vector<QLineEdit *> boxes_;
 };
 
 // Cell colours, centred check boxes toggled by a click anywhere in the cell,
@@ -133,6 +250,20 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject *object, QEvent *event) override {
+        if (view_->escapeClearsEditor() && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            QLineEdit *line = qobject_cast<QLineEdit *>(object);
+            if (auto *combo = qobject_cast<QComboBox *>(object))
+                line = combo->lineEdit();
+            if (line && !line->text().isEmpty()) {
+                line->clear();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const CellFormat f = view_->cellFormat(index.row(), index.column());
@@ -411,6 +542,38 @@ void GridView::applyLayout() {
     applying_ = false;
     updateSortIndicator();
     footer_->update();
+}
+
+void GridView::setInputLineVisible(bool visible) {
+    if (visible && !inputLine_) {
+        inputLine_ = new GridInputLine(this);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, inputLine_);
+        QHeaderView *h = table_->horizontalHeader();
+        auto place = [this] {
+            if (inputLine_)
+                inputLine_->place();
+        };
+        connect(h, &QHeaderView::sectionResized, inputLine_, place);
+        connect(h, &QHeaderView::sectionMoved, inputLine_, place);
+        connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, inputLine_, place);
+        connect(model_, &GridModel::layoutSettingsChanged, inputLine_, place);
+    }
+    if (inputLine_) {
+        inputLine_->setVisible(visible);
+        inputLine_->place();
+    }
+}
+
+bool GridView::inputLineVisible() const {
+    return inputLine_ && !inputLine_->isHidden();
+}
+
+QLineEdit *GridView::inputBox(int col) const {
+    return inputLineVisible() ? inputLine_->box(col) : nullptr;
+}
+
+void GridView::setRowDragging(bool enabled) {
+    rowDragging_ = enabled;
 }
 
 void GridView::updateSortIndicator() {

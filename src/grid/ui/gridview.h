@@ -12,6 +12,8 @@
 
 class GridModel;
 class GridFooter;
+class GridInputLine;
+class QLineEdit;
 
 // Colours for one cell; an invalid colour keeps the grid's own.
 struct CellFormat {
@@ -58,6 +60,20 @@ public:
     // Takes widths, order and visibility from the model again.
     void applyLayout();
 
+    // The input line above the rows: a box under each column; Enter in any
+    // of them appends a row of the typed texts, a box left empty giving its
+    // column's defaultText, and empties the boxes for the next row.
+    void setInputLineVisible(bool visible);
+    bool inputLineVisible() const;
+    QLineEdit *inputBox(int col) const; // nullptr while the line is off
+    // Rows are moved by dragging them with the left mouse button.
+    void setRowDragging(bool enabled);
+    bool rowDragging() const { return rowDragging_; }
+    // Escape in a cell being edited empties it; Escape in an empty editor
+    // leaves the cell as it was.
+    void setEscapeClearsEditor(bool on) { escapeClears_ = on; }
+    bool escapeClearsEditor() const { return escapeClears_; }
+
 signals:
     void cellClicked(int row, int col);
     void cellDoubleClicked(int row, int col);
@@ -65,6 +81,8 @@ signals:
     void headerClicked(int col);
     // An in-place edit ended (committed or cancelled) and its editor is gone.
     void editEnded(int row, int col);
+    void inputAccepted(int row); // the input line appended this row
+    void rowMoved(int from, int to);
 
 private:
     void syncHiddenRows();
@@ -84,8 +102,12 @@ private:
     bool headerSorting_ = true;
     bool hideable_ = false;
     bool footerWanted_ = true;
+    bool rowDragging_ = false;
+    bool escapeClears_ = false;
+    GridInputLine *inputLine_ = nullptr;
 
     friend class GridFooter;
+    friend class GridInputLine;
     friend class GridDelegate;
     friend class GridTable;
 };

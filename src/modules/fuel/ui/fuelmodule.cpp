@@ -1,7 +1,46 @@
 #include "modules/fuel/ui/fuelmodule.h"
 
+#include <QMainWindow>
+#include <QToolButton>
+
+#include "base/handlertrace.h"
+#include "base/prompter.h"
+#include "modules/fuel/ui/calculatorsmenu.h"
+#include "modules/fuel/ui/fuelpage.h"
+#include "modules/fuel/ui/picturespage.h"
+#include "modules/fuel/ui/vehicledatapage.h"
+#include "storage/vehiclefilecommands.h"
 #include "vehicle/ui/modulecontext.h"
+#include "vehicle/workspace.h"
 
 void setUpFuelModule(const ModuleContext &ctx) {
-    (void)ctx; // the subsystem's commands are wired here as they are built
+    QMainWindow &w = ctx.window;
+    if (auto *fuelPage = w.findChild<FuelPage *>())
+        setupCalculators(w, ctx.workspace, *fuelPage);
+
+    auto *vehicleData = w.findChild<VehicleDataPage *>();
+    auto *pictures = w.findChild<PicturesPage *>();
+    if (vehicleData)
+        ctx.workspace.steps().setBody(Step::LoadVehicleData,
+                                      [vehicleData] { vehicleData->LoadVehicleData(); });
+    if (auto *disabled = w.findChild<QToolButton *>(QStringLiteral("disabledbtn")))
+        QObject::connect(disabled, &QToolButton::clicked, disabled, [disabled] {
+            HandlerTrace(QStringLiteral("mainfrm.disabledbtnClick"),
+                         [disabled] { prompter().information(disabled->toolTip()); });
+        });
+
+    auto *commands = dynamic_cast<VehicleFileCommands *>(&ctx.commands);
+    if (!commands)
+        return;
+    VehicleFiles &files = commands->files();
+    VehicleCommands &vc = ctx.commands;
+    if (vehicleData)
+        vehicleData->attach(&files, [&vc] {
+            HandlerTrace(QStringLiteral("mainfrm.savebtnClick"), [&vc] { vc.save(); });
+        });
+    if (pictures) {
+        pictures->attach(&files);
+        QObject::connect(&files, &VehicleFiles::pictureChanged, pictures,
+                         &PicturesPage::showFile);
+    }
 }

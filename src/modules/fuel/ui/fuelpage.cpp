@@ -1,6 +1,8 @@
 #include "modules/fuel/ui/fuelpage.h"
 
 #include <QMenu>
+#include <QToolButton>
+#include <utility>
 
 FuelPage::FuelPage(GridModel *model, QWidget *parent)
     : ModulePage(QStringLiteral("TntTabSheet12"), model, QStringLiteral("NextGrid1"),
@@ -23,4 +25,17 @@ FuelPage::FuelPage(GridModel *model, QWidget *parent)
         adminMenu()->addAction(QStringLiteral("Set First Fuel Entry Distance Always Zero"));
     zero->setObjectName(QStringLiteral("SetFirstFuelDitanceAlwaysZero1"));
     zero->setCheckable(true);
+    // The two guide links at the end of the button bar.
+    for (const auto &[name, caption] :
+         {std::pair{"calcbtn", "Guide: how to calculate"},
+          std::pair{"accuracybtn", "Odometer accuracy setting"}}) {
+        auto *link = new QToolButton(this);
+        link->setObjectName(QLatin1String(name));
+        link->setText(QLatin1String(caption));
+        link->setAutoRaise(true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(QStringLiteral("QToolButton { color: palette(link); "
+                                           "text-decoration: underline; }"));
+        addTool(link);
+    }
 }

@@ -1,20 +1,45 @@
 #pragma once
-// The "Pictures" page: the vehicle's picture and the buttons of its six
-// picture slots.
+// The "Pictures" page: the vehicle's picture, the buttons that add a picture
+// to each of the six slots and those that show a slot's picture, and the
+// picture's pop-up menu of display switches.
 #include <QWidget>
+#include <array>
 
-class QLabel;
+class QAction;
+class QMenu;
+class QToolButton;
+class VehicleFiles;
+class VehiclePictureView;
+struct SettingKey;
 
 class PicturesPage : public QWidget {
     Q_OBJECT
 public:
     explicit PicturesPage(QWidget *parent = nullptr);
-    QLabel *vehiclepicture;
+    VehiclePictureView *vehiclepicture;
+    std::array<QToolButton *, 6> addButtons{};  // openpicturebtn .. TntSpeedButton6
+    std::array<QToolButton *, 6> showButtons{}; // openpiconebtn .. TntSpeedButton3
+    QMenu *picturepopup;
+    QAction *Stretch1, *Proportional1, *Center1, *transparent1;
 
-    // How the picture is fitted into its place; kept for the picture commands.
+    // The open vehicle whose pictures the page adds and shows.
+    void attach(VehicleFiles *files) { files_ = files; }
+
+    // How the picture is fitted into its place (start-up applies the stored
+    // switches).
     void setPictureOptions(bool center, bool stretch, bool transparent, bool proportional);
-    bool pictureCenter = true;
-    bool pictureStretch = true;
-    bool pictureTransparent = true;
-    bool pictureProportional = true;
+
+    // The picture file to show (the open commands); empty clears it. A file
+    // that is no picture clears it as well.
+    void showFile(const QString &path);
+
+    // Slot 1..6. Adding asks for a file under the network folder and stores
+    // its path; showing shows the stored one. Both throw FqException.
+    void addPicture(int slot);
+    void showPicture(int slot);
+    void picturepopupPopup();
+
+private:
+    void switchClick(QAction *item, const SettingKey &key, const char *writtenName);
+    VehicleFiles *files_ = nullptr;
 };

@@ -10,8 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/handlertrace.h"
+#include "base/messagetable.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
+#include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "grid/ui/modulepage.h"
+#include "storage/vehiclefiles.h"
 
 VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TntTabSheet14"));
@@ -82,13 +88,78 @@ VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(pa
     auto *itemsLayout = new QVBoxLayout(items);
     NextGrid6 = new GridView(model, items);
     NextGrid6->setObjectName(QStringLiteral("NextGrid6"));
+    NextGrid6->setInputLineVisible(true);
+    NextGrid6->setRowDragging(true);
+    NextGrid6->setEscapeClearsEditor(true);
     itemsLayout->addWidget(NextGrid6);
     layout->addWidget(items, 2);
 
     vehicledatapopup = new QMenu(this);
     vehicledatapopup->setObjectName(QStringLiteral("vehicledatapopup"));
-    vehicledatapopup->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("Delete1"));
+    QAction *del = vehicledatapopup->addAction(QStringLiteral("Delete"));
+    del->setObjectName(QStringLiteral("Delete1"));
+    connect(del, &QAction::triggered, this, [this] {
+        HandlerTrace(QStringLiteral("mainfrm.Delete1Click"), [this] { Delete1Click(); });
+    });
+    connect(TntSpeedButton7, &QToolButton::clicked, this, [this] {
+        HandlerTrace(QStringLiteral("mainfrm.TntSpeedButton7Click"),
+                     [this] { TntSpeedButton7Click(); });
+    });
     NextGrid6->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(NextGrid6, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { vehicledatapopup->exec(NextGrid6->mapToGlobal(pos)); });
+}
+
+void VehicleDataPage::attach(VehicleFiles *files, std::function<void()> pressSave) {
+    files_ = files;
+    pressSave_ = std::move(pressSave);
+    // Typing marks the vehicle changed; the next save stores what was typed.
+    for (QLineEdit *edit : vd)
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            if (files_)
+                files_->setVehicleData(fields());
+        });
+}
+
+std::array<QString, 25> VehicleDataPage::fields() const {
+    VehicleDataFile::Fields f;
+    for (size_t i = 0; i < f.size(); ++i)
+        f[i] = vd[i]->text();
+    return f;
+}
+
+void VehicleDataPage::LoadVehicleData() {
+    for (QLineEdit *edit : vd)
+        edit->clear();
+    if (!files_)
+        return;
+    files_->forgetVehicleData();
+    const VehicleFileSet set = files_->currentSet();
+    if (set.isEmpty())
+        return;
+    const VehicleDataFile::Fields f = VehicleDataFile::read(set.vehicleDataFile());
+    for (size_t i = 0; i < f.size(); ++i)
+        vd[i]->setText(f[i]);
+}
+
+void VehicleDataPage::TntSpeedButton7Click() {
+    const VehicleFileSet set = files_ ? files_->currentSet() : VehicleFileSet{};
+    if (set.isEmpty()) {
+        prompter().warning(mes(5));
+        return;
+    }
+    VehicleDataFile::write(set.vehicleDataFile(), fields());
+    files_->forgetVehicleData();
+}
+
+void VehicleDataPage::Delete1Click() {
+    const int row = NextGrid6->currentRow();
+    GridModel *m = NextGrid6->model();
+    if (row < 0 || row >= m->rows())
+        return;
+    if (prompter().question(mes(1)) != Prompter::Yes)
+        return;
+    m->deleteRow(row);
+    if (settingsIni().readBool(Key::AutoSave, false) && pressSave_)
+        pressSave_();
 }

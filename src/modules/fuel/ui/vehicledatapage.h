@@ -3,8 +3,10 @@
 // tabs with their own save button, and the user-defined feature/value grid.
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class GridModel;
+class VehicleFiles;
 class GridView;
 class QLineEdit;
 class QMenu;
@@ -15,8 +17,24 @@ class VehicleDataPage : public QWidget {
 public:
     explicit VehicleDataPage(GridModel *model, QWidget *parent = nullptr);
 
+    // The open vehicle's files, and how the page presses the main save
+    // button (the automatic save after a delete).
+    void attach(VehicleFiles *files, std::function<void()> pressSave);
+
+    // Fills the twenty-five fields from the vehicle-data file, or empties
+    // them; what was typed and not saved is dropped. Throws FqException for
+    // a file that cannot be read (the fields are then empty).
+    void LoadVehicleData();
+    void TntSpeedButton7Click(); // "Save Vehicle Data"
+    void Delete1Click();         // deletes the selected user-defined row
+
     std::array<QLineEdit *, 25> vd{}; // vd1 .. vd25
     QToolButton *TntSpeedButton7;     // "Save Vehicle Data"
     GridView *NextGrid6;
     QMenu *vehicledatapopup;
+
+private:
+    std::array<QString, 25> fields() const;
+    VehicleFiles *files_ = nullptr;
+    std::function<void()> pressSave_;
 };

@@ -1,0 +1,81 @@
+#include "modules/fuel/vehiclepictures.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/fqexception.h"
+#include "base/inifile.h"
+#include "storage/vehiclefileset.h"
+
+namespace VehiclePictures {
+
+namespace {
+const QString Section = QStringLiteral("Pictures");
+
+QString cleaned(const QString &path) {
+    return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+} // namespace
+
+QString slotKey(const QString &vehicle, int slot) {
+    return slot <= 1 ? vehicle : vehicle + QStringLiteral("_%1").arg(slot);
+}
+
+QString lastKey(const QString &vehicle) {
+    return vehicle + QStringLiteral("_last");
+}
+
+void checkVehicleName(const QString &vehicle) {
+    const bool bad = vehicle.isEmpty() || vehicle.contains(u'=') || vehicle.startsWith(u'[') ||
+                     vehicle.startsWith(u';') || vehicle.contains(u'\r') ||
+                     vehicle.contains(u'\n') || vehicle.trimmed() != vehicle;
+    if (bad)
+        throw EIniFileException(
+            QStringLiteral("The vehicle name \"%1\" cannot name a picture in the vehicle settings "
+                           "file (it holds \"=\", begins with \"[\" or \";\" or with a blank). "
+                           "Save the vehicle under another name to keep pictures.")
+                .arg(vehicle));
+}
+
+std::optional<QString> relativePath(const QString &folder, const QString &chosen) {
+    if (!pathIsUnder(chosen, folder))
+        return std::nullopt;
+    // A link inside the folder may lead out of it.
+    const QString real = QFileInfo(chosen).canonicalFilePath();
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty() && !realFolder.isEmpty() && !pathIsUnder(real, realFolder))
+        return std::nullopt;
+    QString f = cleaned(folder);
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    return cleaned(chosen).mid(f.size());
+}
+
+QString stored(const QString &iniPath, const QString &key) {
+    return IniFile(iniPath).readString(Section, key, {});
+}
+
+std::optional<QString> storedFile(const QString &folder, const QString &iniPath,
+                                  const QString &key) {
+    const auto file = resolveUnderFolder(folder, stored(iniPath, key));
+    if (file && QFileInfo(*file).isFile())
+        return file;
+    return std::nullopt;
+}
+
+void storeAdded(const QString &iniPath, const QString &vehicle, const QString &key,
+                const QString &relative) {
+    checkVehicleName(vehicle);
+    IniFile ini(iniPath);
+    IniFile::Batch batch(ini);
+    batch.writeString(Section, key, relative);
+    batch.writeString(Section, lastKey(vehicle), relative);
+    batch.commit();
+}
+
+void storeShown(const QString &iniPath, const QString &vehicle, const QString &relative) {
+    checkVehicleName(vehicle);
+    IniFile(iniPath).writeString(Section, lastKey(vehicle), relative);
+}
+
+} // namespace VehiclePictures

@@ -1,0 +1,72 @@
+#include "storage/vehicledatafile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/fqexception.h"
+#include "base/textcodec.h"
+#include "storage/filesetwriter.h"
+
+namespace VehicleDataFile {
+
+namespace {
+EReadError notVehicleData(const QString &path, const QString &why) {
+    return EReadError(QStringLiteral("\"%1\" is no vehicle data file: %2")
+                          .arg(QDir::toNativeSeparators(path), why));
+}
+
+QString withoutControls(const QString &line) {
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            out += c;
+        else if (c == u'\t')
+            out += u' ';
+    return out;
+}
+} // namespace
+
+Fields parse(const QByteArray &bytes, const QString &path) {
+    using textcodec::Encoding;
+    const Encoding e = textcodec::sniff(bytes);
+    if ((e == Encoding::Utf16Le || e == Encoding::Utf16Be) && bytes.size() % 2 != 0)
+        throw notVehicleData(path, QStringLiteral("it ends in the middle of a character"));
+    const QString text = textcodec::decode(bytes);
+    if (text.contains(QChar(0)))
+        throw notVehicleData(path, QStringLiteral("it holds binary data"));
+    const QStringList lines = textcodec::splitLines(text);
+    Fields fields;
+    for (int i = 0; i < Lines && i < lines.size(); ++i)
+        fields[size_t(i)] = withoutControls(lines.at(i));
+    return fields;
+}
+
+Fields read(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    if (info.size() > MaxBytes)
+        throw notVehicleData(path, QStringLiteral("it is larger than %1 bytes").arg(MaxBytes));
+    return parse(readWholeFile(path), path);
+}
+
+QByteArray encode(const Fields &fields) {
+    QString text;
+    for (const QString &f : fields) {
+        QString line = f;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        line.replace(u'\r', u' ');
+        line.replace(u'\n', u' ');
+        text += line + QStringLiteral("\r\n");
+    }
+    return textcodec::utf16LeWithBom(text);
+}
+
+void write(const QString &path, const Fields &fields) {
+    FileSetWriter writer;
+    writer.addBytes(encode(fields), path);
+    writer.commit();
+}
+
+} // namespace VehicleDataFile
