@@ -7,11 +7,23 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
+LaunchHook &launchHook() {
+    static LaunchHook hook;
+    return hook;
+}
+
+const UserIdentity *&identityOverride() {
+    static const UserIdentity *identity = nullptr;
+    return identity;
+}
+
 QString &overriddenFolder() {
     static QString folder;
     return folder;
@@ -54,16 +66,78 @@ QString userName() {
 }
 
 bool openWithDesktop(const QString &pathOrUrl) {
+    if (launchHook())
+        return launchHook()(QString(), pathOrUrl, {});
     const QUrl url = QUrl(pathOrUrl, QUrl::StrictMode);
     const bool isLink = url.isValid() && url.scheme().size() > 1; // not "c:" style paths
-    const QString target = isLink ? url.toString() : QUrl::fromLocalFile(pathOrUrl).toString();
+    const QString target = isLink ? url.toString(QUrl::FullyEncoded)
+                                  : QUrl::fromLocalFile(pathOrUrl).toString(QUrl::FullyEncoded);
     // xdg-open takes the target as one argument; nothing is passed through a shell.
     return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
 bool startDetached(const QString &program, const QStringList &arguments,
                    const QString &workingFolder) {
+    if (launchHook())
+        return launchHook()(program, QString(), arguments);
     return QProcess::startDetached(program, arguments, workingFolder);
+}
+
+void setLaunchHookForTest(LaunchHook hook) {
+    launchHook() = std::move(hook);
+}
+
+bool isAdministrator(unsigned userId, const QStringList &groupNames) {
+    if (userId == 0)
+        return true;
+    for (const QString &g : groupNames)
+        if (g == QLatin1String("sudo") || g == QLatin1String("wheel") ||
+            g == QLatin1String("admin"))
+            return true;
+    return false;
+}
+
+unsigned currentUserId() {
+    if (const UserIdentity *id = identityOverride())
+        return id->userId;
+    return unsigned(geteuid());
+}
+
+QStringList currentGroupNames() {
+    if (const UserIdentity *id = identityOverride())
+        return id->groupNames;
+    QStringList names;
+    const int count = getgroups(0, nullptr);
+    if (count < 0)
+        return names;
+    std::vector<gid_t> groups(size_t(count) + 1);
+    const int got = getgroups(int(groups.size()), groups.data());
+    if (got < 0)
+        return names;
+    groups.resize(size_t(got));
+    groups.push_back(getegid());
+    for (gid_t gid : groups)
+        if (const group *g = getgrgid(gid); g && g->gr_name)
+            names << QString::fromLocal8Bit(g->gr_name);
+    names.removeDuplicates();
+    return names;
+}
+
+void setUserIdentityForTest(const UserIdentity *identity) {
+    identityOverride() = identity;
+}
+
+QString desktopFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QString applicationsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+}
+
+QString autostartFolder() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? QString() : config + QStringLiteral("/autostart");
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // handing files, folders, links and companion programs to the desktop.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -25,5 +26,31 @@ bool openWithDesktop(const QString &pathOrUrl);
 // string). Returns false when it could not be started.
 bool startDetached(const QString &program, const QStringList &arguments = {},
                    const QString &workingFolder = {});
+
+// Tests see what would be handed to the desktop or started instead of
+// launching it: while a hook is set, openWithDesktop and startDetached call it
+// (program empty for openWithDesktop) and return its answer.
+using LaunchHook = std::function<bool(const QString &program, const QString &target,
+                                      const QStringList &arguments)>;
+void setLaunchHookForTest(LaunchHook hook);
+
+// Whether a user with this user id and these group names administers the
+// machine: root, or a member of "sudo", "wheel" or "admin".
+bool isAdministrator(unsigned userId, const QStringList &groupNames);
+// The logged-on user's id and the names of every group the process holds.
+unsigned currentUserId();
+QStringList currentGroupNames();
+// Tests stand in for the user: while set, the two functions above answer from it.
+struct UserIdentity {
+    unsigned userId = 0;
+    QStringList groupNames;
+};
+void setUserIdentityForTest(const UserIdentity *identity);
+
+// The user's folders for shortcuts: the desktop, the applications menu and
+// the programs started at log-in (empty when the desktop has none).
+QString desktopFolder();
+QString applicationsFolder();
+QString autostartFolder();
 
 } // namespace platform

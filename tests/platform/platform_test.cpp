@@ -32,3 +32,27 @@ TEST(Platform, StartDetachedTakesArgumentsLiterally) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("injected")));
     EXPECT_FALSE(platform::startDetached("/nonexistent/program"));
 }
+
+TEST(Platform, AdministratorsAreRootOrInAnAdminGroup) {
+    const struct {
+        unsigned uid;
+        QStringList groups;
+        bool admin;
+    } cases[] = {
+        {0, {}, true},
+        {1000, {"users", "sudo"}, true},
+        {1000, {"wheel"}, true},
+        {1000, {"admin", "video"}, true},
+        {1000, {"users", "audio", "sudoers", "Admin", "adm"}, false},
+        {1000, {}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::isAdministrator(c.uid, c.groups), c.admin) << c.groups.join(',').toStdString();
+
+    const platform::UserIdentity someone{1234, {"wheel"}};
+    platform::setUserIdentityForTest(&someone);
+    EXPECT_EQ(platform::currentUserId(), 1234u);
+    EXPECT_EQ(platform::currentGroupNames(), QStringList({"wheel"}));
+    platform::setUserIdentityForTest(nullptr);
+    EXPECT_FALSE(platform::currentGroupNames().isEmpty()); // the process's own primary group
+}

@@ -140,3 +140,15 @@ FileSizeLimit::~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &lim);
     std::signal(SIGXFSZ, oldHandler_);
 }
+
+LaunchRecorder::LaunchRecorder() {
+    platform::setLaunchHookForTest(
+        [this](const QString &program, const QString &target, const QStringList &arguments) {
+            launches_.push_back({program, target, arguments});
+            return true;
+        });
+}
+
+LaunchRecorder::~LaunchRecorder() {
+    platform::setLaunchHookForTest({});
+}

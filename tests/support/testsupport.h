@@ -83,6 +83,25 @@ inline void PrintTo(const QDate &d, std::ostream *os) {
     *os << (d.isValid() ? d.toString(Qt::ISODate).toStdString() : std::string("(no date)"));
 }
 
+// Records what the program hands to the desktop or starts, for its life,
+// instead of launching anything.
+class LaunchRecorder {
+public:
+    struct Launch {
+        QString program; // empty for a file or link handed to the desktop
+        QString target;
+        QStringList arguments;
+    };
+    LaunchRecorder();
+    ~LaunchRecorder();
+    LaunchRecorder(const LaunchRecorder &) = delete;
+    LaunchRecorder &operator=(const LaunchRecorder &) = delete;
+    const std::vector<Launch> &launches() const { return launches_; }
+
+private:
+    std::vector<Launch> launches_;
+};
+
 // Path of a file in tests/fixtures.
 QString fixturePath(const QString &name);
 

@@ -1,0 +1,295 @@
+#include "app/settingsdialogmodel.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+#include "app/fqexception.h"
+#include "app/settingsini.h"
+#include "app/workspace.h"
+
+namespace settingsdialog {
+namespace {
+
+// The keys of the check boxes ch1 .. ch20, in their order.
+const SettingKey *const checkBoxKeys[SettingsDialogFields::CheckBoxCount] = {
+    &Key::CheckForUpdates,
+    &Key::OpenLastUsedFile,
+    &Key::AutoSave,
+    &Key::RealTimeDBControl,
+    &Key::ShowFuelChartLabel,
+    &Key::AutoBackup,
+    &Key::ShowBackupMessage,
+    &Key::ClosedFrozen,
+    &Key::StartHide,
+    &Key::IncludePartCost,
+    &Key::CollectLog,
+    &Key::NetworkMode,
+    &Key::AutoDueForm,
+    &Key::SetFirstFuelDistanceZero,
+    &Key::AllowAdminMes,
+    &Key::CheckAdminMes,
+    &Key::NewMessageNotification,
+    &Key::FlexLabel,
+    &Key::FlexLegend,
+    &Key::Flex3D,
+};
+
+const SettingKey *const localeKeys[9] = {
+    &Key::Separator,      &Key::DateSeparator,   &Key::TimeSeparator,
+    &Key::DateFormat,     &Key::LongDateFormat,  &Key::ShortTimeFormat,
+    &Key::LongTimeFormat, &Key::TimeAMString,    &Key::TimePMString,
+};
+const char *const localeCaptions[9] = {
+    "Decimal Separator", "Date Separator",    "Time Separator",
+    "Short Date Format", "Long Date Format",  "Short Time Format",
+    "Long Time Format",  "Time AM String",    "Time PM String",
+};
+
+const SettingKey *const healthKeys[7] = {
+    &Key::Health::MaintenanceThreeMonth, &Key::Health::MaintenanceOneYear,
+    &Key::Health::LastFuelAverage,       &Key::Health::ThreeMonthsFuelAverage,
+    &Key::Health::OneYearFuelAverage,    &Key::Health::YellowLimit,
+    &Key::Health::RedLimit,
+};
+const char *const healthCaptions[7] = {
+    "Maintenance cost of the last 3 months",
+    "Maintenance cost of the last 1 year",
+    "Average fuel consumption of the last fill-up",
+    "Average fuel consumption of the last 3 months",
+    "Average fuel consumption of the last year",
+    "Text color yellow limit (%)",
+    "Text color red limit (%)",
+};
+
+// The dialog shows its own default where it has one.
+bool dialogBool(const SettingKey &k) {
+    return QLatin1String(k.dialogDef ? k.dialogDef : k.def) != QLatin1String("0");
+}
+QString dialogText(const SettingKey &k) {
+    return QString::fromLatin1(k.dialogDef ? k.dialogDef : k.def);
+}
+
+[[noreturn]] void refuse(const char *field, const QString &why) {
+    throw EConvertError(QStringLiteral("%1: %2").arg(QLatin1String(field), why));
+}
+
+int integerField(const char *field, const QString &text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok)
+        refuse(field, QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return v;
+}
+
+double numberField(const char *field, const QString &text, const FormatSettings &formats) {
+    const auto v = formats.parseNumber(text);
+    if (!v)
+        refuse(field, QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return *v;
+}
+
+// The health index reads its weights and limits as whole numbers: a fraction
+// would silently give it its default, so the dialog refuses one.
+double wholeNumberField(const char *field, const QString &text, const FormatSettings &formats) {
+    const double v = numberField(field, text, formats);
+    if (v != std::trunc(v) || std::fabs(v) > std::numeric_limits<int>::max())
+        refuse(field, QStringLiteral("'%1' is not a whole number").arg(text));
+    return v;
+}
+
+} // namespace
+
+SettingsDialogFields load(const SettingsIni &ini, const FormatSettings &formats) {
+    SettingsDialogFields f;
+    for (int i = 0; i < SettingsDialogFields::CheckBoxCount; ++i)
+        f.ch[size_t(i)] = ini.readBool(*checkBoxKeys[i], dialogBool(*checkBoxKeys[i]));
+    f.calcMethod = ini.readInteger(Key::CalcMethod, 0);
+    if (f.calcMethod < 0 || f.calcMethod > 2)
+        f.calcMethod = 0; // the group has three items
+    f.distance = ini.readString(Key::Distance, dialogText(Key::Distance));
+    f.quantity = ini.readString(Key::Quantity, dialogText(Key::Quantity));
+    f.currency = ini.readString(Key::Currency, dialogText(Key::Currency));
+    f.daterem = ini.readString(Key::DateBefore, dialogText(Key::DateBefore));
+    f.odorem = ini.readString(Key::OdometerBefore, dialogText(Key::OdometerBefore));
+    const QString inForce[9] = {formats.decimalSeparator(), formats.dateSeparator(),
+                                formats.timeSeparator(),    formats.shortDateFormat(),
+                                formats.longDateFormat(),   formats.shortTimeFormat(),
+                                formats.longTimeFormat(),   formats.timeAMString(),
+                                formats.timePMString()};
+    for (int i = 0; i < 9; ++i) {
+        f.ds[size_t(i)] = ini.readString(*localeKeys[i], inForce[i]);
+        if (i < 3)
+            f.ds[size_t(i)].truncate(1); // a separator is one character
+    }
+    f.accuracy = formats.formatNumber(ini.readFloat(Key::OdometerOffset, 1.0));
+    f.username = ini.readString(Key::UserName, QString());
+    f.userid = ini.readString(Key::UserID, QString());
+    for (int i = 0; i < 7; ++i)
+        f.edt[size_t(i)] = ini.readString(*healthKeys[i], dialogText(*healthKeys[i]));
+    f.edt9 = ini.readString(Key::GreenLimit, dialogText(Key::GreenLimit));
+    f.edt10 = ini.readString(Key::YellowLimit, dialogText(Key::YellowLimit));
+    return f;
+}
+
+std::optional<QString> weightSum(const SettingsDialogFields &f, const FormatSettings &formats) {
+    double sum = 0;
+    for (int i = 0; i < 5; ++i) {
+        const auto v = formats.parseNumber(f.edt[size_t(i)]);
+        if (!v)
+            return std::nullopt;
+        sum += *v;
+    }
+    return formats.formatNumber(sum);
+}
+
+QString odometerAccuracy(const QString &a, const QString &t, const FormatSettings &formats) {
+    const double av = numberField("A", a, formats);
+    const double tv = numberField("T", t, formats);
+    if (tv == 0)
+        throw FqException(QStringLiteral("Floating point division by zero"),
+                          QStringLiteral("EZeroDivide"));
+    const double o = av / tv;
+    if (!std::isfinite(o))
+        throw FqException(QStringLiteral("Floating point overflow"), QStringLiteral("EOverflow"));
+    return formats.formatFixed(o, 2);
+}
+
+QString maskedIniText(const QString &text) {
+    // "Password=..." in any section, whatever the case and blanks around the name.
+    static const QRegularExpression secret(
+        QStringLiteral("^([ \\t]*(?:Password|ProfilePassword)[ \\t]*=)[^\\r\\n]*"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QString out = text;
+    out.replace(secret, QStringLiteral("\\1********"));
+    return out;
+}
+
+FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
+                     const FormatSettings &current) {
+    // Every field is checked before the first write.
+    std::optional<int> daterem, odorem;
+    if (!f.daterem.isEmpty())
+        daterem = integerField("Early reminder - Date", f.daterem);
+    if (!f.odorem.isEmpty())
+        odorem = integerField("Early reminder - Odometer", f.odorem);
+
+    // The nine overrides as start-up and the readers will apply them; a
+    // separator left empty keeps the one in force.
+    FormatSettings next = current;
+    auto check = [](int i, const QString &why) {
+        if (!why.isEmpty())
+            refuse(localeCaptions[i], why);
+    };
+    if (!f.ds[0].isEmpty())
+        check(0, next.setDecimalSeparator(f.ds[0].at(0)));
+    if (!f.ds[1].isEmpty())
+        check(1, next.setDateSeparator(f.ds[1].at(0)));
+    if (!f.ds[2].isEmpty())
+        check(2, next.setTimeSeparator(f.ds[2].at(0)));
+    check(3, next.setShortDateFormat(f.ds[3]));
+    next.setLongDateFormat(f.ds[4]);
+    next.setShortTimeFormat(f.ds[5]);
+    next.setLongTimeFormat(f.ds[6]);
+    next.setTimeAMString(f.ds[7]);
+    next.setTimePMString(f.ds[8]);
+
+    // Numbers are read as the user saw them and stored under the separator
+    // that will be in force.
+    std::optional<double> accuracy;
+    if (!f.accuracy.isEmpty())
+        accuracy = numberField("Odometer offset", f.accuracy, current);
+    std::array<std::optional<double>, 7> health;
+    for (int i = 0; i < 7; ++i)
+        if (!f.edt[size_t(i)].isEmpty())
+            health[size_t(i)] = wholeNumberField(healthCaptions[i], f.edt[size_t(i)], current);
+    std::optional<double> green, yellow;
+    if (!f.edt9.isEmpty())
+        green = numberField("Indicator yellow limit (%)", f.edt9, current);
+    if (!f.edt10.isEmpty())
+        yellow = numberField("Indicator red limit (%)", f.edt10, current);
+
+    IniFile::Batch batch(ini);
+    auto put = [&batch](const SettingKey &k, const QString &v) {
+        batch.writeString(k.sectionName(), k.keyName(), v);
+    };
+    auto putBool = [&batch](const SettingKey &k, bool v) {
+        batch.writeBool(k.sectionName(), k.keyName(), v);
+    };
+    auto putNumber = [&](const SettingKey &k, const std::optional<double> &v) {
+        if (v)
+            put(k, next.formatNumber(*v));
+    };
+    for (int i = 0; i < 11; ++i)
+        putBool(*checkBoxKeys[i], f.ch[size_t(i)]);
+    put(Key::CalcMethod, QString::number(f.calcMethod));
+    for (const auto &[key, text] : {std::pair{&Key::Distance, &f.distance},
+                                    std::pair{&Key::Quantity, &f.quantity},
+                                    std::pair{&Key::Currency, &f.currency}})
+        if (!text->isEmpty())
+            put(*key, *text);
+    if (daterem)
+        put(Key::DateBefore, QString::number(*daterem));
+    if (odorem)
+        put(Key::OdometerBefore, QString::number(*odorem));
+    for (int i = 0; i < 9; ++i)
+        put(*localeKeys[i], f.ds[size_t(i)]);
+    putBool(Key::NetworkMode, f.ch[11]);
+    putBool(Key::AutoDueForm, f.ch[12]);
+    putBool(Key::SetFirstFuelDistanceZero, f.ch[13]);
+    putNumber(Key::OdometerOffset, accuracy);
+    for (int i = 14; i < 17; ++i)
+        putBool(*checkBoxKeys[i], f.ch[size_t(i)]);
+    if (!f.username.isEmpty())
+        put(Key::UserName, f.username);
+    for (int i = 0; i < 7; ++i)
+        putNumber(*healthKeys[i], health[size_t(i)]);
+    putNumber(Key::GreenLimit, green);
+    putNumber(Key::YellowLimit, yellow);
+    for (int i = 17; i < 20; ++i)
+        putBool(*checkBoxKeys[i], f.ch[size_t(i)]);
+    batch.commit();
+
+    if (!f.ch[11]) {
+        // Without network mode every reader falls back to the program folder.
+        for (const SettingKey *k : {&Key::NetworkFolder, &Key::DriverDatabasePath})
+            if (ini.valueExists(*k))
+                ini.deleteKey(*k);
+    }
+    return next;
+}
+
+int rewriteDateCells(Workspace &ws, const FormatSettings &before, const FormatSettings &after) {
+    if (before.shortDateFormat() == after.shortDateFormat() &&
+        before.dateSeparator() == after.dateSeparator() &&
+        before.timeSeparator() == after.timeSeparator() &&
+        before.longTimeFormat() == after.longTimeFormat())
+        return 0;
+    int rewritten = 0;
+    for (Module m : allModules) {
+        GridModel &g = ws.grid(m);
+        for (int c = 0; c < g.columns(); ++c) {
+            if (g.column(c).kind != ColumnKind::Date)
+                continue;
+            for (int r = 0; r < g.rows(); ++r) {
+                const QString text = g.cell(r, c);
+                QString now;
+                if (const auto d = before.parseDate(text.trimmed()))
+                    now = after.formatDate(*d);
+                else if (const auto dt = before.parseDateTime(text))
+                    now = after.formatDateTime(*dt);
+                else
+                    continue; // not a date: kept as it stands
+                if (now != text) {
+                    g.setCell(r, c, now);
+                    ++rewritten;
+                }
+            }
+        }
+    }
+    if (rewritten)
+        ws.setChanged(true);
+    return rewritten;
+}
+
+} // namespace settingsdialog

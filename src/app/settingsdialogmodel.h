@@ -1,0 +1,63 @@
+#pragma once
+// What the settings dialog shows and stores: its fields loaded from the main
+// settings file with the dialog's own defaults, the checks that every field
+// must pass before anything is written, the one rewrite of the file that OK
+// makes, and the small computations of its pages (the health-index weight
+// sum, the odometer accuracy calculator, the masked view of the file).
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "app/formatsettings.h"
+
+class SettingsIni;
+class Workspace;
+
+struct SettingsDialogFields {
+    static constexpr int CheckBoxCount = 20;
+    std::array<bool, CheckBoxCount> ch{}; // ch1 .. ch20
+    int calcMethod = 0;                   // item index of "Fuel consumption method"
+    QString distance, quantity, currency; // written only when not empty
+    QString daterem, odorem;              // integers, written only when not empty
+    std::array<QString, 9> ds;            // ds1 .. ds9: the nine locale overrides
+    QString accuracy;                     // odometer offset, a number
+    QString username, userid;             // the user ID is shown only
+    std::array<QString, 7> edt;           // edt1 .. edt7: health-index weights and limits
+    QString edt9, edt10;                  // indicator limits
+};
+
+namespace settingsdialog {
+
+// The fields as the dialog shows them on opening; `formats` are those in force.
+SettingsDialogFields load(const SettingsIni &ini, const FormatSettings &formats);
+
+// The sum of the five weights edt1 .. edt5 as its shortest text, or nothing
+// while one of them is no number.
+std::optional<QString> weightSum(const SettingsDialogFields &f, const FormatSettings &formats);
+// The only sum that is shown green.
+inline bool weightSumIsComplete(const QString &sum) {
+    return sum == QLatin1String("100");
+}
+
+// O = A / T with two decimals. Throws EConvertError for a text that is no
+// number and EZeroDivide when T is zero.
+QString odometerAccuracy(const QString &a, const QString &t, const FormatSettings &formats);
+
+// The settings file's text with the stored passwords replaced by asterisks.
+QString maskedIniText(const QString &text);
+
+// Checks every field (numbers read under `current`, the formats the dialog
+// was shown with) and then writes every key of the dialog in one rewrite of
+// the file, deleting the network folder keys when network mode is off.
+// Throws EConvertError naming the field when one is refused; the file is then
+// untouched. Returns the formats to put in force.
+FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
+                     const FormatSettings &current);
+
+// Rewrites every date cell of the open vehicle's module grids that reads
+// under `before` in the short date format of `after`, so that the stored
+// dates keep reading once the new formats are in force. A cell that does not
+// read stays as it is. Returns the number of cells rewritten.
+int rewriteDateCells(Workspace &ws, const FormatSettings &before, const FormatSettings &after);
+
+} // namespace settingsdialog

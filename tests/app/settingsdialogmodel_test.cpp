@@ -1,0 +1,229 @@
+#include "app/fqexception.h"
+#include "app/settingsdialogmodel.h"
+#include "app/settingsini.h"
+#include "app/workspace.h"
+#include "modules/fuel/fuelcolumns.h"
+#include "modules/upkeep/maintenancecolumns.h"
+#include "testsupport.h"
+
+namespace {
+FormatSettings dotted() {
+    FormatSettings f = FormatSettings::fromLocale(QLocale::c());
+    EXPECT_EQ(f.setDecimalSeparator(u'.'), "");
+    EXPECT_EQ(f.setDateSeparator(u'.'), "");
+    EXPECT_EQ(f.setShortDateFormat("dd.mm.yyyy"), "");
+    return f;
+}
+
+// The fields of a dialog opened on `ini` with the formats above.
+SettingsDialogFields shown(const FormatSettings &f) {
+    return settingsdialog::load(settingsIni(), f);
+}
+} // namespace
+
+TEST(SettingsDialogModel, WithoutKeysTheDialogShowsItsOwnDefaults) {
+    TempProgramFolder folder;
+    const FormatSettings f = dotted();
+    const SettingsDialogFields s = shown(f);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(s.ch[size_t(i)], i == 17 || i == 18) << "ch" << i + 1;
+    EXPECT_EQ(s.calcMethod, 0);
+    EXPECT_EQ(s.distance, "km");
+    EXPECT_EQ(s.quantity, "litre");
+    EXPECT_EQ(s.currency, "EUR");
+    EXPECT_EQ(s.daterem, "31");
+    EXPECT_EQ(s.odorem, "250");
+    EXPECT_EQ(s.ds[0], ".");
+    EXPECT_EQ(s.ds[3], "dd.mm.yyyy");
+    EXPECT_EQ(s.ds[6], f.longTimeFormat());
+    EXPECT_EQ(s.accuracy, "1");
+    EXPECT_EQ(s.userid, "");
+    EXPECT_EQ(QStringList(s.edt.begin(), s.edt.end()),
+              QStringList({"0", "0", "45", "35", "20", "80", "40"}));
+    EXPECT_EQ(s.edt9, "80");
+    EXPECT_EQ(s.edt10, "40");
+    const auto sum = settingsdialog::weightSum(s, f);
+    ASSERT_TRUE(sum.has_value());
+    EXPECT_EQ(*sum, "100");
+    EXPECT_TRUE(settingsdialog::weightSumIsComplete(*sum));
+    EXPECT_FALSE(folder.exists("fendelquist.ini"));
+}
+
+TEST(SettingsDialogModel, StoredValuesAreShownEvenWhenAWeightIsNoNumber) {
+    TempProgramFolder folder;
+    folder.write("fendelquist.ini", "[Settings]\r\nAutoSave=1\r\nNetworkMode=1\r\n"
+                                    "CalcMethod=7\r\nSeparator=,;\r\nDateBefore=\r\n"
+                                    "OdometerOffset=1.25\r\nUserID=20240101120000\r\n"
+                                    "Flex3D=1\r\nFlexLabel=0\r\n"
+                                    "[HealthIndex]\r\nMaintenanceThreeMonth=abc\r\n"
+                                    "RedLimit=12.5\r\n");
+    const FormatSettings f = dotted();
+    const SettingsDialogFields s = shown(f);
+    EXPECT_TRUE(s.ch[2]);
+    EXPECT_TRUE(s.ch[11]);
+    EXPECT_FALSE(s.ch[17]);
+    EXPECT_TRUE(s.ch[19]);
+    EXPECT_EQ(s.calcMethod, 0); // no such item
+    EXPECT_EQ(s.ds[0], ",");    // a separator shows its first character
+    EXPECT_EQ(s.daterem, "");   // present but empty
+    EXPECT_EQ(s.accuracy, "1.25");
+    EXPECT_EQ(s.userid, "20240101120000");
+    EXPECT_EQ(s.edt[0], "abc");
+    EXPECT_EQ(s.edt[6], "12.5");
+    EXPECT_EQ(s.edt9, "80"); // the fields after the bad weight load too
+    EXPECT_FALSE(settingsdialog::weightSum(s, f).has_value());
+}
+
+TEST(SettingsDialogModel, OkWritesEveryKeyInOrderInOneRewrite) {
+    TempProgramFolder folder;
+    folder.write("fendelquist.ini", "[Settings]\r\nNetworkFolder=/srv/cars/\r\n"
+                                    "DriverDatabasePath=/srv/cars/driver.fqd\r\n"
+                                    "Distance=mile\r\nUserID=stays\r\n[Login]\r\nPassword=x\r\n");
+    const FormatSettings f = dotted();
+    SettingsDialogFields s = shown(f);
+    s.ch[0] = true;
+    s.calcMethod = 2;
+    s.distance.clear(); // an empty unit keeps the stored one
+    s.currency = "HUF";
+    s.userid = "typed over";
+    s.username = "Kim";
+    s.accuracy = "1.02";
+    s.edt[0] = "";
+    const FormatSettings next = settingsdialog::write(settingsIni(), s, f);
+    EXPECT_EQ(next.shortDateFormat(), "dd.mm.yyyy");
+    const QByteArray expected =
+        "[Settings]\r\nDistance=mile\r\nUserID=stays\r\n"
+        "CheckForUpdates=1\r\nOpenLastUsedFile=0\r\nAutoSave=0\r\nRealTimeDBControl=0\r\n"
+        "ShowFuelChartLabel=0\r\nAutoBackup=0\r\nShowBackupMessage=0\r\nClosedFrozen=0\r\n"
+        "StartHide=0\r\nIncludePartCost=0\r\nCollectLog=0\r\nCalcMethod=2\r\n"
+        "Quantity=litre\r\nCurrency=HUF\r\nDateBefore=31\r\nOdometerBefore=250\r\n"
+        "Separator=.\r\nDateSeparator=.\r\nTimeSeparator=" +
+        QString(f.timeSeparator()).toUtf8() + "\r\nDateFormat=dd.mm.yyyy\r\nLongDateFormat=" +
+        f.longDateFormat().toUtf8() + "\r\nShortTimeFormat=" + f.shortTimeFormat().toUtf8() +
+        "\r\nLongTimeFormat=" + f.longTimeFormat().toUtf8() + "\r\nTimeAMString=" +
+        f.timeAMString().toUtf8() + "\r\nTimePMString=" + f.timePMString().toUtf8() +
+        "\r\nNetworkMode=0\r\nAutoDueForm=0\r\nSetFirstFuelDistanceZero=0\r\n"
+        "OdometerOffset=1.02\r\nAllowAdminMes=0\r\nCheckAdminMes=0\r\n"
+        "NewMessageNotification=0\r\nUserName=Kim\r\nGreenLimit=80\r\nYellowLimit=40\r\n"
+        "FlexLabel=1\r\nFlexLegend=1\r\nFlex3D=0\r\n"
+        "[Login]\r\nPassword=x\r\n"
+        "[HealthIndex]\r\nMaintenanceOneYear=0\r\nLastFuelAverage=45\r\n"
+        "ThreeMonthsFuelAverage=35\r\nOneYearFuelAverage=20\r\nYellowLimit=80\r\nRedLimit=40\r\n";
+    EXPECT_EQ(folder.read("fendelquist.ini"), expected);
+
+    // With network mode on, the folder keys stay.
+    folder.write("fendelquist.ini", "[Settings]\r\nNetworkFolder=/srv/\r\n");
+    s = shown(f);
+    s.ch[11] = true;
+    settingsdialog::write(settingsIni(), s, f);
+    EXPECT_EQ(settingsIni().readString(Key::NetworkFolder), "/srv/");
+}
+
+TEST(SettingsDialogModel, ARefusedFieldWritesNothingAndIsNamed) {
+    TempProgramFolder folder;
+    const QByteArray before = "[Settings]\r\nAutoSave=1\r\nNetworkFolder=/srv/\r\n";
+    const FormatSettings f = dotted();
+    struct Case {
+        const char *field;
+        std::function<void(SettingsDialogFields &)> edit;
+    } cases[] = {
+        {"Early reminder - Date", [](auto &s) { s.daterem = "ten"; }},
+        {"Early reminder - Date", [](auto &s) { s.daterem = "99999999999"; }},
+        {"Early reminder - Odometer", [](auto &s) { s.odorem = "2.5"; }},
+        {"Odometer offset", [](auto &s) { s.accuracy = "1e400"; }},
+        {"Odometer offset", [](auto &s) { s.accuracy = "1,5"; }},
+        {"Maintenance cost of the last 3 months", [](auto &s) { s.edt[0] = "12.5"; }},
+        {"Average fuel consumption of the last year", [](auto &s) { s.edt[4] = "x"; }},
+        {"Text color red limit (%)", [](auto &s) { s.edt[6] = "1e12"; }},
+        {"Indicator yellow limit (%)", [](auto &s) { s.edt9 = "much"; }},
+        {"Indicator red limit (%)", [](auto &s) { s.edt10 = "-"; }},
+        {"Decimal Separator", [](auto &s) { s.ds[0] = ";"; }},
+        {"Date Separator", [](auto &s) { s.ds[1] = "7"; }},
+        {"Time Separator", [](auto &s) { s.ds[2] = "|"; }},
+        {"Short Date Format", [](auto &s) { s.ds[3] = "yy"; }},
+        {"Short Date Format", [](auto &s) { s.ds[3] = ""; }},
+    };
+    for (const Case &c : cases) {
+        folder.write("fendelquist.ini", before);
+        SettingsDialogFields s = shown(f);
+        s.ch[11] = false; // would delete the folder keys
+        c.edit(s);
+        try {
+            settingsdialog::write(settingsIni(), s, f);
+            ADD_FAILURE() << c.field << " accepted";
+        } catch (const EConvertError &e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String(c.field) + ": ")) << e.message();
+        }
+        EXPECT_EQ(folder.read("fendelquist.ini"), before) << c.field;
+    }
+}
+
+TEST(SettingsDialogModel, NumbersAreReadAsShownAndStoredUnderTheNewSeparator) {
+    TempProgramFolder folder;
+    FormatSettings f = dotted();
+    ASSERT_EQ(f.setDecimalSeparator(u','), "");
+    SettingsDialogFields s = shown(f);
+    s.accuracy = "1,5";
+    s.edt9 = "62,5";
+    s.ds[0] = ".";
+    s.ds[1] = ""; // an empty separator keeps the one in force
+    s.ds[3] = "yyyy/mm/dd";
+    const FormatSettings next = settingsdialog::write(settingsIni(), s, f);
+    EXPECT_EQ(next.decimalSeparator(), u'.');
+    EXPECT_EQ(next.dateSeparator(), u'.');
+    EXPECT_EQ(next.shortDateFormat(), "yyyy/mm/dd");
+    EXPECT_EQ(settingsIni().readString(Key::OdometerOffset), "1.5");
+    EXPECT_EQ(settingsIni().readString(Key::GreenLimit), "62.5");
+    EXPECT_EQ(settingsIni().readString(Key::DateSeparator), "");
+}
+
+TEST(SettingsDialogModel, CalculatorAndMaskedView) {
+    FormatSettings f = dotted();
+    EXPECT_EQ(settingsdialog::odometerAccuracy("100", "100", f), "1.00");
+    EXPECT_EQ(settingsdialog::odometerAccuracy("1", "3", f), "0.33");
+    EXPECT_EQ(settingsdialog::odometerAccuracy("-5", "2", f), "-2.50");
+    try {
+        settingsdialog::odometerAccuracy("100", "0", f);
+        ADD_FAILURE() << "no division error";
+    } catch (const FqException &e) {
+        EXPECT_EQ(e.className(), "EZeroDivide");
+    }
+    EXPECT_THROW(settingsdialog::odometerAccuracy("a", "1", f), EConvertError);
+    EXPECT_THROW(settingsdialog::odometerAccuracy("1", "", f), EConvertError);
+    ASSERT_EQ(f.setDecimalSeparator(u','), "");
+    EXPECT_EQ(settingsdialog::odometerAccuracy("2,5", "1", f), "2,50");
+
+    EXPECT_EQ(settingsdialog::maskedIniText("[Login]\r\nPassword=pbkdf2-sha256$1$ab$cd\r\n"
+                                            "[Settings]\r\n  profilepassword = secret\r\n"
+                                            "PasswordHint=kept\r\nUserName=Kim"),
+              "[Login]\r\nPassword=********\r\n[Settings]\r\n  profilepassword =********\r\n"
+              "PasswordHint=kept\r\nUserName=Kim");
+}
+
+TEST(SettingsDialogModel, DateCellsFollowANewDateFormat) {
+    Workspace ws;
+    FormatSettings before = dotted();
+    FormatSettings after = before;
+    ASSERT_EQ(after.setDateSeparator(u'-'), "");
+    ASSERT_EQ(after.setShortDateFormat("yyyy/mm/dd"), "");
+    GridModel &fuel = ws.grid(Module::Fuel);
+    for (const char *text : {"03.02.2024", "not a date", "", "31.12.1999 13:05:00"})
+        fuel.setCell(fuel.addRow(), FuelCol::Date, QString::fromLatin1(text));
+    fuel.setCell(0, FuelCol::Odometer, "01.02.2024"); // not a date column
+    GridModel &upkeep = ws.grid(Module::Maintenance);
+    upkeep.setCell(upkeep.addRow(), MaintenanceCol::Date, "29.02.2024");
+    ws.setChanged(false);
+
+    EXPECT_EQ(settingsdialog::rewriteDateCells(ws, before, after), 3);
+    EXPECT_EQ(fuel.cell(0, FuelCol::Date), "2024-02-03");
+    EXPECT_EQ(fuel.cell(1, FuelCol::Date), "not a date");
+    EXPECT_EQ(fuel.cell(2, FuelCol::Date), "");
+    EXPECT_TRUE(fuel.cell(3, FuelCol::Date).startsWith("1999-12-31 13"));
+    EXPECT_EQ(fuel.cell(0, FuelCol::Odometer), "01.02.2024");
+    EXPECT_EQ(upkeep.cell(0, MaintenanceCol::Date), "2024-02-29");
+    EXPECT_TRUE(ws.changed());
+
+    ws.setChanged(false);
+    EXPECT_EQ(settingsdialog::rewriteDateCells(ws, after, after), 0);
+    EXPECT_FALSE(ws.changed());
+}
