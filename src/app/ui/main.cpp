@@ -35,6 +35,8 @@ int main(int argc, char **argv) {
             throw;
         }
         splash.reset();
+        if (mainfrm->terminated())
+            return 0; // the login was not given: nothing is shown
         mainfrm->show();
         result = QApplication::exec();
     }

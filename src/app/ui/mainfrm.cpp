@@ -32,6 +32,7 @@
 #include "app/lastfile.h"
 #include "app/ui/languagemanager.h"
 #include "app/ui/logpage.h"
+#include "app/ui/shellcommands.h"
 #include "base/applogs.h"
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
@@ -265,6 +266,7 @@ Tmainfrm::Tmainfrm(VehicleCommandsFactory commands, QWidget *parent) : QMainWind
 
     connectWorkspace();
     connectLayoutCommands();
+    shell = new ShellCommands(*this);
     resize(1100, 760);
 
     lngManager().registerForm(this);
@@ -571,10 +573,7 @@ void Tmainfrm::buildMenus() {
     QAction *errors = item(help, "OpenErrorlog1", "Open Error.log file");
     errors->setVisible(false);
     connect(errors, &QAction::triggered, this, &Tmainfrm::OpenErrorlog1Click);
-    QAction *readme = item(help, "OpenReadmetxtfile1", "Open Readme.txt.file");
-    readme->setVisible(false);
-    connect(readme, &QAction::triggered, this,
-            [] { platform::openWithDesktop(platform::programFile(QStringLiteral("readme.txt"))); });
+    item(help, "OpenReadmetxtfile1", "Open Readme.txt.file")->setVisible(false);
     new EmptyMenuHider(help);
 }
 
@@ -890,6 +889,11 @@ void Tmainfrm::FormCreate() {
     step([&] { loadDisabledList(); });
     step([&] { chooseLanguageAndMessages(); });
     disabledbtn->hide();
+    // The password is asked before any vehicle is opened: without it the
+    // program ends holding no lock and having shown nothing.
+    passwordLoginStep();
+    if (terminated_)
+        return;
     step([&] { reopenLastVehicle(); });
     bottompanel->hide();
     step([&] {
@@ -1099,7 +1103,6 @@ void Tmainfrm::FormShow() {
         setWindowTitleStep();
         dailyBackupStep();
         askFeedbackStep();
-        passwordLoginStep();
         loadValueListsStep();
         UpdateLists();
         dueItemsStep();
@@ -1109,8 +1112,7 @@ void Tmainfrm::FormShow() {
 }
 
 bool Tmainfrm::IsWindowsAdmin() {
-    // The administrator check of the platform belongs to the shortcuts part.
-    return false;
+    return shell->IsWindowsAdmin();
 }
 
 void Tmainfrm::runUpdaterAtStart() {
@@ -1141,11 +1143,12 @@ void Tmainfrm::askFeedbackStep() {
 }
 
 void Tmainfrm::emailbtnClick() {
-    // The mail link to the developer belongs to the about box.
+    shell->emailbtnClick();
 }
 
 void Tmainfrm::passwordLoginStep() {
-    // The password login asks here when `Pst` or `Lgn` is on.
+    if (!shell->login())
+        terminated_ = true;
 }
 
 void Tmainfrm::loadValueListsStep() {

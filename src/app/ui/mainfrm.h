@@ -39,6 +39,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class ReportsPage;
+class ShellCommands;
 class TirePage;
 class TripPage;
 class VehicleDataPage;
@@ -221,6 +222,9 @@ public:
     QLineEdit *daterem = nullptr;
     QLineEdit *odorem = nullptr;
     QTimer *mestimer = nullptr;
+
+    // The settings dialog, about box, login and the commands that show them.
+    ShellCommands *shell = nullptr;
 
     MessagesPage *messagesPage = nullptr;
     ReportsPage *reportsPage = nullptr;

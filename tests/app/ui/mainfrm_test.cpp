@@ -24,6 +24,7 @@
 #include "base/programversion.h"
 #include "grid/ui/gridview.h"
 #include "grid/ui/modulepage.h"
+#include "platform/platform.h"
 #include "testsupport.h"
 
 namespace {
@@ -116,11 +117,8 @@ TEST_F(MainWindow, FirstStartWithNoFiles) {
     EXPECT_TRUE(w->bottompanel->isHidden());
     EXPECT_TRUE(w->disabledbtn->isHidden());
     EXPECT_TRUE(act("OpenErrorlog1")->isVisible() == false);
-    // Help holds only the hidden file items here: it is left out.
-    EXPECT_FALSE(w->findChild<QMenu *>(QStringLiteral("Help1"))->menuAction()->isVisible());
-    act("OpenReadmetxtfile1")->setVisible(true); // an item shown later brings it back
+    // Help shows its about and online items even without the file items.
     EXPECT_TRUE(w->findChild<QMenu *>(QStringLiteral("Help1"))->menuAction()->isVisible());
-    act("OpenReadmetxtfile1")->setVisible(false);
     EXPECT_EQ(w->windowTitle(), "Fendelquist");
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
 
@@ -478,6 +476,8 @@ TEST_F(MainWindow, ReopensTheLastVehicleAndFollowsAMovedProgramFolder) {
 }
 
 TEST_F(MainWindow, FirstShowingOnTheTwentyFifthStart) {
+    const platform::UserIdentity user{1000, {"users"}};
+    platform::setUserIdentityForTest(&user);
     setting("Starts", QStringLiteral("24"));
     setting("CheckForUpdates", QStringLiteral("1"));
     start();
@@ -498,6 +498,22 @@ TEST_F(MainWindow, FirstShowingOnTheTwentyFifthStart) {
     w->hide();
     w->show(); // shown again: no second first showing
     EXPECT_EQ(shown.count(), 1);
+    platform::setUserIdentityForTest(nullptr);
+}
+
+TEST_F(MainWindow, AnAdministratorsTitleStartsWithAMark) {
+    for (const platform::UserIdentity &user :
+         {platform::UserIdentity{1000, {"users", "sudo"}}, platform::UserIdentity{0, {}},
+          platform::UserIdentity{1000, {"users", "adm"}}}) {
+        platform::setUserIdentityForTest(&user);
+        start();
+        w->show();
+        EXPECT_EQ(w->windowTitle().startsWith(QStringLiteral("^Fendelquist v")),
+                  user.groupNames != QStringList({"users", "adm"}))
+            << w->windowTitle().toStdString();
+        w.reset();
+    }
+    platform::setUserIdentityForTest(nullptr);
 }
 
 TEST_F(MainWindow, SaveTableSettingsAndSetAllColumnsVisible) {

@@ -1,0 +1,194 @@
+// The password login as a user meets it: setting the password through the
+// File menu's dialog, and the question at start before the last vehicle is
+// reopened.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/inifile.h"
+#include "app/messagetable.h"
+#include "app/passwordhash.h"
+#include "app/ui/mainfrm.h"
+#include "app/ui/pwdfrm.h"
+#include "app/ui/shellcommands.h"
+#include "testsupport.h"
+
+namespace {
+// Runs `drive` on the modal dialog of type T as soon as it is up.
+template <class T> void whenShown(std::function<void(T *)> drive) {
+    QTimer::singleShot(0, [drive] {
+        T *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        drive(dlg);
+    });
+}
+
+// Types as a user does; characters without a key of their own arrive as an
+// input method would hand them over.
+void type(QLineEdit *edit, const QString &text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, char(c.unicode()));
+        else
+            edit->insert(QString(c));
+    }
+}
+
+class PasswordLogin : public ::testing::Test {
+protected:
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+
+    QString ini(const QString &section, const QString &key) const {
+        return IniFile(folder.file("fendelquist.ini")).readString(section, key, "<none>");
+    }
+    void set(const QString &section, const QString &key, const QString &value) {
+        IniFile(folder.file("fendelquist.ini")).writeString(section, key, value);
+    }
+
+    // A saved vehicle "Golf" that the next start reopens, its lock released.
+    void vehicleToReopen() {
+        auto w = std::make_unique<Tmainfrm>();
+        GridModel &fuel = w->workspace().grid(Module::Fuel);
+        fuel.setCell(fuel.addRow(), 1, QStringLiteral("1000"));
+        prompts.answerFile(folder.file("Golf"));
+        ASSERT_TRUE(w->savebtnClick());
+        w->exitbtnClick();
+        w.reset();
+        set("Settings", "OpenLastUsedFile", "1");
+        ASSERT_EQ(ini("Settings", "OpenLastUsedFileName"), folder.file("Golf.fqf"));
+        ASSERT_EQ(IniFile(folder.file("Golf.ini")).readString("Connect", "Locked", {}), "0");
+    }
+};
+} // namespace
+
+TEST_F(PasswordLogin, SettingThePasswordStoresOnlyItsKey) {
+    Tmainfrm w;
+    Tsetpwdfrm *dlg = w.shell->setpwdfrm;
+    struct Step {
+        const char *pwd1, *pwd2;
+        bool use;
+        int line; // message shown
+        const char *protection;
+        bool staysOpen;
+    } steps[] = {
+        {"s3cret \"=\" \u00e9", "s3cret \"=\" \u00e9", true, 63, "1", false},
+        // A confirmation that differs changes nothing, protection included.
+        {"other", "Other", true, 64, "1", true},
+        {"next", "next", false, 64, "0", false},
+        {"", "", true, 64, "0", false},
+    };
+    QString previous = "<none>";
+    for (const Step &s : steps) {
+        bool checked = false;
+        whenShown<Tsetpwdfrm>([&](Tsetpwdfrm *d) {
+            EXPECT_EQ(d->pwd1->text(), ""); // every showing starts empty
+            EXPECT_FALSE(d->usepwd->isChecked());
+            type(d->pwd1, QString::fromUtf8(s.pwd1));
+            type(d->pwd2, QString::fromUtf8(s.pwd2));
+            d->usepwd->setChecked(s.use);
+            QTest::mouseClick(d->okbtn, Qt::LeftButton);
+            EXPECT_EQ(d->isVisible(), s.staysOpen);
+            if (d->isVisible())
+                QTest::mouseClick(d->cancelbtn, Qt::LeftButton);
+            checked = true;
+        });
+        w.shell->SetPasswordLogin1Click();
+        ASSERT_TRUE(checked);
+        ASSERT_FALSE(prompts.texts().isEmpty());
+        EXPECT_EQ(prompts.texts().last(), mes(s.line)) << s.pwd1;
+        EXPECT_EQ(ini("Settings", "Pst"), s.protection) << s.pwd1;
+        EXPECT_EQ(ini("Settings", "Lgn"), s.protection) << s.pwd1;
+        const QString stored = ini("Login", "Password");
+        if (s.staysOpen) {
+            EXPECT_EQ(stored, previous);
+        } else if (*s.pwd1) {
+            EXPECT_TRUE(passwordhash::isWellFormed(stored)) << stored;
+            EXPECT_FALSE(stored.contains(QString::fromUtf8(s.pwd1)));
+            EXPECT_EQ(passwordhash::verify(QString::fromUtf8(s.pwd1), stored),
+                      passwordhash::Check::Match);
+        } else {
+            EXPECT_EQ(stored, ""); // an empty password stores nothing that could match
+        }
+        previous = stored;
+    }
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(PasswordLogin, WithoutThePasswordNoVehicleIsOpenedAndTheProgramEnds) {
+    vehicleToReopen();
+    const QByteArray vehicleIni = folder.read("Golf.ini");
+    set("Login", "Password", passwordhash::hash("right one", 1000));
+    set("Settings", "Lgn", "1");
+    const size_t shownBefore = prompts.shown().size();
+
+    // A wrong password stays in the dialog; the close box then ends the program.
+    const std::function<void(Tpwdfrm *)> ways[] = {
+        [](Tpwdfrm *d) {
+            QTest::keyClicks(d->pwd1, "wrong");
+            QTest::mouseClick(d->okbtn, Qt::LeftButton);
+            EXPECT_TRUE(d->isVisible());
+            d->close();
+        },
+        [](Tpwdfrm *d) { QTest::mouseClick(d->cancelbtn, Qt::LeftButton); },
+        [](Tpwdfrm *d) {
+            QTest::keyClicks(d->pwd1, "right on");
+            QTest::keyClick(d, Qt::Key_Escape);
+        },
+    };
+    for (const auto &way : ways) {
+        bool asked = false;
+        whenShown<Tpwdfrm>([&](Tpwdfrm *d) {
+            asked = true;
+            way(d);
+        });
+        Tmainfrm w;
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(w.terminated());
+        EXPECT_FALSE(w.workspace().isOpen());
+        EXPECT_EQ(w.workspace().grid(Module::Fuel).rows(), 0);
+        EXPECT_EQ(folder.read("Golf.ini"), vehicleIni); // no lock taken
+    }
+    EXPECT_EQ(prompts.shown().size(), shownBefore); // a wrong password gives no message
+}
+
+TEST_F(PasswordLogin, TheRightPasswordOpensTheVehicle) {
+    vehicleToReopen();
+    set("Login", "Password", passwordhash::hash("right one", 1000));
+    set("Settings", "Pst", "1");
+    whenShown<Tpwdfrm>([](Tpwdfrm *d) {
+        QTest::keyClicks(d->pwd1, "right one");
+        QTest::keyClick(d->pwd1, Qt::Key_Return);
+    });
+    Tmainfrm w;
+    EXPECT_FALSE(w.terminated());
+    EXPECT_TRUE(w.workspace().isOpen());
+    EXPECT_EQ(w.workspace().grid(Module::Fuel).rows(), 1);
+    EXPECT_EQ(IniFile(folder.file("Golf.ini")).readString("Connect", "Locked", {}), "1");
+    w.exitbtnClick();
+}
+
+TEST_F(PasswordLogin, AMissingOrDamagedStoredPasswordIsExplained) {
+    set("Settings", "Pst", "1");
+    for (const char *stored : {"", "pbkdf2-sha256$0$00$00", "plain text"}) {
+        set("Login", "Password", QString::fromLatin1(stored));
+        whenShown<Tpwdfrm>([](Tpwdfrm *d) {
+            QTest::mouseClick(d->okbtn, Qt::LeftButton); // the empty entry matches nothing
+            QTest::keyClicks(d->pwd1, "plain text");
+            QTest::mouseClick(d->okbtn, Qt::LeftButton);
+            EXPECT_TRUE(d->isVisible());
+            d->close();
+        });
+        Tmainfrm w;
+        EXPECT_TRUE(w.terminated()) << stored;
+    }
+    ASSERT_EQ(prompts.shown().size(), 6u);
+    for (const auto &s : prompts.shown())
+        EXPECT_EQ(s.icon, Prompter::Icon::Warning);
+}
