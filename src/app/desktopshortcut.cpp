@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "app/fqexception.h"
-#include "app/handlertrace.h"
-#include "app/prompter.h"
+#include "base/fqexception.h"
+#include "base/handlertrace.h"
+#include "base/prompter.h"
 #include "platform/platform.h"
 #include "storage/filesetwriter.h"
 

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
-#include "app/inifile.h"
-#include "app/programversion.h"
+#include "base/inifile.h"
+#include "base/programversion.h"
 #include "platform/platform.h"
 
 namespace outside {

@@ -7,7 +7,7 @@
 #include <openssl/rand.h>
 #include <optional>
 
-#include "app/fqexception.h"
+#include "base/fqexception.h"
 
 namespace passwordhash {
 namespace {

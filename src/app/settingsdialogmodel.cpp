@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/fqexception.h"
-#include "app/settingsini.h"
-#include "app/workspace.h"
+#include "base/fqexception.h"
+#include "base/settingsini.h"
+#include "vehicle/workspace.h"
 
 namespace settingsdialog {
 namespace {
@@ -146,10 +146,7 @@ std::optional<QString> weightSum(const SettingsDialogFields &f, const FormatSett
 QString odometerAccuracy(const QString &a, const QString &t, const FormatSettings &formats) {
     const double av = numberField("A", a, formats);
     const double tv = numberField("T", t, formats);
-    if (tv == 0)
-        throw FqException(QStringLiteral("Floating point division by zero"),
-                          QStringLiteral("EZeroDivide"));
-    const double o = av / tv;
+    const double o = checkedDivide(av, tv);
     if (!std::isfinite(o))
         throw FqException(QStringLiteral("Floating point overflow"), QStringLiteral("EOverflow"));
     return formats.formatFixed(o, 2);

@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "app/formatsettings.h"
+#include "base/formatsettings.h"
 
 class SettingsIni;
 class Workspace;
@@ -40,7 +40,7 @@ inline bool weightSumIsComplete(const QString &sum) {
 }
 
 // O = A / T with two decimals. Throws EConvertError for a text that is no
-// number and EZeroDivide when T is zero.
+// number and EZeroDivide (EInvalidOp for 0 / 0) when T is zero.
 QString odometerAccuracy(const QString &a, const QString &t, const FormatSettings &formats);
 
 // The settings file's text with the stored passwords replaced by asterisks.

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 
 QString RtfDocument::plainText() const {
     QStringList lines;

@@ -3,10 +3,10 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
-#include "app/fqexception.h"
-#include "app/inifile.h"
+#include "base/fqexception.h"
+#include "base/inifile.h"
 #include "app/outsidepages.h"
-#include "app/programversion.h"
+#include "base/programversion.h"
 #include "testsupport.h"
 
 TEST(OutsidePages, VersionLineAndMailLink) {

@@ -1,9 +1,9 @@
-#include "app/fqexception.h"
+#include "base/fqexception.h"
 #include "app/settingsdialogmodel.h"
-#include "app/settingsini.h"
-#include "app/workspace.h"
-#include "modules/fuel/fuelcolumns.h"
-#include "modules/upkeep/maintenancecolumns.h"
+#include "base/settingsini.h"
+#include "vehicle/workspace.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
 #include "testsupport.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/handlertrace.h"
-#include "app/messagetable.h"
+#include "base/handlertrace.h"
+#include "base/messagetable.h"
 #include "app/outsidepages.h"
-#include "app/prompter.h"
+#include "base/prompter.h"
 #include "app/ui/languagemanager.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "app/handlertrace.h"
-#include "app/inifile.h"
-#include "app/messagetable.h"
+#include "base/handlertrace.h"
+#include "base/inifile.h"
+#include "base/messagetable.h"
 #include "app/passwordhash.h"
-#include "app/prompter.h"
-#include "app/settingsini.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
 #include "app/ui/languagemanager.h"
-#include "app/ui/modulepage.h"
+#include "grid/ui/modulepage.h"
 
 namespace {
 // The header both dialogs share: a picture and the caption "Password".

@@ -24,13 +24,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/fqexception.h"
-#include "app/handlertrace.h"
+#include "base/fqexception.h"
+#include "base/handlertrace.h"
 #include "app/outsidepages.h"
-#include "app/prompter.h"
-#include "app/settingsini.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
 #include "app/signaturertf.h"
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "app/ui/languagemanager.h"
 #include "app/ui/mainfrm.h"
 #include "modules/fuel/ui/fuelpage.h"

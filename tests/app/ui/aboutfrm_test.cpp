@@ -10,10 +10,10 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
-#include "app/applogs.h"
-#include "app/inifile.h"
+#include "base/applogs.h"
+#include "base/inifile.h"
 #include "app/outsidepages.h"
-#include "app/programversion.h"
+#include "base/programversion.h"
 #include "app/ui/aboutfrm.h"
 #include "app/ui/mainfrm.h"
 #include "testsupport.h"

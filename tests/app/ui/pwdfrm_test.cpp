@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/inifile.h"
-#include "app/messagetable.h"
+#include "base/inifile.h"
+#include "base/messagetable.h"
 #include "app/passwordhash.h"
 #include "app/ui/mainfrm.h"
 #include "app/ui/pwdfrm.h"

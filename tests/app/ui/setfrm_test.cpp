@@ -18,14 +18,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/formatsettings.h"
-#include "app/inifile.h"
+#include "base/formatsettings.h"
+#include "base/inifile.h"
 #include "app/passwordhash.h"
 #include "app/signaturertf.h"
 #include "app/ui/mainfrm.h"
 #include "app/ui/setfrm.h"
 #include "app/ui/shellcommands.h"
-#include "modules/fuel/fuelcolumns.h"
+#include "vehicle/fuelcolumns.h"
 #include "online/ui/messagespage.h"
 #include "reports/ui/reportspage.h"
 #include "testsupport.h"
