@@ -1,5 +1,7 @@
 #include "base/textconvert.h"
 
+#include <cmath>
+
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/inifile.h"
@@ -20,4 +22,18 @@ QDateTime strToDateTime(const QString &text) {
     if (const auto v = formatSettings().parseDateTime(text.trimmed()))
         return *v;
     throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+}
+
+QDate strToDate(const QString &text) {
+    if (const auto v = formatSettings().parseDateTime(text.trimmed()))
+        return v->date();
+    throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+}
+
+double checkedFinite(double v) {
+    if (std::isnan(v))
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    if (std::isinf(v))
+        throw EOverflow(QStringLiteral("Floating point overflow"));
+    return v;
 }

@@ -11,3 +11,10 @@ double strToFloat(const QString &text);
 int strToInt(const QString &text);
 // A date, optionally followed by a time; "'<text>' is not a valid date and time".
 QDateTime strToDateTime(const QString &text);
+// The date part of strToDateTime; "'<text>' is not a valid date".
+QDate strToDate(const QString &text);
+
+// `v` itself when it is a finite number: a figure out of the range of a
+// double throws EOverflow "Floating point overflow" and an undefined one
+// EInvalidOp, so that no "INF" or "NAN" reaches a cell or a caption.
+double checkedFinite(double v);

@@ -264,25 +264,52 @@ QString GridModel::normalized(int col, const QString &text) const {
     return text;
 }
 
+void GridModel::replaceCell(int row, int col, QStringView value, std::vector<QStringView> &views) {
+    const int n = columns();
+    Row &r = rows_[size_t(row)];
+    views.resize(size_t(n));
+    for (int c = 0; c < n; ++c)
+        views[size_t(c)] = c == col ? value : rowCell(r, n, c);
+    Row fresh = makeRow(n, views.data(), n);
+    fresh.visible = r.visible;
+    r = std::move(fresh);
+}
+
 void GridModel::setCell(int row, int col, const QString &text) {
     if (row < 0 || row >= rows() || col < 0 || col >= columns())
         return;
     const QString value = normalized(col, text);
-    const int n = columns();
-    Row &r = rows_[size_t(row)];
-    std::vector<QStringView> views(static_cast<size_t>(n));
-    for (int c = 0; c < n; ++c) {
-        if (c == col)
-            views[size_t(c)] = value;
-        else
-            views[size_t(c)] = rowCell(r, n, c);
-    }
-    Row fresh = makeRow(n, views.data(), n);
-    fresh.visible = r.visible;
-    r = std::move(fresh);
+    std::vector<QStringView> views;
+    replaceCell(row, col, value, views);
     invalidateFooters();
     const QModelIndex i = index(row, col);
     emit dataChanged(i, i);
+    emit changed();
+}
+
+void GridModel::setColumnCells(int col, const std::vector<std::pair<int, QString>> &cells) {
+    if (col < 0 || col >= columns())
+        return;
+    int first = rows(), last = -1;
+    bool any = false;
+    std::vector<QStringView> views;
+    for (const auto &[row, text] : cells) {
+        if (row < 0 || row >= rows())
+            continue;
+        any = true;
+        const QString value = normalized(col, text);
+        if (cellView(row, col) == value)
+            continue;
+        replaceCell(row, col, value, views);
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (!any)
+        return;
+    if (last >= 0) {
+        invalidateFooters();
+        emit dataChanged(index(first, col), index(last, col));
+    }
     emit changed();
 }
 

@@ -73,6 +73,10 @@ public:
     // cells store "True" or "False".
     void setCell(int row, int col, const QString &text);
     void setChecked(int row, int col, bool on);
+    // Writes many cells of one column as one change: one dataChanged over the
+    // rows touched and one changed() (when any cell was given), however many
+    // cells. A cell whose text stays the same is left as it is.
+    void setColumnCells(int col, const std::vector<std::pair<int, QString>> &cells);
 
     int addRow();
     void insertRow(int row);
@@ -139,6 +143,8 @@ private:
     QChar *rowSpace(qsizetype units);     // room in the load blocks
     void dropRows(bool keepRoom = false); // every row and every block
     static QStringView rowCell(const Row &row, int columns, int col);
+    // Rebuilds one row with `value` in `col`; `views` is scratch space.
+    void replaceCell(int row, int col, QStringView value, std::vector<QStringView> &views);
 
     void invalidateFooters() const;
     // What a cell holds before anything is written: "False" for check

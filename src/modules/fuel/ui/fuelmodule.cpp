@@ -6,6 +6,7 @@
 #include "base/handlertrace.h"
 #include "base/prompter.h"
 #include "modules/fuel/ui/calculatorsmenu.h"
+#include "modules/fuel/ui/fuelcommands.h"
 #include "modules/fuel/ui/fuelpage.h"
 #include "modules/fuel/ui/picturespage.h"
 #include "modules/fuel/ui/vehicledatapage.h"
@@ -15,6 +16,7 @@
 
 void setUpFuelModule(const ModuleContext &ctx) {
     QMainWindow &w = ctx.window;
+    setUpFuelCommands(ctx);
     if (auto *fuelPage = w.findChild<FuelPage *>())
         setupCalculators(w, ctx.workspace, *fuelPage);
 

@@ -1,0 +1,65 @@
+#pragma once
+// The figures the refuellings turn into: the overall consumption and fuel
+// cost from the footers, the consumption between full fill-ups in the
+// Average column with the points of the two fuel charts, the count of
+// refuellings on one day, and the check of a row whose amounts or distance
+// do not add up.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class GridModel;
+class Workspace;
+
+// What the two captions of the summary strip show after the footer step.
+struct FuelFooterCaptions {
+    QString fuelaverage; // "6.1 litre/100km" or "n/a"
+    QString fuelcost;    // "0.1 EUR / km" or "n/a"
+};
+
+// Recomputes the fuel footers and from them the vehicle's consumption and
+// fuel cost: AverageConsumption, AverageConsumptionRounded, the summary's
+// FuelConsumption and FuelCost, and the upload mark. Returns the captions to
+// show; nullopt leaves them as they are (no vehicle open). An open vehicle
+// without refuellings has "n/a" and 0. Nothing is changed when a number
+// does not read or a figure overflows: the error is thrown first.
+std::optional<FuelFooterCaptions> updateFuelFooters(Workspace &ws);
+
+// One point of a fuel chart: its value and its label (the row's Date text).
+struct FuelChartPoint {
+    double value;
+    QString label;
+};
+struct FuelChartPoints {
+    std::vector<FuelChartPoint> costPerDistance;     // fuel cost per distance unit
+    std::vector<FuelChartPoint> distancePerQuantity; // distance per quantity unit
+};
+
+// The driving-condition filter of the charts: 0 admits every row, k (1 to 3)
+// the rows whose condition is k - 1; any other index admits none.
+bool passesChartFilter(const GridModel &grid, int row, int filterIndex);
+
+// Writes every row's Average (the consumption since the previous full
+// fill-up, empty for other rows and the first full fill-up), walking the
+// refuellings in the order they happened, and collects the chart points of
+// the full fill-ups the filter admits into `points`. The Average column is
+// written as one change. A division by zero or a number that does not read
+// stops the walk: the cells and points before it are kept and the error is
+// thrown.
+void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points);
+
+// Refuellings whose Date falls on `day`; throws EConvertError for a filled
+// Date that does not read.
+int sameDayCount(const GridModel &grid, const QDate &day);
+
+enum class FuelCheck {
+    Fine,
+    PriceMismatch,   // quantity x unit price more than 5% away from the total
+    DistanceMismatch // the distance is not odometer minus last odometer
+};
+// The real-time check of one row; `odometerOffset` is the setting in force
+// (the distance is only checked when it is exactly 1). A row with a cell
+// that does not read is Fine: it cannot be judged.
+FuelCheck fuelCheck(const GridModel &grid, int row, double odometerOffset);

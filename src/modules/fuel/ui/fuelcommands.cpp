@@ -1,0 +1,307 @@
+#include "modules/fuel/ui/fuelcommands.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+#include "base/handlertrace.h"
+#include "base/messagetable.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
+#include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
+#include "modules/fuel/ui/fuelfrm.h"
+#include "modules/fuel/ui/fuelpage.h"
+#include "platform/platform.h"
+#include "storage/vehiclefileset.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/ui/modulecontext.h"
+#include "vehicle/vehiclecommands.h"
+#include "vehicle/workspace.h"
+
+namespace {
+// Files that start a program rather than show a document: opening one from
+// a vehicle's attachment asks first.
+bool startsAProgram(const QFileInfo &file) {
+    static const QStringList suffixes = {
+        QStringLiteral("desktop"), QStringLiteral("sh"),       QStringLiteral("bash"),
+        QStringLiteral("zsh"),     QStringLiteral("csh"),      QStringLiteral("ksh"),
+        QStringLiteral("py"),      QStringLiteral("pl"),       QStringLiteral("rb"),
+        QStringLiteral("php"),     QStringLiteral("jar"),      QStringLiteral("run"),
+        QStringLiteral("bin"),     QStringLiteral("appimage"), QStringLiteral("exe"),
+        QStringLiteral("bat"),     QStringLiteral("cmd"),      QStringLiteral("com"),
+        QStringLiteral("msi"),     QStringLiteral("js"),       QStringLiteral("vbs")};
+    return file.isExecutable() || suffixes.contains(file.suffix(), Qt::CaseInsensitive);
+}
+} // namespace
+
+FuelCommands::FuelCommands(const ModuleContext &ctx)
+    : QObject(&ctx.window), ws_(ctx.workspace), commands_(ctx.commands),
+      grid_(ctx.workspace.grid(Module::Fuel)), page_(ctx.window.findChild<FuelPage *>()),
+      realtimecheck_(ctx.window.findChild<QAction *>(QStringLiteral("realtimefuelcheck"))),
+      dialog_(new Tfuelfrm(ctx.workspace, &ctx.window)) {
+    setObjectName(QStringLiteral("fuelcommands"));
+    dialog_->setTargetRow([this] { return selectedRow(); });
+
+    StepRegistry &steps = ws_.steps();
+    steps.setBody(Step::footerupdate, [this] { footerupdate(); });
+    steps.setBody(Step::calcmean, [this] { calcmean(); });
+    steps.setBody(Step::MakeChart, [this] { countSameDay(); });
+
+    if (!page_)
+        return;
+    auto click = [this](const char *button, const char *handler, void (FuelCommands::*cmd)()) {
+        if (QToolButton *b = page_->button(QLatin1String(button)))
+            connect(b, &QToolButton::clicked, this, [=, this] { run(handler, [=, this] { (this->*cmd)(); }); });
+    };
+    click("addfuelbtn", "addfuelbtnClick", &FuelCommands::addfuelbtnClick);
+    click("editfuelbtn", "editfuelbtnClick", &FuelCommands::editfuelbtnClick);
+    click("deletefuelbtn", "deletefuelbtnClick", &FuelCommands::deletefuelbtnClick);
+    click("attachbtn", "attachbtnClick", &FuelCommands::attachbtnClick);
+
+    GridView *view = page_->gridView();
+    connect(view, &GridView::cellClicked, this, [this](int row, int) {
+        run("NextGrid1CellClick", [=, this] { NextGrid1CellClick(row); });
+    });
+    connect(view, &GridView::cellDoubleClicked, this, [this](int row, int col) {
+        run("NextGrid1DblClick", [=, this] { NextGrid1DblClick(row, col); });
+    });
+    connect(view, &GridView::editEnded, this,
+            [this] { run("NextGrid1EditExit", [this] { NextGrid1EditExit(); }); });
+    connect(page_->popup(), &QMenu::aboutToShow, this,
+            [this] { run("fuelgridpopupPopup", [this] { fuelgridpopupPopup(); }); });
+    if (auto *open = page_->findChild<QAction *>(QStringLiteral("OpenFile1")))
+        connect(open, &QAction::triggered, this,
+                [this] { run("OpenFile1Click", [this] { OpenFile1Click(); }); });
+    if (auto *zero = page_->findChild<QAction *>(QStringLiteral("SetFirstFuelDitanceAlwaysZero1")))
+        connect(zero, &QAction::triggered, this, [this](bool checked) {
+            run("SetFirstFuelDitanceAlwaysZero1Click",
+                [=, this] { SetFirstFuelDitanceAlwaysZero1Click(checked); });
+        });
+
+    // The real-time check colours whole rows while its menu item is ticked.
+    view->setCellFormatter([this](int row, int, CellFormat &f) {
+        if (!realtimecheck_ || !realtimecheck_->isChecked())
+            return;
+        switch (fuelCheck(grid_, row, paintOffset_)) {
+        case FuelCheck::PriceMismatch:
+            f.text = Qt::blue;
+            break;
+        case FuelCheck::DistanceMismatch:
+            f.text = Qt::red;
+            break;
+        case FuelCheck::Fine:
+            break;
+        }
+    });
+    view->table()->viewport()->installEventFilter(this);
+    if (realtimecheck_)
+        connect(realtimecheck_, &QAction::toggled, view->table()->viewport(),
+                qOverload<>(&QWidget::update));
+}
+
+FuelCommands::~FuelCommands() = default;
+
+bool FuelCommands::eventFilter(QObject *watched, QEvent *event) {
+    // The setting is read once per repaint rather than once per cell.
+    if (event->type() == QEvent::Paint && realtimecheck_ && realtimecheck_->isChecked())
+        paintOffset_ = settingsIni().readFloat(Key::OdometerOffset, 1.0);
+    return QObject::eventFilter(watched, event);
+}
+
+void FuelCommands::run(const char *handler, const std::function<void()> &body) {
+    HandlerTrace(QStringLiteral("mainfrm.") + QLatin1String(handler), body);
+}
+
+int FuelCommands::selectedRow() const {
+    if (!page_)
+        return -1;
+    const int row = page_->gridView()->currentRow();
+    return row >= 0 && row < grid_.rows() ? row : -1;
+}
+
+bool FuelCommands::autoSave() const {
+    return settingsIni().readBool(Key::AutoSave, false);
+}
+
+void FuelCommands::pressSave() {
+    HandlerTrace(QStringLiteral("mainfrm.savebtnClick"), [this] { commands_.save(); });
+}
+
+bool FuelCommands::showFuelDialog(const FuelEntry &entry, bool edit) {
+    dialog_->fill(entry, edit);
+    dialog_->editornot->setChecked(edit);
+    dialog_->exec();
+    return dialog_->changed->isChecked();
+}
+
+void FuelCommands::afterDialog(bool dialogChanged, bool changedBefore) {
+    ws_.steps().run(FuelRecalcChain);
+    if (autoSave()) {
+        if (dialogChanged)
+            pressSave();
+        else
+            // What the recompute rewrote after a cancelled dialog is no
+            // change of the user's; what was unsaved before stays unsaved.
+            ws_.setChanged(changedBefore);
+    }
+    if (ws_.fuelEntrySameDayCount > 1)
+        prompter().information(mes(75));
+}
+
+void FuelCommands::addfuelbtnClick() {
+    if (!ws_.isOpen()) {
+        prompter().warning(mes(5));
+        return;
+    }
+    FuelEntry e;
+    e.date = QDate::currentDate();
+    if (grid_.rows() > 0)
+        e.lastOdometer = grid_.footerText(FuelCol::Odometer);
+    const bool before = ws_.changed();
+    afterDialog(showFuelDialog(e, false), before);
+}
+
+void FuelCommands::editfuelbtnClick() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const FuelEntry e = fuelEntryFromRow(grid_, row);
+    const bool before = ws_.changed();
+    afterDialog(showFuelDialog(e, true), before);
+}
+
+void FuelCommands::setRecordButtons(bool on) {
+    for (const char *name : {"editfuelbtn", "deletefuelbtn", "exportfuelbtn"})
+        if (QToolButton *b = page_->button(QLatin1String(name)))
+            b->setEnabled(on);
+}
+
+void FuelCommands::deletefuelbtnClick() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    if (prompter().question(mes(1)) != Prompter::Yes)
+        return;
+    grid_.deleteRow(row);
+    setRecordButtons(false);
+    page_->button(QStringLiteral("attachbtn"))->setEnabled(false);
+    ws_.steps().run(FuelRecalcChain);
+    if (autoSave())
+        pressSave();
+}
+
+std::optional<QString> FuelCommands::attachmentFile(int row) const {
+    if (row < 0)
+        return std::nullopt;
+    const QString stored = grid_.cell(row, FuelCol::Invoice);
+    if (stored.isEmpty())
+        return std::nullopt;
+    return resolveUnderFolder(networkFolder(), stored);
+}
+
+void FuelCommands::NextGrid1CellClick(int) {
+    setRecordButtons(true);
+    const auto file = attachmentFile(selectedRow());
+    page_->button(QStringLiteral("attachbtn"))->setEnabled(file && QFileInfo(*file).isFile());
+}
+
+void FuelCommands::NextGrid1DblClick(int row, int col) {
+    // The fuel type and station cells take a double click as their own edit.
+    if (row < 0 || (col >= 0 && grid_.column(col).editable))
+        return;
+    if (selectedRow() >= 0)
+        run("editfuelbtnClick", [this] { editfuelbtnClick(); });
+}
+
+void FuelCommands::NextGrid1EditExit() {
+    if (autoSave())
+        pressSave();
+}
+
+void FuelCommands::fuelgridpopupPopup() {
+    const auto file = attachmentFile(selectedRow());
+    if (auto *open = page_->findChild<QAction *>(QStringLiteral("OpenFile1")))
+        open->setEnabled(file && QFileInfo(*file).isFile());
+    if (auto *zero = page_->findChild<QAction *>(QStringLiteral("SetFirstFuelDitanceAlwaysZero1")))
+        zero->setChecked(settingsIni().readBool(Key::SetFirstFuelDistanceZero, true));
+}
+
+void FuelCommands::openAttachment() {
+    const int row = selectedRow();
+    if (row < 0 || grid_.cell(row, FuelCol::Invoice).isEmpty())
+        return;
+    const auto file = attachmentFile(row);
+    if (!file) {
+        // An absolute path or one that climbs out of the folder is refused:
+        // a vehicle file from elsewhere must not open what it likes.
+        prompter().error(mes(6));
+        return;
+    }
+    const QFileInfo info(*file);
+    if (!info.isFile()) {
+        prompter().error(mes(2));
+        return;
+    }
+    if (startsAProgram(info) &&
+        prompter().question(QStringLiteral("This attachment can start a program:\n%1\n\n"
+                                           "Open it anyway?")
+                                .arg(*file)) != Prompter::Yes)
+        return;
+    platform::openWithDesktop(*file);
+}
+
+void FuelCommands::attachbtnClick() {
+    openAttachment();
+}
+
+void FuelCommands::OpenFile1Click() {
+    openAttachment();
+}
+
+void FuelCommands::SetFirstFuelDitanceAlwaysZero1Click(bool checked) {
+    // The item has flipped its own tick: the new tick is the opposite of the old one.
+    SettingsIni &ini = settingsIni();
+    ini.writeBool(Key::SetFirstFuelDistanceZero, checked);
+    applyFirstDistanceSwitch(grid_, ini.readBool(Key::SetFirstFuelDistanceZero, false));
+    if (autoSave())
+        pressSave();
+}
+
+void FuelCommands::footerupdate() {
+    const auto captions = updateFuelFooters(ws_);
+    if (!captions)
+        return;
+    auto *window = qobject_cast<QWidget *>(parent());
+    if (auto *l = window->findChild<QLabel *>(QStringLiteral("fuelaverage")))
+        l->setText(captions->fuelaverage);
+    if (auto *l = window->findChild<QLabel *>(QStringLiteral("fuelcost")))
+        l->setText(captions->fuelcost);
+}
+
+void FuelCommands::calcmean() {
+    FuelChartPoints points;
+    try {
+        calculateAverages(grid_, chartFilter_, points);
+    } catch (...) {
+        emit fuelChartsChanged(points); // the charts end at the last good point
+        throw;
+    }
+    emit fuelChartsChanged(points);
+}
+
+void FuelCommands::countSameDay() {
+    ws_.fuelEntrySameDayCount = 0;
+    ws_.fuelEntrySameDayCount = sameDayCount(grid_, ws_.fuelEntryDate);
+}
+
+void setUpFuelCommands(const ModuleContext &ctx) {
+    new FuelCommands(ctx);
+}

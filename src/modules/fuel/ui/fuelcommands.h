@@ -1,0 +1,80 @@
+#pragma once
+// The fuel page's commands and grid events, the refuelling dialog, and the
+// bodies of the fuel recompute steps (footers, averages, the same-day count).
+// One object per main window, found there by its class.
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+#include "modules/fuel/fuelfigures.h"
+#include "modules/fuel/fuelrecord.h"
+
+class FuelPage;
+class GridModel;
+class QAction;
+class Tfuelfrm;
+class VehicleCommands;
+class Workspace;
+struct ModuleContext;
+
+class FuelCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit FuelCommands(const ModuleContext &ctx);
+    ~FuelCommands() override;
+
+    Tfuelfrm *dialog() const { return dialog_; }
+
+    // Fills the dialog, shows it and returns its `changed` (OK pressed): the
+    // one way in for add, edit and imports. `edit` rewrites the selected row.
+    bool showFuelDialog(const FuelEntry &entry, bool edit);
+
+    // The charts' driving-condition filter (item index) the averages use.
+    void setChartFilter(int index) { chartFilter_ = index; }
+    int chartFilter() const { return chartFilter_; }
+
+    // Commands and grid events of the fuel page.
+    void addfuelbtnClick();
+    void editfuelbtnClick();
+    void deletefuelbtnClick();
+    void NextGrid1CellClick(int row);
+    void NextGrid1DblClick(int row, int col);
+    void NextGrid1EditExit();
+    void fuelgridpopupPopup();
+    void attachbtnClick();
+    void OpenFile1Click();
+    void SetFirstFuelDitanceAlwaysZero1Click(bool checked);
+
+    // Step bodies.
+    void footerupdate();
+    void calcmean();
+    void countSameDay();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    // The points of the two fuel charts after each run of the averages.
+    void fuelChartsChanged(const FuelChartPoints &points);
+
+private:
+    void run(const char *handler, const std::function<void()> &body);
+    void afterDialog(bool dialogChanged, bool changedBefore);
+    void pressSave();
+    bool autoSave() const;
+    int selectedRow() const;
+    std::optional<QString> attachmentFile(int row) const;
+    void openAttachment();
+    void setRecordButtons(bool on);
+
+    Workspace &ws_;
+    VehicleCommands &commands_;
+    GridModel &grid_;
+    QPointer<FuelPage> page_;
+    QPointer<QAction> realtimecheck_;
+    Tfuelfrm *dialog_;
+    int chartFilter_ = 0;
+    double paintOffset_ = 1.0; // OdometerOffset, read once per repaint
+};
+
+void setUpFuelCommands(const ModuleContext &ctx);
