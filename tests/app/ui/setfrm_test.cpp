@@ -180,9 +180,19 @@ TEST_F(SettingsDialog, CalculatorAndTheButtonsThatPressTheWindows) {
         d->setpages->setCurrentIndex(1);
         QTest::mouseClick(d->findChild<QToolButton *>("setqbtn"), Qt::LeftButton);
         QTest::mouseClick(d->findChild<QToolButton *>("setrightalignmentbtn"), Qt::LeftButton);
-        // Information about odometer accuracy presses the fuel page's button, when it has one.
+        // Information about odometer accuracy presses the fuel page's button,
+        // which shows the accuracy help window over the dialog.
         d->setpages->setCurrentIndex(2);
+        QString helpShown;
+        QTimer::singleShot(0, d, [d, &helpShown] {
+            QWidget *help = QApplication::activeModalWidget();
+            if (help && help != d) {
+                helpShown = QString::fromLatin1(help->metaObject()->className());
+                help->close();
+            }
+        });
         QTest::mouseClick(d->findChild<QPushButton *>("infobtn"), Qt::LeftButton);
+        EXPECT_EQ(helpShown, "Taccuracyfrm");
     });
     EXPECT_EQ(stored("DecimalQ"), "3");
     EXPECT_EQ(stored("Alignment"), "2");
