@@ -5,8 +5,11 @@
 QVector<GridColumn> vehicleDataColumns() {
     using K = ColumnKind;
     using F = FooterKind;
-    return columnsFrom({
+    QVector<GridColumn> columns = columnsFrom({
         {"NxTextColumn92", "Feature", K::Text, F::None, true},
         {"NxTextColumn93", "Data", K::Text, F::None, true},
     });
+    for (GridColumn &c : columns)
+        c.defaultText = QStringLiteral("n/a");
+    return columns;
 }

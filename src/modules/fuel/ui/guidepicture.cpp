@@ -151,7 +151,7 @@ QPixmap accuracyGuidePicture() {
         c.text(QString::number(n++) + QStringLiteral(".  ") + QLatin1String(s), x + 8, w - 8);
 
     // The road with its two posts and the car.
-    const int road = c.y + 40;
+    const int road = c.y + 70;
     c.p.setPen(QPen(QColor(0x60, 0x60, 0x60), 14, Qt::SolidLine, Qt::FlatCap));
     c.p.drawLine(x + 20, road, x + w - 20, road);
     c.p.setPen(QPen(Qt::white, 2, Qt::DashLine));

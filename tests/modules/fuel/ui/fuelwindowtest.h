@@ -1,0 +1,55 @@
+#pragma once
+// A main window over a temporary program folder, with a saved vehicle
+// "Golf" open, for the fuel module's widget tests.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/ui/mainfrm.h"
+#include "testsupport.h"
+
+class FuelWindowTest : public ::testing::Test {
+protected:
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    std::unique_ptr<Tmainfrm> w;
+
+    void SetUp() override {
+        w = std::make_unique<Tmainfrm>();
+        w->resize(1100, 760);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    Workspace &ws() { return w->workspace(); }
+    QString path(const QString &name) const { return folder.file(name); }
+
+    template <class T = QWidget> T *child(const char *name) const {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void click(const char *button) { QTest::mouseClick(child<QToolButton>(button), Qt::LeftButton); }
+    void press(const char *action) { child<QAction>(action)->trigger(); }
+
+    // Saves the empty window as the vehicle "Golf" and keeps it open.
+    void openGolf() {
+        prompts.answerFile(path("Golf"));
+        press("savebtn");
+        ASSERT_EQ(ws().vehicleName(), "Golf");
+    }
+
+    // Runs `drive` on the modal window once it is up; the caller then opens it.
+    static void whenModal(std::function<void(QWidget *)> drive) {
+        QTimer::singleShot(0, [drive] {
+            QWidget *m = QApplication::activeModalWidget();
+            ASSERT_NE(m, nullptr);
+            drive(m);
+        });
+    }
+};
