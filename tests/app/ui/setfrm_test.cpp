@@ -96,6 +96,7 @@ TEST_F(SettingsDialog, FieldsOnSeveralPagesReachTheFileAndTheWindowFollows) {
         EXPECT_TRUE(d->edt[7]->styleSheet().contains("0,128,0"));
         d->setpages->setCurrentIndex(6);
         QTest::mouseClick(d->ch[17], Qt::LeftButton, {}, QPoint(4, d->ch[17]->height() / 2));
+        QTest::mouseClick(d->ch[19], Qt::LeftButton, {}, QPoint(4, d->ch[19]->height() / 2));
         d->setpages->setCurrentIndex(7);
         d->TntRichEdit1->setFocus();
         QTest::keyClicks(d->TntRichEdit1, "Kim Ltd");
@@ -119,6 +120,16 @@ TEST_F(SettingsDialog, FieldsOnSeveralPagesReachTheFileAndTheWindowFollows) {
     EXPECT_TRUE(w->messagesPage->allowadminmes->isChecked());
     EXPECT_FALSE(w->reportsPage->labelchk->isChecked());
     EXPECT_EQ(labels.count(), 1);
+    const bool boxes[] = {w->messagesPage->allowadminmes->isChecked(),
+                          w->messagesPage->checkadminmes->isChecked(),
+                          w->messagesPage->newmessage->isChecked(),
+                          w->reportsPage->labelchk->isChecked(),
+                          w->reportsPage->legendchk->isChecked(),
+                          w->reportsPage->dchk->isChecked()};
+    const bool expected[] = {true, false, false, false, true, true};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(boxes[i], expected[i]) << "box " << i;
+    EXPECT_EQ(stored("Flex3D"), "1");
     EXPECT_EQ(allow.count(), 1);
     EXPECT_FALSE(w->findChild<QAction *>(QStringLiteral("NetworkMode1"))->isEnabled());
     const auto note = rtf::read(folder.read("signature.rtf"));
