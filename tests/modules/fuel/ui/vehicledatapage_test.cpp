@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "base/messagetable.h"
+#include "base/settingsini.h"
 #include "fuelwindowtest.h"
 #include "grid/ui/gridview.h"
 #include "modules/fuel/ui/vehicledatapage.h"
@@ -123,4 +124,20 @@ TEST_F(VehicleDataPageTest, ItemsAreAddedThroughTheInputLineDraggedEditedAndDele
     ASSERT_EQ(items.rows(), 1);
     EXPECT_EQ(items.cell(0, 0), "Colour");
     EXPECT_EQ(prompts.texts().last(), mes(1));
+    EXPECT_TRUE(ws().changed());
+    // With AutoSave the delete is saved at once.
+    settingsIni().writeBool(Key::AutoSave, true);
+    table->setCurrentIndex(items.index(0, 0));
+    prompts.answer(Prompter::Yes);
+    del->trigger();
+    EXPECT_EQ(items.rows(), 0);
+    EXPECT_FALSE(ws().changed());
+}
+
+TEST_F(VehicleDataPageTest, TheDisabledVehicleButtonShowsItsHint) {
+    auto *disabled = child<QToolButton>("disabledbtn");
+    disabled->show();
+    click("disabledbtn");
+    EXPECT_EQ(prompts.texts().last(), "Disabled Vehicle is in use !! Check vehicle settings in "
+                                      "the Comparison module.");
 }
