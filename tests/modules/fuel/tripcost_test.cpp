@@ -4,6 +4,7 @@
 
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
+#include "fuelhistory.h"
 #include "grid/gridmodel.h"
 #include "testsupport.h"
 #include "vehicle/fuelcolumns.h"
@@ -89,12 +90,6 @@ TEST_F(TripCostTest, FootersComeFromTheFuelGrid) {
     // An empty fuel grid covers no distance.
     EXPECT_EQ(failure([&] { tripCost("1", "2", fuelFooterTexts(fuel), "1"); }),
               "EInvalidOp: Invalid floating point operation");
-    const char *rows[][3] = {{"10000", "12500", "600"}, {"12500", "15000", "400"}};
-    for (const auto &r : rows) {
-        const int row = fuel.addRow();
-        fuel.setCell(row, FuelCol::LastOdometer, r[0]);
-        fuel.setCell(row, FuelCol::Odometer, r[1]);
-        fuel.setCell(row, FuelCol::TotalPrice, r[2]);
-    }
+    addFuelHistory(fuel);
     EXPECT_EQ(tripCost("12000", "12100", fuelFooterTexts(fuel), "1"), "20.0");
 }

@@ -9,12 +9,14 @@
 #include "modules/fuel/ui/fuelcommands.h"
 #include "modules/fuel/ui/fuelpage.h"
 #include "modules/fuel/ui/picturespage.h"
+#include "modules/fuel/ui/tripdrivercommands.h"
 #include "modules/fuel/ui/vehicledatapage.h"
 #include "storage/vehiclefilecommands.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
 
 void setUpFuelModule(const ModuleContext &ctx) {
+    setUpTripsAndDrivers(ctx);
     QMainWindow &w = ctx.window;
     setUpFuelCommands(ctx);
     if (auto *fuelPage = w.findChild<FuelPage *>())

@@ -1,0 +1,53 @@
+#pragma once
+// What the record dialogs share: a fixed-size modal window with a close box
+// only (closing it is Cancel), "OK" and "Cancel", the red "* mandatory
+// fields!" note and the hidden `editornot` box (ticked: OK rewrites the
+// grid's selected row; cleared: OK appends a row). Their handlers run in the
+// handler wrapper under "<form>.<handler>".
+#include <QDialog>
+#include <functional>
+#include <initializer_list>
+
+class GridModel;
+class QAbstractButton;
+class QBoxLayout;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+class RecordDialog : public QDialog {
+    Q_OBJECT
+public:
+    RecordDialog(const QString &name, const QString &caption, QWidget *parent = nullptr);
+
+    std::function<int()> selectedRow; // the grid's selected row, -1 when none
+    std::function<void()> pressSave;  // the main window's save button
+
+    QPushButton *okbtn;
+    QPushButton *cancelbtn;
+    QLabel *mandatorylbl;
+    QCheckBox *editornot;
+
+    void cancelbtnClick() { reject(); }
+
+protected:
+    // Runs `body` in the wrapper under "<form>.<handler>".
+    void handle(const char *handler, const std::function<void()> &body);
+    // A click on `b` runs `body` as the handler `handler`.
+    void onClick(QAbstractButton *b, const char *handler, std::function<void()> body);
+    // The row OK writes: the selected one when editing (-1 when it is gone),
+    // else a new row at the end.
+    int targetRow(GridModel &grid) const;
+    // Presses the save button when [Settings] AutoSave is on.
+    void saveWhenAutoSave() const;
+    // The caption of a mandatory field: red and bold.
+    QLabel *mandatoryCaption(const QString &text, QWidget *parent);
+    // The note, the extra buttons and OK and Cancel, for the bottom of the form.
+    QBoxLayout *buttonRow(std::initializer_list<QWidget *> extra = {});
+    static void setTabChain(std::initializer_list<QWidget *> widgets);
+
+    template <typename W> W *named(W *w, const char *name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    }
+};
