@@ -32,6 +32,7 @@
 #include "modules/fuel/ui/tripfrm.h"
 #include "storage/driverdatabase.h"
 #include "storage/gridtextfile.h"
+#include "storage/ui/addlistfrm.h"
 #include "storage/valuelist.h"
 #include "testsupport.h"
 #include "vehicle/drivercolumns.h"
@@ -132,6 +133,12 @@ protected:
     }
 };
 
+// With FQ_SCREENSHOT_DIR set, keeps a picture of `w` there for a look.
+void screenshot(QWidget *w, const char *name) {
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
+        w->grab().save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 QString dateText(const QDate &d) {
     return formatSettings().formatDate(d);
 }
@@ -203,6 +210,7 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteATripThroughTheDialog) {
         EXPECT_EQ(d.driver->currentText(), "Anna");
         EXPECT_EQ(d.comment->toPlainText(), "two\nlines");
         EXPECT_EQ(d.distance->text(), "-10");
+        screenshot(&d, "tripfrm");
         type(d.odometerto, "130");
         type(d.destination, "Zadar");
         d.okbtn->click();
@@ -211,6 +219,7 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteATripThroughTheDialog) {
     EXPECT_EQ(trips().cell(0, TripCol::Destination), "Zadar");
     EXPECT_EQ(trips().cell(0, TripCol::Distance), "30");
 
+    screenshot(w.get(), "trippage");
     // Cancel writes nothing.
     clickCell(Module::Trips, 1, TripCol::TripName);
     withDialog<Ttripfrm>(button(Module::Trips, "edittripbtn"), [&](Ttripfrm &d) {
@@ -356,6 +365,7 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteADriverThroughTheDialog) {
         EXPECT_FALSE(d.dateOfBirth.box->isChecked());
         EXPECT_FALSE(d.dateOfBirth.picker->isEnabled());
         EXPECT_EQ(d.dateOfBirth.picker->date(), today);
+        screenshot(&d, "driverfrm");
         d.dateOfBirth.box->click();
         d.dateOfBirth.picker->setDate(QDate(1980, 2, 29));
         type(d.drivername, "Ivan");
@@ -411,8 +421,11 @@ TEST_F(TripsAndDrivers, DriverRowsTakeTheReminderColourOfTheirDocumentExpiration
         {QString(), QColor()},
         {"2026/06/10", QColor()}, // another date format: left alone
     };
-    for (const auto &r : rows)
-        drivers().setCell(drivers().addRow(), DriverCol::DocumentExpiration, r.expiry);
+    for (const auto &r : rows) {
+        const int row = drivers().addRow();
+        drivers().setCell(row, DriverCol::Name, QStringLiteral("Driver %1").arg(row + 1));
+        drivers().setCell(row, DriverCol::DocumentExpiration, r.expiry);
+    }
     GridView *v = page(Module::Drivers)->gridView();
     auto *colours = v->findChild<DriverRowColours *>();
     ASSERT_NE(colours, nullptr);
@@ -421,8 +434,7 @@ TEST_F(TripsAndDrivers, DriverRowsTakeTheReminderColourOfTheirDocumentExpiration
         for (int c : {int(DriverCol::Name), int(DriverCol::Comment)})
             EXPECT_EQ(v->cellFormat(r, c).text, rows[r].colour) << "row " << r << " col " << c;
     showPage(Module::Drivers);
-    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(dir + "/driverpage.png");
+    screenshot(w.get(), "driverpage");
 }
 
 TEST_F(TripsAndDrivers, ThePopupNamesTheSelectedDriverTheVehiclesDefault) {
@@ -461,4 +473,32 @@ TEST_F(TripsAndDrivers, ThePopupNamesTheSelectedDriverTheVehiclesDefault) {
     EXPECT_EQ(IniFile(folder.file("Golf.ini")).readString("VehicleData", "DefaultDriver", {}),
               QString::fromUtf8("Béla Kovács"));
     EXPECT_TRUE(ws().changed());
+}
+
+TEST_F(TripsAndDrivers, AddItemsAddsATripTypeAndKeepsTheTypedTexts) {
+    openVehicle();
+    showPage(Module::Trips);
+    withDialog<Ttripfrm>(button(Module::Trips, "addtripbtn"), [&](Ttripfrm &d) {
+        d.triptype->setEditText("typed");
+        d.driver->setEditText("someone");
+        bool added = false;
+        QTimer::singleShot(0, [&] {
+            auto *a = qobject_cast<Taddlistfrm *>(QApplication::activeModalWidget());
+            if (!a)
+                return;
+            a->group->setCurrentIndex(
+                a->group->findText(ValueList::groupNames().at(ValueListGroup::TripType)));
+            a->texten->setText("Commute");
+            a->okbtn->click();
+            added = true;
+        });
+        d.addnamebtn->click();
+        EXPECT_TRUE(added);
+        EXPECT_EQ(d.triptype->findText("Commute"), 0);
+        EXPECT_EQ(d.triptype->currentText(), "typed");
+        EXPECT_EQ(d.driver->currentText(), "someone");
+        d.cancelbtn->click();
+    });
+    EXPECT_TRUE(folder.exists("listdata.dat"));
+    EXPECT_EQ(trips().rows(), 0);
 }
