@@ -228,6 +228,12 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteATripThroughTheDialog) {
     });
     EXPECT_EQ(trips().cell(1, TripCol::TripName), "Second");
 
+    // A stored date of another format stops the edit before the dialog shows.
+    trips().setCell(1, TripCol::DateTo, "2026/05/03");
+    button(Module::Trips, "edittripbtn")->click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(prompts.texts().last(), "EConvertError: '2026/05/03' is not a valid date and time");
+
     // Delete asks first; No keeps the row, Yes removes it.
     prompts.answer(Prompter::No).answer(Prompter::Yes);
     button(Module::Trips, "deletetripbtn")->click();
