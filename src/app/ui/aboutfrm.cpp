@@ -8,11 +8,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/outsidepages.h"
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
-#include "app/outsidepages.h"
 #include "base/prompter.h"
-#include "app/ui/languagemanager.h"
+#include "grid/ui/languagemanager.h"
 
 namespace {
 const QString form = QStringLiteral("aboutfrm.");

@@ -30,7 +30,6 @@
 #include <algorithm>
 
 #include "app/lastfile.h"
-#include "app/ui/languagemanager.h"
 #include "app/ui/logpage.h"
 #include "app/ui/shellcommands.h"
 #include "base/applogs.h"
@@ -46,6 +45,7 @@
 #include "flexreport/ui/flexreportmodule.h"
 #include "grid/gridlayout.h"
 #include "grid/ui/gridview.h"
+#include "grid/ui/languagemanager.h"
 #include "grid/ui/modulepage.h"
 #include "modules/fuel/ui/driverpage.h"
 #include "modules/fuel/ui/fuelmodule.h"

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "app/passwordhash.h"
 #include "base/handlertrace.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
-#include "app/passwordhash.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
-#include "app/ui/languagemanager.h"
+#include "grid/ui/languagemanager.h"
 #include "grid/ui/modulepage.h"
 
 namespace {
@@ -54,8 +54,7 @@ QLineEdit *passwordEdit(QWidget *parent, const char *name) {
 
 // Both dialogs: the header, the fields `fill` adds and OK and Cancel, in a
 // window of fixed size.
-template <class Dialog>
-void buildFrame(Dialog *d, const std::function<void(QFormLayout *)> &fill) {
+template <class Dialog> void buildFrame(Dialog *d, const std::function<void(QFormLayout *)> &fill) {
     d->setModal(true);
     auto *layout = new QVBoxLayout(d);
     layout->setContentsMargins(0, 0, 0, 8);

@@ -24,15 +24,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/outsidepages.h"
+#include "app/signaturertf.h"
+#include "app/ui/mainfrm.h"
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
-#include "app/outsidepages.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
-#include "app/signaturertf.h"
 #include "base/textcodec.h"
-#include "app/ui/languagemanager.h"
-#include "app/ui/mainfrm.h"
+#include "grid/ui/languagemanager.h"
 #include "modules/fuel/ui/fuelpage.h"
 #include "online/ui/messagespage.h"
 #include "platform/platform.h"
@@ -283,8 +283,8 @@ QWidget *Tsetfrm::generalTwoPage() {
                                (i / 5) * 2);
         localLayout->addWidget(ds[size_t(i)], i % 5, (i / 5) * 2 + 1);
     }
-    auto *warning = new QLabel(QStringLiteral("Attention! Wrong setting can cause serious failure!"),
-                               local);
+    auto *warning =
+        new QLabel(QStringLiteral("Attention! Wrong setting can cause serious failure!"), local);
     warning->setObjectName(QStringLiteral("localwarning"));
     warning->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
     localLayout->addWidget(warning, 5, 0, 1, 4);
@@ -379,11 +379,11 @@ QWidget *Tsetfrm::healthPage() {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("healthpage"));
     auto *outer = new QVBoxLayout(page);
-    auto *text = new QLabel(QStringLiteral(
-                                "Health Index is calculated from 5 different factors, listed below. "
-                                "Here you can set the distribution of the factors in the total "
-                                "index number."),
-                            page);
+    auto *text = new QLabel(
+        QStringLiteral("Health Index is calculated from 5 different factors, listed below. "
+                       "Here you can set the distribution of the factors in the total "
+                       "index number."),
+        page);
     text->setObjectName(QStringLiteral("healthlabel"));
     text->setWordWrap(true);
     outer->addWidget(text);
@@ -457,11 +457,11 @@ QWidget *Tsetfrm::applicationPage() {
     tools->setSpacing(2);
     static const struct {
         const char *text, *hint;
-    } buttons[14] = {{"I", "Italic"},        {"B", "Bold"},          {"BI", "Bold italic"},
-                     {"I", "Plain"},         {"A", "Underline"},     {"A", "Strike out"},
-                     {"A+", "Larger"},       {"A-", "Smaller"},      {"Black", "Black"},
-                     {"Blue", "Blue"},       {"Red", "Red"},         {"Green", "Green"},
-                     {"Yellow", "Yellow"},   {"Gray", "Gray"}};
+    } buttons[14] = {{"I", "Italic"},      {"B", "Bold"},      {"BI", "Bold italic"},
+                     {"I", "Plain"},       {"A", "Underline"}, {"A", "Strike out"},
+                     {"A+", "Larger"},     {"A-", "Smaller"},  {"Black", "Black"},
+                     {"Blue", "Blue"},     {"Red", "Red"},     {"Green", "Green"},
+                     {"Yellow", "Yellow"}, {"Gray", "Gray"}};
     for (int i = 0; i < 14; ++i) {
         auto *b = new QToolButton(address);
         b->setObjectName(QStringLiteral("TntButton%1").arg(i + 1));
@@ -690,9 +690,9 @@ void Tsetfrm::formatSelection(int button) {
         QTextCharFormat f;
         const QTextCharFormat current = TntRichEdit1->textCursor().charFormat();
         const double size = current.fontPointSize() > 0 ? current.fontPointSize()
-                                                         : TntRichEdit1->font().pointSizeF();
-        static const QRgb colours[6] = {qRgb(0, 0, 0),     qRgb(0, 0, 255),  qRgb(255, 0, 0),
-                                        qRgb(0, 128, 0),   qRgb(255, 255, 0), qRgb(128, 128, 128)};
+                                                        : TntRichEdit1->font().pointSizeF();
+        static const QRgb colours[6] = {qRgb(0, 0, 0),   qRgb(0, 0, 255),   qRgb(255, 0, 0),
+                                        qRgb(0, 128, 0), qRgb(255, 255, 0), qRgb(128, 128, 128)};
         switch (button) {
         case 0:
             f.setFontItalic(true);

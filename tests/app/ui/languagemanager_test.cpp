@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/ui/languagemanager.h"
 #include "app/ui/mainfrm.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
+#include "grid/ui/languagemanager.h"
 #include "testsupport.h"
 
 namespace {

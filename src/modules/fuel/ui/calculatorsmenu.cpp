@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "base/handlertrace.h"
+#include "grid/ui/languagemanager.h"
 #include "modules/fuel/ui/accuracyfrm.h"
 #include "modules/fuel/ui/calcfrm.h"
 #include "modules/fuel/ui/consumptionfrm.h"
@@ -21,6 +22,10 @@ CalculatorWindows setupCalculators(QMainWindow &window, Workspace &workspace, Fu
                         new Testimationfrm(workspace, &window),
                         new Tcalcfrm(&window),
                         new Taccuracyfrm(&window)};
+    for (QWidget *form :
+         std::initializer_list<QWidget *>{w.convertfrm, w.requiredfuelfrm, w.consumptionfrm,
+                                          w.estimationfrm, w.calcfrm, w.accuracyfrm})
+        lngManager().registerForm(form);
 
     QMenuBar *bar = window.menuBar();
     auto *menu = new QMenu(QStringLiteral("Calculators and Converters"), bar);

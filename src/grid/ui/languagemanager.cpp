@@ -1,4 +1,4 @@
-#include "app/ui/languagemanager.h"
+#include "grid/ui/languagemanager.h"
 
 #include <QAbstractButton>
 #include <QAction>
