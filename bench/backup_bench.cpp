@@ -14,6 +14,7 @@
 #include <memory>
 #include <zip.h>
 
+#include "benchsmoke.h"
 #include "benchvehicle.h"
 #include "platform/platform.h"
 #include "storage/backup.h"
@@ -75,7 +76,9 @@ void BM_Backup(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * f.bytes);
     state.SetComplexityN(f.bytes);
 }
-BENCHMARK(BM_Backup)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+void scales(benchmark::internal::Benchmark *b) { addSizes(b, {2500, 5000, 10000}); }
+
+BENCHMARK(BM_Backup)->Apply(scales)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_DeflateAlone(benchmark::State &state) {
     Fixture f(int(state.range(0)));
@@ -85,9 +88,7 @@ void BM_DeflateAlone(benchmark::State &state) {
     state.SetComplexityN(f.bytes);
 }
 BENCHMARK(BM_DeflateAlone)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
+    ->Apply(scales)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
@@ -104,10 +105,10 @@ void BM_UpdateListsItems(benchmark::State &state) {
             benchmark::DoNotOptimize(list.items(g));
     state.SetComplexityN(state.range(0));
 }
+void entries(benchmark::internal::Benchmark *b) { addSizes(b, {5000, 10000, 20000}); }
+
 BENCHMARK(BM_UpdateListsItems)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
+    ->Apply(entries)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 
@@ -129,7 +130,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     runBenchmarks(argc, argv);
 
-    Fixture f(10000);
+    Fixture f(benchSmoke() ? 250 : 10000);
     const double alone = fastest([&] { deflateAlone(f); });
     const double ours = fastest([&] { backup(f); });
     std::printf("backup of %.1f MB: %.1f ms, libzip alone %.1f ms, backup_vs_deflate %.3f "

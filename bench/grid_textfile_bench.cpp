@@ -2,12 +2,13 @@
 // 1,000,000 rows, and compares loading with merely decoding the same file's
 // UTF-16 into a QString. Reports per run: rows, file bytes, the load/decode
 // speed ratio and the loaded grid's memory as a multiple of the file size.
+#include "benchdata.h"
+#include "benchsmoke.h"
 #include "grid/gridmodel.h"
 #include "storage/gridtextfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -32,46 +33,6 @@ QVector<GridColumn> fuelColumns() {
         cols[i].kind = kinds[i];
     }
     return cols;
-}
-
-void fillFuelRows(GridModel &g, int rows) {
-    QRandomGenerator rng(7);
-    double odo = 10000;
-    const QStringList fuels = {"Diesel", "Petrol 95", "E10", "LPG"};
-    const QStringList stations = {"Aral", "Shell Hauptstraße", "Total", "Esso", ""};
-    QStringList cells(20);
-    QVector<QStringView> views(20);
-    GridRowBuilder builder(g);
-    for (int r = 0; r < rows; ++r) {
-        const double dist = 300 + rng.bounded(500);
-        const double qty = 20 + rng.bounded(40.0);
-        const double unit = 1.3 + rng.bounded(0.6);
-        cells[0] = QDate(2000, 1, 1).addDays(r % 9000).toString("dd.MM.yyyy");
-        cells[1] = QString::number(odo, 'f', 0);
-        odo += dist;
-        cells[2] = QString::number(odo, 'f', 0);
-        cells[3] = QString::number(dist, 'f', 0);
-        cells[4] = QString::number(qty, 'f', 2);
-        cells[5] = QString::number(unit, 'f', 3);
-        cells[6] = QString::number(qty * unit, 'f', 2);
-        cells[7] = fuels[rng.bounded(fuels.size())];
-        cells[8] = rng.bounded(4) ? "True" : "False";
-        cells[9] = stations[rng.bounded(stations.size())];
-        cells[10] = rng.bounded(3) ? QString::number(qty / dist * 100, 'f', 1) : QString();
-        cells[11] = QString();
-        cells[12] =
-            rng.bounded(10) ? QString() : QStringLiteral("Reifen geprüft; Öl ok\r\nnächstes Mal");
-        cells[13] = QString();
-        cells[14] = QString();
-        cells[15] = QString::number(rng.bounded(3));
-        cells[16] = "Summer";
-        cells[17] = "Normal";
-        cells[18] = "False";
-        cells[19] = QString();
-        for (int c = 0; c < 20; ++c)
-            views[c] = cells[c];
-        builder.appendRow(views.data(), 20);
-    }
 }
 
 struct Fixture {
@@ -204,10 +165,13 @@ void BM_SortByOdometer(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_DecodeUtf16)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByOdometer)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void fileSizes(benchmark::internal::Benchmark *b) { addSizes(b, {1000, 100000, 1000000}); }
+void sortSizes(benchmark::internal::Benchmark *b) { addSizes(b, {1000, 100000}); }
+
+BENCHMARK(BM_DecodeUtf16)->Apply(fileSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Apply(fileSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Apply(fileSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByOdometer)->Apply(sortSizes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     // Keep freed heap in the process, so that every size is timed with the

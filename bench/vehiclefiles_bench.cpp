@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "benchsmoke.h"
 #include "benchvehicle.h"
 #include "platform/platform.h"
 #include "storage/vehiclefiles.h"
@@ -40,7 +41,9 @@ void BM_OpenVehicle(benchmark::State &state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_OpenVehicle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+void scales(benchmark::internal::Benchmark *b) { addSizes(b, {1000, 10000}); }
+
+BENCHMARK(BM_OpenVehicle)->Apply(scales)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_SaveVehicle(benchmark::State &state) {
     Fixture f(int(state.range(0)));
@@ -51,7 +54,7 @@ void BM_SaveVehicle(benchmark::State &state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SaveVehicle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SaveVehicle)->Apply(scales)->Unit(benchmark::kMillisecond)->Complexity();
 } // namespace
 
 int main(int argc, char **argv) {

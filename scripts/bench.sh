@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark, or those whose name matches the first argument.
-set -euo pipefail
+# Builds and runs every benchmark, or those whose name matches the first
+# argument. Every benchmark runs to its end; the script fails when any of
+# them failed, and names them.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+scripts/build.sh || exit 1
 BUILD_DIR="${FQ_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
+failed=()
 for b in "$BUILD_DIR"/bench/*_bench; do
   [ -x "$b" ] || continue
   [ -z "${1:-}" ] || [[ "$(basename "$b")" == *"$1"* ]] || continue
   echo "== $(basename "$b")"
-  "$b"
+  "$b" || failed+=("$(basename "$b") (exit $?)")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Benchmarks that failed: ${failed[*]}" >&2
+  exit 1
+fi

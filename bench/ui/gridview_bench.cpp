@@ -1,5 +1,6 @@
 // The grid view over 100,000 rows: a reload, scrolling a page and a header
 // click must each stay well under the time a user notices.
+#include "benchsmoke.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 
@@ -8,10 +9,11 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
-constexpr int kRows = 100000;
+int rowCount() { return benchSmoke() ? 1000 : 100000; }
 
 QVector<GridColumn> columns() {
     QVector<GridColumn> cols(20);
@@ -28,7 +30,7 @@ void fill(GridModel &g) {
     GridRowBuilder b(g);
     QStringList cells(20);
     QVector<QStringView> views(20);
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0, rows = rowCount(); r < rows; ++r) {
         for (int c = 0; c < 20; ++c) {
             cells[c] = c == 8 ? QStringLiteral("True") : QString::number((r * 7919 + c) % 100000);
             views[c] = cells[c];
@@ -53,9 +55,14 @@ struct Window {
     void repaint() { view.table()->viewport()->repaint(); }
 };
 
+// Made at first use and destroyed in main() while the application still
+// exists: a window must not outlive it.
+std::unique_ptr<Window> theWindow;
+
 Window &window() {
-    static Window w;
-    return w;
+    if (!theWindow)
+        theWindow = std::make_unique<Window>();
+    return *theWindow;
 }
 
 void BM_ScrollPage(benchmark::State &state) {
@@ -117,5 +124,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theWindow.reset();
     return 0;
 }

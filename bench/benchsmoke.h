@@ -1,0 +1,22 @@
+#pragma once
+// The smoke run of the benchmarks (FQ_BENCH_SMOKE set, as the test command
+// runs them): every benchmark once, at its smallest size only, so that a
+// crash or an exception in a benchmark fails the tests within seconds.
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+
+inline bool benchSmoke() {
+    static const bool smoke = std::getenv("FQ_BENCH_SMOKE") != nullptr;
+    return smoke;
+}
+
+// Adds the sizes in order; the smoke run keeps the first.
+inline void addSizes(benchmark::internal::Benchmark *b, std::initializer_list<int64_t> sizes) {
+    for (int64_t n : sizes) {
+        b->Arg(n);
+        if (benchSmoke())
+            break;
+    }
+}

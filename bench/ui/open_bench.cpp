@@ -1,0 +1,389 @@
+// Opening and saving a large vehicle the way the program does it, each in a
+// fresh process, beside the yardsticks measured on the same files in the
+// same run:
+//   read   reading every file of the vehicle into one buffer and decoding its
+//          UTF-16 into a QString (all kept until the end, as an open keeps
+//          its grids)
+//   open   a fresh Workspace opening the vehicle through the file commands
+//   save   saving it again, against writing the same bytes with plain
+//          write() calls (both synced)
+//   window the main window started on the vehicle as its last used file,
+//          from creation until idle (the time after the splash)
+// A vehicle holds N refuellings and 10,000 rows in every other module.
+//
+//   open_bench [--runs R] [--folder F] [N ...]
+// (default: 3 runs of 100000 and 1000000, in a temporary folder; a folder
+// given keeps the vehicles for the next call)
+//
+// Every figure is printed as min / median / max of the runs, with its goal.
+#include "benchdata.h"
+#include "benchsmoke.h"
+#include "benchvehicle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include "app/ui/mainfrm.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
+#include "platform/platform.h"
+#include "storage/driverdatabase.h"
+#include "storage/vehiclefiles.h"
+#include "vehicle/workspace.h"
+
+namespace {
+
+constexpr int kOtherRows = 10000;
+
+// A kB figure of /proc/self/status, in bytes.
+qint64 statusBytes(const char *key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() *
+                   1024;
+    return 0;
+}
+
+// The files an open reads: every module file there is, and the drivers.
+QStringList vehicleFiles(const QString &fuelFile) {
+    const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
+    QStringList files;
+    for (Module m : VehicleModules) {
+        const QString f = m == Module::Drivers ? DriverDatabase::path() : set.moduleFile(m);
+        if (QFileInfo::exists(f))
+            files << f;
+    }
+    return files;
+}
+
+qint64 totalSize(const QStringList &files) {
+    qint64 n = 0;
+    for (const QString &f : files)
+        n += QFileInfo(f).size();
+    return n;
+}
+
+// ------------------------------------------------------------ the children
+// Each prints one line: the milliseconds, the peak resident memory and the
+// resident memory before the timed part; the save also the plain writes.
+
+void printResult(double ms, qint64 before, double extraMs = -1) {
+    std::printf("%.3f %lld %lld %.3f\n", ms, qint64(statusBytes("VmHWM:")), before, extraMs);
+}
+
+double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+int childRead(const QString &fuelFile) {
+    const QStringList files = vehicleFiles(fuelFile);
+    const qint64 before = statusBytes("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    std::vector<QString> texts;
+    for (const QString &path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return 1;
+        QByteArray bytes(f.size(), Qt::Uninitialized);
+        if (f.read(bytes.data(), bytes.size()) != bytes.size())
+            return 1;
+        QString text(bytes.size() / 2, Qt::Uninitialized);
+        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        const QChar *end = decoder.appendToBuffer(text.data(), bytes);
+        text.truncate(end - text.constData());
+        texts.push_back(std::move(text));
+    }
+    printResult(msSince(t), before);
+    return 0;
+}
+
+struct OpenVehicle {
+    FixedPrompter prompts;
+    Workspace ws;
+    std::unique_ptr<VehicleFiles> files;
+    explicit OpenVehicle(const QString &fuelFile) {
+        setPrompter(&prompts);
+        prompts.file = fuelFile;
+        files = std::make_unique<VehicleFiles>(ws);
+    }
+    ~OpenVehicle() {
+        files->releaseLock(); // the next run finds the vehicle free
+        setPrompter(nullptr);
+    }
+};
+
+int childOpen(const QString &fuelFile) {
+    OpenVehicle v(fuelFile);
+    const qint64 before = statusBytes("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    if (!v.files->openFile())
+        return 1;
+    printResult(msSince(t), before);
+    return 0;
+}
+
+// Writes the bytes to a new file and syncs it, as a save does.
+bool plainWrite(const QString &path, const QByteArray &bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                    ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+int childSave(const QString &fuelFile) {
+    OpenVehicle v(fuelFile);
+    if (!v.files->openFile())
+        return 1;
+    QStringList written;
+    const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
+    for (Module m : VehicleModules)
+        if (m != Module::Drivers)
+            written << set.moduleFile(m);
+    std::vector<QByteArray> bytes;
+    for (const QString &f : written) {
+        QFile file(f);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        bytes.push_back(file.readAll());
+    }
+    const qint64 before = statusBytes("VmRSS:");
+    v.ws.setChanged(true);
+    QElapsedTimer t;
+    t.start();
+    if (!v.files->save())
+        return 1;
+    const double save = msSince(t);
+    t.restart();
+    for (qsizetype i = 0; i < written.size(); ++i)
+        if (!plainWrite(written[i] + QStringLiteral(".plain"), bytes[size_t(i)]))
+            return 1;
+    const double plain = msSince(t);
+    for (const QString &f : written)
+        QFile::remove(f + QStringLiteral(".plain"));
+    printResult(save, before, plain);
+    return 0;
+}
+
+int childWindow(const QString &fuelFile) {
+    // The window shows its questions in message boxes: one here means the
+    // start-up did not go as measured, so the run fails instead of waiting.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            const auto *box = qobject_cast<QMessageBox *>(w);
+            std::fprintf(stderr, "The start-up asked: %s\n",
+                         qPrintable(box ? box->text() : w->windowTitle()));
+            std::_Exit(1);
+        }
+    });
+    watch.start(100);
+    settingsIni().writeBool(Key::OpenLastUsedFile, true);
+    settingsIni().writeString(Key::OpenLastUsedFileName, fuelFile);
+    const qint64 before = statusBytes("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    {
+        Tmainfrm w;
+        w.show();
+        QApplication::processEvents();
+        printResult(msSince(t), before);
+        w.close(); // frees the vehicle for the next run
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------ the parent
+
+// A program folder holding one vehicle, "Big", saved by the program itself.
+QString makeVehicle(const QString &folder, int refuellings, int otherRows) {
+    platform::setProgramFolder(folder);
+    FixedPrompter prompts;
+    setPrompter(&prompts);
+    {
+        Workspace ws;
+        VehicleFiles files(ws);
+        for (Module m : VehicleModules) {
+            GridModel &g = ws.grid(m);
+            if (m == Module::Fuel)
+                fillFuelRows(g, refuellings);
+            else
+                fillRowsByKind(g, otherRows);
+        }
+        prompts.file = folder + QStringLiteral("/Big");
+        files.save();
+        files.releaseLock();
+    }
+    setPrompter(nullptr);
+    platform::setProgramFolder({});
+    return folder + QStringLiteral("/Big.fqf");
+}
+
+struct Sample {
+    double ms = 0, extraMs = 0;
+    qint64 peak = 0, before = 0;
+};
+
+std::optional<Sample> runChild(const QString &mode, const QString &folder, const QString &fuel) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, folder, fuel});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "The %s run failed (exit %d)\n", qPrintable(mode), p.exitCode());
+        return std::nullopt;
+    }
+    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() < 4)
+        return std::nullopt;
+    return Sample{f[0].toDouble(), f[3].toDouble(), f[1].toLongLong(), f[2].toLongLong()};
+}
+
+// min / median / max of a figure over the runs.
+struct Spread {
+    double min, median, max;
+};
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+void printRow(const char *what, const std::vector<double> &values, const char *goal,
+              const char *format = "%10.2f") {
+    const Spread s = spread(values);
+    std::printf("  %-34s", what);
+    std::printf(format, s.min);
+    std::printf(format, s.median);
+    std::printf(format, s.max);
+    std::printf("   %s\n", goal);
+}
+
+int parent(QStringList args) {
+    int runs = benchSmoke() ? 1 : 3;
+    QString kept;
+    std::vector<int> sizes;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QStringLiteral("--folder") && i + 1 < args.size())
+            kept = args[++i];
+        else if (args[i].toInt() > 0)
+            sizes.push_back(args[i].toInt());
+    }
+    if (sizes.empty())
+        sizes = benchSmoke() ? std::vector<int>{1000} : std::vector<int>{100000, 1000000};
+    const int otherRows = benchSmoke() ? 100 : kOtherRows;
+
+    QTemporaryDir temporary;
+    const QDir dir(kept.isEmpty() ? temporary.path() : kept);
+    std::printf("Opening and saving a vehicle, each in a fresh process; %d runs, min / median / "
+                "max\n",
+                runs);
+    for (int size : sizes) {
+        const QString folder = dir.absoluteFilePath(QString::number(size));
+        QDir().mkpath(folder);
+        QString fuel = folder + QStringLiteral("/Big.fqf");
+        if (!QFileInfo::exists(fuel))
+            fuel = makeVehicle(folder, size, otherRows);
+        platform::setProgramFolder(folder);
+        const qint64 bytes = totalSize(vehicleFiles(fuel));
+        platform::setProgramFolder({});
+        const double mib = double(bytes) / (1024 * 1024);
+
+        std::map<QString, std::vector<Sample>> samples;
+        // The kinds alternate within a run, so that each meets the same load
+        // of the machine.
+        for (int r = 0; r < runs; ++r)
+            for (const char *mode : {"read", "open", "save", "window"}) {
+                const auto s = runChild(QString::fromLatin1(mode), folder, fuel);
+                if (!s)
+                    return 1;
+                samples[QString::fromLatin1(mode)].push_back(*s);
+            }
+        auto column = [&](const char *mode, auto f) {
+            std::vector<double> v;
+            for (const Sample &s : samples[QString::fromLatin1(mode)])
+                v.push_back(f(s));
+            return v;
+        };
+        auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) {
+            std::vector<double> v;
+            for (size_t i = 0; i < a.size(); ++i)
+                v.push_back(a[i] / b[i]);
+            return v;
+        };
+        const auto ms = [](const Sample &s) { return s.ms; };
+        const auto peakMiB = [](const Sample &s) { return double(s.peak) / (1024 * 1024); };
+        const auto read = column("read", ms);
+        const auto open = column("open", ms);
+        const auto save = column("save", ms);
+        const auto plain = column("save", [](const Sample &s) { return s.extraMs; });
+        const auto window = column("window", ms);
+        const bool big = size >= 1000000;
+
+        std::printf("\n%d refuellings, %d rows in each other module: %.1f MiB in %lld bytes\n",
+                    size, otherRows, mib, bytes);
+        std::printf("  %-34s%10s%10s%10s   %s\n", "", "min", "median", "max", "goal");
+        printRow("read + decode, ms", read, "");
+        printRow("open, ms", open, "");
+        printRow("open / (read + decode)", ratio(open, read),
+                 big ? "at most 1.5" : "at most 2");
+        printRow("peak memory of the open, MiB", column("open", peakMiB), "");
+        printRow("  over the files' size",
+                 column("open", [&](const Sample &s) { return double(s.peak) / double(bytes); }),
+                 big ? "at most 1.8" : "");
+        printRow("  above the memory before, over size", column("open", [&](const Sample &s) {
+                     return double(s.peak - s.before) / double(bytes);
+                 }),
+                 "");
+        printRow("peak memory of read + decode, MiB", column("read", peakMiB), "");
+        printRow("save, ms", save, "");
+        printRow("plain write of its bytes, ms", plain, "");
+        printRow("save speed / plain write speed", ratio(plain, save), "at least 0.7");
+        printRow("window start-up to idle, ms", window, big ? "at most 600" : "");
+        printRow("peak memory of the window, MiB", column("window", peakMiB), "");
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const bool child = argc >= 5 && qstrcmp(argv[1], "--child") == 0;
+    const bool window = child && qstrcmp(argv[2], "window") == 0;
+    if (window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(window ? new QApplication(argc, argv)
+                                                 : new QCoreApplication(argc, argv));
+    if (!child)
+        return parent(app->arguments().mid(1));
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    platform::setProgramFolder(QString::fromLocal8Bit(argv[3]));
+    const QString fuel = QString::fromLocal8Bit(argv[4]);
+    if (mode == QStringLiteral("read"))
+        return childRead(fuel);
+    if (mode == QStringLiteral("open"))
+        return childOpen(fuel);
+    if (mode == QStringLiteral("save"))
+        return childSave(fuel);
+    return childWindow(fuel);
+}

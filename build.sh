@@ -1,1 +1,0 @@
-c++ -DQT_CORE_LIB -DQT_NO_DEBUG -I/work/wt-perf/src -isystem /usr/include/x86_64-linux-gnu/qt6/QtCore -isystem /usr/include/x86_64-linux-gnu/qt6 -O2 -g -DNDEBUG -fPIC -std=c++20 -o prof prof.cpp /work/wt-perf/build/libfq_core.a /usr/lib/x86_64-linux-gnu/libbenchmark.so.1.7.1 /usr/lib/x86_64-linux-gnu/libQt6Core.so.6.4.2
