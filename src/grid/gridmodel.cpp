@@ -254,6 +254,20 @@ QStringView GridModel::cellView(int row, int col) const {
     return rowCell(rows_[size_t(row)], columns(), col);
 }
 
+QStringView GridModel::packedRow(int row, quint32 *ends) const {
+    const Row &r = rows_.at(size_t(row));
+    if (r.data.isEmpty())
+        return {};
+    const QChar *p = r.data.constData();
+    const int n = columns();
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        std::memcpy(ends, p, size_t(n) * sizeof(quint32)); // low unit first, as stored
+    else
+        for (int c = 0; c < n; ++c)
+            ends[c] = readEnd(p, c);
+    return QStringView(p + qsizetype(n) * kEndUnits, qsizetype(ends[n - 1]));
+}
+
 QString GridModel::cell(int row, int col) const {
     return cellView(row, col).toString();
 }

@@ -69,6 +69,10 @@ public:
 
     QString cell(int row, int col) const;
     QStringView cellView(int row, int col) const; // valid until the row changes
+    // The row as stored, for a writer that takes a row whole: its cells in
+    // column order with one filler unit between neighbours, cell c ending at
+    // ends[c] (`ends` has room for columns()). Empty when every cell is empty.
+    QStringView packedRow(int row, quint32 *ends) const;
     // Every write emits changed(), even when the text stays the same. Check-box
     // cells store "True" or "False".
     void setCell(int row, int col, const QString &text);

@@ -73,6 +73,14 @@ private:
     qsizetype capacity_ = 0;
 };
 
+template <size_t N> bool isWord(QStringView field, const char16_t (&word)[N]) {
+    return field.size() == qsizetype(N - 1) &&
+           std::memcmp(field.utf16(), word, (N - 1) * sizeof(char16_t)) == 0;
+}
+
+// How a check-box cell is stored and written.
+bool isStoredCheck(QStringView field) { return isWord(field, u"True") || isWord(field, u"False"); }
+
 enum class Encoding { Latin1, Utf16Le, Utf16Be };
 
 Encoding detect(const uchar *p, qsizetype n) {
@@ -387,19 +395,14 @@ private:
                 return false;
         }
         builder_.appendPacked(line, ends, count);
-        afterRow(length, count);
+        afterRow(length);
         return true;
-    }
-
-    template <size_t N> static bool isWord(QStringView field, const char16_t (&word)[N]) {
-        return field.size() == qsizetype(N - 1) &&
-               std::memcmp(field.utf16(), word, (N - 1) * sizeof(char16_t)) == 0;
     }
 
     // Whether a typed cell already reads as the state machine would leave it.
     static bool isStoredForm(CellKind kind, QStringView field) {
         if (kind == CellKind::Check)
-            return isWord(field, u"True") || isWord(field, u"False");
+            return isStoredCheck(field);
         // Integer: decimal digits as QString::number writes them, so no
         // leading zero and no "-0".
         if (field.isEmpty() || field.size() > 10)
@@ -641,19 +644,28 @@ private:
         if (!rowOpen_)
             return;
         builder_.appendPacked(text_.data(), ends_.data(), fields_);
-        afterRow(text_.size(), fields_);
+        afterRow(text_.size() - 1); // without the filler after the last field
         rowOpen_ = false;
         fields_ = 0;
         text_.clear();
         fieldStart_ = 0;
     }
 
-    void afterRow(qsizetype units, qsizetype fields) {
+    // `units`: the row's text with one unit between fields, as the line
+    // holds it without its line end.
+    void afterRow(qsizetype units) {
         ++row_;
-        unitsSeen_ += units + fields + 1;
-        // Size the row table once from the first rows and the input size.
-        if (row_ == 64 && expectedUnits_ > 0 && unitsSeen_ > 0)
-            builder_.reserve(qsizetype(double(expectedUnits_) / double(unitsSeen_) * 64 * 1.05));
+        unitsSeen_ += units + 2;
+        // The row table is sized from the input size and the rows so far,
+        // with a margin: room never used costs address space, not memory,
+        // while growing at the end would copy the whole table. Should the
+        // first rows have been long, the estimate is made again when the
+        // room runs out.
+        if ((row_ == 64 || row_ == reserved_) && expectedUnits_ > 0) {
+            const double rows = double(expectedUnits_) / double(unitsSeen_) * row_;
+            reserved_ = std::max<qsizetype>(qsizetype(rows * 1.25) + 64, qsizetype(row_) * 2);
+            builder_.reserve(reserved_);
+        }
     }
 
     GridRowBuilder builder_;
@@ -674,6 +686,7 @@ private:
     bool rowOpen_ = false;
     qsizetype unitsSeen_ = 0;
     qsizetype expectedUnits_ = 0;
+    qsizetype reserved_ = 0; // rows the table was last sized for
     qsizetype carriedScan_ = 0; // units of the carried line known to hold no line feed
     bool streaming_ = false;    // a long line is being read by the state machine
     qsizetype streamAfter_ = qsizetype(1) << 20;
@@ -751,33 +764,79 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, QChar
     }
 }
 
+// The writer's output: code units gathered in large pieces.
+using Units = std::vector<char16_t>;
+
+void appendUnits(Units &out, const char16_t *p, qsizetype n) {
+    out.insert(out.end(), p, p + n);
+}
+
+// The first unit in [p, end) the encoder must change or that makes the cell
+// quoted: the separator, a quote, a carriage return or a line feed.
+const char16_t *nextToEncode(const char16_t *p, const char16_t *end, char16_t sep) {
+#if defined(__SSE2__)
+    const __m128i vsep = _mm_set1_epi16(short(sep));
+    const __m128i vquote = _mm_set1_epi16(short(kQuote));
+    const __m128i vcr = _mm_set1_epi16(short(kCR));
+    const __m128i vlf = _mm_set1_epi16(short(kLF));
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vsep), _mm_cmpeq_epi16(v, vquote)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, vcr), _mm_cmpeq_epi16(v, vlf)));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(hit)))
+            return p + (__builtin_ctz(m) >> 1);
+    }
+#endif
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c == sep || c == kQuote || c == kCR || c == kLF)
+            return p;
+    }
+    return end;
+}
+
 // Encodes one field: quotes doubled, a line break (CR LF, CR or LF) as "|";
 // enclosed in quotes when it holds the separator or a quote. A lone LF is the
-// line break of text typed on this platform and must not be lost.
-void encodeField(std::vector<char16_t> &out, QStringView cell, char16_t sep) {
+// line break of text typed on this platform and must not be lost. One pass:
+// runs of plain units go over at once, and the opening quote is written on
+// the chance that the cell needs it and taken back when it does not.
+void encodeField(Units &out, QStringView cell, char16_t sep) {
+    const char16_t *p = cell.utf16();
+    const char16_t *const end = p + cell.size();
+    const char16_t *special = nextToEncode(p, end, sep);
+    if (special == end) {
+        appendUnits(out, p, end - p); // most cells: nothing to encode
+        return;
+    }
+    const size_t open = out.size();
+    out.push_back(kQuote);
     bool quote = false;
-    for (QChar ch : cell)
-        if (ch.unicode() == sep || ch.unicode() == kQuote) {
-            quote = true;
+    for (;;) {
+        appendUnits(out, p, special - p);
+        if (special == end)
             break;
-        }
-    if (quote)
-        out.push_back(kQuote);
-    char16_t previous = 0;
-    for (QChar ch : cell) {
-        const char16_t c = ch.unicode();
+        const char16_t c = *special;
         if (c == kQuote) {
             out.push_back(kQuote);
             out.push_back(kQuote);
-        } else if (c == kCR || (c == kLF && previous != kCR)) {
+            quote = true;
+        } else if (c == kCR) {
             out.push_back(kLineBreak);
-        } else if (c != kLF) {
-            out.push_back(c);
+        } else if (c == kLF) {
+            if (special == cell.utf16() || special[-1] != kCR)
+                out.push_back(kLineBreak);
+        } else {
+            out.push_back(c); // the separator
+            quote = true;
         }
-        previous = c;
+        p = special + 1;
+        special = nextToEncode(p, end, sep);
     }
     if (quote)
         out.push_back(kQuote);
+    else
+        out.erase(out.begin() + qsizetype(open));
 }
 
 } // namespace
@@ -810,7 +869,7 @@ void writeGrid(const GridModel &grid, QIODevice &file, const QString &path, QCha
     for (int c = 0; c < columns; ++c)
         checkBox[size_t(c)] = grid.column(c).kind == ColumnKind::CheckBox;
 
-    std::vector<char16_t> out;
+    Units out;
     constexpr size_t kFlushAt = 1 << 19;
     out.reserve(kFlushAt + 4096);
     auto flush = [&] {
@@ -827,20 +886,42 @@ void writeGrid(const GridModel &grid, QIODevice &file, const QString &path, QCha
         out.clear();
     };
 
+    std::vector<quint32> ends(size_t(std::max(columns, 1)));
     out.push_back(0xFEFF);
     for (int r = 0; r < grid.rows(); ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (checkBox[size_t(c)])
-                encodeField(out, grid.checked(r, c) ? QStringView(u"True") : QStringView(u"False"),
-                            sep);
-            else
-                encodeField(out, grid.cellView(r, c), sep);
-            if (c + 1 < columns) {
-                out.push_back(sep);
-            } else {
-                out.push_back(kCR);
-                out.push_back(kLF);
+        const QStringView text = grid.packedRow(r, ends.data());
+        const auto cellAt = [&](int c) {
+            if (text.isEmpty())
+                return QStringView();
+            const quint32 begin = c == 0 ? 0 : ends[size_t(c - 1)] + 1;
+            return text.sliced(begin, ends[size_t(c)] - begin);
+        };
+        bool plain = !text.isEmpty() &&
+                     nextToEncode(text.utf16(), text.utf16() + text.size(), sep) ==
+                         text.utf16() + text.size();
+        for (int c = 0; plain && c < columns; ++c)
+            plain = !checkBox[size_t(c)] || isStoredCheck(cellAt(c));
+        if (plain) {
+            // Nothing to encode: the row goes out whole, its fillers turned
+            // into separators.
+            const size_t at = out.size();
+            appendUnits(out, text.utf16(), text.size());
+            for (int c = 0; c + 1 < columns; ++c)
+                out[at + ends[size_t(c)]] = sep;
+        } else {
+            for (int c = 0; c < columns; ++c) {
+                QStringView cell = cellAt(c);
+                // A check box keeps "True" or "False", which go out as they stand.
+                if (checkBox[size_t(c)] && !isStoredCheck(cell))
+                    cell = grid.checked(r, c) ? QStringView(u"True") : QStringView(u"False");
+                encodeField(out, cell, sep);
+                if (c + 1 < columns)
+                    out.push_back(sep);
             }
+        }
+        if (columns > 0) {
+            out.push_back(kCR);
+            out.push_back(kLF);
         }
         if (out.size() >= kFlushAt)
             flush();

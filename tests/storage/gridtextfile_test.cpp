@@ -323,6 +323,51 @@ TEST(GridTextFile, RandomGridsRoundTrip) {
     }
 }
 
+// The field rules unit by unit: quoted when the cell holds the separator or
+// a quote, quotes doubled, each line break (CR LF, CR, LF) one "|".
+QString encodedByTheRules(const QString &cell, QChar sep) {
+    const bool quote = cell.contains(sep) || cell.contains(u'"');
+    QString out = quote ? QStringLiteral("\"") : QString();
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const QChar c = cell[i];
+        if (c == u'"')
+            out += QStringLiteral("\"\"");
+        else if (c == u'\r' || (c == u'\n' && (i == 0 || cell[i - 1] != u'\r')))
+            out += u'|';
+        else if (c != u'\n')
+            out += c;
+    }
+    return quote ? out + u'"' : out;
+}
+
+TEST(GridTextFile, RandomCellsAreWrittenByTheFieldRules) {
+    // Long cells put the units to encode on every place of the writer's
+    // wider reads; check boxes go out as "True" or "False".
+    QRandomGenerator rng(4711);
+    const QString alphabet = QStringLiteral("ab;,\"\r\n |\u00E9\u20AC0123456789");
+    QVector<GridColumn> cols = textColumns(4);
+    cols[3].kind = ColumnKind::CheckBox;
+    for (const QChar sep : {QChar(u';'), QChar(u',')}) {
+        GridModel g(cols);
+        QString expected; // after the mark
+        for (int r = 0; r < 300; ++r) {
+            const int row = g.addRow();
+            for (int c = 0; c < 3; ++c) {
+                QString text;
+                const int len = rng.bounded(rng.bounded(4) == 0 ? 40 : 10);
+                for (int i = 0; i < len; ++i)
+                    text += alphabet[rng.bounded(alphabet.size())];
+                g.setCell(row, c, text);
+                expected += encodedByTheRules(text, sep) + sep;
+            }
+            const bool on = rng.bounded(2);
+            g.setCell(row, 3, on ? "1" : "false");
+            expected += (on ? "True" : "False") + QStringLiteral("\r\n");
+        }
+        ASSERT_EQ(decodeLe(GridToTextBytes(g, sep)), expected) << "separator " << sep.toLatin1();
+    }
+}
+
 TEST(GridTextFile, LargeFilesReadAcrossBlocks) {
     // Lines cross the reader's blocks, plain ones and quoted ones alike,
     // in both byte orders; one line alone is longer than a block.
