@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -80,6 +81,30 @@ template <size_t N> bool isWord(QStringView field, const char16_t (&word)[N]) {
 
 // How a check-box cell is stored and written.
 bool isStoredCheck(QStringView field) { return isWord(field, u"True") || isWord(field, u"False"); }
+
+// The first unit in [p, end) that is one of `units`, or end.
+template <size_t N>
+const char16_t *findFirstOf(const char16_t *p, const char16_t *end,
+                            const std::array<char16_t, N> &units) {
+#if defined(__SSE2__)
+    __m128i wanted[N];
+    for (size_t i = 0; i < N; ++i)
+        wanted[i] = _mm_set1_epi16(short(units[i]));
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i hit = _mm_cmpeq_epi16(v, wanted[0]);
+        for (size_t i = 1; i < N; ++i)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, wanted[i]));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(hit)))
+            return p + (__builtin_ctz(m) >> 1);
+    }
+#endif
+    for (; p < end; ++p)
+        for (char16_t u : units)
+            if (*p == u)
+                return p;
+    return end;
+}
 
 enum class Encoding { Latin1, Utf16Le, Utf16Be };
 
@@ -504,28 +529,7 @@ private:
 
     // The first unit at or after p that the state machine acts on, or end.
     const char16_t *nextSpecial(const char16_t *p, const char16_t *end) const {
-#if defined(__SSE2__)
-        const __m128i vsep = _mm_set1_epi16(short(sep_));
-        const __m128i vlf = _mm_set1_epi16(short(kLF));
-        const __m128i vbar = _mm_set1_epi16(short(kLineBreak));
-        const __m128i vquote = _mm_set1_epi16(short(kQuote));
-        const __m128i vcr = _mm_set1_epi16(short(kCR));
-        for (; end - p >= 8; p += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const __m128i hit = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vsep), _mm_cmpeq_epi16(v, vlf)),
-                             _mm_or_si128(_mm_cmpeq_epi16(v, vbar), _mm_cmpeq_epi16(v, vquote))),
-                _mm_cmpeq_epi16(v, vcr));
-            if (const unsigned m = unsigned(_mm_movemask_epi8(hit)))
-                return p + (__builtin_ctz(m) >> 1);
-        }
-#endif
-        for (; p < end; ++p) {
-            const char16_t c = *p;
-            if (c == sep_ || c == kLF || c == kLineBreak || c == kQuote || c == kCR)
-                return p;
-        }
-        return end;
+        return findFirstOf(p, end, std::array{sep_, kLF, kLineBreak, kQuote, kCR});
     }
 
     void machineFeed(const char16_t *p, const char16_t *end) {
@@ -774,26 +778,7 @@ void appendUnits(Units &out, const char16_t *p, qsizetype n) {
 // The first unit in [p, end) the encoder must change or that makes the cell
 // quoted: the separator, a quote, a carriage return or a line feed.
 const char16_t *nextToEncode(const char16_t *p, const char16_t *end, char16_t sep) {
-#if defined(__SSE2__)
-    const __m128i vsep = _mm_set1_epi16(short(sep));
-    const __m128i vquote = _mm_set1_epi16(short(kQuote));
-    const __m128i vcr = _mm_set1_epi16(short(kCR));
-    const __m128i vlf = _mm_set1_epi16(short(kLF));
-    for (; end - p >= 8; p += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vsep), _mm_cmpeq_epi16(v, vquote)),
-                         _mm_or_si128(_mm_cmpeq_epi16(v, vcr), _mm_cmpeq_epi16(v, vlf)));
-        if (const unsigned m = unsigned(_mm_movemask_epi8(hit)))
-            return p + (__builtin_ctz(m) >> 1);
-    }
-#endif
-    for (; p < end; ++p) {
-        const char16_t c = *p;
-        if (c == sep || c == kQuote || c == kCR || c == kLF)
-            return p;
-    }
-    return end;
+    return findFirstOf(p, end, std::array{sep, kQuote, kCR, kLF});
 }
 
 // Encodes one field: quotes doubled, a line break (CR LF, CR or LF) as "|";
