@@ -76,7 +76,7 @@ void BM_Backup(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * f.bytes);
     state.SetComplexityN(f.bytes);
 }
-void scales(benchmark::internal::Benchmark *b) { addSizes(b, {2500, 5000, 10000}); }
+void scales(benchmark::internal::Benchmark *b) { addSizes(b, {2500, 5000, 10000}, 100); }
 
 BENCHMARK(BM_Backup)->Apply(scales)->Unit(benchmark::kMillisecond)->Complexity();
 
@@ -130,7 +130,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     runBenchmarks(argc, argv);
 
-    Fixture f(benchSmoke() ? 250 : 10000);
+    Fixture f(benchSmoke() ? 100 : 10000);
     const double alone = fastest([&] { deflateAlone(f); });
     const double ours = fastest([&] { backup(f); });
     std::printf("backup of %.1f MB: %.1f ms, libzip alone %.1f ms, backup_vs_deflate %.3f "

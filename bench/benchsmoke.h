@@ -12,11 +12,14 @@ inline bool benchSmoke() {
     return smoke;
 }
 
-// Adds the sizes in order; the smoke run keeps the first.
-inline void addSizes(benchmark::internal::Benchmark *b, std::initializer_list<int64_t> sizes) {
-    for (int64_t n : sizes) {
-        b->Arg(n);
-        if (benchSmoke())
-            break;
+// Adds the sizes in order; the smoke run takes the first, or `smokeSize`
+// when one is given.
+inline void addSizes(benchmark::internal::Benchmark *b, std::initializer_list<int64_t> sizes,
+                     int64_t smokeSize = 0) {
+    if (benchSmoke()) {
+        b->Arg(smokeSize > 0 ? smokeSize : *sizes.begin());
+        return;
     }
+    for (int64_t n : sizes)
+        b->Arg(n);
 }
