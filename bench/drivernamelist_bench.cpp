@@ -1,6 +1,7 @@
 // Writing "driver.dat" grows linearly with the drivers: compare the time per
 // driver at 1,000, 10,000 and 100,000 rows (the fitted complexity should read
 // O(N)).
+#include "benchsmoke.h"
 #include "grid/gridmodel.h"
 #include "storage/drivernamelist.h"
 #include "vehicle/drivercolumns.h"
@@ -30,9 +31,10 @@ void BM_WriteDriverNameList(benchmark::State &state) {
 
 } // namespace
 
+void sizes(benchmark::internal::Benchmark *b) { addSizes(b, {1000, 10000, 100000}); }
+
 BENCHMARK(BM_WriteDriverNameList)
-    ->RangeMultiplier(10)
-    ->Range(1000, 100000)
+    ->Apply(sizes)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK_MAIN();

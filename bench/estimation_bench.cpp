@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "benchsmoke.h"
 #include "benchvehicle.h"
 #include "modules/fuel/calculators.h"
 #include "vehicle/fuelcolumns.h"
@@ -25,9 +26,10 @@ void BM_EstimationShow(benchmark::State &state) {
     }
     state.SetComplexityN(state.range(0));
 }
+void sizes(benchmark::internal::Benchmark *b) { addSizes(b, {10000, 100000}); }
+
 BENCHMARK(BM_EstimationShow)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(sizes)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 } // namespace

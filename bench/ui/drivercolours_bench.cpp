@@ -56,14 +56,20 @@ void scroll(benchmark::State &state, Window &w) {
     }
 }
 
+// Made at first use and destroyed in main() while the application still
+// exists: a window must not outlive it.
+std::unique_ptr<Window> plain, coloured;
+
 void BM_ScrollPlain(benchmark::State &state) {
-    static Window w(false);
-    scroll(state, w);
+    if (!plain)
+        plain = std::make_unique<Window>(false);
+    scroll(state, *plain);
 }
 
 void BM_ScrollColoured(benchmark::State &state) {
-    static Window w(true);
-    scroll(state, w);
+    if (!coloured)
+        coloured = std::make_unique<Window>(true);
+    scroll(state, *coloured);
 }
 
 } // namespace
@@ -78,5 +84,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    plain.reset();
+    coloured.reset();
     return 0;
 }
