@@ -3,10 +3,10 @@
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/textcodec.h"
+#include "platform/filewriting.h"
 #include "platform/platform.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 AppLogs::AppLogs(QObject *parent)
     : QObject(parent), clock_([] { return QDateTime::currentDateTime(); }) {}
@@ -22,13 +22,9 @@ void writeLogLines(const QString &path, const QStringList &lines) {
     QString text;
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");
-    // Unbuffered, so that a write cut short (a full disk) shows in its count
-    // instead of being committed as a cut log.
-    QSaveFile f(path);
-    const QByteArray bytes = textcodec::utf16LeWithBom(text);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() ||
-        !f.commit())
-        throw EInOutError(QStringLiteral("Unable to write to %1").arg(path));
+    const QString reason = platform::replaceFile(path, textcodec::utf16LeWithBom(text));
+    if (!reason.isEmpty())
+        throw EInOutError(QStringLiteral("Unable to write to %1. %2").arg(path, reason));
 }
 
 bool AppLogs::startRun() {

@@ -3,10 +3,12 @@
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/textcodec.h"
+#include "platform/filewriting.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
 
 #include <cctype>
 #include <limits>
@@ -134,26 +136,18 @@ IniFile::Lines IniFile::load(bool forWrite) const {
 void IniFile::save(const Lines &l) const {
     const QString path = currentPath();
     const QFileInfo info(path);
-    // QSaveFile would happily replace a read-only file by renaming over it.
-    bool ok = !(info.exists() && !info.isWritable());
-    if (ok) {
-        QSaveFile f(path);
-        // Unbuffered, so that a write cut short (a full disk, a size limit)
-        // shows in its count: a buffered one is flushed by commit(), which
-        // then reports success over a cut file.
-        ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        if (ok) {
-            QString text;
-            for (const QString &line : l.lines)
-                text += line + l.eol;
-            const QByteArray bytes = text.toUtf8();
-            ok = f.write(bytes) == bytes.size() && f.commit();
-            if (!ok)
-                f.cancelWriting();
-        }
+    QString reason;
+    // A rename would happily replace a read-only file.
+    if (info.exists() && !info.isWritable()) {
+        reason = platform::systemReason(EACCES);
+    } else {
+        QString text;
+        for (const QString &line : l.lines)
+            text += line + l.eol;
+        reason = platform::replaceFile(path, text.toUtf8(), newFileModel_);
     }
-    if (!ok)
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(path));
+    if (!reason.isEmpty())
+        throw EIniFileException(QStringLiteral("Unable to write to %1. %2").arg(path, reason));
 }
 
 std::optional<QString> IniFile::rawValue(const QString &section, const QString &key) const {

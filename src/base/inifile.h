@@ -20,6 +20,11 @@ public:
 
     QString fileName() const;
 
+    // A file this object creates takes the access rights of `model` (the
+    // vehicle's fuel file for its settings file) or, without one, the
+    // folder's default (see platform::newFilePermissions).
+    void setNewFileModel(const QString &model) { newFileModel_ = model; }
+
     // A missing file, section or key gives the default. A key present with an
     // empty value gives the empty text to readString but the default to the
     // typed reads, as does any value that does not convert.
@@ -32,7 +37,7 @@ public:
 
     // Replaces an existing entry in place, else appends it to its section
     // (creating the section at the end, and the file, when missing).
-    // Throws EIniFileException "Unable to write to <path>" on failure.
+    // Throws EIniFileException "Unable to write to <path>. <reason>" on failure.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
@@ -65,6 +70,7 @@ private:
                            const QString &value);
 
     QString path_;
+    QString newFileModel_;
 };
 
 // Writes gathered and applied in one rewrite of the file, for a caller that

@@ -54,7 +54,7 @@ bool load(GridModel &grid, const QString &file, QByteArray *stamp) {
     const bool plainMarked = startsWithMark(plain);
     if (plainMarked != rawMarked ? plainMarked : settingsIni().readBool(Key::DDbEc))
         bytes = std::move(plain);
-    LoadGridFromTextBytes(grid, bytes);
+    LoadGridFromFileBytes(grid, bytes, file);
     return true;
 }
 

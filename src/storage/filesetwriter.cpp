@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "base/fqexception.h"
+#include "platform/filewriting.h"
 #include "storage/gridtextfile.h"
 
 namespace {
@@ -20,34 +21,17 @@ FileSetWriter::FailureHook &failureHook() {
     return hook;
 }
 
-// Permissions of a file the program creates, as the process's umask allows.
-QFileDevice::Permissions newFilePermissions() {
-    static const QFileDevice::Permissions perms = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        const mode_t mode = 0666 & ~mask;
-        QFileDevice::Permissions p;
-        if (mode & S_IRUSR)
-            p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-        if (mode & S_IWUSR)
-            p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-        if (mode & S_IRGRP)
-            p |= QFileDevice::ReadGroup;
-        if (mode & S_IWGRP)
-            p |= QFileDevice::WriteGroup;
-        if (mode & S_IROTH)
-            p |= QFileDevice::ReadOther;
-        if (mode & S_IWOTH)
-            p |= QFileDevice::WriteOther;
-        return p;
-    }();
-    return perms;
-}
-
+// Errors name the user's file, never the temporary one standing in for it.
 [[noreturn]] void createError(const QString &path, const QString &reason) {
     throw FqException(
         QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason),
         QStringLiteral("EFCreateError"));
+}
+
+[[noreturn]] void writeError(const QString &path, const QString &reason) {
+    throw FqException(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason),
+        QStringLiteral("EInOutError"));
 }
 } // namespace
 
@@ -61,7 +45,7 @@ FileSetWriter::~FileSetWriter() {
             QFile::remove(s.temp);
 }
 
-QString FileSetWriter::createTemp(const QString &wanted) {
+FileSetWriter::Staged &FileSetWriter::createTemp(const QString &wanted) {
     if (failureHook())
         failureHook()(wanted);
     // A file reached through a link is written where the link points, so
@@ -72,24 +56,24 @@ QString FileSetWriter::createTemp(const QString &wanted) {
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                         QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
+    errno = 0;
     if (!temp.open())
-        createError(target, temp.errorString());
+        createError(target, errno ? platform::systemReason(errno) : temp.errorString());
     const QString path = temp.fileName();
     temp.close();
-    files_.push_back({path, target});
-    return path;
+    files_.push_back({path, target, wanted, {}});
+    return files_.back();
 }
 
-// Gives the temporary file the target's permissions (a shared folder keeps
-// its access rights) and makes sure its bytes are on the disk.
-void FileSetWriter::finish(const QString &temp, const QString &target) {
-    const QFileInfo old(target);
-    QFile::setPermissions(temp, old.exists() ? old.permissions() : newFilePermissions());
-    QFile f(temp);
-    if (!f.open(QIODevice::ReadWrite))
-        createError(target, f.errorString());
-    if (::fsync(f.handle()) != 0)
-        createError(target, QString::fromLocal8Bit(std::strerror(errno)));
+// Gives the staged file the target's access rights (a shared folder keeps
+// them), makes sure its bytes are on the disk and notes its stamp.
+void FileSetWriter::finish(QFileDevice &file, Staged &staged) {
+    const QFileInfo old(staged.target);
+    file.setPermissions(old.exists() ? old.permissions()
+                                     : platform::newFilePermissions(staged.target, model_));
+    if (::fsync(file.handle()) != 0)
+        writeError(staged.target, platform::systemReason(errno));
+    staged.stamp = FileStamp::ofDescriptor(file.handle());
 }
 
 void FileSetWriter::addGrid(const GridModel &grid, const QString &target,
@@ -100,26 +84,29 @@ void FileSetWriter::addGrid(const GridModel &grid, const QString &target,
         addBytes(transform(GridToTextBytes(grid)), target);
         return;
     }
-    const QString temp = createTemp(target);
-    SaveGridToTextFile(grid, temp);
-    finish(temp, target);
-}
-
-void FileSetWriter::writeBytes(const QString &temp, const QString &target,
-                               const QByteArray &bytes) {
-    QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        createError(target, f.errorString());
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        throw FqException(QStringLiteral("Cannot write file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(target), f.errorString()),
-                          QStringLiteral("EInOutError"));
+    Staged &staged = createTemp(target);
+    QFile f(staged.temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        createError(staged.target, f.errorString());
+    WriteGridToDevice(grid, f, QDir::toNativeSeparators(staged.target));
+    finish(f, staged);
 }
 
 void FileSetWriter::addBytes(const QByteArray &bytes, const QString &target) {
-    const QString temp = createTemp(target);
-    writeBytes(temp, target, bytes);
-    finish(temp, target);
+    Staged &staged = createTemp(target);
+    QFile f(staged.temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        createError(staged.target, f.errorString());
+    if (!platform::writeAll(f, bytes.constData(), bytes.size()))
+        writeError(staged.target, f.errorString());
+    finish(f, staged);
+}
+
+FileStamp FileSetWriter::stampOf(const QString &target) const {
+    for (const Staged &s : files_)
+        if (s.asked == target || s.target == target)
+            return s.stamp;
+    return FileStamp::of(target);
 }
 
 void FileSetWriter::commit() {

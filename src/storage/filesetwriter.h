@@ -5,9 +5,12 @@
 // commit() the old files stay untouched; a writer destroyed without commit
 // removes its temporary files.
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <functional>
 #include <vector>
+
+#include "storage/filestamp.h"
 
 class GridModel;
 
@@ -31,6 +34,15 @@ public:
 
     int staged() const { return int(files_.size()); }
 
+    // A file the set creates gets the access rights of `model` when that
+    // exists (the vehicle's fuel file), else the folder's default; a file
+    // replaced keeps its own.
+    void setPermissionModel(const QString &model) { model_ = model; }
+
+    // The stamp `target` has on disk after commit() (taken from the staged
+    // file itself, so a write by someone else after the rename still shows).
+    FileStamp stampOf(const QString &target) const;
+
     // Tests simulate a full disk or a failing device: the hook runs before a
     // file is staged and may throw.
     using FailureHook = std::function<void(const QString &target)>;
@@ -40,12 +52,14 @@ private:
     struct Staged {
         QString temp;
         QString target;
+        QString asked; // the target as given (a link is written where it points)
+        FileStamp stamp;
     };
-    QString createTemp(const QString &target);
-    void finish(const QString &temp, const QString &target);
-    static void writeBytes(const QString &temp, const QString &target, const QByteArray &bytes);
+    Staged &createTemp(const QString &target);
+    void finish(QFileDevice &file, Staged &staged);
 
     std::vector<Staged> files_;
+    QString model_;
     bool committed_ = false;
 };
 

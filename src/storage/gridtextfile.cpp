@@ -2,9 +2,11 @@
 
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
+#include "platform/filewriting.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
@@ -322,6 +324,9 @@ public:
     // million separators then fails at once instead of filling memory.
     void streamAfter(qsizetype units) { streamAfter_ = units; }
 
+    // The line, counted from 1, that a failed feed() stopped on.
+    int failedLine() const { return errorLine_ ? errorLine_ : row_ + 1; }
+
     // Reads the complete lines of the units given; returns how many units
     // were used. At the end of the input the last line needs no line feed.
     qsizetype feed(const char16_t *p, qsizetype n, bool atEnd) {
@@ -583,6 +588,7 @@ private:
         const int col = fields_;
         if (col >= columns_) {
             const int row = row_;
+            errorLine_ = row + 1;
             commitRow();
             throw FqException(QStringLiteral("Cell out of bounds (%1, %2)").arg(col).arg(row));
         }
@@ -631,6 +637,7 @@ private:
         const int v = field.mid(lead).toInt(&ok);
         if (!ok || field.mid(lead).trimmed().size() != field.size() - lead) {
             const QString text = field.toString();
+            errorLine_ = row_ + 1;
             commitRow();
             throw FqException(QStringLiteral("'%1' is not a valid integer value").arg(text),
                               QStringLiteral("EConvertError"));
@@ -686,6 +693,7 @@ private:
     qsizetype fieldStart_ = 0;
     int quotes_ = 0;
     int row_ = 0; // index of the row being read
+    int errorLine_ = 0; // the line a malformed row stood on, counted from 1
     bool newLine_ = true;
     bool rowOpen_ = false;
     qsizetype unitsSeen_ = 0;
@@ -704,8 +712,10 @@ QString ioError(const QString &what, const QString &path, const QString &reason)
 // cheaper than mapping the file or reading it whole, and it keeps the memory
 // of a load to the grid itself. An incomplete line and an odd byte carry
 // over to the next block.
-void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, QChar sep,
-                    qint64 block) {
+// `name`, when given, prefixes an error in the content with the file's name
+// and the line: "Testcar.fqm, line 12: Cell out of bounds (20, 11)".
+void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const QString &name,
+                    QChar sep, qint64 block) {
     std::vector<uchar> raw(static_cast<size_t>(block) + 2);
     UnitBuffer units;
     Reader reader(grid, sep);
@@ -757,7 +767,16 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, QChar
                 raw[0] = raw[size_t(have - left)];
             have = atEnd ? 0 : left; // at the end an odd byte is ignored
         }
-        const qsizetype used = reader.feed(units.data(), units.size(), atEnd);
+        qsizetype used = 0;
+        try {
+            used = reader.feed(units.data(), units.size(), atEnd);
+        } catch (const FqException &e) {
+            if (name.isEmpty())
+                throw;
+            throw FqException(
+                QStringLiteral("%1, line %2: %3").arg(name).arg(reader.failedLine()).arg(e.message()),
+                e.className());
+        }
         // Keep the incomplete line at the front of the buffer.
         const qsizetype rest = units.size() - used;
         if (rest && used)
@@ -835,19 +854,48 @@ void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FqException(ioError(QStringLiteral("Cannot open file"), path, file.errorString()),
                           QStringLiteral("EFOpenError"));
-    loadFromDevice(grid, file, path, sep, 64 * 1024);
+    loadFromDevice(grid, file, path, QFileInfo(path).fileName(), sep, 64 * 1024);
 }
 
 void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep, int blockSize) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    loadFromDevice(grid, buffer, QStringLiteral("(memory)"), sep, std::max(blockSize, 1));
+    loadFromDevice(grid, buffer, QStringLiteral("(memory)"), {}, sep, std::max(blockSize, 1));
 }
 
-namespace {
+void LoadGridFromFileBytes(GridModel &grid, const QByteArray &bytes, const QString &path,
+                           QChar sep) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    loadFromDevice(grid, buffer, path, QFileInfo(path).fileName(), sep, 64 * 1024);
+}
+
+bool GridTextLastLineOpen(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const QByteArray head = file.read(2);
+    const Encoding enc = detect(reinterpret_cast<const uchar *>(head.constData()), head.size());
+    const qint64 start = enc == Encoding::Latin1 ? 0 : 2;
+    if (size <= start)
+        return false; // no line at all
+    if (enc != Encoding::Latin1 && (size - start) % 2)
+        return true; // half a character at the end
+    const qint64 unit = enc == Encoding::Latin1 ? 1 : 2;
+    if (!file.seek(size - unit))
+        return false;
+    const QByteArray tail = file.read(unit);
+    const QByteArray lf = enc == Encoding::Utf16Le   ? QByteArray("\n\0", 2)
+                          : enc == Encoding::Utf16Be ? QByteArray("\0\n", 2)
+                                                     : QByteArray("\n");
+    return tail != lf;
+}
+
 // Encodes the grid into `file`; `path` only names it in errors.
-void writeGrid(const GridModel &grid, QIODevice &file, const QString &path, QChar sepChar) {
+void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &path, QChar sepChar) {
     const char16_t sep = sepChar.unicode();
     const int columns = grid.columns();
     std::vector<bool> checkBox(static_cast<size_t>(columns));
@@ -864,7 +912,7 @@ void writeGrid(const GridModel &grid, QIODevice &file, const QString &path, QCha
             for (char16_t &c : out)
                 c = qToLittleEndian(c);
         const qint64 bytes = qint64(out.size() * sizeof(char16_t));
-        if (file.write(reinterpret_cast<const char *>(out.data()), bytes) != bytes)
+        if (!platform::writeAll(file, reinterpret_cast<const char *>(out.data()), bytes))
             throw FqException(
                 ioError(QStringLiteral("Cannot write file"), path, file.errorString()),
                 QStringLiteral("EInOutError"));
@@ -913,7 +961,6 @@ void writeGrid(const GridModel &grid, QIODevice &file, const QString &path, QCha
     }
     flush();
 }
-} // namespace
 
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepChar) {
     QSaveFile file(path);
@@ -923,7 +970,7 @@ void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepCha
         throw FqException(ioError(QStringLiteral("Cannot create file"), path, file.errorString()),
                           QStringLiteral("EFCreateError"));
     try {
-        writeGrid(grid, file, path, sepChar);
+        WriteGridToDevice(grid, file, path, sepChar);
     } catch (...) {
         file.cancelWriting();
         throw;
@@ -937,6 +984,6 @@ QByteArray GridToTextBytes(const GridModel &grid, QChar sep) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    writeGrid(grid, buffer, QStringLiteral("memory"), sep);
+    WriteGridToDevice(grid, buffer, QStringLiteral("memory"), sep);
     return bytes;
 }

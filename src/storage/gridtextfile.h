@@ -8,6 +8,7 @@
 #include <QString>
 
 class GridModel;
+class QIODevice;
 
 // Writes every row (hidden rows too) through a temporary file renamed into
 // place, so a failure leaves the old file whole. Throws FqException.
@@ -17,10 +18,17 @@ void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sep = 
 // are transformed before they reach the disk, like the scrambled drivers).
 QByteArray GridToTextBytes(const GridModel &grid, QChar sep = u';');
 
+// Writes the grid text file's bytes to an open device; `path` names the file
+// in errors (never a temporary file standing in for it). Throws FqException
+// with the system's reason.
+void WriteGridToDevice(const GridModel &grid, QIODevice &device, const QString &path,
+                       QChar sep = u';');
+
 // Replaces every row of the grid by the rows of the file. A line with more
 // fields than the grid has columns stops the load with "Cell out of bounds
 // (c, r)"; an integer cell that is no integer stops it with "'x' is not a
-// valid integer value". The rows read before stay. A missing or unreadable
+// valid integer value"; either is prefixed with the file's name and the line,
+// "Golf.fqm, line 3: ". The rows read before stay. A missing or unreadable
 // file throws before the grid changes. Throws FqException.
 void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep = u';');
 
@@ -28,3 +36,12 @@ void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep = u';'
 // tests pass a small block size to cross the reader's block boundaries.
 void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep = u';',
                            int blockSize = 64 * 1024);
+
+// The bytes of the file at `path`, already read (and unscrambled): errors name
+// the file and the line as LoadGridFromTextFile's do.
+void LoadGridFromFileBytes(GridModel &grid, const QByteArray &bytes, const QString &path,
+                           QChar sep = u';');
+
+// True when the file's last line has no line end: a file cut short (a copy
+// or a write that stopped), whose last row may be incomplete.
+bool GridTextLastLineOpen(const QString &path);

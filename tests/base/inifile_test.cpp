@@ -144,7 +144,8 @@ TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndChangesNothing) {
         FAIL() << "no exception";
     } catch (const FqException &e) {
         EXPECT_EQ(e.className(), "EIniFileException");
-        EXPECT_EQ(e.message(), "Unable to write to " + folder.file("no-such-folder/x.ini"));
+        EXPECT_EQ(e.message(), "Unable to write to " + folder.file("no-such-folder/x.ini") +
+                                   ". No such file or directory");
     }
 }
 
@@ -216,7 +217,9 @@ TEST_F(IniFileTest, AFailedBatchLeavesTheFileWhole) {
             FAIL() << "no exception";
         } catch (const FqException &e) {
             EXPECT_EQ(e.className(), "EIniFileException");
-            EXPECT_EQ(e.message(), "Unable to write to " + folder.file("test.ini"));
+            // The system's reason, not the temporary file's "Unknown error".
+            EXPECT_EQ(e.message(), "Unable to write to " + folder.file("test.ini") +
+                                       ". File too large");
         }
     }
     EXPECT_EQ(text(), "[S]\nk=old\n");

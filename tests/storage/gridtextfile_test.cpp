@@ -608,3 +608,27 @@ TEST(GridTextFile, ReadsAsTheRulesSayUnitByUnit) {
         }
     }
 }
+
+TEST(GridTextFile, TellsAFileWhoseLastLineHasNoLineEnd) {
+    TempProgramFolder folder;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool open;
+    } cases[] = {
+        {"no bytes", {}, false},
+        {"the mark alone", utf16le(""), false},
+        {"whole", utf16le("a;b\r\nc;d\r\n"), false},
+        {"LF alone", utf16le("a;b\n"), false},
+        {"cut in a line", utf16le("a;b\r\nc;"), true},
+        {"cut between CR and LF", utf16le("a;b\r"), true},
+        {"half a character", utf16le("a;b\r\n") + QByteArray("\n"), true},
+        {"big-endian whole", QByteArray("\xFE\xFF\0a\0\r\0\n", 8), false},
+        {"8-bit whole", QByteArray("a;b\r\n"), false},
+        {"8-bit cut", QByteArray("a;b"), true},
+    };
+    for (const auto &c : cases) {
+        folder.write("t.fqe", c.bytes);
+        EXPECT_EQ(GridTextLastLineOpen(folder.file("t.fqe")), c.open) << c.name;
+    }
+}

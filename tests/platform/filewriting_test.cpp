@@ -1,0 +1,49 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/filewriting.h"
+#include "testsupport.h"
+
+namespace {
+unsigned modeOf(QFileDevice::Permissions p) {
+    unsigned m = 0;
+    const std::pair<QFileDevice::Permission, unsigned> bits[] = {
+        {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200},
+        {QFileDevice::ReadGroup, 040},  {QFileDevice::WriteGroup, 020},
+        {QFileDevice::ReadOther, 04},   {QFileDevice::WriteOther, 02}};
+    for (const auto &[perm, bit] : bits)
+        if (p.testFlag(perm))
+            m |= bit;
+    return m;
+}
+} // namespace
+
+TEST(FileWriting, NewFilesKeepTheAccessTheirFolderIsSharedWith) {
+    TempProgramFolder folder;
+    const mode_t oldMask = ::umask(022);
+    const struct {
+        unsigned folderMode, umask, expected;
+    } cases[] = {
+        {0755, 022, 0644}, // a private folder: the umask alone
+        {0777, 022, 0666}, // shared with everyone
+        {02775, 022, 0664}, // shared with a group
+        {02770, 077, 0660}, // even a strict umask leaves the group its access
+    };
+    for (const auto &c : cases) {
+        QDir(folder.path()).mkpath("f");
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.file("f")).constData(), c.folderMode), 0);
+        ::umask(c.umask);
+        EXPECT_EQ(modeOf(platform::newFilePermissions(folder.file("f/new.fqf"))), c.expected)
+            << std::oct << c.folderMode;
+    }
+    // An existing model file is copied whatever the folder.
+    folder.write("f/Golf.fqf", "x");
+    QFile::setPermissions(folder.file("f/Golf.fqf"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(modeOf(platform::newFilePermissions(folder.file("f/Golf.ini"),
+                                                  folder.file("f/Golf.fqf"))),
+              0640u);
+    ::umask(oldMask);
+}
