@@ -9,6 +9,11 @@
 
 namespace {
 
+FailureBoxesOnce *&innermostScope() {
+    static FailureBoxesOnce *scope = nullptr;
+    return scope;
+}
+
 QSet<QString> &paintTimeErrors() {
     static QSet<QString> seen;
     return seen;
@@ -41,7 +46,7 @@ QString logException(const FqException &e) {
 }
 
 void showBox(const FqException &e) {
-    prompter().error(e.className() + QStringLiteral(": ") + e.message());
+    FailureBoxesOnce::show(e.className() + QStringLiteral(": ") + e.message());
 }
 
 } // namespace
@@ -88,11 +93,44 @@ bool HandlerTrace(const QString &label, const std::function<void()> &body, Trace
         const QString logFailure = logException(e);
         showBox(e);
         if (!logFailure.isEmpty())
-            prompter().error(logFailure);
+            FailureBoxesOnce::show(logFailure);
         return false;
     }
 }
 
 void resetPaintTimeErrors() {
     paintTimeErrors().clear();
+}
+
+FailureBoxesOnce::FailureBoxesOnce() : outer_(innermostScope()) {
+    innermostScope() = this;
+}
+
+FailureBoxesOnce::~FailureBoxesOnce() {
+    innermostScope() = outer_;
+    if (left_ == 0)
+        return;
+    AppLogs &logs = appLogs();
+    const QString entry = logs.errorEntry(
+        QStringLiteral("Exception"),
+        QStringLiteral("%1 further failures of the same kind were not shown").arg(left_));
+    logs.appendErrorlog(entry);
+    logs.appendApplog(QStringLiteral("ERROR - ") + entry);
+    try {
+        logs.saveErrorlog();
+        logs.saveApplog();
+    } catch (const FqException &) {
+        // The disk that caused the failures keeps the logs in memory only.
+    }
+}
+
+void FailureBoxesOnce::show(const QString &text) {
+    if (FailureBoxesOnce *scope = innermostScope()) {
+        if (scope->shown_.contains(text)) {
+            ++scope->left_;
+            return;
+        }
+        scope->shown_ << text;
+    }
+    prompter().error(text);
 }

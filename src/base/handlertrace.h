@@ -6,6 +6,7 @@
 // "<class name>: <message>". The handler's caller then goes on. Other
 // exceptions pass through.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 enum class TraceForm {
@@ -27,3 +28,23 @@ bool HandlerTrace(const QString &label, const std::function<void()> &body,
 
 // Forgets which paint-time errors have been logged (a new run; tests).
 void resetPaintTimeErrors();
+
+// While one lives, a failure whose box was already shown (same text) is only
+// logged: one cause at start-up (a full disk, a settings file that cannot be
+// written) gives one box instead of one per write. When it ends, the number
+// of boxes left out goes to the logs. Scopes nest; the innermost counts.
+class FailureBoxesOnce {
+public:
+    FailureBoxesOnce();
+    ~FailureBoxesOnce();
+    FailureBoxesOnce(const FailureBoxesOnce &) = delete;
+    FailureBoxesOnce &operator=(const FailureBoxesOnce &) = delete;
+
+    // Shows `text` in an error box unless this scope has shown it already.
+    static void show(const QString &text);
+
+private:
+    FailureBoxesOnce *outer_;
+    QStringList shown_;
+    int left_ = 0;
+};

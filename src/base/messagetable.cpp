@@ -135,6 +135,15 @@ QStringList makeBuiltIn() {
     t[105] = "Processing the message counter...";
     t[106] = "Sending the message...";
     t[107] = "Online database loaded.";
+    // Lines of the vehicle files on a shared folder; the file names or the
+    // folder concerned follow the text on lines of their own.
+    t[108] = "Another user has saved changes to this vehicle since you opened or last saved it. "
+             "Would you like to replace the other user's saved changes with yours?";
+    t[109] = "Vehicle files must lie in the network folder:";
+    t[110] = "The vehicle's folder cannot be written. This copy lies outside the network folder "
+             "and will not be shared with other users.";
+    t[111] = "The last line of this file does not end with a line break and may have been cut "
+             "short:";
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <unistd.h>
 
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
@@ -51,6 +52,8 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
 struct VehicleFiles::LoadedSet {
     std::array<std::unique_ptr<GridModel>, VehicleModules.size()> grids;
     std::array<bool, VehicleModules.size()> existed{};
+    std::array<FileStamp, VehicleModules.size()> stamps{};
+    QStringList cutShort; // files whose last line has no line end
     QByteArray driverStamp;
 };
 
@@ -96,6 +99,12 @@ VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *pare
 }
 
 VehicleFiles::~VehicleFiles() = default;
+
+IniFile VehicleFiles::settingsFile(const VehicleFileSet &set) {
+    IniFile ini(set.iniFile());
+    ini.setNewFileModel(set.fuelFile);
+    return ini;
+}
 
 void VehicleFiles::setRegNumber(const QString &text) {
     if (regNumber_ == text)
@@ -147,10 +156,49 @@ bool VehicleFiles::pressNew() {
 }
 
 bool VehicleFiles::folderAccepted(const QString &fuelFile) {
-    if (pathIsUnder(fuelFile, networkFolder()))
+    const QString folder = networkFolder();
+    if (pathIsUnder(fuelFile, folder))
         return true;
-    prompter().warning(mes(74));
+    prompter().warning(mes(109) + u'\n' + QDir::toNativeSeparators(folder));
     return false;
+}
+
+// The dialogs start in the folder used last while it lies in the network
+// folder, else, in network mode, in the network folder itself: a start
+// anywhere else would only end in the folder check's refusal.
+QString VehicleFiles::dialogFolder(const QString &fallback) const {
+    const QString network = networkFolder();
+    const QString last = settingsIni().readString(Key::LastDir, {});
+    if (!last.isEmpty() && QDir(last).exists() &&
+        pathIsUnder(QDir(last).filePath(QStringLiteral("f")), network))
+        return last;
+    if (settingsIni().valueExists(Key::NetworkFolder) && QDir(network).exists())
+        return network;
+    return fallback;
+}
+
+bool VehicleFiles::mayCopyOutside() const {
+    const QString folder = ws_.isOpen() ? currentSet().folder() : networkFolder();
+    return saveFailed_ || ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
+}
+
+QStringList VehicleFiles::filesChangedOnDisk(const VehicleFileSet &set) const {
+    QStringList changed;
+    for (size_t i = 0; i < VehicleModules.size(); ++i) {
+        const Module m = VehicleModules[i];
+        if (m == Module::Drivers)
+            continue;
+        const QString file = set.moduleFile(m);
+        if (FileStamp::of(file) != stamps_[i])
+            changed << QFileInfo(file).fileName();
+    }
+    return changed;
+}
+
+void VehicleFiles::noteStamps(const VehicleFileSet &set, const FileSetWriter &writer) {
+    for (size_t i = 0; i < VehicleModules.size(); ++i)
+        if (VehicleModules[i] != Module::Drivers)
+            stamps_[i] = writer.stampOf(set.moduleFile(VehicleModules[i]));
 }
 
 void VehicleFiles::replaceRows(GridModel &target, const GridModel &source) {
@@ -175,6 +223,8 @@ void VehicleFiles::resetWorkspace() {
         ws_.grid(m).clearRows();
     vehicleData_.reset();
     ws_.setFuelFilePath({});
+    stamps_ = {};
+    saveFailed_ = false;
     setRegNumber({});
     setDefaultDriver({});
     inactive_ = false;
@@ -258,7 +308,8 @@ bool VehicleFiles::openFile() {
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = platform::programFolder();
     inactive_ = false;
-    const QString file = prompter().openFileName(QStringLiteral("Open File"), folder, fileFilter());
+    const QString file = prompter().openFileName(QStringLiteral("Open File"),
+                                                 dialogFolder(folder), fileFilter());
     if (file.isEmpty() || !folderAccepted(file))
         return false;
     return openVehicle(file, OpenPath::Command);
@@ -316,9 +367,13 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
             continue;
         }
         const QString file = set.moduleFile(m);
+        // Taken before the read: a write in between shows as a change later.
+        loaded.stamps[i] = FileStamp::of(file);
         if (m == Module::Fuel || QFile::exists(file)) {
             LoadGridFromTextFile(*loaded.grids[i], file);
             loaded.existed[i] = true;
+            if (GridTextLastLineOpen(file))
+                loaded.cutShort << QFileInfo(file).fileName();
         }
     }
 
@@ -326,12 +381,15 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     // cannot be written (a read-only folder) stops the open as well.
     if (path != OpenPath::StartUp)
         settingsIni().writeString(Key::LastDir, set.folder());
-    IniFile ini(set.iniFile());
+    IniFile ini = settingsFile(set);
     const QString reg = ini.readString(VehicleData, RegNumber, {});
     const QString driver = ini.readString(VehicleData, DefaultDriver, {});
     const auto holder = VehicleLock(ini, user_).take();
     if (holder)
         prompter().warning(VehicleLock::warningText(*holder));
+    // The rows are kept as read; the user learns which file to look at.
+    if (!loaded.cutShort.isEmpty())
+        prompter().warning(mes(111) + u'\n' + loaded.cutShort.join(u'\n'));
 
     // Show the new vehicle.
     QStringList dblist;
@@ -349,6 +407,8 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     if (path == OpenPath::Recent && maintenanceExisted)
         dblist.move(1, dblist.size() - 1);
     driverStamp_ = loaded.driverStamp;
+    stamps_ = loaded.stamps;
+    saveFailed_ = false;
     loaded = {};
     driversLoaded_ = true;
     driversDirty_ = false;
@@ -435,13 +495,15 @@ bool VehicleFiles::mayReplaceDrivers() {
     return prompter().question(driversChangedQuestion()) == Prompter::Yes;
 }
 
-bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set) {
-    IniFile ini(set.iniFile());
-    return VehicleLock(ini, user_).saveCheck();
+bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set,
+                                  const std::function<bool()> &mayWrite) {
+    IniFile ini = settingsFile(set);
+    return VehicleLock(ini, user_).saveCheck(mayWrite);
 }
 
 void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     FileSetWriter writer;
+    writer.setPermissionModel(set.fuelFile);
     bool drivers = false;
     QByteArray written;
     for (Module m : VehicleModules) {
@@ -461,6 +523,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
         writer.addBytes(VehicleDataFile::encode(*vehicleData_), set.vehicleDataFile());
     writer.commit();
     vehicleData_.reset();
+    noteStamps(set, writer);
     if (drivers) {
         driversDirty_ = false;
         driverStamp_ = DriverDatabase::stampOf(written);
@@ -468,8 +531,8 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     }
 }
 
-void VehicleFiles::writeVehicleData(const QString &iniPath) {
-    IniFile ini(iniPath);
+void VehicleFiles::writeVehicleData(const VehicleFileSet &set) {
+    IniFile ini = settingsFile(set);
     IniFile::Batch batch(ini);
     batch.writeString(VehicleData, RegNumber, regNumber_);
     batch.writeString(VehicleData, DefaultDriver, defaultDriver_);
@@ -491,12 +554,21 @@ bool VehicleFiles::save() {
     if (!ws_.isOpen())
         return saveThroughDialog();
     const VehicleFileSet set = currentSet();
-    if (!lockAllowsSave(set))
+    // Another user's saved work is never replaced unseen, also not right
+    // after taking the lock over from him.
+    const auto mayWrite = [&] {
+        const QStringList changed = filesChangedOnDisk(set);
+        return changed.isEmpty() ||
+               prompter().question(mes(108) + u'\n' + changed.join(u'\n')) == Prompter::Yes;
+    };
+    if (!lockAllowsSave(set, mayWrite))
         return false;
     const bool drivers = mayReplaceDrivers();
     Busy busy(*this);
-    writeVehicleData(set.iniFile());
+    saveFailed_ = true; // until every file is written
+    writeVehicleData(set);
     writeSet(set, drivers);
+    saveFailed_ = false;
     finishSave();
     return true;
 }
@@ -504,14 +576,23 @@ bool VehicleFiles::save() {
 // Asks for the name of a set to write; empty when the user cancelled or the
 // place was refused.
 QString VehicleFiles::askSaveName(VehicleFileSet &set) {
-    const QString chosen = prompter().saveFileName(QStringLiteral("Save File"),
-                                                   platform::programFolder(), fileFilter());
+    const QString chosen = prompter().saveFileName(
+        QStringLiteral("Save File"), dialogFolder(platform::programFolder()), fileFilter());
     if (chosen.isEmpty())
         return {};
     set = VehicleFileSet::fromSaveName(chosen);
-    // A set saved outside the network folder could never be opened again.
-    if (!folderAccepted(set.fuelFile))
-        return {};
+    // A set saved outside the network folder could not be opened again
+    // there, so it is refused, unless the edits could otherwise not be kept
+    // at all: then the user may copy them anywhere, knowing it is unshared.
+    if (!pathIsUnder(set.fuelFile, networkFolder())) {
+        if (!mayCopyOutside()) {
+            folderAccepted(set.fuelFile);
+            return {};
+        }
+        if (prompter().message(Prompter::Icon::Warning, mes(110),
+                               Prompter::Buttons(Prompter::Ok) | Prompter::Cancel) != Prompter::Ok)
+            return {};
+    }
     if ((QFile::exists(chosen) || QFile::exists(set.fuelFile)) &&
         prompter().question(mes(42)) != Prompter::Yes)
         return {};
@@ -526,10 +607,12 @@ bool VehicleFiles::saveThroughDialog() {
         return false;
     const bool drivers = mayReplaceDrivers();
     Busy busy(*this);
+    saveFailed_ = true;
     writeSet(set, drivers);
     ws_.setFuelFilePath(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
-    writeVehicleData(set.iniFile());
+    writeVehicleData(set);
+    saveFailed_ = false;
     finishSave();
     return true;
 }
@@ -549,6 +632,7 @@ bool VehicleFiles::saveAs() {
     if (!lockAllowsSave(set))
         return false;
     FileSetWriter writer;
+    writer.setPermissionModel(set.fuelFile);
     const std::pair<QString, QString> sideFiles[] = {
         {old.logbookFile(), set.logbookFile()},
         {old.indicatorFile(), set.indicatorFile()},
@@ -563,17 +647,26 @@ bool VehicleFiles::saveAs() {
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
     writer.commit();
     vehicleData_.reset();
+    noteStamps(set, writer);
 
-    writeVehicleData(set.iniFile());
+    writeVehicleData(set);
+    saveFailed_ = false;
     ws_.setFuelFilePath(set.fuelFile);
     recent_.add(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
     ws_.setDbList({afterSaveLine()});
     ws_.setChanged(false);
     emit vehicleSaved();
-    // The old vehicle is no longer open here.
-    if (!sameBase)
-        releaseLockOf(old);
+    // The old vehicle is no longer open here. A folder that cannot be
+    // written keeps its lock: the copy is saved all the same.
+    if (!sameBase) {
+        try {
+            releaseLockOf(old);
+        } catch (const FqException &) {
+            if (::access(QFile::encodeName(old.folder()).constData(), W_OK) == 0)
+                throw;
+        }
+    }
     return true;
 }
 
@@ -585,6 +678,6 @@ void VehicleFiles::releaseLock() {
 }
 
 void VehicleFiles::releaseLockOf(const VehicleFileSet &set) {
-    IniFile ini(set.iniFile());
+    IniFile ini = settingsFile(set);
     VehicleLock(ini, user_).release();
 }

@@ -14,10 +14,13 @@
 #include <functional>
 #include <optional>
 
+#include "storage/filestamp.h"
 #include "storage/recentfiles.h"
 #include "storage/vehicledatafile.h"
 #include "storage/vehiclefileset.h"
 
+class FileSetWriter;
+class IniFile;
 class Workspace;
 
 class VehicleFiles : public QObject {
@@ -90,6 +93,10 @@ public:
         return QStringLiteral("The driver database has been changed by another user since it "
                               "was read. Replace it with the drivers shown here?");
     }
+    // The vehicle's settings file; a file created there takes the access
+    // rights of the fuel file.
+    static IniFile settingsFile(const VehicleFileSet &set);
+
     static QString afterSaveLine() {
         return QStringLiteral("List will be updated at next application start");
     }
@@ -112,10 +119,19 @@ private:
     bool pressNew();
     bool closeBeforeOpening();
     bool folderAccepted(const QString &fuelFile);
+    // The folder a file dialog starts in (see the .cpp).
+    QString dialogFolder(const QString &fallback) const;
+    // The vehicle's own folder (the network folder when none is open) cannot
+    // take a save, or the last save there failed: a copy may go elsewhere.
+    bool mayCopyOutside() const;
+    // The module files of the open set that someone wrote since this window
+    // read or wrote them, by name.
+    QStringList filesChangedOnDisk(const VehicleFileSet &set) const;
+    void noteStamps(const VehicleFileSet &set, const FileSetWriter &writer);
     bool openVehicle(const QString &fuelFile, OpenPath path);
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
     // The first step of a save into `set`: the lock there is ours or taken.
-    bool lockAllowsSave(const VehicleFileSet &set);
+    bool lockAllowsSave(const VehicleFileSet &set, const std::function<bool()> &mayWrite = {});
     void releaseLockOf(const VehicleFileSet &set);
     void writeSet(const VehicleFileSet &set, bool withDrivers);
     // The drivers grid holds edits of the shared database that may be written.
@@ -132,7 +148,7 @@ private:
     void finishSave();
     bool saveThroughDialog();
     QString askSaveName(VehicleFileSet &set);
-    void writeVehicleData(const QString &iniPath);
+    void writeVehicleData(const VehicleFileSet &set);
     void replaceRows(GridModel &target, const GridModel &source);
     void resetWorkspace();
 
@@ -146,5 +162,8 @@ private:
     bool driversLoaded_ = false;
     bool driversDirty_ = false;
     QByteArray driverStamp_; // the database as it was read or last written
+    // The module files as this window read or last wrote them.
+    std::array<FileStamp, VehicleModules.size()> stamps_{};
+    bool saveFailed_ = false; // the last save into the open set did not finish
     bool switching_ = false;
 };

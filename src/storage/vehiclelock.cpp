@@ -69,15 +69,25 @@ std::optional<VehicleLock::Holder> VehicleLock::take() {
     return holder({});
 }
 
-bool VehicleLock::saveCheck() {
+bool VehicleLock::saveCheck(const std::function<bool()> &mayWrite) {
+    bool allowed = false;
+    auto allow = [&] {
+        if (!allowed)
+            allowed = !mayWrite || mayWrite();
+        return allowed;
+    };
     if (!ini_.readBool(Connect, Locked, false)) {
+        if (!allow())
+            return false;
         writeHolder(true);
         if (heldByMe())
             return true;
     } else if (sameUser(ini_.readString(Connect, UserName, QStringLiteral("...")), user_)) {
-        return true;
+        return allow();
     }
     if (prompter().question(mes(72)) == Prompter::Yes) {
+        if (!allow())
+            return false;
         writeHolder(false);
         return true;
     }

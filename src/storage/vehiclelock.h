@@ -25,8 +25,10 @@ public:
 
     // The first step of a save: true to go on. A free lock is taken, our own
     // is kept, another user's is taken over only after a Yes; a No shows the
-    // stop notice and writes nothing.
-    bool saveCheck();
+    // stop notice and writes nothing. `mayWrite`, when given, is asked once
+    // the lock would let the save go on and before the lock is written:
+    // false stops the save with nothing written.
+    bool saveCheck(const std::function<bool()> &mayWrite = {});
 
     // Frees the lock when it names the current user; another user's lock is
     // left alone. Returns whether anything was written.

@@ -1,11 +1,14 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/fqexception.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
+#include "platform/platform.h"
 #include "storage/driverscrambler.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
@@ -209,34 +212,57 @@ TEST_F(VehicleFilesTest, RecordsTypedBeforeAnyFileIsNamedAreOfferedForSavingBefo
     EXPECT_TRUE(prompts.scriptDone());
 }
 
-TEST_F(VehicleFilesTest, FilesOutsideTheNetworkFolderAreRefused) {
+TEST_F(VehicleFilesTest, FilesOutsideTheNetworkFolderAreRefusedNamingTheFolder) {
     createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile()); // the last folder is the program folder
+    ASSERT_TRUE(files.newFile());
     QDir(folder.path()).mkpath("net");
     settingsIni().writeString(Key::NetworkFolder, path("net/"));
+    const QString refusal = mes(109) + "\n" + path("net/");
     prompts.answerFile(path("Golf.fqf"));
     const auto shown = prompts.texts().size();
     EXPECT_FALSE(files.openFile());
     EXPECT_FALSE(ws.isOpen());
     ASSERT_EQ(prompts.texts().size(), shown + 2); // the dialog and the notice
-    EXPECT_EQ(prompts.texts().last(), mes(74));
+    EXPECT_EQ(prompts.texts().last(), refusal);
 
     // Saving there is refused too: it could never be opened again.
     fillWorkspace(ws, 1);
     prompts.answerFile(path("Polo"));
     EXPECT_FALSE(files.save());
+    EXPECT_EQ(prompts.texts().last(), refusal);
     EXPECT_FALSE(folder.exists("Polo.fqf"));
     EXPECT_TRUE(ws.changed());
 
     prompts.answerFile(path("net/Polo"));
     EXPECT_TRUE(files.save());
     EXPECT_TRUE(folder.exists("net/Polo.fqf"));
+    ASSERT_TRUE(files.newFile());
+
+    // The dialogs never start where the check would refuse: the last folder
+    // outside the network folder gives way to the network folder, one
+    // inside it is kept.
+    QDir(folder.path()).mkpath("net/fleet");
+    settingsIni().writeString(Key::LastDir, path("net/fleet/"));
+    prompts.answerFile({}).answerFile({});
+    files.openFile();
+    files.save();
+    settingsIni().writeString(Key::LastDir, folder.path());
+    prompts.answerFile({}).answerFile({});
+    files.openFile();
+    files.save();
+    EXPECT_EQ(prompts.dialogFolders().mid(prompts.dialogFolders().size() - 4),
+              QStringList({path("net/fleet/"), path("net/fleet/"), path("net/"), path("net/")}));
 }
 
 TEST_F(VehicleFilesTest, AFailedOpenLeavesNoVehicleOpen) {
     createSet("Golf");
     createSet("Polo");
-    // A trip line with more fields than the grid has columns.
-    const QString bad = QString(ws.grid(Module::Trips).columns() + 3, u';') + "\r\n";
+    // A trip file whose third line has more fields than the grid has columns.
+    const int columns = ws.grid(Module::Trips).columns();
+    const QString bad = QString(columns - 1, u';') + "\r\n" + QString(columns - 1, u';') +
+                        "\r\n" + QString(columns + 3, u';') + "\r\n";
     folder.write("Polo.fqt",
                  QByteArray("\xFF\xFE", 2) +
                      QByteArray(reinterpret_cast<const char *>(bad.utf16()), bad.size() * 2));
@@ -249,7 +275,10 @@ TEST_F(VehicleFilesTest, AFailedOpenLeavesNoVehicleOpen) {
         files.openFile();
         FAIL() << "the open went through";
     } catch (const FqException &e) {
-        EXPECT_TRUE(e.message().startsWith("Cell out of bounds")) << qPrintable(e.message());
+        // The file and its line are named: the open is all or nothing, so
+        // the user could not tell otherwise which of the files is damaged.
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Polo.fqt, line 3: Cell out of bounds (%1, 2)").arg(columns));
     }
     EXPECT_FALSE(ws.isOpen()); // Golf was closed first, Polo never shown
     for (Module m : VehicleModules) {
@@ -509,7 +538,8 @@ TEST_F(VehicleFilesTest, DriversWrittenMeanwhileByAnotherUserAreNotReplacedUnask
     const QByteArray bobs = folder.read("driver.fqd");
 
     ws.grid(Module::Drivers).setCell(1, 0, "Alice's driver");
-    prompts.answer(Prompter::Yes).answer(Prompter::No); // take the lock back, keep bob's drivers
+    // Take the lock back, replace bob's saved records, keep bob's drivers.
+    prompts.answer(Prompter::Yes).answer(Prompter::Yes).answer(Prompter::No);
     ASSERT_TRUE(files.save());
     EXPECT_EQ(prompts.texts().last(), VehicleFiles::driversChangedQuestion());
     EXPECT_EQ(folder.read("driver.fqd"), bobs);
@@ -744,4 +774,194 @@ TEST_F(VehicleFilesTest, TypedVehicleDataIsSavedWithTheSetAndOnlyWhenTyped) {
     prompts.answer(Prompter::No);
     ASSERT_TRUE(files.newFile());
     EXPECT_FALSE(files.vehicleDataEdited());
+}
+
+// Two accounts keep one vehicle in a shared folder, each with a program
+// folder of its own. The files the first account's save creates must let
+// the second take the lock over and save.
+TEST_F(VehicleFilesTest, TwoAccountsShareOneFolder) {
+    constexpr unsigned alice = 4001, bob = 4002, team = 4100;
+    const struct {
+        const char *folder;
+        unsigned mode, aliceGroup, bobGroup, fileMode;
+    } cases[] = {
+        {"everyone", 0777, 4001, 4002, 0666}, // open to every account
+        {"team", 02775, team, team, 0664},    // shared with one group
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString share = path(c.folder) + "/";
+        QDir().mkpath(share);
+        ASSERT_EQ(::chown(QFile::encodeName(share).constData(), 0, team), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), c.mode), 0);
+        const auto asUser = [&](unsigned uid, unsigned gid, const QString &name,
+                                const std::function<bool(Workspace &, VehicleFiles &)> &body) {
+            const QString home = path(name + c.folder) + "/";
+            QDir().mkpath(home);
+            EXPECT_EQ(::chown(QFile::encodeName(home).constData(), uid, gid), 0);
+            return runAsOtherUser(uid, gid, 022, [&] {
+                platform::setProgramFolder(home);
+                settingsIni().writeString(Key::NetworkFolder, share);
+                Workspace w;
+                VehicleFiles f(w, name);
+                return body(w, f);
+            });
+        };
+
+        const auto created = asUser(alice, c.aliceGroup, "alice", [&](Workspace &w, VehicleFiles &f) {
+            fillWorkspace(w, 2);
+            prompts.answerFile(share + "Golf");
+            return f.save(); // she keeps the lock
+        });
+        if (!created)
+            GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+        ASSERT_TRUE(*created);
+        const QStringList names = QDir(share).entryList(QDir::Files);
+        ASSERT_EQ(names.size(), 9) << qPrintable(names.join(' ')); // eight modules and the .ini
+        for (const QString &name : names) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(share + name).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.fileMode) << qPrintable(name);
+        }
+        const QByteArray aliceFuel = fileBytes(share + "Golf.fqf");
+
+        const auto saved = asUser(bob, c.bobGroup, "bob", [&](Workspace &w, VehicleFiles &f) {
+            prompts.answerFile(share + "Golf.fqf");
+            if (!f.openFile()) // with the warning that alice holds it
+                return false;
+            w.grid(Module::Fuel).setCell(0, 1, "bob's edit");
+            prompts.answer(Prompter::Yes); // take the lock over
+            return f.save();
+        });
+        ASSERT_TRUE(saved && *saved);
+        EXPECT_EQ(IniFile(share + "Golf.ini").readString("Connect", "UserName", {}), "bob");
+        EXPECT_NE(fileBytes(share + "Golf.fqf"), aliceFuel);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(share + "Golf.fqf").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.fileMode); // a replaced file keeps its rights
+    }
+}
+
+TEST_F(VehicleFilesTest, ASaveNeverReplacesAnotherUsersSavedWorkUnseen) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile()); // alice reads the rows
+    Workspace bobsWs;
+    VehicleFiles bob(bobsWs, "bob");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(bob.openFile());
+    bobsWs.grid(Module::Maintenance).setCell(0, 0, "bob's edit");
+    prompts.answer(Prompter::Yes); // bob takes the lock over
+    ASSERT_TRUE(bob.save());
+    const auto bobs = setBytes("Golf");
+
+    // Alice, still showing the rows read before, takes the lock back and is
+    // asked about bob's saved work; No keeps everything as it is.
+    ws.grid(Module::Fuel).setCell(0, 1, "alice's edit");
+    prompts.answer(Prompter::Yes).answer(Prompter::No);
+    EXPECT_FALSE(files.save());
+    // Bob's save rewrote the whole set.
+    EXPECT_EQ(prompts.texts().last(),
+              mes(108) + "\nGolf.fqf\nGolf.fqm\nGolf.fqv\nGolf.fqe\nGolf.fqt\nGolf.fqp\nGolf.fqa\nGolf.fqr");
+    EXPECT_EQ(setBytes("Golf"), bobs);
+    EXPECT_TRUE(ws.changed());
+
+    // Asked again, Yes replaces it; after her own save nothing is asked.
+    prompts.answer(Prompter::Yes).answer(Prompter::Yes);
+    EXPECT_TRUE(files.save());
+    EXPECT_NE(fileBytes(path("Golf.fqm")), bobs[path("Golf.fqm")]);
+    ws.grid(Module::Fuel).setCell(0, 1, "again");
+    EXPECT_TRUE(files.save());
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(VehicleFilesTest, AFailedSaveLeavesACopyOutsideTheNetworkFolderAsTheWayOut) {
+    QDir(folder.path()).mkpath("net");
+    QDir(folder.path()).mkpath("rescue");
+    settingsIni().writeString(Key::NetworkFolder, path("net/"));
+    createSet("net/Golf");
+    prompts.answerFile(path("net/Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    ws.grid(Module::Fuel).setCell(0, 1, "unsaved");
+    const auto rows = allRows(ws);
+
+    // While the vehicle's folder takes saves, a copy elsewhere is refused.
+    prompts.answerFile(path("rescue/Golf"));
+    EXPECT_FALSE(files.saveAs());
+    EXPECT_EQ(prompts.texts().last(), mes(109) + "\n" + path("net/"));
+    EXPECT_FALSE(folder.exists("rescue/Golf.fqf"));
+
+    FileSetWriter::setFailureHookForTest([](const QString &) {
+        throw FqException("Cannot create file. No space left on device", "EFCreateError");
+    });
+    EXPECT_THROW(files.save(), FqException);
+    FileSetWriter::setFailureHookForTest({});
+    const auto shared = setBytes("net/Golf");
+
+    // Now the edits may be copied anywhere, after the warning; Cancel there
+    // writes nothing.
+    prompts.answerFile(path("rescue/Golf")).answer(Prompter::Cancel);
+    EXPECT_FALSE(files.saveAs());
+    EXPECT_FALSE(folder.exists("rescue/Golf.fqf"));
+    prompts.answerFile(path("rescue/Golf")).answer(Prompter::Ok);
+    ASSERT_TRUE(files.saveAs());
+    EXPECT_EQ(prompts.texts().last(), mes(110));
+    EXPECT_EQ(ws.fuelFilePath(), path("rescue/Golf.fqf"));
+    EXPECT_FALSE(ws.changed());
+    auto kept = setBytes("net/Golf");
+    kept.remove(path("net/Golf.ini"));
+    auto before = shared;
+    before.remove(path("net/Golf.ini"));
+    EXPECT_EQ(kept, before); // the shared set stays as it was
+
+    // The copy holds the edits.
+    ASSERT_TRUE(files.newFile());
+    settingsIni().deleteKey(Key::NetworkFolder);
+    prompts.answerFile(path("rescue/Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(allRows(ws), rows);
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(VehicleFilesTest, AFullDiskNamesTheUsersFileAndTheSystemsReason) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    fillGrid(ws.grid(Module::Fuel), 0, 300);
+    auto before = setBytes("Golf");
+    {
+        const FileSizeLimit limit(16 * 1024); // room for the settings file only
+        try {
+            files.save();
+            FAIL() << "the save went through";
+        } catch (const FqException &e) {
+            EXPECT_EQ(e.message(), "Cannot write file \"" + path("Golf.fqf") + "\". File too large");
+        }
+    }
+    auto after = setBytes("Golf");
+    before.remove(path("Golf.ini"));
+    after.remove(path("Golf.ini"));
+    EXPECT_EQ(after, before);
+    for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
+}
+
+TEST_F(VehicleFilesTest, AFileCutShortOpensWithOneNoticeAndItsRowsAsRead) {
+    createSet("Golf");
+    const QByteArray whole = folder.read("Golf.fqe");
+    const QByteArray cut = whole.left(whole.size() - 10); // in the middle of the last line
+    folder.write("Golf.fqe", cut);
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(prompts.texts().filter(mes(111)), QStringList{mes(111) + "\nGolf.fqe"});
+    EXPECT_EQ(ws.grid(Module::Events).rows(), 3);
+    EXPECT_EQ(folder.read("Golf.fqe"), cut);
+
+    // A whole file gives no notice.
+    ASSERT_TRUE(files.newFile());
+    folder.write("Golf.fqe", whole);
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(prompts.texts().filter(mes(111)).size(), 1);
 }

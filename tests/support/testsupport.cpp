@@ -3,8 +3,17 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/platform.h"
 
@@ -85,8 +94,9 @@ Prompter::Button ScriptedPrompter::message(Icon icon, const QString &text, Butto
     return b;
 }
 
-QString ScriptedPrompter::nextFile(const QString &caption) {
+QString ScriptedPrompter::nextFile(const QString &caption, const QString &folder) {
     shown_.push_back({Icon::Question, caption});
+    dialogFolders_ << folder;
     if (files_.empty()) {
         ADD_FAILURE() << "unscripted file dialog: " << qPrintable(caption);
         return {};
@@ -96,14 +106,16 @@ QString ScriptedPrompter::nextFile(const QString &caption) {
     return f;
 }
 
-QString ScriptedPrompter::openFileName(const QString &caption, const QString &, const QString &) {
-    return nextFile(caption);
+QString ScriptedPrompter::openFileName(const QString &caption, const QString &folder,
+                                       const QString &) {
+    return nextFile(caption, folder);
 }
-QString ScriptedPrompter::saveFileName(const QString &caption, const QString &, const QString &) {
-    return nextFile(caption);
+QString ScriptedPrompter::saveFileName(const QString &caption, const QString &folder,
+                                       const QString &) {
+    return nextFile(caption, folder);
 }
-QString ScriptedPrompter::folderName(const QString &caption, const QString &) {
-    return nextFile(caption);
+QString ScriptedPrompter::folderName(const QString &caption, const QString &folder) {
+    return nextFile(caption, folder);
 }
 
 bool ScriptedPrompter::inputText(const QString &caption, const QString &, QString &value) {
@@ -151,4 +163,76 @@ LaunchRecorder::LaunchRecorder() {
 
 LaunchRecorder::~LaunchRecorder() {
     platform::setLaunchHookForTest({});
+}
+
+std::optional<bool> runAsOtherUser(unsigned uid, unsigned gid, unsigned mask,
+                                   const std::function<bool()> &body) {
+    if (::geteuid() != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        const gid_t groups[] = {gid};
+        if (::setgroups(1, groups) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            ::_exit(3);
+        ::umask(mode_t(mask));
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (const std::exception &e) {
+            fprintf(stderr, "child as user %u: %s\n", uid, e.what());
+        }
+        fflush(stderr);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        return std::nullopt;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+UnwritableFolder::UnwritableFolder(const QString &folder) : path_(QFile::encodeName(folder)) {
+    struct stat st {};
+    if (::stat(path_.constData(), &st) != 0)
+        return;
+    oldMode_ = st.st_mode & 07777;
+    if (::geteuid() != 0) {
+        ok_ = ::chmod(path_.constData(), oldMode_ & ~0222) == 0;
+        return;
+    }
+    const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags |= FS_IMMUTABLE_FL;
+        immutable_ = ok_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+}
+
+void UnwritableFolder::restore() {
+    if (!ok_)
+        return;
+    ok_ = false;
+    if (!immutable_) {
+        ::chmod(path_.constData(), oldMode_);
+        return;
+    }
+    const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+UnwritableFolder::~UnwritableFolder() {
+    restore();
 }

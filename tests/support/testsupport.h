@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 
 #include "base/prompter.h"
@@ -48,6 +50,8 @@ public:
     const std::vector<Shown> &shown() const { return shown_; }
     QStringList texts() const;
     bool scriptDone() const { return answers_.empty() && files_.empty() && inputs_.empty(); }
+    // The folder each file dialog started in, in order.
+    const QStringList &dialogFolders() const { return dialogFolders_; }
 
     Button message(Icon icon, const QString &text, Buttons buttons, const QString &title) override;
     QString openFileName(const QString &caption, const QString &folder,
@@ -58,11 +62,12 @@ public:
     bool inputText(const QString &caption, const QString &label, QString &value) override;
 
 private:
-    QString nextFile(const QString &caption);
+    QString nextFile(const QString &caption, const QString &folder);
     std::deque<Button> answers_;
     std::deque<QString> files_;
     std::deque<QString> inputs_;
     std::vector<Shown> shown_;
+    QStringList dialogFolders_;
 };
 
 // Readable failure output for Qt texts.
@@ -117,4 +122,31 @@ public:
 private:
     unsigned long long oldLimit_ = 0;
     void (*oldHandler_)(int) = nullptr;
+};
+
+// Runs `body` in a forked child as another user (user and group ids as
+// given, the umask set), so the kernel checks its file access as it would
+// for a second account. Returns whether the child's body returned true;
+// nullopt when this process cannot take on another user id (not root), in
+// which case the caller skips. The child reports its own failures on stderr.
+std::optional<bool> runAsOtherUser(unsigned uid, unsigned gid, unsigned umask,
+                                   const std::function<bool()> &body);
+
+// Makes a folder refuse new files for the test's life, also for root (an
+// unmounted share or a permission change): by its rights when not root,
+// else by the immutable attribute. ok() is false where neither is possible.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const QString &folder);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder &) = delete;
+    UnwritableFolder &operator=(const UnwritableFolder &) = delete;
+    bool ok() const { return ok_; }
+    void restore();
+
+private:
+    QByteArray path_;
+    bool ok_ = false;
+    bool immutable_ = false;
+    unsigned oldMode_ = 0;
 };

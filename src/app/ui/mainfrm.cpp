@@ -274,6 +274,7 @@ Tmainfrm::Tmainfrm(VehicleCommandsFactory commands, QWidget *parent) : QMainWind
         lngManager().registerForm(lists);
         lngManager().registerForm(lists->addlistfrm);
     }
+    const FailureBoxesOnce startUp;
     FormCreate();
 }
 
@@ -1096,6 +1097,7 @@ void Tmainfrm::showEvent(QShowEvent *event) {
 }
 
 void Tmainfrm::FormShow() {
+    const FailureBoxesOnce firstShowing;
     HandlerTrace(label("FormShow"), [this] {
         if (IsWindowsAdmin())
             setWindowTitle(QStringLiteral("^") + windowTitle());

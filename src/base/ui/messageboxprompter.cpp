@@ -37,7 +37,10 @@ QString MessageBoxPrompter::openFileName(const QString &caption, const QString &
 
 QString MessageBoxPrompter::saveFileName(const QString &caption, const QString &folder,
                                          const QString &filter) {
-    return QFileDialog::getSaveFileName(window_, caption, folder, filter);
+    // The program asks its own overwrite question where one is due (it knows
+    // which files a name stands for); the dialog's own would be a second one.
+    return QFileDialog::getSaveFileName(window_, caption, folder, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString MessageBoxPrompter::folderName(const QString &caption, const QString &folder) {

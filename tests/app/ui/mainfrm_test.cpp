@@ -562,6 +562,25 @@ TEST_F(MainWindow, FailingStartUpStepsAreLoggedAndTheRestStillRuns) {
     EXPECT_EQ(appLogs().applog().filter(QStringLiteral("Initialization finished")).size(), 1);
 }
 
+TEST_F(MainWindow, AFullDiskAtStartUpShowsEachKindOfFailureOnce) {
+    {
+        const FileSizeLimit full(0); // no file can take a byte
+        start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+    QStringList boxes;
+    for (const auto &s : prompts.shown())
+        if (s.icon == Prompter::Icon::Error)
+            boxes << s.text;
+    // The settings file and the error log, each once, with the reason.
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("fendelquist.ini. File too large")))
+        << qPrintable(boxes.first());
+    EXPECT_EQ(boxes.removeDuplicates(), 0) << qPrintable(boxes.join('\n'));
+    EXPECT_EQ(appLogs().errorlog().filter(QStringLiteral("further failures")).size(), 1);
+}
+
 TEST_F(MainWindow, ModulePagesShowTheirGridsAndButtons) {
     start();
     const struct {
