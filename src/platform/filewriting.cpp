@@ -42,6 +42,18 @@ QFileDevice::Permissions newFilePermissions(const QString &path, const QString &
     return p;
 }
 
+QFileDevice::Permissions newFolderPermissions(const QString &path) {
+    QFileDevice::Permissions p = newFilePermissions(path);
+    const std::pair<QFileDevice::Permission, QFileDevice::Permissions> enter[] = {
+        {QFileDevice::ReadOwner, QFileDevice::ExeOwner | QFileDevice::ExeUser},
+        {QFileDevice::ReadGroup, QFileDevice::ExeGroup},
+        {QFileDevice::ReadOther, QFileDevice::ExeOther}};
+    for (const auto &[read, exe] : enter)
+        if (p.testFlag(read))
+            p |= exe;
+    return p;
+}
+
 bool writeAll(QIODevice &device, const char *data, qint64 size) {
     while (size > 0) {
         const qint64 written = device.write(data, size);

@@ -17,6 +17,10 @@ namespace platform {
 // (0777) stays usable by the users it is shared with.
 QFileDevice::Permissions newFilePermissions(const QString &path, const QString &model = {});
 
+// The same for a folder about to be created: each class that may read it may
+// also enter it.
+QFileDevice::Permissions newFolderPermissions(const QString &path);
+
 // Writes all of `data`, going on after a short write; false on failure, with
 // the device's errorString() then giving the system's reason (a short write
 // alone, as a full disk gives it, carries none).

@@ -11,6 +11,7 @@
 #include "base/messagetable.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
+#include "platform/filewriting.h"
 #include "platform/platform.h"
 #include "storage/vehiclefileset.h"
 
@@ -202,8 +203,12 @@ QString MakeBackupZip(const QString &fuelFile, const QDate &today,
     if (vehicle.isEmpty())
         return {};
     const QString folder = Backup::internalFolder();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        throw FqException(QStringLiteral("Cannot create  ") + native(folder));
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            throw FqException(QStringLiteral("Cannot create  ") + native(folder));
+        // A program folder shared by several accounts stays usable for all.
+        QFile::setPermissions(folder, platform::newFolderPermissions(folder));
+    }
     const QString archive =
         backupInto(Backup::internalArchive(vehicle, today), fuelFile, progress);
     if (!archive.isEmpty() && !settingsIni().readBool(Key::ShowBackupMessage, true))

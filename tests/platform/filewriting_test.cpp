@@ -11,8 +11,10 @@ unsigned modeOf(QFileDevice::Permissions p) {
     unsigned m = 0;
     const std::pair<QFileDevice::Permission, unsigned> bits[] = {
         {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200},
-        {QFileDevice::ReadGroup, 040},  {QFileDevice::WriteGroup, 020},
-        {QFileDevice::ReadOther, 04},   {QFileDevice::WriteOther, 02}};
+        {QFileDevice::ExeOwner, 0100},  {QFileDevice::ReadGroup, 040},
+        {QFileDevice::WriteGroup, 020}, {QFileDevice::ExeGroup, 010},
+        {QFileDevice::ReadOther, 04},   {QFileDevice::WriteOther, 02},
+        {QFileDevice::ExeOther, 01}};
     for (const auto &[perm, bit] : bits)
         if (p.testFlag(perm))
             m |= bit;
@@ -24,18 +26,20 @@ TEST(FileWriting, NewFilesKeepTheAccessTheirFolderIsSharedWith) {
     TempProgramFolder folder;
     const mode_t oldMask = ::umask(022);
     const struct {
-        unsigned folderMode, umask, expected;
+        unsigned folderMode, umask, file, folder;
     } cases[] = {
-        {0755, 022, 0644}, // a private folder: the umask alone
-        {0777, 022, 0666}, // shared with everyone
-        {02775, 022, 0664}, // shared with a group
-        {02770, 077, 0660}, // even a strict umask leaves the group its access
+        {0755, 022, 0644, 0755},  // a private folder: the umask alone
+        {0777, 022, 0666, 0777},  // shared with everyone
+        {02775, 022, 0664, 0775}, // shared with a group
+        {02770, 077, 0660, 0770}, // even a strict umask leaves the group its access
     };
     for (const auto &c : cases) {
         QDir(folder.path()).mkpath("f");
         ASSERT_EQ(::chmod(QFile::encodeName(folder.file("f")).constData(), c.folderMode), 0);
         ::umask(c.umask);
-        EXPECT_EQ(modeOf(platform::newFilePermissions(folder.file("f/new.fqf"))), c.expected)
+        EXPECT_EQ(modeOf(platform::newFilePermissions(folder.file("f/new.fqf"))), c.file)
+            << std::oct << c.folderMode;
+        EXPECT_EQ(modeOf(platform::newFolderPermissions(folder.file("f/backup"))), c.folder)
             << std::oct << c.folderMode;
     }
     // An existing model file is copied whatever the folder.

@@ -1,6 +1,7 @@
 // The vehicle file commands driven through the main window's File menu, with
 // the file dialogs answered from a script.
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "base/applogs.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
+#include "../vehiclefilestestutil.h"
 #include "testsupport.h"
 
 namespace {
@@ -160,4 +162,47 @@ TEST_F(VehicleFilesMenu, AVanishedRecentFileIsReportedAndDropped) {
     EXPECT_FALSE(ws().isOpen());
     clickFile("RecentFiles1");
     EXPECT_TRUE(recent->actions().isEmpty());
+}
+
+// The shared folder turns read-only while a vehicle with unsaved records is
+// open: Save names the file it could not write, and Save As may put a copy
+// outside the network folder, which opens again once network mode is off.
+TEST_F(VehicleFilesMenu, AnUnwritableFolderLeavesSaveAsElsewhereAsTheWayOut) {
+    QDir(folder.path()).mkpath("share");
+    QDir(folder.path()).mkpath("rescue");
+    IniFile(path("fendelquist.ini")).writeString("Settings", "NetworkFolder", path("share/"));
+    GridModel &fuel = ws().grid(Module::Fuel);
+    fuel.setCell(fuel.addRow(), 0, QStringLiteral("first"));
+    prompts.answerFile(path("share/Golf"));
+    clickFile("SaveFile1");
+    ASSERT_TRUE(folder.exists("share/Golf.fqf"));
+    fuel.setCell(0, 1, QStringLiteral("unsaved"));
+
+    UnwritableFolder readOnly(path("share"));
+    if (!readOnly.ok())
+        GTEST_SKIP() << "the folder cannot be made unwritable here";
+    const auto shared = folderBytes(path("share"));
+    clickFile("SaveFile1");
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_TRUE(prompts.texts().last().startsWith("EIniFileException: Unable to write to " +
+                                                  path("share/Golf.ini") + ". "))
+        << qPrintable(prompts.texts().last());
+    EXPECT_TRUE(ws().changed());
+
+    prompts.answerFile(path("rescue/Golf")).answer(Prompter::Ok);
+    clickFile("SaveFileAs1");
+    EXPECT_EQ(prompts.texts().last(), mes(110));
+    EXPECT_TRUE(folder.exists("rescue/Golf.fqf"));
+    EXPECT_EQ(labelText("vehiclename"), "Golf");
+    EXPECT_FALSE(ws().changed());
+    EXPECT_EQ(folderBytes(path("share")), shared);
+    readOnly.restore();
+
+    clickFile("newfile1");
+    IniFile(path("fendelquist.ini")).deleteKey("Settings", "NetworkFolder");
+    prompts.answerFile(path("rescue/Golf.fqf"));
+    clickFile("OpenFile2");
+    ASSERT_EQ(fuel.rows(), 1);
+    EXPECT_EQ(fuel.cell(0, 1), "unsaved");
+    EXPECT_TRUE(prompts.scriptDone());
 }

@@ -1,0 +1,36 @@
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QFileDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "base/ui/messageboxprompter.h"
+#include "testsupport.h"
+
+// Choosing an existing name in the save dialog asks nothing there: the
+// program asks its own question, which knows every file the name stands for.
+TEST(MessageBoxPrompter, TheSaveDialogLeavesTheOverwriteQuestionToTheProgram) {
+    TempProgramFolder folder;
+    folder.write("Golf.fqf", "x");
+    MessageBoxPrompter prompter(nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        if (!dialog->testOption(QFileDialog::DontConfirmOverwrite)) {
+            ADD_FAILURE() << "the dialog would ask its own overwrite question";
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(folder.file("Golf.fqf"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter.saveFileName("Save File", folder.path(), "Car file (*.fqf)"),
+              folder.file("Golf.fqf"));
+    EXPECT_TRUE(shown);
+}
