@@ -144,6 +144,8 @@ QStringList makeBuiltIn() {
              "and will not be shared with other users.";
     t[111] = "The last line of this file does not end with a line break and may have been cut "
              "short:";
+    t[112] = "The driver database cannot be written. The drivers shown here were saved with "
+             "this copy:";
     return t;
 }
 

@@ -11,7 +11,7 @@
 
 class MessageTable {
 public:
-    static constexpr int BuiltInLines = 112; // 0 .. 111
+    static constexpr int BuiltInLines = 113; // 0 .. 112
 
     MessageTable();
 

@@ -177,6 +177,15 @@ QString VehicleFiles::dialogFolder(const QString &fallback) const {
     return fallback;
 }
 
+// A file can be replaced by a rename when its folder takes new files and
+// the file itself, when present, may be written.
+static bool canReplace(const QString &file) {
+    const QFileInfo info(file);
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+        return false;
+    return !info.exists() || ::access(QFile::encodeName(file).constData(), W_OK) == 0;
+}
+
 bool VehicleFiles::mayCopyOutside() const {
     const QString folder = ws_.isOpen() ? currentSet().folder() : networkFolder();
     return saveFailed_ || ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
@@ -308,8 +317,8 @@ bool VehicleFiles::openFile() {
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = platform::programFolder();
     inactive_ = false;
-    const QString file = prompter().openFileName(QStringLiteral("Open File"),
-                                                 dialogFolder(folder), fileFilter());
+    const QString file =
+        prompter().openFileName(QStringLiteral("Open File"), dialogFolder(folder), fileFilter());
     if (file.isEmpty() || !folderAccepted(file))
         return false;
     return openVehicle(file, OpenPath::Command);
@@ -645,6 +654,15 @@ bool VehicleFiles::saveAs() {
     for (Module m : VehicleModules)
         if (m != Module::Drivers)
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
+    // Driver edits the shared database cannot take (its folder refuses
+    // writes) go with the copy, in the database's own form, so they are not
+    // lost while the rest is kept elsewhere.
+    QString driverCopy;
+    if (driversLoaded_ && driversDirty_ && !canReplace(DriverDatabase::path())) {
+        driverCopy = QDir(set.folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
+        writer.addGrid(ws_.grid(Module::Drivers), driverCopy,
+                       [](const QByteArray &plain) { return DriverDatabase::scramble(plain); });
+    }
     writer.commit();
     vehicleData_.reset();
     noteStamps(set, writer);
@@ -657,6 +675,8 @@ bool VehicleFiles::saveAs() {
     ws_.setDbList({afterSaveLine()});
     ws_.setChanged(false);
     emit vehicleSaved();
+    if (!driverCopy.isEmpty())
+        prompter().information(mes(112) + u'\n' + driverCopy);
     // The old vehicle is no longer open here. A folder that cannot be
     // written keeps its lock: the copy is saved all the same.
     if (!sameBase) {

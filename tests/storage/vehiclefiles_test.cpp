@@ -9,6 +9,7 @@
 #include "base/messagetable.h"
 #include "base/settingsini.h"
 #include "platform/platform.h"
+#include "storage/driverdatabase.h"
 #include "storage/driverscrambler.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
@@ -261,8 +262,8 @@ TEST_F(VehicleFilesTest, AFailedOpenLeavesNoVehicleOpen) {
     createSet("Polo");
     // A trip file whose third line has more fields than the grid has columns.
     const int columns = ws.grid(Module::Trips).columns();
-    const QString bad = QString(columns - 1, u';') + "\r\n" + QString(columns - 1, u';') +
-                        "\r\n" + QString(columns + 3, u';') + "\r\n";
+    const QString bad = QString(columns - 1, u';') + "\r\n" + QString(columns - 1, u';') + "\r\n" +
+                        QString(columns + 3, u';') + "\r\n";
     folder.write("Polo.fqt",
                  QByteArray("\xFF\xFE", 2) +
                      QByteArray(reinterpret_cast<const char *>(bad.utf16()), bad.size() * 2));
@@ -809,11 +810,12 @@ TEST_F(VehicleFilesTest, TwoAccountsShareOneFolder) {
             });
         };
 
-        const auto created = asUser(alice, c.aliceGroup, "alice", [&](Workspace &w, VehicleFiles &f) {
-            fillWorkspace(w, 2);
-            prompts.answerFile(share + "Golf");
-            return f.save(); // she keeps the lock
-        });
+        const auto created =
+            asUser(alice, c.aliceGroup, "alice", [&](Workspace &w, VehicleFiles &f) {
+                fillWorkspace(w, 2);
+                prompts.answerFile(share + "Golf");
+                return f.save(); // she keeps the lock
+            });
         if (!created)
             GTEST_SKIP() << "this process cannot act as a second user id (not root)";
         ASSERT_TRUE(*created);
@@ -862,8 +864,10 @@ TEST_F(VehicleFilesTest, ASaveNeverReplacesAnotherUsersSavedWorkUnseen) {
     prompts.answer(Prompter::Yes).answer(Prompter::No);
     EXPECT_FALSE(files.save());
     // Bob's save rewrote the whole set.
-    EXPECT_EQ(prompts.texts().last(),
-              mes(108) + "\nGolf.fqf\nGolf.fqm\nGolf.fqv\nGolf.fqe\nGolf.fqt\nGolf.fqp\nGolf.fqa\nGolf.fqr");
+    EXPECT_EQ(
+        prompts.texts().last(),
+        mes(108) +
+            "\nGolf.fqf\nGolf.fqm\nGolf.fqv\nGolf.fqe\nGolf.fqt\nGolf.fqp\nGolf.fqa\nGolf.fqr");
     EXPECT_EQ(setBytes("Golf"), bobs);
     EXPECT_TRUE(ws.changed());
 
@@ -924,6 +928,32 @@ TEST_F(VehicleFilesTest, AFailedSaveLeavesACopyOutsideTheNetworkFolderAsTheWayOu
     EXPECT_TRUE(prompts.scriptDone());
 }
 
+TEST_F(VehicleFilesTest, DriverEditsTheSharedDatabaseCannotTakeGoWithTheCopy) {
+    QDir(folder.path()).mkpath("shared");
+    QDir(folder.path()).mkpath("rescue");
+    settingsIni().writeString(Key::DriverDatabasePath, path("shared/driver.fqd"));
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    ws.grid(Module::Drivers).setCell(0, 0, "Renamed driver");
+    const QStringList drivers = gridRows(ws.grid(Module::Drivers));
+    const QByteArray shared = folder.read("shared/driver.fqd");
+    UnwritableFolder unwritable(path("shared"));
+    if (!unwritable.ok())
+        GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+
+    EXPECT_THROW(files.save(), FqException); // the database cannot be replaced
+    prompts.answerFile(path("rescue/Golf"));
+    ASSERT_TRUE(files.saveAs());
+    EXPECT_EQ(prompts.texts().last(), mes(112) + "\n" + path("rescue/driver.fqd"));
+    unwritable.restore();
+    EXPECT_EQ(folder.read("shared/driver.fqd"), shared);
+    Workspace copy;
+    ASSERT_TRUE(DriverDatabase::load(copy.grid(Module::Drivers), path("rescue/driver.fqd")));
+    EXPECT_EQ(gridRows(copy.grid(Module::Drivers)), drivers);
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
 TEST_F(VehicleFilesTest, AFullDiskNamesTheUsersFileAndTheSystemsReason) {
     createSet("Golf");
     prompts.answerFile(path("Golf.fqf"));
@@ -936,7 +966,8 @@ TEST_F(VehicleFilesTest, AFullDiskNamesTheUsersFileAndTheSystemsReason) {
             files.save();
             FAIL() << "the save went through";
         } catch (const FqException &e) {
-            EXPECT_EQ(e.message(), "Cannot write file \"" + path("Golf.fqf") + "\". File too large");
+            EXPECT_EQ(e.message(),
+                      "Cannot write file \"" + path("Golf.fqf") + "\". File too large");
         }
     }
     auto after = setBytes("Golf");
