@@ -13,6 +13,7 @@
 #include "base/settingsini.h"
 #include "platform/filewriting.h"
 #include "platform/platform.h"
+#include "storage/driverdatabase.h"
 #include "storage/vehiclefileset.h"
 
 namespace Backup {
@@ -42,7 +43,7 @@ QStringList archiveFiles(const QString &fuelFile) {
     QStringList candidates{fuelFile};
     for (const char *ext : {".fqm", ".fqv", ".fqe", ".fqt"})
         candidates << base + QLatin1String(ext);
-    candidates << driverDatabasePath();
+    candidates << DriverDatabase::path();
     for (const char *ext : {".fqp", ".fqa", ".fqr", ".ind", ".vdt", "_log.dat"})
         candidates << base + QLatin1String(ext);
     QStringList files;
@@ -154,8 +155,8 @@ void writeArchive(const QString &archive, const QString &fuelFile,
                                 ? st.st_mode
                                 : mode_t(S_IFREG | 0644);
         if (zip_set_file_compression(a.za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) < 0 ||
-            zip_file_set_mtime(a.za, zip_uint64_t(idx), info.lastModified().toSecsSinceEpoch(),
-                               0) < 0 ||
+            zip_file_set_mtime(a.za, zip_uint64_t(idx), info.lastModified().toSecsSinceEpoch(), 0) <
+                0 ||
             zip_file_set_external_attributes(a.za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t(mode) << 16) < 0)
             archiveError(archive, zipError(a.za));
@@ -209,8 +210,7 @@ QString MakeBackupZip(const QString &fuelFile, const QDate &today,
         // A program folder shared by several accounts stays usable for all.
         QFile::setPermissions(folder, platform::newFolderPermissions(folder));
     }
-    const QString archive =
-        backupInto(Backup::internalArchive(vehicle, today), fuelFile, progress);
+    const QString archive = backupInto(Backup::internalArchive(vehicle, today), fuelFile, progress);
     if (!archive.isEmpty() && !settingsIni().readBool(Key::ShowBackupMessage, true))
         reportReady(archive);
     return archive;

@@ -96,11 +96,6 @@ QString VehicleFileSet::databaseLabel(Module m) {
     return {};
 }
 
-QString driverDatabasePath() {
-    return settingsIni().readString(Key::DriverDatabasePath,
-                                    platform::programFile(QStringLiteral("driver.fqd")));
-}
-
 QString networkFolder() {
     QString f = settingsIni().readString(Key::NetworkFolder, platform::programFolder());
     if (!f.isEmpty() && !f.endsWith(u'/') && !f.endsWith(u'\\'))

@@ -38,10 +38,6 @@ inline constexpr std::array<Module, 9> VehicleModules = {
     Module::Fuel,    Module::Maintenance, Module::VehicleData, Module::Events, Module::Trips,
     Module::Drivers, Module::Parts,       Module::Payments,    Module::Tyres};
 
-// The shared driver database: [Settings] DriverDatabasePath, by default
-// "driver.fqd" in the program folder.
-QString driverDatabasePath();
-
 // The folder under which vehicles, pictures and attachments must lie:
 // [Settings] NetworkFolder, by default the program folder; always with its
 // trailing separator.

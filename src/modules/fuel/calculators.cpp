@@ -7,16 +7,11 @@
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/settingsini.h"
+#include "base/textconvert.h"
 #include "grid/gridmodel.h"
 #include "vehicle/fuelcolumns.h"
 
 namespace calc {
-
-double toNumber(const QString &text) {
-    if (const auto v = formatSettings().parseNumber(text))
-        return *v;
-    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-}
 
 long double divide(long double a, long double b) {
     if (b == 0) {
@@ -124,7 +119,7 @@ int converterDecimals() {
 void convert(ConverterFields &f) {
     if (f.input.isEmpty() || f.input == QLatin1String("0") || f.unit < 0 || f.unit >= UnitCount)
         return;
-    const long double x = toNumber(f.input);
+    const long double x = strToFloat(f.input);
     for (int to = 0; to < UnitCount; ++to) {
         const int decimals = converterDecimals();
         f.outputs[size_t(to)] = fixed(convertConsumption(x, f.unit, to), decimals);
@@ -133,12 +128,12 @@ void convert(ConverterFields &f) {
 
 void speedFromKm(ConverterFields &f) {
     if (!f.orikm.isEmpty())
-        f.resmph = fixed(toNumber(f.orikm) * 0.621371192L, converterDecimals());
+        f.resmph = fixed(strToFloat(f.orikm) * 0.621371192L, converterDecimals());
 }
 
 void speedFromMph(ConverterFields &f) {
     if (!f.orimph.isEmpty())
-        f.reskm = fixed(toNumber(f.orimph) * 1.609344L, converterDecimals());
+        f.reskm = fixed(strToFloat(f.orimph) * 1.609344L, converterDecimals());
 }
 
 // ---------------------------------------------------------------- journey
@@ -146,8 +141,8 @@ void speedFromMph(ConverterFields &f) {
 void journeyCalculate(JourneyFields &f) {
     if (f.average.isEmpty() || f.distance.isEmpty())
         return;
-    const long double d = toNumber(f.distance);
-    const long double a = toNumber(f.average);
+    const long double d = strToFloat(f.distance);
+    const long double a = strToFloat(f.average);
     long double q = 0;
     switch (f.calcmethod) {
     case 1:
@@ -164,14 +159,14 @@ void journeyCalculate(JourneyFields &f) {
     if (f.unitprice.isEmpty())
         return;
     // The cost is of the quantity as shown, not as computed.
-    f.fuelcost = fixed(toNumber(f.requiredfuel) * (long double)toNumber(f.unitprice), 2);
+    f.fuelcost = fixed(strToFloat(f.requiredfuel) * (long double)strToFloat(f.unitprice), 2);
 }
 
 // ---------------------------------------------------------------- consumption
 
 namespace {
 QString odometerDistance(const ConsumptionFields &f) {
-    return fixed((long double)toNumber(f.endodo) - toNumber(f.begodo), 2);
+    return fixed((long double)strToFloat(f.endodo) - strToFloat(f.begodo), 2);
 }
 } // namespace
 
@@ -194,14 +189,14 @@ void consumptionCalculate(ConsumptionFields &f) {
         if (odometers)
             f.distance = odometerDistance(f);
     }
-    const long double d = toNumber(f.distance);
-    const long double q = toNumber(f.filled);
+    const long double d = strToFloat(f.distance);
+    const long double q = strToFloat(f.filled);
     f.mpg = fixed(divide(d, q), 2);
     f.litreperkm = fixed(divide(q, d) * 100, 2);
     if (f.price.isEmpty())
         return;
-    f.total = general(q * toNumber(f.price));
-    f.cost = fixed(divide(toNumber(f.total), d), 2);
+    f.total = general(q * strToFloat(f.price));
+    f.cost = fixed(divide(strToFloat(f.total), d), 2);
 }
 
 // ---------------------------------------------------------------- date spans
@@ -256,8 +251,8 @@ bool estimationShow(EstimationFields &f, const GridModel &fuel, const QDate &tod
     }
     const QString firstDate = fuel.cell(first, FuelCol::Date);
     const QString lastDate = fuel.cell(last, FuelCol::Date);
-    const long double firstOdo = toNumber(fuel.cell(first, FuelCol::Odometer));
-    const long double lastOdo = toNumber(fuel.cell(last, FuelCol::Odometer));
+    const long double firstOdo = strToFloat(fuel.cell(first, FuelCol::Odometer));
+    const long double lastOdo = strToFloat(fuel.cell(last, FuelCol::Odometer));
     TDTCalc fromtoday;
     fromtoday.setStartTime(TDTCalc::dayNumber(toDate(firstDate)));
     fromtoday.setEndTime(TDTCalc::dayNumber(toDate(lastDate)));
@@ -273,14 +268,15 @@ void estimationOdometer(EstimationFields &f) {
     TDTCalc fromtoday;
     fromtoday.setStartTime(TDTCalc::dayNumber(toDate(f.lastfilledt)));
     fromtoday.setEndTime(TDTCalc::dayNumber(f.date1));
-    f.odo1 = fixed((long double)toNumber(f.averageedt) * fromtoday.Days + toNumber(f.lastodo), 1);
+    f.odo1 =
+        fixed((long double)strToFloat(f.averageedt) * fromtoday.Days + strToFloat(f.lastodo), 1);
 }
 
 void estimationDate(EstimationFields &f) {
     if (f.odo2.isEmpty())
         return;
-    const long double days = divide((long double)toNumber(f.odo2) - toNumber(f.lastodo),
-                                     toNumber(f.averageedt));
+    const long double days =
+        divide((long double)strToFloat(f.odo2) - strToFloat(f.lastodo), strToFloat(f.averageedt));
     const QDate base = toDate(f.lastfilledt);
     const long double t = std::trunc(days);
     // Beyond the calendar's range there is no date to show.

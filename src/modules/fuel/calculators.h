@@ -13,9 +13,6 @@ class GridModel;
 
 namespace calc {
 
-// Number input: the locale's decimal separator; anything else throws
-// EConvertError "'<text>' is not a valid floating point value".
-double toNumber(const QString &text);
 // a / b; throws EZeroDivide for a zero divisor, EInvalidOp when a is zero too.
 long double divide(long double a, long double b);
 // Fixed-point text with `decimals` digits; throws EOverflow for a value that

@@ -6,26 +6,11 @@
 #include <QVBoxLayout>
 
 #include "base/formatsettings.h"
-#include "vehicle/workspace.h"
 #include "modules/fuel/ui/calculatortool.h"
+#include "modules/fuel/ui/datepicker.h"
+#include "vehicle/workspace.h"
 
 using calctool::edit;
-
-namespace {
-// The short date format in force, in the date editor's pattern letters.
-QString editorDateFormat() {
-    QString f = formatSettings().shortDateFormat();
-    f.replace(u'm', u'M');
-    return f;
-}
-
-QDateEdit *dateEdit(QWidget *parent, const char *name) {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    return d;
-}
-} // namespace
 
 Testimationfrm::Testimationfrm(Workspace &workspace, QWidget *parent)
     : QDialog(parent), ws_(workspace) {
@@ -45,7 +30,7 @@ Testimationfrm::Testimationfrm(Workspace &workspace, QWidget *parent)
 
     auto *odometer = new QGroupBox(QStringLiteral("Odometer Estimation"), this);
     auto *odoGrid = new QGridLayout(odometer);
-    date1 = dateEdit(odometer, "date1");
+    date1 = makeDatePicker(QStringLiteral("date1"), odometer);
     shouldbtn = calctool::button(odometer, "shouldbtn", "odometer will be -->");
     odo1 = edit(odometer, "odo1", true);
     odoGrid->addWidget(new QLabel(QStringLiteral("on this date -->"), odometer), 0, 0);
@@ -58,7 +43,7 @@ Testimationfrm::Testimationfrm(Workspace &workspace, QWidget *parent)
     auto *dateGrid = new QGridLayout(dates);
     odo2 = edit(dates, "odo2");
     ondatebtn = calctool::button(dates, "ondatebtn", "will be reached on -->");
-    date2 = dateEdit(dates, "date2");
+    date2 = makeDatePicker(QStringLiteral("date2"), dates);
     date2->setReadOnly(true);
     dateGrid->addWidget(new QLabel(QStringLiteral("this odometer -->"), dates), 0, 0);
     dateGrid->addWidget(odo2, 0, 1);
@@ -101,8 +86,8 @@ void Testimationfrm::showEvent(QShowEvent *event) {
 }
 
 void Testimationfrm::FormShow() {
-    date1->setDisplayFormat(editorDateFormat());
-    date2->setDisplayFormat(editorDateFormat());
+    date1->setDisplayFormat(datePickerFormat());
+    date2->setDisplayFormat(datePickerFormat());
     calc::EstimationFields f = fields();
     bool enough = true;
     calctool::run(
