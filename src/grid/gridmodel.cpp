@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -370,6 +371,28 @@ void GridModel::clearRows() {
     dropRows();
     endResetModel();
     invalidateFooters();
+}
+
+void GridModel::takeRows(GridModel &from) {
+    Q_ASSERT(from.columns() == columns());
+    if (&from == this)
+        return;
+    beginResetModel();
+    dropRows();
+    from.beginResetModel();
+    rows_ = std::move(from.rows_);
+    blocks_ = std::move(from.blocks_);
+    blockNext_ = std::exchange(from.blockNext_, nullptr);
+    blockLeft_ = std::exchange(from.blockLeft_, 0);
+    blockHint_ = std::exchange(from.blockHint_, 0);
+    blockUnits_ = std::exchange(from.blockUnits_, 0);
+    from.dropRows();
+    from.invalidateFooters();
+    from.endResetModel();
+    invalidateFooters();
+    endResetModel();
+    if (!rows_.empty())
+        emit changed();
 }
 
 void GridModel::setRowVisible(int row, bool visible) {

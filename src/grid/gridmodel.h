@@ -86,6 +86,11 @@ public:
     void insertRow(int row);
     void deleteRow(int row);
     void clearRows();
+    // Takes over every row of `from`, a grid of the same columns that a load
+    // filled, and leaves it empty; the rows change hands, no cell is copied.
+    // The rows shown before are released first. Like a load: one model
+    // reset, and changed() when rows came.
+    void takeRows(GridModel &from);
     // Moves a row so that it ends up at index `to` (rows between shift by
     // one). The records change order, so changed() is emitted.
     void moveRowTo(int from, int to);

@@ -210,18 +210,9 @@ void VehicleFiles::noteStamps(const VehicleFileSet &set, const FileSetWriter &wr
             stamps_[i] = writer.stampOf(set.moduleFile(VehicleModules[i]));
 }
 
-void VehicleFiles::replaceRows(GridModel &target, const GridModel &source) {
+void VehicleFiles::replaceRows(GridModel &target, GridModel &source) {
     switching_ = true;
-    {
-        GridRowBuilder builder(target);
-        const int n = source.columns();
-        std::vector<QStringView> cells(size_t(qMax(n, 1)));
-        for (int r = 0; r < source.rows(); ++r) {
-            for (int c = 0; c < n; ++c)
-                cells[size_t(c)] = source.cellView(r, c);
-            builder.appendRow(cells.data(), n);
-        }
-    }
+    target.takeRows(source);
     switching_ = false;
 }
 

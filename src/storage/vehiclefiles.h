@@ -149,7 +149,7 @@ private:
     bool saveThroughDialog();
     QString askSaveName(VehicleFileSet &set);
     void writeVehicleData(const VehicleFileSet &set);
-    void replaceRows(GridModel &target, const GridModel &source);
+    void replaceRows(GridModel &target, GridModel &source);
     void resetWorkspace();
 
     Workspace &ws_;

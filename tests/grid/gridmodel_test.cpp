@@ -238,3 +238,48 @@ TEST(GridModel, AnEditOfAnIntegerCellMustBeAnInteger) {
         EXPECT_EQ(g.cell(r, 0), c.stored) << c.typed;
     }
 }
+
+TEST(GridModel, TakingRowsHandsTheStoredCellsOverWithOneReset) {
+    // A load fills a grid of its own; the shown grid then takes its rows.
+    const QVector<GridColumn> cols = {col("a"), col("b", ColumnKind::CheckBox)};
+    GridModel loaded(cols);
+    {
+        GridRowBuilder b(loaded);
+        for (int r = 0; r < 1000; ++r) {
+            const QString a = QString::number(r);
+            const QStringView cells[] = {a, r % 2 ? u"True" : u"False"};
+            b.appendRow(cells, 2);
+        }
+    }
+    const QChar *stored = loaded.cellView(999, 0).data();
+    auto shown = makeGrid({{"old", "True"}, {"older", "False"}}, cols);
+    shown->setRowVisible(0, false);
+    QSignalSpy resets(shown.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(shown.get(), &GridModel::changed);
+    QSignalSpy loadedResets(&loaded, &QAbstractItemModel::modelReset);
+
+    shown->takeRows(loaded);
+
+    EXPECT_EQ(shown->rows(), 1000);
+    EXPECT_EQ(shown->cell(999, 0), "999");
+    EXPECT_TRUE(shown->checked(1, 1));
+    EXPECT_TRUE(shown->rowVisible(0));
+    EXPECT_EQ(shown->cellView(999, 0).data(), stored); // no cell was copied
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(loaded.rows(), 0);
+    EXPECT_EQ(loadedResets.count(), 1);
+
+    // The rows taken stay the grid's own: edits and more loads work on them.
+    shown->setCell(0, 0, "edited");
+    shown->addRow();
+    EXPECT_EQ(shown->cell(0, 0), "edited");
+    EXPECT_EQ(shown->cell(999, 0), "999");
+    EXPECT_EQ(shown->cell(1000, 1), "False");
+
+    // Taking the rows of an empty grid empties the shown one, without a change.
+    GridModel empty(cols);
+    shown->takeRows(empty);
+    EXPECT_EQ(shown->rows(), 0);
+    EXPECT_EQ(changes.count(), 2); // the edit above, nothing since
+}
