@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev libxlsxwriter-dev libgtest-dev
   libgmock-dev googletest libbenchmark-dev python3-pyftpdlib xvfb xauth imagemagick
-  poppler-utils fonts-dejavu-core libssl-dev)
+  poppler-utils fonts-dejavu-core libssl-dev libxxhash-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,8 @@
 #include "storage/driverdatabase.h"
 
-#include <QCryptographicHash>
 #include <QFile>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "base/fqexception.h"
 #include "base/settingsini.h"
@@ -29,8 +30,14 @@ quint16 key() {
     return k >= 0 && k <= 0xFFFF ? quint16(k) : DefaultDriverDatabaseKey;
 }
 
+// The size and a 128-bit hash: a fingerprint to tell another installation's
+// write, not a guard against forgery, so a fast hash does.
 QByteArray stampOf(const QByteArray &bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const XXH128_hash_t h = XXH3_128bits(bytes.constData(), size_t(bytes.size()));
+    QByteArray stamp = QByteArray::number(bytes.size()) + ':';
+    stamp.append(reinterpret_cast<const char *>(&h.low64), sizeof h.low64);
+    stamp.append(reinterpret_cast<const char *>(&h.high64), sizeof h.high64);
+    return stamp;
 }
 
 QByteArray stamp(const QString &file) {

@@ -55,6 +55,8 @@ struct VehicleFiles::LoadedSet {
     std::array<FileStamp, VehicleModules.size()> stamps{};
     QStringList cutShort; // files whose last line has no line end
     QByteArray driverStamp;
+    FileStamp driverFile;
+    bool driversShown = false; // the drivers grid already shows the database
 };
 
 VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *parent)
@@ -275,14 +277,24 @@ void VehicleFiles::loadSharedDrivers() {
     driversLoaded_ = false;
     auto fresh = emptyLike(drivers);
     QByteArray stamp;
-    DriverDatabase::load(*fresh, DriverDatabase::path(), &stamp);
+    const QString file = DriverDatabase::path();
+    const FileStamp before = FileStamp::of(file);
+    DriverDatabase::load(*fresh, file, &stamp);
     // Showing the shared drivers is no change of the vehicle in the window.
     const bool changed = ws_.changed();
     replaceRows(drivers, *fresh);
     ws_.setChanged(changed);
     driverStamp_ = stamp;
+    driverFile_ = before;
     driversLoaded_ = true;
     driversDirty_ = false;
+}
+
+// Only a file of the same size and time can still be the one read: its bytes
+// are then compared by their stamp, which costs a read but no parse.
+bool VehicleFiles::driversShowDatabase(const QString &file, const FileStamp &now) const {
+    return driversLoaded_ && !driversDirty_ && now.exists && now == driverFile_ &&
+           DriverDatabase::stamp(file) == driverStamp_;
 }
 
 // ---------------------------------------------------------------- opening
@@ -356,6 +368,12 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
         const Module m = VehicleModules[i];
         loaded.grids[i] = emptyLike(ws_.grid(m));
         if (m == Module::Drivers) {
+            // The drivers shown since New are not read a second time.
+            loaded.driverFile = FileStamp::of(driverDb);
+            if (driversShowDatabase(driverDb, loaded.driverFile)) {
+                loaded.existed[i] = loaded.driversShown = true;
+                continue;
+            }
             try {
                 loaded.existed[i] =
                     DriverDatabase::load(*loaded.grids[i], driverDb, &loaded.driverStamp);
@@ -396,7 +414,8 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     bool maintenanceExisted = false;
     for (size_t i = 0; i < VehicleModules.size(); ++i) {
         const Module m = VehicleModules[i];
-        replaceRows(ws_.grid(m), *loaded.grids[i]);
+        if (m != Module::Drivers || !loaded.driversShown)
+            replaceRows(ws_.grid(m), *loaded.grids[i]);
         if (m == Module::Maintenance)
             maintenanceExisted = loaded.existed[i];
         if (loaded.existed[i])
@@ -406,7 +425,9 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     // The recent-file path reads the maintenance file last.
     if (path == OpenPath::Recent && maintenanceExisted)
         dblist.move(1, dblist.size() - 1);
-    driverStamp_ = loaded.driverStamp;
+    if (!loaded.driversShown)
+        driverStamp_ = loaded.driverStamp;
+    driverFile_ = loaded.driverFile;
     stamps_ = loaded.stamps;
     saveFailed_ = false;
     loaded = {};
@@ -527,6 +548,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     if (drivers) {
         driversDirty_ = false;
         driverStamp_ = DriverDatabase::stampOf(written);
+        driverFile_ = writer.stampOf(DriverDatabase::path());
         settingsIni().writeBool(Key::DDbEc, true);
     }
 }

@@ -129,6 +129,8 @@ private:
     QStringList filesChangedOnDisk(const VehicleFileSet &set) const;
     void noteStamps(const VehicleFileSet &set, const FileSetWriter &writer);
     bool openVehicle(const QString &fuelFile, OpenPath path);
+    // The drivers grid shows the database at `file` as it is on disk (`now`).
+    bool driversShowDatabase(const QString &file, const FileStamp &now) const;
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
     // The first step of a save into `set`: the lock there is ours or taken.
     bool lockAllowsSave(const VehicleFileSet &set, const std::function<bool()> &mayWrite = {});
@@ -162,6 +164,7 @@ private:
     bool driversLoaded_ = false;
     bool driversDirty_ = false;
     QByteArray driverStamp_; // the database as it was read or last written
+    FileStamp driverFile_;   // its file then
     // The module files as this window read or last wrote them.
     std::array<FileStamp, VehicleModules.size()> stamps_{};
     bool saveFailed_ = false; // the last save into the open set did not finish

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -449,6 +450,50 @@ TEST_F(VehicleFilesTest, DriverDatabaseIsReadInMemoryAndWrittenOnlyWhenChanged) 
     prompts.answerFile(path("Polo"));
     ASSERT_TRUE(files.saveAs());
     EXPECT_EQ(folder.read("driver.fqd"), stored);
+}
+
+TEST_F(VehicleFilesTest, AnOpenReadsTheDriversShownSinceNewOnlyWhenTheDatabaseChanged) {
+    createSet("Golf"); // ends with New, which shows the database
+    GridModel &drivers = ws.grid(Module::Drivers);
+    const QStringList shown = gridRows(drivers);
+    QSignalSpy resets(&drivers, &QAbstractItemModel::modelReset);
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(resets.count(), 0); // the rows shown are the database's
+    EXPECT_EQ(gridRows(drivers), shown);
+    EXPECT_TRUE(ws.dblist().contains("DRIVER: " + path("driver.fqd")));
+    EXPECT_TRUE(files.driversLoaded());
+
+    // Another installation rewrote it in place, same size and time: the
+    // bytes tell, so the open shows its drivers.
+    ASSERT_TRUE(files.newFile());
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("driver.fqd")).constData(), &before), 0);
+    QByteArray bytes = folder.read("driver.fqd");
+    Workspace other;
+    DriverDatabase::load(other.grid(Module::Drivers), path("driver.fqd"));
+    QString renamed = drivers.cell(0, 0);
+    other.grid(Module::Drivers).setCell(0, 0, renamed.replace(u'r', u'x')); // as long as before
+    const QByteArray changed = DriverDatabase::scramble(GridToTextBytes(other.grid(Module::Drivers)));
+    ASSERT_EQ(changed.size(), bytes.size());
+    {
+        QFile f(path("driver.fqd"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite)); // in place: the same file
+        ASSERT_EQ(f.write(changed), changed.size());
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("driver.fqd")).constData(), times, 0), 0);
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(drivers.cell(0, 0), other.grid(Module::Drivers).cell(0, 0));
+
+    // Drivers written by another installation's save are read as well.
+    ASSERT_TRUE(files.newFile());
+    other.grid(Module::Drivers).setCell(0, 0, "Saved elsewhere");
+    folder.write("driver.fqd", DriverDatabase::scramble(GridToTextBytes(other.grid(Module::Drivers))));
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(drivers.cell(0, 0), "Saved elsewhere");
 }
 
 TEST_F(VehicleFilesTest, AKeyThatScramblesTheMarkIntoItselfStillReadsTheDriversBack) {
