@@ -473,8 +473,8 @@ std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
     if (numbers.size() < 2)
         return std::nullopt;
     const QString order = dateOrder(shortDateFormat_);
-    int day = 0, month = 0, year = QDate::currentDate().year();
-    bool twoDigitYear = false;
+    int day = 0, month = 0, year = 0; // the current year when the text has none
+    bool hasYear = false, twoDigitYear = false;
     QString fields = order;
     if (numbers.size() == 2)
         fields.remove(u'Y');
@@ -488,9 +488,13 @@ std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
             break;
         default:
             year = numbers[f];
+            hasYear = true;
             twoDigitYear = widths[f] <= 2;
         }
     }
+    // Asked only when needed: the clock reads the time zone every time.
+    if (!hasYear)
+        year = QDate::currentDate().year();
     if (twoDigitYear) {
         // within fifty years before or after now
         const int base = QDate::currentDate().year() - 50;
@@ -553,18 +557,25 @@ std::optional<QTime> FormatSettings::parseTime(const QString &text) const {
     return time;
 }
 
-std::optional<QDateTime> FormatSettings::parseDateTime(const QString &text) const {
+std::optional<std::pair<QDate, QTime>>
+FormatSettings::parseDateAndTime(const QString &text) const {
     const QString t = text.trimmed();
     // The date holds no blank between its numbers other than around a
     // separator; the time starts after the last number of the date.
     for (qsizetype split = t.indexOf(u' '); split >= 0; split = t.indexOf(u' ', split + 1)) {
         if (auto date = parseDate(t.left(split))) {
             if (auto time = parseTime(t.mid(split + 1)))
-                return QDateTime(*date, *time);
+                return std::pair{*date, *time};
         }
     }
     if (auto date = parseDate(t))
-        return QDateTime(*date, QTime(0, 0));
+        return std::pair{*date, QTime(0, 0)};
+    return std::nullopt;
+}
+
+std::optional<QDateTime> FormatSettings::parseDateTime(const QString &text) const {
+    if (const auto dt = parseDateAndTime(text))
+        return QDateTime(dt->first, dt->second);
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTime>
 #include <optional>
+#include <utility>
 
 class SettingsIni;
 
@@ -71,6 +72,10 @@ public:
     std::optional<QTime> parseTime(const QString &text) const;
     // A date, optionally followed by a blank and a time (midnight when absent).
     std::optional<QDateTime> parseDateTime(const QString &text) const;
+    // The date and time parseDateTime reads, apart: no local date-time is
+    // built, which would ask the time zone at every call (records are read
+    // by the hundred thousand).
+    std::optional<std::pair<QDate, QTime>> parseDateAndTime(const QString &text) const;
 
     // The shortest text with up to 15 significant digits ("12.5", "750",
     // "1E20"), no thousands separators.

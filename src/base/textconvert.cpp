@@ -25,8 +25,8 @@ QDateTime strToDateTime(const QString &text) {
 }
 
 QDate strToDate(const QString &text) {
-    if (const auto v = formatSettings().parseDateTime(text.trimmed()))
-        return v->date();
+    if (const auto v = formatSettings().parseDateAndTime(text.trimmed()))
+        return v->first;
     throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
 }
 

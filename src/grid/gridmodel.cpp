@@ -29,11 +29,17 @@ bool isCheckedText(QStringView text) {
 
 // A date, optionally followed by a blank and a time, in the formats in force
 // (the way date cells are written: short date, then the long time).
-std::optional<QDateTime> parseDateTime(QStringView text) {
+std::optional<std::pair<QDate, QTime>> parseDateAndTime(QStringView text) {
     const QString t = text.trimmed().toString();
     if (t.isEmpty())
         return std::nullopt;
-    return formatSettings().parseDateTime(t);
+    return formatSettings().parseDateAndTime(t);
+}
+
+std::optional<QDateTime> parseDateTime(QStringView text) {
+    if (const auto dt = parseDateAndTime(text))
+        return QDateTime(dt->first, dt->second);
+    return std::nullopt;
 }
 
 // A number in the format in force; a blank cell holds none.
@@ -419,8 +425,8 @@ std::optional<QDateTime> GridModel::dateTime(int row, int col) const {
 }
 
 std::optional<QDate> GridModel::date(int row, int col) const {
-    if (auto dt = dateTime(row, col))
-        return dt->date();
+    if (const auto dt = parseDateAndTime(cellView(row, col)))
+        return dt->first;
     return std::nullopt;
 }
 
@@ -514,9 +520,9 @@ void GridModel::resort() {
             break;
         }
         case SortKind::Date: {
-            const auto dt = parseDateTime(v);
-            keys[r] = {dt.has_value(), dt ? double(dt->date().toJulianDay()) * 86400.0 +
-                                                dt->time().msecsSinceStartOfDay() / 1000.0
+            const auto dt = parseDateAndTime(v);
+            keys[r] = {dt.has_value(), dt ? double(dt->first.toJulianDay()) * 86400.0 +
+                                                dt->second.msecsSinceStartOfDay() / 1000.0
                                           : 0.0};
             break;
         }
