@@ -843,6 +843,35 @@ void encodeField(Units &out, QStringView cell, char16_t sep) {
         out.erase(out.begin() + qsizetype(open));
 }
 
+// How many units in [p, end) are `unit`.
+qsizetype countOf(const char16_t *p, const char16_t *end, char16_t unit) {
+    qsizetype n = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(unit));
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        n += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)))) / 2;
+    }
+#endif
+    for (; p < end; ++p)
+        n += *p == unit;
+    return n;
+}
+
+// Whether no cell of a packed row (see GridModel::packedRow) needs encoding.
+// The unit between two cells is no cell's: a row read from a file keeps its
+// separators there, so separators count only beyond those.
+bool nothingToEncode(QStringView text, const quint32 *ends, int columns, char16_t sep) {
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    if (findFirstOf(begin, end, std::array{kQuote, kCR, kLF}) != end)
+        return false;
+    qsizetype between = 0;
+    for (int c = 0; c + 1 < columns; ++c)
+        between += begin[ends[c]] == sep;
+    return countOf(begin, end, sep) == between;
+}
+
 } // namespace
 
 void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep) {
@@ -929,9 +958,7 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &pa
             const quint32 begin = c == 0 ? 0 : ends[size_t(c - 1)] + 1;
             return text.sliced(begin, ends[size_t(c)] - begin);
         };
-        bool plain = !text.isEmpty() &&
-                     nextToEncode(text.utf16(), text.utf16() + text.size(), sep) ==
-                         text.utf16() + text.size();
+        bool plain = !text.isEmpty() && nothingToEncode(text, ends.data(), columns, sep);
         for (int c = 0; plain && c < columns; ++c)
             plain = !checkBox[size_t(c)] || isStoredCheck(cellAt(c));
         if (plain) {

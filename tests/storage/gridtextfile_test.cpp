@@ -368,6 +368,25 @@ TEST(GridTextFile, RandomCellsAreWrittenByTheFieldRules) {
     }
 }
 
+TEST(GridTextFile, AFileInTheWritersFormComesBackByteForByte) {
+    // Rows read from a file keep its separators between their cells; the
+    // writer must tell them from a separator inside a cell.
+    QVector<GridColumn> cols = textColumns(4);
+    cols[2].kind = ColumnKind::CheckBox;
+    const QString text = QStringLiteral("a;b;True;d\r\n"
+                                        "\"x;y\";b;False;\r\n"
+                                        "a;\"say \"\"hi\"\"\";True;\"last;\"\r\n"
+                                        "one|two;;False;\r\n"
+                                        ";;False;\r\n"
+                                        "1;2;True;\"\"\"\"\r\n");
+    for (const int block : {65536, 5}) {
+        GridModel g(cols);
+        LoadGridFromTextBytes(g, utf16le(text), u';', block);
+        ASSERT_EQ(g.rows(), 6);
+        EXPECT_EQ(GridToTextBytes(g), utf16le(text)) << "block " << block;
+    }
+}
+
 TEST(GridTextFile, LargeFilesReadAcrossBlocks) {
     // Lines cross the reader's blocks, plain ones and quoted ones alike,
     // in both byte orders; one line alone is longer than a block.
