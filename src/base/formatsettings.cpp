@@ -2,11 +2,13 @@
 
 #include "base/settingsini.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -138,13 +140,20 @@ struct Digits {
 };
 
 Digits digits15(double v) {
+    // The same digits as printf's "%.14e", without the C library's locale
+    // machinery: numbers are formatted by the thousand.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     Digits d;
+    char mantissa[32];
+    int count = 0;
     const char *p = buf;
     for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits += *p;
+        if (*p >= '0' && *p <= '9' && count < int(sizeof mantissa))
+            mantissa[count++] = *p;
+    d.digits = QByteArray(mantissa, count);
     d.exponent = *p == 'e' ? std::atoi(p + 1) : 0;
     return d;
 }
@@ -443,42 +452,51 @@ QString FormatSettings::formatPattern(const QString &pattern, const QDate &d, co
 }
 
 std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
-    const QString allowed = QString(dateSeparator_) + literalSeparators(shortDateFormat_);
-    QList<int> numbers;
-    QList<int> widths;
-    const QString t = text.trimmed();
+    // The order and separators of the format are worked out once per format:
+    // a grid reads many dates.
+    if (parsedFormat_ != shortDateFormat_) {
+        parsedFormat_ = shortDateFormat_;
+        parsedOrder_ = dateOrder(shortDateFormat_);
+        parsedSeparators_ = literalSeparators(shortDateFormat_);
+    }
+    const QStringView t = QStringView(text).trimmed();
+    int numbers[3] = {0, 0, 0};
+    int widths[3] = {0, 0, 0};
+    int count = 0;
     qsizetype i = 0;
     while (i < t.size()) {
-        if (!numbers.isEmpty()) {
+        if (count > 0) {
             // exactly one separator between numbers, blanks around it allowed
             while (i < t.size() && t.at(i) == u' ')
                 ++i;
-            if (i >= t.size() || !allowed.contains(t.at(i)))
+            if (i >= t.size() || (t.at(i) != dateSeparator_ && !parsedSeparators_.contains(t.at(i))))
                 return std::nullopt;
             ++i;
             while (i < t.size() && t.at(i) == u' ')
                 ++i;
         }
+        if (count == 3)
+            return std::nullopt;
         const qsizetype start = i;
+        int value = 0;
         while (i < t.size() && t.at(i).unicode() >= '0' && t.at(i).unicode() <= '9' &&
                i - start < 9)
-            ++i;
+            value = value * 10 + (t.at(i++).unicode() - '0');
         if (i == start)
             return std::nullopt;
-        numbers << t.mid(start, i - start).toInt();
-        widths << int(i - start);
-        if (numbers.size() > 3)
-            return std::nullopt;
+        numbers[count] = value;
+        widths[count] = int(i - start);
+        ++count;
     }
-    if (numbers.size() < 2)
+    if (count < 2)
         return std::nullopt;
-    const QString order = dateOrder(shortDateFormat_);
-    int day = 0, month = 0, year = 0; // the current year when the text has none
-    bool hasYear = false, twoDigitYear = false;
-    QString fields = order;
-    if (numbers.size() == 2)
+    int day = 0, month = 0, year = 0;
+    bool twoDigitYear = false;
+    QString fields = parsedOrder_;
+    bool hasYear = false;
+    if (count == 2)
         fields.remove(u'Y');
-    for (int f = 0; f < numbers.size(); ++f) {
+    for (int f = 0; f < count; ++f) {
         switch (fields.at(f).unicode()) {
         case 'D':
             day = numbers[f];
@@ -611,91 +629,133 @@ QString FormatSettings::formatFixed(double v, int decimals) const {
     decimals = std::clamp(decimals, 0, 18);
     // Round the decimal digits the user sees (15 significant ones), so that
     // 1.005 with two decimals gives 1.01 as it reads, not 1.00 as it is stored.
-    Digits d = digits15(v);
-    QByteArray digits = v == 0 ? QByteArray("0") : d.digits;
-    int pointPos = v == 0 ? 1 : d.exponent + 1; // digits left of the point
+    // Worked on the stack: quantities and prices are formatted by the thousand.
+    char digits[24];
+    int count = 1;
+    int pointPos = 1; // digits left of the point
+    digits[0] = '0';
+    if (v != 0) {
+        char buf[64];
+        const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
+                                           std::chars_format::scientific, 14);
+        count = 0;
+        const char *p = buf;
+        for (; p < written.ptr && *p != 'e'; ++p)
+            if (*p >= '0' && *p <= '9' && count < 16)
+                digits[count++] = *p;
+        int exponent = 0;
+        if (p < written.ptr) {
+            const bool negative = p + 1 < written.ptr && p[1] == '-';
+            std::from_chars(p + 2, written.ptr, exponent);
+            if (negative)
+                exponent = -exponent;
+        }
+        pointPos = exponent + 1;
+    }
     const int keep = pointPos + decimals;
     if (keep < 0) {
-        digits = "0";
+        digits[0] = '0';
+        count = 1;
         pointPos = 1;
-    } else if (keep < digits.size()) {
-        const bool up = digits.at(keep) >= '5';
-        digits.truncate(keep);
+    } else if (keep < count) {
+        const bool up = digits[keep] >= '5';
+        count = keep;
         if (up) {
             int i = keep - 1;
-            for (; i >= 0 && digits.at(i) == '9'; --i)
+            for (; i >= 0 && digits[i] == '9'; --i)
                 digits[i] = '0';
             if (i >= 0) {
-                digits[i] = char(digits.at(i) + 1);
+                ++digits[i];
             } else {
-                digits.prepend('1');
+                std::memmove(digits + 1, digits, size_t(count));
+                digits[0] = '1';
+                ++count;
                 ++pointPos;
             }
         }
-        if (digits.isEmpty()) {
-            digits = "0";
+        if (count == 0) {
+            digits[0] = '0';
+            count = 1;
             pointPos = 1;
         }
     }
-    QString intPart, fracPart;
+    auto digitAt = [&](int i) { return (i >= 0 && i < count) ? char16_t(digits[i]) : u'0'; };
+    QVarLengthArray<char16_t, 64> buf;
     for (int i = 0; i < pointPos; ++i)
-        intPart += i < digits.size() ? QChar(digits.at(i)) : u'0';
-    if (intPart.isEmpty())
-        intPart = QStringLiteral("0");
-    for (int i = pointPos; i < pointPos + decimals; ++i)
-        fracPart += (i >= 0 && i < digits.size()) ? QChar(digits.at(i)) : u'0';
-    QString out = intPart;
-    if (decimals > 0)
-        out += decimalSeparator_ + fracPart;
-    // intPart may carry leading zeros when the digits started left of the point
-    while (out.size() > 1 && out.at(0) == u'0' && out.at(1).isDigit())
-        out.remove(0, 1);
+        buf.append(digitAt(i));
+    if (buf.isEmpty())
+        buf.append(u'0');
+    if (decimals > 0) {
+        buf.append(decimalSeparator_.unicode());
+        for (int i = pointPos; i < pointPos + decimals; ++i)
+            buf.append(digitAt(i));
+    }
+    // the integer part may carry leading zeros when the digits started left of the point
+    qsizetype leading = 0;
+    while (leading + 1 < buf.size() && buf[leading] == u'0' && buf[leading + 1] >= u'0' &&
+           buf[leading + 1] <= u'9')
+        ++leading;
+    const QString out = QString(reinterpret_cast<const QChar *>(buf.constData()) + leading,
+                                buf.size() - leading);
     const bool zero = std::all_of(out.begin(), out.end(),
                                   [&](QChar c) { return c == u'0' || c == decimalSeparator_; });
     return (v < 0 && !zero) ? u'-' + out : out;
 }
 
 std::optional<double> FormatSettings::parseNumber(const QString &text) const {
-    const QString t = text.trimmed();
-    QByteArray c;
+    return parseNumber(QStringView(text));
+}
+
+std::optional<double> FormatSettings::parseNumber(QStringView text) const {
+    // Grids read many numbers: the digits are gathered on the stack unless
+    // the text is unusually long.
+    const QStringView t = text.trimmed();
+    char small[64];
+    std::string large;
+    char *c = small;
+    if (t.size() >= qsizetype(sizeof small)) {
+        large.resize(size_t(t.size()) + 1);
+        c = large.data();
+    }
+    qsizetype n = 0;
     qsizetype i = 0;
     auto at = [&](qsizetype k) { return k < t.size() ? t.at(k) : QChar(); };
     auto isDigit = [](QChar ch) { return ch.unicode() >= '0' && ch.unicode() <= '9'; };
+    if (at(i) == u'-')
+        c[n++] = '-';
     if (at(i) == u'-' || at(i) == u'+')
-        c += char(t.at(i++).unicode());
+        ++i; // from_chars takes no plus sign
     int mantissaDigits = 0;
     while (isDigit(at(i))) {
-        c += char(t.at(i++).unicode());
+        c[n++] = char(t.at(i++).unicode());
         ++mantissaDigits;
     }
     if (at(i) == decimalSeparator_) {
-        c += '.';
+        c[n++] = '.';
         ++i;
         while (isDigit(at(i))) {
-            c += char(t.at(i++).unicode());
+            c[n++] = char(t.at(i++).unicode());
             ++mantissaDigits;
         }
     }
     if (mantissaDigits == 0)
         return std::nullopt;
     if (at(i) == u'e' || at(i) == u'E') {
-        c += 'e';
+        c[n++] = 'e';
         ++i;
         if (at(i) == u'-' || at(i) == u'+')
-            c += char(t.at(i++).unicode());
+            c[n++] = char(t.at(i++).unicode());
         if (!isDigit(at(i)))
             return std::nullopt;
         while (isDigit(at(i)))
-            c += char(t.at(i++).unicode());
+            c[n++] = char(t.at(i++).unicode());
     }
     if (i != t.size())
         return std::nullopt;
-    if (c.startsWith('+'))
-        c.remove(0, 1);
     // from_chars ignores the C library's locale, unlike strtod
     double v = 0;
-    const auto [end, ec] = std::from_chars(c.constData(), c.constData() + c.size(), v);
-    if (ec != std::errc() || end != c.constData() + c.size() || !std::isfinite(v))
+    const auto [end, ec] = std::from_chars(c, c + n, v);
+    if (ec != std::errc() || end != c + n || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QTime>
 #include <optional>
 #include <utility>
@@ -86,6 +87,7 @@ public:
     // Sign, digits with at most one decimal separator (the one in force) and an
     // optional exponent; blanks around are ignored.
     std::optional<double> parseNumber(const QString &text) const;
+    std::optional<double> parseNumber(QStringView text) const;
 
 private:
     void initFromLocale(const QLocale &locale);
@@ -101,6 +103,8 @@ private:
     QString timeAMString_ = QStringLiteral("AM");
     QString timePMString_ = QStringLiteral("PM");
     QStringList shortDayNames_, longDayNames_, shortMonthNames_, longMonthNames_;
+    // What parseDate worked out of the short date format last time.
+    mutable QString parsedFormat_, parsedOrder_, parsedSeparators_;
 };
 
 // The settings in force for the process.

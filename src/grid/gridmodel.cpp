@@ -46,7 +46,7 @@ std::optional<QDateTime> parseDateTime(QStringView text) {
 std::optional<double> parseNumber(QStringView text) {
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    return formatSettings().parseNumber(text.toString());
+    return formatSettings().parseNumber(text);
 }
 
 } // namespace
@@ -302,7 +302,7 @@ void GridModel::setCell(int row, int col, const QString &text) {
     const QString value = normalized(col, text);
     std::vector<QStringView> views;
     replaceCell(row, col, value, views);
-    invalidateFooters();
+    footerCache_[size_t(col)].reset(); // the other columns' footers still hold
     const QModelIndex i = index(row, col);
     emit dataChanged(i, i);
     emit changed();
@@ -328,7 +328,7 @@ void GridModel::setColumnCells(int col, const std::vector<std::pair<int, QString
     if (!any)
         return;
     if (last >= 0) {
-        invalidateFooters();
+        footerCache_[size_t(col)].reset();
         emit dataChanged(index(first, col), index(last, col));
     }
     emit changed();
@@ -446,6 +446,7 @@ double GridModel::footerValue(int col) const {
     if (cached)
         return *cached;
     double value = 0.0;
+    int unreadable = -1;
     const FooterKind kind = columns_[col].footer;
     if (kind == FooterKind::Count) {
         value = rows();
@@ -453,8 +454,11 @@ double GridModel::footerValue(int col) const {
         bool any = false;
         for (int r = 0; r < rows(); ++r) {
             const auto v = tryNumber(r, col);
-            if (!v)
+            if (!v) {
+                if (unreadable < 0 && !cellView(r, col).trimmed().isEmpty())
+                    unreadable = r;
                 continue;
+            }
             if (kind == FooterKind::Sum)
                 value += *v;
             else if (!any)
@@ -467,7 +471,16 @@ double GridModel::footerValue(int col) const {
         }
     }
     cached = value;
+    footerUnreadable_.resize(footerCache_.size(), -1);
+    footerUnreadable_[size_t(col)] = unreadable;
     return value;
+}
+
+int GridModel::footerUnreadableRow(int col) const {
+    if (col < 0 || col >= columns())
+        return -1;
+    footerValue(col);
+    return footerUnreadable_[size_t(col)];
 }
 
 QString GridModel::footerText(int col) const {

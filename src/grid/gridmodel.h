@@ -111,6 +111,9 @@ public:
     // cells are skipped; an empty grid gives 0.
     double footerValue(int col) const;
     QString footerText(int col) const; // the value as the shortest number text
+    // The first row whose filled cell the footer of `col` had to leave out
+    // because it is no number; -1 when there is none.
+    int footerUnreadableRow(int col) const;
 
     // Stable sort by the column's sort kind; marks the column as the sorted
     // one with the given direction. Cells do not change, so no changed().
@@ -165,6 +168,7 @@ private:
     QVector<GridColumn> columns_;
     std::vector<Row> rows_;
     mutable std::vector<std::optional<double>> footerCache_;
+    mutable std::vector<int> footerUnreadable_; // beside each cached footer
     Row defaultRow_;
     bool hasDefaults_ = false;
     std::vector<std::unique_ptr<char16_t[]>> blocks_;

@@ -1357,8 +1357,8 @@ void Tmainfrm::applyPanels() {
     fuelpanel->setVisible(!fuelpnl->isHidden() || !fuelbtnpanel->isHidden());
 }
 
-void Tmainfrm::setFuelChartLabels(bool) {
-    // The value labels of the fuel chart series are set by the report charts.
+void Tmainfrm::setFuelChartLabels(bool on) {
+    reportsPage->setFuelChartLabels(on);
 }
 
 void Tmainfrm::alignmentClick(const char *handler, const QString &value) {

@@ -44,33 +44,18 @@ std::optional<double> filledNumber(const GridModel &grid, int row, int col) {
     const QStringView text = grid.cellView(row, col);
     if (text.isEmpty())
         return std::nullopt;
-    return strToFloat(text.toString());
+    if (const auto v = formatSettings().parseNumber(text))
+        return v;
+    return strToFloat(text.toString()); // throws the error that names the text
 }
 
-// The four footers the figures come from, taken over every row in one pass;
-// a filled cell that is no number is an error rather than left out.
-struct FooterInputs {
-    double lowestLast = 0, highestOdometer = 0, totalQuantity = 0, totalPrice = 0;
-};
-
-FooterInputs footerInputs(const GridModel &grid) {
-    FooterInputs in;
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-    for (int r = 0; r < grid.rows(); ++r) {
-        if (const auto v = filledNumber(grid, r, FuelCol::LastOdometer))
-            low = std::min(low, *v);
-        if (const auto v = filledNumber(grid, r, FuelCol::Odometer))
-            high = std::max(high, *v);
-        in.totalQuantity += filledNumber(grid, r, FuelCol::Quantity).value_or(0.0);
-        in.totalPrice += filledNumber(grid, r, FuelCol::TotalPrice).value_or(0.0);
-    }
-    // A column without numbers has the footer 0, as the grid shows it.
-    in.lowestLast = std::isinf(low) ? 0.0 : low;
-    in.highestOdometer = std::isinf(high) ? 0.0 : high;
-    checkedFinite(in.totalQuantity);
-    checkedFinite(in.totalPrice);
-    return in;
+// A footer of the grid as a figure: a filled cell the footer left out
+// because it is no number is an error rather than a silent gap.
+double footer(const GridModel &grid, int col) {
+    const double v = grid.footerValue(col);
+    if (const int row = grid.footerUnreadableRow(col); row >= 0)
+        strToFloat(grid.cell(row, col)); // throws the error that names the text
+    return checkedFinite(v);
 }
 } // namespace
 
@@ -98,10 +83,10 @@ std::optional<FuelFooterCaptions> updateFuelFooters(Workspace &ws) {
         firstQuantity = strToFloat(grid.cell(first, FuelCol::Quantity));
         firstPrice = strToFloat(grid.cell(first, FuelCol::TotalPrice));
     }
-    const FooterInputs in = footerInputs(grid);
-    const double span = checkedFinite(in.highestOdometer - in.lowestLast);
-    const double quantity = checkedFinite(in.totalQuantity - firstQuantity);
-    const double price = checkedFinite(in.totalPrice - firstPrice);
+    const double span =
+        checkedFinite(footer(grid, FuelCol::Odometer) - footer(grid, FuelCol::LastOdometer));
+    const double quantity = checkedFinite(footer(grid, FuelCol::Quantity) - firstQuantity);
+    const double price = checkedFinite(footer(grid, FuelCol::TotalPrice) - firstPrice);
     const int method = ini.readInteger(Key::CalcMethod, 0);
 
     // Everything is computed before anything is stored, so a failure leaves
@@ -149,9 +134,21 @@ bool passesChartFilter(const GridModel &grid, int row, int filterIndex) {
 }
 
 void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points) {
-    // A refuelling added at the end finds its place in the user's sort.
-    grid.resort();
+    // A refuelling added at the end finds its place in the user's sort. The
+    // usual sort, by odometer upwards, needs no new sorting when the walk
+    // order already is the grid's order.
+    std::vector<int> order = refuellingOrder(grid);
+    const int sorted = grid.sortedColumn();
+    const bool inPlace = sorted == FuelCol::Odometer && grid.column(sorted).ascending &&
+                         std::is_sorted(order.begin(), order.end()) &&
+                         (order.empty() || grid.tryNumber(order.back(), FuelCol::Odometer));
+    if (!inPlace) {
+        grid.resort();
+        order = refuellingOrder(grid);
+    }
     points = {};
+    points.costPerDistance.reserve(size_t(grid.rows()));
+    points.distancePerQuantity.reserve(size_t(grid.rows()));
     const int method = settingsIni().readInteger(Key::CalcMethod, 0);
     const int decimals = decimalsSetting(Key::DecimalA);
     const FormatSettings &fmt = formatSettings();
@@ -169,7 +166,7 @@ void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points
     };
     bool seenFull = false;
     try {
-        for (const int row : refuellingOrder(grid)) {
+        for (const int row : order) {
             if (!grid.checked(row, FuelCol::FullFillup)) {
                 averages.emplace_back(row, QString());
                 addAmounts(row);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "base/formatsettings.h"
@@ -125,13 +126,23 @@ bool keyLess(const OrderKey &a, const OrderKey &b) {
 
 std::vector<int> refuellingOrder(const GridModel &grid) {
     const int n = grid.rows();
-    std::vector<OrderKey> keys(static_cast<size_t>(n));
+    // NaN stands for an odometer that does not read.
+    std::vector<double> odometers(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
-        keys[size_t(r)] = orderKey(grid, r);
+        odometers[size_t(r)] =
+            grid.tryNumber(r, FuelCol::Odometer).value_or(std::numeric_limits<double>::quiet_NaN());
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return keyLess(keys[size_t(a)], keys[size_t(b)]); });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const double oa = odometers[size_t(a)], ob = odometers[size_t(b)];
+        if (std::isnan(oa) != std::isnan(ob))
+            return !std::isnan(oa);
+        if (!std::isnan(oa) && oa != ob)
+            return oa < ob;
+        // Dates only part equal odometers, so they are read only for those.
+        return keyLess({std::nullopt, grid.date(a, FuelCol::Date)},
+                       {std::nullopt, grid.date(b, FuelCol::Date)});
+    });
     return order;
 }
 

@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "reports/ui/fuelchart.h"
+
 namespace {
 // A chart's place on its tab; the chart itself is put in by the reports.
 QWidget *chartArea(const char *name, QWidget *parent) {
@@ -63,4 +65,31 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
     flexLayout->addWidget(chartArea("flexreport", flex), 1);
     charts->addTab(flex, QStringLiteral("Flexible Report"));
     layout->addWidget(charts, 1);
+
+    Chart2 = new FuelChart(
+        QStringLiteral("Chart2"), QStringLiteral("Series2"),
+        QStringLiteral("Fuel Cost (fuel cost per 1 km or mile) - on this chart you can see how the "
+                       "fuel cost, calculated at full fillups, changes"),
+        this);
+    Chart4 = new FuelChart(QStringLiteral("Chart4"), QStringLiteral("Series4"),
+                           QStringLiteral("Distance driven from 1 litre or gal - on this chart you "
+                                          "can see how the distance, using 1 litre or gal, changes"),
+                           this);
+    charts->findChild<QWidget *>(QStringLiteral("Chart2"))->layout()->addWidget(Chart2);
+    charts->findChild<QWidget *>(QStringLiteral("Chart4"))->layout()->addWidget(Chart4);
+}
+
+void ReportsPage::setFuelCharts(const FuelChartPoints &points) {
+    Chart2->setPoints(points.costPerDistance);
+    Chart4->setPoints(points.distancePerQuantity);
+}
+
+void ReportsPage::clearFuelCharts() {
+    Chart2->clear();
+    Chart4->clear();
+}
+
+void ReportsPage::setFuelChartLabels(bool on) {
+    Chart2->setValueLabels(on);
+    Chart4->setValueLabels(on);
 }

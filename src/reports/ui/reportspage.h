@@ -3,6 +3,9 @@
 // filter and the flexible report with its chart switches.
 #include <QWidget>
 
+#include "modules/fuel/fuelfigures.h"
+
+class FuelChart;
 class QCheckBox;
 class QComboBox;
 class QTabWidget;
@@ -11,6 +14,15 @@ class ReportsPage : public QWidget {
     Q_OBJECT
 public:
     explicit ReportsPage(QWidget *parent = nullptr);
+
+    // The two fuel charts the refuellings' averages fill.
+    void setFuelCharts(const FuelChartPoints &points);
+    void clearFuelCharts();
+    // The value marks of the fuel charts.
+    void setFuelChartLabels(bool on);
+
+    FuelChart *Chart2; // fuel cost per distance unit
+    FuelChart *Chart4; // distance per quantity unit
 
     QTabWidget *charts;
     QComboBox *listcombo;

@@ -23,6 +23,9 @@
 #include "base/prompter.h"
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
+#include "modules/fuel/ui/tripfrm.h"
+#include "storage/ui/listfrm.h"
+#include "storage/valuelist.h"
 #include "storage/vehiclefileset.h"
 #include "vehicle/workspace.h"
 
@@ -207,7 +210,8 @@ void Tfuelfrm::fill(const FuelEntry &e, bool withDrivingCondition) {
     fullfillup->setChecked(e.fullFillup);
     fuelstation->setEditText(e.fuelStation);
     attachment->setText(e.attachment);
-    comment->setPlainText(e.comment);
+    QString memo = e.comment;
+    comment->setPlainText(memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     tax->setText(e.tax);
     net->setText(e.net);
     if (withDrivingCondition)
@@ -236,6 +240,7 @@ FuelEntry Tfuelfrm::entry() const {
     e.fuelStation = fuelstation->currentText();
     e.attachment = attachment->text();
     e.comment = comment->toPlainText();
+    e.comment.replace(u'\n', QStringLiteral("\r\n")); // a memo's lines, as the files keep them
     e.tax = tax->text();
     e.net = net->text();
     e.drivingCondition = std::max(0, drcondition->checkedId());
@@ -255,21 +260,18 @@ void Tfuelfrm::FormShow() {
     tabs->setCurrentIndex(0);
     changed->setChecked(false);
     fdate->setFocus();
-    refill(fueltype, 0);
-    refill(fuelstation, 1);
-    refill(tiretypelst, 17);
-    refill(drivingstylelst, 18);
+    refill(fueltype, ValueListGroup::FuelType);
+    refill(fuelstation, ValueListGroup::FuelStation);
+    refill(tiretypelst, ValueListGroup::TireType);
+    refill(drivingstylelst, ValueListGroup::DrivingStyle);
 }
 
 void Tfuelfrm::refill(QComboBox *box, int group) {
-    // The list changes, the text shown stays.
-    const QString text = box->currentText();
-    QStringList items = items_ ? items_(group) : QStringList();
+    // The boxes list their entries sorted.
+    QStringList items = valueList().items(group);
     std::sort(items.begin(), items.end(),
               [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
-    box->clear();
-    box->addItems(items);
-    box->setEditText(text);
+    replaceItemsKeepingText(box, items);
 }
 
 void Tfuelfrm::colourLastOdometer() {
@@ -350,7 +352,6 @@ void Tfuelfrm::attachmentbtnClick() {
 }
 
 void Tfuelfrm::addnamebtnClick() {
-    if (addItems_)
-        addItems_();
+    addListItems();
     FormShow();
 }

@@ -33,10 +33,6 @@ public:
     FuelEntry entry() const;
     // The grid row an edit rewrites (the selected one); asked at OK.
     void setTargetRow(std::function<int()> row) { targetRow_ = std::move(row); }
-    // The shown texts of a value-list group, in table order.
-    void setValueLists(std::function<QStringList(int group)> items) { items_ = std::move(items); }
-    // Lets the user add value-list entries and saves them ("Add Items").
-    void setAddItems(std::function<void()> addItems) { addItems_ = std::move(addItems); }
 
     // Handlers.
     void FormShow();
@@ -72,6 +68,4 @@ private:
 
     Workspace &ws_;
     std::function<int()> targetRow_;
-    std::function<QStringList(int)> items_;
-    std::function<void()> addItems_;
 };

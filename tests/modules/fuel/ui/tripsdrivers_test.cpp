@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "../fuelhistory.h"
+#include "modaldialog.h"
 #include "app/ui/mainfrm.h"
 #include "base/formatsettings.h"
 #include "base/inifile.h"
@@ -90,27 +91,10 @@ protected:
                           v->cellRect(row, col).center());
     }
 
-    // Clicks `b` and runs `steps` on the modal dialog it opens; the steps
-    // must close it. A dialog that does not open fails the test.
+    // Clicks `b` and runs `steps` on the modal dialog it opens.
     template <typename Dialog>
     void withDialog(QAbstractButton *b, std::function<void(Dialog &)> steps) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            if (!d) {
-                if (QWidget *other = QApplication::activeModalWidget())
-                    other->close();
-                return;
-            }
-            ran = true;
-            steps(*d);
-            if (d->isVisible()) {
-                ADD_FAILURE() << "the steps left the dialog open";
-                d->reject();
-            }
-        });
-        b->click();
-        EXPECT_TRUE(ran) << "no dialog was shown";
+        withModalDialog<Dialog>([b] { b->click(); }, steps);
     }
 
     static void type(QLineEdit *e, const QString &text) {

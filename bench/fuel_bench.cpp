@@ -1,0 +1,110 @@
+// The fuel figures over long histories: the footer, average and same-day
+// steps should grow linearly with the refuellings, and adding one refuelling
+// to 100,000 (row built and written, steps run) should take well under
+// 100 ms.
+#include "benchsmoke.h"
+#include "fuelhistory.h"
+#include "modules/fuel/fuelfigures.h"
+#include "modules/fuel/fuelrecord.h"
+#include "vehicle/workspace.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct Vehicle {
+    Workspace ws;
+    GridModel &fuel = ws.grid(Module::Fuel);
+    explicit Vehicle(int rows) {
+        fillFuelHistory(fuel, rows);
+        ws.setFuelFilePath(QStringLiteral("/nowhere/Golf.fqf"));
+        ws.fuelEntryDate = QDate(2001, 1, 1);
+        recompute(); // as after an open: the Average cells hold their figures
+    }
+    void recompute() {
+        updateFuelFooters(ws);
+        FuelChartPoints points;
+        calculateAverages(fuel, 0, points);
+        ws.fuelEntrySameDayCount = sameDayCount(fuel, ws.fuelEntryDate);
+        benchmark::DoNotOptimize(points);
+    }
+};
+
+void BM_FuelSteps(benchmark::State &state) {
+    Vehicle v(int(state.range(0)));
+    for (auto _ : state)
+        v.recompute();
+    state.counters["ns_per_row"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
+}
+
+// Each step on its own, to see where the time goes.
+void BM_FooterStep(benchmark::State &state) {
+    Vehicle v(int(state.range(0)));
+    for (auto _ : state)
+        updateFuelFooters(v.ws);
+}
+void BM_AverageStep(benchmark::State &state) {
+    Vehicle v(int(state.range(0)));
+    FuelChartPoints points;
+    for (auto _ : state)
+        calculateAverages(v.fuel, 0, points);
+}
+void BM_SameDayCount(benchmark::State &state) {
+    Vehicle v(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sameDayCount(v.fuel, v.ws.fuelEntryDate));
+}
+
+void BM_AddOneRefuelling(benchmark::State &state) {
+    Vehicle v(int(state.range(0)));
+    FuelEntry e;
+    e.date = QDate(2001, 1, 1);
+    e.quantity = QStringLiteral("40");
+    e.unitPrice = QStringLiteral("1.5");
+    e.totalPrice = QStringLiteral("60");
+    e.fullFillup = true;
+    for (auto _ : state) {
+        e.lastOdometer = v.fuel.footerText(FuelCol::Odometer);
+        e.odometer = QString::number(v.ws.currentOdometer() + 450);
+        writeFuelRow(v.fuel, fuelRowCells(v.fuel, e, -1), -1);
+        v.recompute();
+        state.PauseTiming();
+        v.fuel.deleteRow(v.fuel.rows() - 1);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FuelSteps)
+    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {10000, 100000, 1000000}, 1000); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FooterStep)
+    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AverageStep)
+    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameDayCount)
+    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOneRefuelling)
+    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    // Settings are read from a folder of the benchmark's own.
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

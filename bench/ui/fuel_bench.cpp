@@ -1,0 +1,96 @@
+// Adding one refuelling to a vehicle of 100,000 with the main window alive:
+// the dialog's OK writes the row, the recompute chain runs (as far as it is
+// built), and the fuel grid and the two fuel charts are updated and painted.
+// The goal is well under 100 ms.
+#include "benchsmoke.h"
+#include "fuelhistory.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "app/ui/mainfrm.h"
+#include "modules/fuel/ui/fuelcommands.h"
+#include "modules/fuel/ui/fuelfrm.h"
+#include "platform/platform.h"
+#include "reports/ui/reportspage.h"
+
+namespace {
+
+struct Window {
+    QTemporaryDir folder;
+    std::unique_ptr<Tmainfrm> w;
+    Window(int rows) {
+        platform::setProgramFolder(folder.path());
+        w = std::make_unique<Tmainfrm>();
+        Workspace &ws = w->workspace();
+        fillFuelHistory(ws.grid(Module::Fuel), rows);
+        ws.setFuelFilePath(folder.filePath(QStringLiteral("Golf.fqf")));
+        ws.steps().run(FuelRecalcChain);
+        w->resize(1200, 800);
+        w->show();
+        w->pagesWidget()->setCurrentIndex(Tmainfrm::FuelPageIndex);
+        QApplication::processEvents();
+    }
+    ~Window() { platform::setProgramFolder({}); }
+};
+
+void addOne(Window &win, Tfuelfrm *d) {
+    Workspace &ws = win.w->workspace();
+    GridModel &fuel = ws.grid(Module::Fuel);
+    FuelEntry e;
+    e.date = QDate(2001, 1, 1);
+    e.lastOdometer = fuel.footerText(FuelCol::Odometer);
+    e.odometer = QString::number(ws.currentOdometer() + 450);
+    e.quantity = QStringLiteral("40");
+    e.unitPrice = QStringLiteral("1.5");
+    e.totalPrice = QStringLiteral("60");
+    e.fullFillup = true;
+    d->fill(e, false);
+    d->editornot->setChecked(false);
+    d->okbtn->click();
+    ws.steps().run(FuelRecalcChain);
+    win.w->repaint();
+}
+
+void BM_AddOneRefuellingInTheWindow(benchmark::State &state) {
+    Window win(int(state.range(0)));
+    Tfuelfrm *d = win.w->findChild<FuelCommands *>()->dialog();
+    for (auto _ : state)
+        addOne(win, d);
+}
+
+// The same with the fuel cost chart on screen.
+void BM_AddOneRefuellingChartShown(benchmark::State &state) {
+    Window win(int(state.range(0)));
+    win.w->pagesWidget()->setCurrentIndex(Tmainfrm::ReportsPageIndex);
+    win.w->findChild<ReportsPage *>()->charts->setCurrentIndex(1);
+    QApplication::processEvents();
+    Tfuelfrm *d = win.w->findChild<FuelCommands *>()->dialog();
+    for (auto _ : state)
+        addOne(win, d);
+}
+
+} // namespace
+
+BENCHMARK(BM_AddOneRefuellingInTheWindow)
+    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOneRefuellingChartShown)
+    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

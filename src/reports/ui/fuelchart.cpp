@@ -1,0 +1,96 @@
+#include "reports/ui/fuelchart.h"
+
+#include <QCategoryAxis>
+#include <QLineSeries>
+#include <QSet>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Labels along the bottom axis: as many as fit without running into each
+// other, at evenly spaced points.
+constexpr int kAxisLabels = 8;
+} // namespace
+
+FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const QString &title,
+                     QWidget *parent)
+    : QChartView(parent), series_(new QLineSeries), xAxis_(new QCategoryAxis),
+      yAxis_(new QValueAxis) {
+    setObjectName(chartName + QStringLiteral("view"));
+    setRenderHint(QPainter::Antialiasing);
+    auto *chart = new QChart;
+    chart->setObjectName(chartName);
+    chart->setTitle(title);
+    chart->legend()->hide();
+    series_->setObjectName(seriesName);
+    series_->setColor(Qt::blue);
+    series_->setPointsVisible(true);
+    series_->setMarkerSize(7);
+    series_->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    series_->setPointLabelsClipping(false);
+    chart->addSeries(series_);
+    xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->addAxis(xAxis_, Qt::AlignBottom);
+    chart->addAxis(yAxis_, Qt::AlignLeft);
+    series_->attachAxis(xAxis_);
+    series_->attachAxis(yAxis_);
+    setChart(chart);
+    clear();
+}
+
+void FuelChart::setPoints(const std::vector<FuelChartPoint> &points) {
+    pending_ = points;
+    stale_ = true;
+    if (isVisible())
+        apply();
+}
+
+void FuelChart::showEvent(QShowEvent *event) {
+    if (stale_)
+        apply();
+    QChartView::showEvent(event);
+}
+
+void FuelChart::apply() {
+    stale_ = false;
+    const std::vector<FuelChartPoint> points = std::move(pending_);
+    pending_.clear();
+    QList<QPointF> xy;
+    xy.reserve(qsizetype(points.size()));
+    labels_.clear();
+    labels_.reserve(qsizetype(points.size()));
+    double low = 0, high = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        xy.append(QPointF(double(i), points[i].value));
+        labels_.append(points[i].label);
+        low = i == 0 ? points[i].value : std::min(low, points[i].value);
+        high = i == 0 ? points[i].value : std::max(high, points[i].value);
+    }
+    // The line is laid out again at every change of its points or axes: it
+    // leaves the chart while both change, and is laid out once on its return.
+    QChart *c = chart();
+    c->removeSeries(series_);
+    series_->replace(xy);
+    for (const QString &l : xAxis_->categoriesLabels())
+        xAxis_->remove(l);
+    const int n = int(points.size());
+    const int step = std::max(1, int(std::ceil(n / double(kAxisLabels))));
+    QSet<QString> shown; // an axis label names one place only
+    for (int i = 0; i < n; i += step)
+        if (!shown.contains(labels_[i])) {
+            shown.insert(labels_[i]);
+            xAxis_->append(labels_[i], i);
+        }
+    xAxis_->setRange(-0.5, std::max(0.5, n - 0.5));
+    const double margin = high > low ? (high - low) * 0.1 : std::max(1.0, std::abs(high) * 0.1);
+    yAxis_->setRange(low - margin, high + margin);
+    yAxis_->applyNiceNumbers();
+    c->addSeries(series_);
+    series_->attachAxis(xAxis_);
+    series_->attachAxis(yAxis_);
+}
+
+void FuelChart::setValueLabels(bool on) {
+    series_->setPointLabelsVisible(on);
+}
