@@ -300,9 +300,10 @@ void GridModel::setCell(int row, int col, const QString &text) {
     if (row < 0 || row >= rows() || col < 0 || col >= columns())
         return;
     const QString value = normalized(col, text);
+    const QString before = cell(row, col);
     std::vector<QStringView> views;
     replaceCell(row, col, value, views);
-    footerCache_[size_t(col)].reset(); // the other columns' footers still hold
+    footerAfterWrite(col, before, value); // the other columns' footers still hold
     const QModelIndex i = index(row, col);
     emit dataChanged(i, i);
     emit changed();
@@ -348,7 +349,10 @@ void GridModel::insertRow(int row) {
     beginInsertRows({}, row, row);
     rows_.insert(rows_.begin() + row, defaultRow_);
     endInsertRows();
-    invalidateFooters();
+    // An empty cell counts in no footer but the row count.
+    for (int c = 0; c < columns(); ++c)
+        if (columns_[c].footer == FooterKind::Count || !emptyValue(c).isEmpty())
+            footerCache_[size_t(c)].reset();
 }
 
 void GridModel::deleteRow(int row) {
@@ -446,39 +450,74 @@ double GridModel::footerValue(int col) const {
     if (cached)
         return *cached;
     double value = 0.0;
-    int unreadable = -1;
+    int readable = 0;
+    QString unreadable;
     const FooterKind kind = columns_[col].footer;
     if (kind == FooterKind::Count) {
         value = rows();
     } else if (kind != FooterKind::None) {
-        bool any = false;
         for (int r = 0; r < rows(); ++r) {
             const auto v = tryNumber(r, col);
             if (!v) {
-                if (unreadable < 0 && !cellView(r, col).trimmed().isEmpty())
-                    unreadable = r;
+                if (unreadable.isEmpty() && !cellView(r, col).trimmed().isEmpty())
+                    unreadable = cell(r, col);
                 continue;
             }
             if (kind == FooterKind::Sum)
                 value += *v;
-            else if (!any)
+            else if (readable == 0)
                 value = *v;
             else if (kind == FooterKind::Min)
                 value = std::min(value, *v);
             else
                 value = std::max(value, *v);
-            any = true;
+            ++readable;
         }
     }
     cached = value;
-    footerUnreadable_.resize(footerCache_.size(), -1);
+    footerReadable_.resize(footerCache_.size(), 0);
+    footerUnreadable_.resize(footerCache_.size());
+    footerReadable_[size_t(col)] = readable;
     footerUnreadable_[size_t(col)] = unreadable;
     return value;
 }
 
-int GridModel::footerUnreadableRow(int col) const {
+void GridModel::footerAfterWrite(int col, QStringView before, QStringView after) const {
+    // A cell write moves a cached footer by what changed instead of dropping
+    // it, so that a refuelling added to a long grid does not have every
+    // footer read all rows again. What cannot be told that way is dropped.
+    auto &cached = footerCache_[size_t(col)];
+    const FooterKind kind = columns_[col].footer;
+    if (!cached || kind == FooterKind::Count || kind == FooterKind::None)
+        return;
+    const auto was = parseNumber(before);
+    const auto now = parseNumber(after);
+    QString &unreadable = footerUnreadable_[size_t(col)];
+    if (!was && !before.trimmed().isEmpty() && before == unreadable) {
+        cached.reset();
+        return;
+    }
+    int &readable = footerReadable_[size_t(col)];
+    if (kind == FooterKind::Sum) {
+        *cached += now.value_or(0.0) - was.value_or(0.0);
+    } else {
+        if (was && *was == *cached) {
+            cached.reset(); // the extreme itself changed
+            return;
+        }
+        if (now)
+            *cached = readable - (was ? 1 : 0) == 0 ? *now
+                      : kind == FooterKind::Min ? std::min(*cached, *now)
+                                                : std::max(*cached, *now);
+    }
+    readable += (now ? 1 : 0) - (was ? 1 : 0);
+    if (!now && !after.trimmed().isEmpty() && unreadable.isEmpty())
+        unreadable = after.toString();
+}
+
+QString GridModel::footerUnreadableText(int col) const {
     if (col < 0 || col >= columns())
-        return -1;
+        return {};
     footerValue(col);
     return footerUnreadable_[size_t(col)];
 }

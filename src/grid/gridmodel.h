@@ -111,9 +111,9 @@ public:
     // cells are skipped; an empty grid gives 0.
     double footerValue(int col) const;
     QString footerText(int col) const; // the value as the shortest number text
-    // The first row whose filled cell the footer of `col` had to leave out
-    // because it is no number; -1 when there is none.
-    int footerUnreadableRow(int col) const;
+    // A filled cell the footer of `col` had to leave out because it is no
+    // number; empty when there is none.
+    QString footerUnreadableText(int col) const;
 
     // Stable sort by the column's sort kind; marks the column as the sorted
     // one with the given direction. Cells do not change, so no changed().
@@ -168,7 +168,10 @@ private:
     QVector<GridColumn> columns_;
     std::vector<Row> rows_;
     mutable std::vector<std::optional<double>> footerCache_;
-    mutable std::vector<int> footerUnreadable_; // beside each cached footer
+    // Beside each cached footer: its readable cells and one unreadable text.
+    mutable std::vector<int> footerReadable_;
+    mutable std::vector<QString> footerUnreadable_;
+    void footerAfterWrite(int col, QStringView before, QStringView after) const;
     Row defaultRow_;
     bool hasDefaults_ = false;
     std::vector<std::unique_ptr<char16_t[]>> blocks_;

@@ -283,3 +283,51 @@ TEST(GridModel, TakingRowsHandsTheStoredCellsOverWithOneReset) {
     EXPECT_EQ(shown->rows(), 0);
     EXPECT_EQ(changes.count(), 2); // the edit above, nothing since
 }
+
+TEST(GridModel, FootersFollowWritesAsAFreshCountWould) {
+    // Footers read once, then cells written, rows added and emptied: each
+    // footer must read as it would over the grid from scratch.
+    const QVector<GridColumn> cols = {col("sum", ColumnKind::Text, FooterKind::Sum),
+                                      col("min", ColumnKind::Text, FooterKind::Min),
+                                      col("max", ColumnKind::Text, FooterKind::Max),
+                                      col("count", ColumnKind::Text, FooterKind::Count)};
+    auto g = makeGrid({{"5", "5", "5", ""}, {"7", "7", "7", ""}}, cols);
+    auto check = [&](const char *step) {
+        QList<QStringList> rows;
+        for (int r = 0; r < g->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->columns(); ++c)
+                cells << g->cell(r, c);
+            rows << cells;
+        }
+        const auto fresh = makeGrid(rows, cols);
+        for (int c = 0; c < g->columns(); ++c) {
+            EXPECT_DOUBLE_EQ(g->footerValue(c), fresh->footerValue(c)) << step << " col " << c;
+            EXPECT_EQ(g->footerUnreadableText(c), fresh->footerUnreadableText(c)) << step;
+        }
+    };
+    check("start");
+    const int r = g->addRow();
+    check("empty row");
+    for (int c = 0; c < 3; ++c)
+        g->setCell(r, c, "2");
+    check("new row");
+    for (int c = 0; c < 3; ++c)
+        g->setCell(0, c, "9"); // the old maximum's row grows
+    check("rewritten");
+    for (int c = 0; c < 3; ++c)
+        g->setCell(r, c, ""); // the minimum leaves
+    check("emptied");
+    g->setCell(1, 0, "x");
+    check("unreadable");
+    g->setCell(1, 0, "4");
+    check("readable again");
+    for (int c = 0; c < 3; ++c) {
+        g->setCell(0, c, "");
+        g->setCell(1, c, "");
+    }
+    check("no numbers left");
+    g->setCell(1, 1, "3");
+    g->setCell(1, 2, "3");
+    check("one number");
+}

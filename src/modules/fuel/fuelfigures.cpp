@@ -53,8 +53,8 @@ std::optional<double> filledNumber(const GridModel &grid, int row, int col) {
 // because it is no number is an error rather than a silent gap.
 double footer(const GridModel &grid, int col) {
     const double v = grid.footerValue(col);
-    if (const int row = grid.footerUnreadableRow(col); row >= 0)
-        strToFloat(grid.cell(row, col)); // throws the error that names the text
+    if (const QString bad = grid.footerUnreadableText(col); !bad.isEmpty())
+        strToFloat(bad); // throws the error that names the text
     return checkedFinite(v);
 }
 } // namespace
