@@ -5,7 +5,10 @@
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 #include <numeric>
 #include <utility>
 
@@ -215,6 +218,29 @@ GridModel::Row GridModel::makeRow(int columns, const QStringView *cells, int cou
     return row;
 }
 
+void GridModel::FreeBlock::operator()(char16_t *p) const { std::free(p); }
+
+namespace {
+// A block for the rows of a load, left uninitialised. A large one is aligned
+// to and asks for huge pages: a load writes it once from end to end, and a
+// fault per 4 KiB page would cost more than the copy into it.
+char16_t *newBlock(qsizetype units) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    const size_t bytes = size_t(units) * sizeof(char16_t);
+    void *p = nullptr;
+    if (bytes >= kHuge) {
+        p = std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge);
+        if (p)
+            ::madvise(p, bytes, MADV_HUGEPAGE);
+    } else {
+        p = std::malloc(bytes);
+    }
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<char16_t *>(p);
+}
+} // namespace
+
 QChar *GridModel::rowSpace(qsizetype units) {
     if (units > blockLeft_) {
         // Blocks follow the rows still expected, within bounds that keep
@@ -223,7 +249,7 @@ QChar *GridModel::rowSpace(qsizetype units) {
         constexpr qsizetype kMax = qsizetype(1) << 20;
         const qsizetype size =
             std::max(units, blockHint_ > 0 ? std::min(blockHint_, kMax) : kDefault);
-        blocks_.emplace_back(new char16_t[size_t(size)]); // left uninitialised
+        blocks_.emplace_back(newBlock(size));
         blockNext_ = blocks_.back().get();
         blockLeft_ = size;
     }

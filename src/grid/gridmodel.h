@@ -174,7 +174,10 @@ private:
     void footerAfterWrite(int col, QStringView before, QStringView after) const;
     Row defaultRow_;
     bool hasDefaults_ = false;
-    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    struct FreeBlock {
+        void operator()(char16_t *p) const;
+    };
+    std::vector<std::unique_ptr<char16_t[], FreeBlock>> blocks_;
     char16_t *blockNext_ = nullptr;
     qsizetype blockLeft_ = 0;  // units free in the last block
     qsizetype blockHint_ = 0;  // units the rest of the load is expected to need
