@@ -198,6 +198,9 @@ int childWindow(const QString &fuelFile) {
         }
     });
     watch.start(100);
+    // Every run is the first start of a long-used program: no question
+    // waits for a user after a number of starts.
+    settingsIni().writeInteger(Key::Starts, 1);
     settingsIni().writeBool(Key::OpenLastUsedFile, true);
     settingsIni().writeString(Key::OpenLastUsedFileName, fuelFile);
     const qint64 before = statusBytes("VmRSS:");

@@ -847,10 +847,19 @@ void encodeField(Units &out, QStringView cell, char16_t sep) {
 qsizetype countOf(const char16_t *p, const char16_t *end, char16_t unit) {
     qsizetype n = 0;
 #if defined(__SSE2__)
+    // Each 16-bit lane counts its hits (a hit compares as -1), summed up
+    // before a lane could overflow.
     const __m128i wanted = _mm_set1_epi16(short(unit));
-    for (; end - p >= 8; p += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        n += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)))) / 2;
+    while (end - p >= 8) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int i = 0; i < 0xFFFF && end - p >= 8; ++i, p += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, wanted));
+        }
+        alignas(16) quint16 counts[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(counts), lanes);
+        for (quint16 c : counts)
+            n += c;
     }
 #endif
     for (; p < end; ++p)
@@ -928,8 +937,12 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &pa
     const char16_t sep = sepChar.unicode();
     const int columns = grid.columns();
     std::vector<bool> checkBox(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c)
+    std::vector<int> checkColumns;
+    for (int c = 0; c < columns; ++c) {
         checkBox[size_t(c)] = grid.column(c).kind == ColumnKind::CheckBox;
+        if (checkBox[size_t(c)])
+            checkColumns.push_back(c);
+    }
 
     Units out;
     constexpr size_t kFlushAt = 1 << 19;
@@ -959,8 +972,8 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &pa
             return text.sliced(begin, ends[size_t(c)] - begin);
         };
         bool plain = !text.isEmpty() && nothingToEncode(text, ends.data(), columns, sep);
-        for (int c = 0; plain && c < columns; ++c)
-            plain = !checkBox[size_t(c)] || isStoredCheck(cellAt(c));
+        for (size_t i = 0; plain && i < checkColumns.size(); ++i)
+            plain = isStoredCheck(cellAt(checkColumns[i]));
         if (plain) {
             // Nothing to encode: the row goes out whole, its fillers turned
             // into separators.
