@@ -11,6 +11,10 @@ namespace {
 // Labels along the bottom axis: as many as fit without running into each
 // other, at evenly spaced points.
 constexpr int kAxisLabels = 8;
+// A line longer than this is drawn from the lowest and highest point of each
+// of half as many stretches: the chart is a few hundred pixels wide, and
+// laying out every point of a long history would hold the window up.
+constexpr int kDrawnPoints = 2000;
 } // namespace
 
 FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const QString &title,
@@ -62,10 +66,26 @@ void FuelChart::apply() {
     labels_.reserve(qsizetype(points.size()));
     double low = 0, high = 0;
     for (size_t i = 0; i < points.size(); ++i) {
-        xy.append(QPointF(double(i), points[i].value));
         labels_.append(points[i].label);
         low = i == 0 ? points[i].value : std::min(low, points[i].value);
         high = i == 0 ? points[i].value : std::max(high, points[i].value);
+    }
+    const size_t stretch =
+        points.size() > size_t(kDrawnPoints) ? (points.size() + kDrawnPoints / 2 - 1) / (kDrawnPoints / 2) : 1;
+    for (size_t from = 0; from < points.size(); from += stretch) {
+        const size_t to = std::min(points.size(), from + stretch);
+        size_t lo = from, hi = from;
+        for (size_t i = from; i < to; ++i) {
+            if (points[i].value < points[lo].value)
+                lo = i;
+            if (points[i].value > points[hi].value)
+                hi = i;
+        }
+        for (size_t i : {std::min(lo, hi), std::max(lo, hi)}) {
+            xy.append(QPointF(double(i), points[i].value));
+            if (lo == hi)
+                break;
+        }
     }
     // The line is laid out again at every change of its points or axes: it
     // leaves the chart while both change, and is laid out once on its return.
