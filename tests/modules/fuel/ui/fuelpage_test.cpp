@@ -23,12 +23,13 @@
 #include <memory>
 
 #include "app/ui/mainfrm.h"
-#include "modaldialog.h"
 #include "base/formatsettings.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
+#include "fuelwindowtest.h"
 #include "grid/ui/gridview.h"
 #include "grid/ui/modulepage.h"
+#include "modaldialog.h"
 #include "modules/fuel/ui/fuelfrm.h"
 #include "reports/ui/fuelchart.h"
 #include "reports/ui/reportspage.h"
@@ -44,28 +45,13 @@ struct Fill {
     bool full = true;
 };
 
-class FuelPageTest : public ::testing::Test {
+class FuelPageTest : public RecordPageWindowTest {
 protected:
-    TempProgramFolder folder;
-    ScriptedPrompter prompts;
-    FormatSettings savedFormats = formatSettings();
-    ValueList::Snapshot savedList = valueList().snapshot();
-    std::unique_ptr<Tmainfrm> w;
-
     void SetUp() override {
-        formatSettings() = FormatSettings::fromLocale(QLocale::c());
-        formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
-        formatSettings().setDateSeparator(u'.');
-        w = std::make_unique<Tmainfrm>();
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        RecordPageWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         w->pagesWidget()->setCurrentIndex(Tmainfrm::FuelPageIndex);
-    }
-    void TearDown() override {
-        w.reset();
-        formatSettings() = savedFormats;
-        valueList().restore(savedList);
     }
 
     Workspace &ws() { return w->workspace(); }
@@ -281,7 +267,8 @@ TEST_F(FuelPageTest, AutomaticSavingAfterOkButNotAfterCancel) {
     ASSERT_NE(combo, nullptr);
     combo->setCurrentIndex(0);
     QTest::keyClick(combo, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return savedFuelFile()->cell(0, FuelCol::FuelType) == "LPG"; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return savedFuelFile()->cell(0, FuelCol::FuelType) == "LPG"; }));
     EXPECT_FALSE(ws().changed());
 }
 

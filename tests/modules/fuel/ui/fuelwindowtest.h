@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "app/ui/mainfrm.h"
+#include "base/formatsettings.h"
+#include "storage/valuelist.h"
 #include "testsupport.h"
 
 class FuelWindowTest : public ::testing::Test {
@@ -34,7 +36,9 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    void click(const char *button) { QTest::mouseClick(child<QToolButton>(button), Qt::LeftButton); }
+    void click(const char *button) {
+        QTest::mouseClick(child<QToolButton>(button), Qt::LeftButton);
+    }
     void press(const char *action) { child<QAction>(action)->trigger(); }
 
     // Saves the empty window as the vehicle "Golf" and keeps it open.
@@ -51,5 +55,32 @@ protected:
             ASSERT_NE(m, nullptr);
             drive(m);
         });
+    }
+};
+
+// A main window on the fuel page's floor for the record pages' tests: dates
+// read and written as "dd.mm.yyyy", and the value lists and formats of the
+// program put back after each test.
+class RecordPageWindowTest : public ::testing::Test {
+protected:
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    FormatSettings savedFormats = formatSettings();
+    ValueList::Snapshot savedList = valueList().snapshot();
+    std::unique_ptr<Tmainfrm> w;
+
+    void SetUp() override {
+        formatSettings() = FormatSettings::fromLocale(QLocale::c());
+        formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
+        formatSettings().setDateSeparator(u'.');
+        w = std::make_unique<Tmainfrm>();
+        w->resize(1200, 800);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void TearDown() override {
+        w.reset();
+        formatSettings() = savedFormats;
+        valueList().restore(savedList);
     }
 };

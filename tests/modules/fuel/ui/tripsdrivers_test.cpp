@@ -20,14 +20,15 @@
 #include <memory>
 
 #include "../fuelhistory.h"
-#include "modaldialog.h"
 #include "app/ui/mainfrm.h"
 #include "base/formatsettings.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
+#include "fuelwindowtest.h"
 #include "grid/ui/gridview.h"
 #include "grid/ui/modulepage.h"
+#include "modaldialog.h"
 #include "modules/fuel/ui/driverfrm.h"
 #include "modules/fuel/ui/tripdrivercommands.h"
 #include "modules/fuel/ui/tripfrm.h"
@@ -41,29 +42,15 @@
 #include "vehicle/tripcolumns.h"
 
 namespace {
-class TripsAndDrivers : public ::testing::Test {
+class TripsAndDrivers : public RecordPageWindowTest {
 protected:
-    TempProgramFolder folder;
-    ScriptedPrompter prompts;
-    FormatSettings savedFormats = formatSettings();
-    ValueList::Snapshot savedList = valueList().snapshot();
-    std::unique_ptr<Tmainfrm> w;
     QStringList steps;
 
     void SetUp() override {
-        formatSettings() = FormatSettings::fromLocale(QLocale::c());
-        formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
-        formatSettings().setDateSeparator(u'.');
-        w = std::make_unique<Tmainfrm>();
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        RecordPageWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ws().steps().setObserver([this](Step s) { steps << traceLabel(s); });
-    }
-    void TearDown() override {
-        w.reset();
-        formatSettings() = savedFormats;
-        valueList().restore(savedList);
     }
 
     Workspace &ws() { return w->workspace(); }
