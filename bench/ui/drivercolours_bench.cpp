@@ -7,6 +7,7 @@
 #include "grid/ui/gridview.h"
 #include "modules/fuel/ui/tripdrivercommands.h"
 #include "vehicle/drivercolumns.h"
+#include "widgetbench.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -78,13 +79,8 @@ BENCHMARK(BM_ScrollPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollColoured)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    plain.reset();
-    coloured.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] {
+        plain.reset();
+        coloured.reset();
+    });
 }

@@ -19,6 +19,7 @@
 #include "modules/fuel/ui/fuelfrm.h"
 #include "platform/platform.h"
 #include "reports/ui/reportspage.h"
+#include "widgetbench.h"
 
 namespace {
 
@@ -86,11 +87,5 @@ BENCHMARK(BM_AddOneRefuellingChartShown)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

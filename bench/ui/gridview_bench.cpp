@@ -3,6 +3,7 @@
 #include "benchsmoke.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "widgetbench.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -13,7 +14,9 @@
 
 namespace {
 
-int rowCount() { return benchSmoke() ? 1000 : 100000; }
+int rowCount() {
+    return benchSmoke() ? 1000 : 100000;
+}
 
 QVector<GridColumn> columns() {
     QVector<GridColumn> cols(20);
@@ -118,12 +121,5 @@ BENCHMARK(BM_HeaderClickSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReloadAllRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theWindow.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { theWindow.reset(); });
 }

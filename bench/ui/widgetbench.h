@@ -1,0 +1,19 @@
+#pragma once
+// The main of a benchmark program that needs widgets: offscreen unless a
+// platform was chosen, and `release` run while the application still exists,
+// so that no window a benchmark kept outlives it.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+inline int runWidgetBenchmarks(int argc, char **argv, const std::function<void()> &release = {}) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (release)
+        release();
+    return 0;
+}
