@@ -311,13 +311,50 @@ QString GridModel::normalized(int col, const QString &text) const {
     return text;
 }
 
-void GridModel::replaceCell(int row, int col, QStringView value, std::vector<QStringView> &views) {
+// Rows rewritten together (a recomputed column, say) take their texts from
+// shared chunks, a few dozen rows to one allocation, rather than one
+// allocation per row. Each row holds a reference to its chunk, so a chunk is
+// freed when the last row in it is rewritten or dropped.
+class GridModel::RowChunks {
+public:
+    QString take(qsizetype units) {
+        if (units > left_) {
+            constexpr qsizetype kChunk = qsizetype(8) * 1024;
+            const qsizetype size = std::max(units, kChunk);
+            QArrayDataPointer<char16_t> fresh(QTypedArrayData<char16_t>::allocate(size), 0);
+            if (!fresh.data())
+                throw std::bad_alloc();
+            chunk_ = std::move(fresh);
+            left_ = size;
+        }
+        QArrayDataPointer<char16_t> part(chunk_); // one more reference to the chunk
+        part.size = units;
+        chunk_.ptr += units;
+        left_ -= units;
+        return QString(std::move(part));
+    }
+
+private:
+    QArrayDataPointer<char16_t> chunk_; // its ptr is the first free unit
+    qsizetype left_ = 0;
+};
+
+void GridModel::replaceCell(int row, int col, QStringView value, std::vector<QStringView> &views,
+                            RowChunks *chunks) {
     const int n = columns();
     Row &r = rows_[size_t(row)];
     views.resize(size_t(n));
     for (int c = 0; c < n; ++c)
         views[size_t(c)] = c == col ? value : rowCell(r, n, c);
-    Row fresh = makeRow(n, views.data(), n);
+    Row fresh;
+    if (!chunks) {
+        fresh = makeRow(n, views.data(), n);
+    } else if (const qsizetype units = rowUnits(n, views.data(), n)) {
+        fresh.data = chunks->take(units);
+        // The text is filled before the row is replaced: the views may
+        // point into the row's old text.
+        fillRow(const_cast<QChar *>(fresh.data.constData()), n, views.data(), n);
+    }
     fresh.visible = r.visible;
     r = std::move(fresh);
 }
@@ -341,6 +378,7 @@ void GridModel::setColumnCells(int col, const std::vector<std::pair<int, QString
     int first = rows(), last = -1;
     bool any = false;
     std::vector<QStringView> views;
+    RowChunks chunks;
     for (const auto &[row, text] : cells) {
         if (row < 0 || row >= rows())
             continue;
@@ -348,7 +386,7 @@ void GridModel::setColumnCells(int col, const std::vector<std::pair<int, QString
         const QString value = normalized(col, text);
         if (cellView(row, col) == value)
             continue;
-        replaceCell(row, col, value, views);
+        replaceCell(row, col, value, views, &chunks);
         first = std::min(first, row);
         last = std::max(last, row);
     }

@@ -155,8 +155,11 @@ private:
     QChar *rowSpace(qsizetype units);     // room in the load blocks
     void dropRows(bool keepRoom = false); // every row and every block
     static QStringView rowCell(const Row &row, int columns, int col);
-    // Rebuilds one row with `value` in `col`; `views` is scratch space.
-    void replaceCell(int row, int col, QStringView value, std::vector<QStringView> &views);
+    // Rebuilds one row with `value` in `col`; `views` is scratch space. With
+    // `chunks`, the new text is cut from the chunks' shared allocations.
+    class RowChunks;
+    void replaceCell(int row, int col, QStringView value, std::vector<QStringView> &views,
+                     RowChunks *chunks = nullptr);
 
     void invalidateFooters() const;
     // What a cell holds before anything is written: "False" for check

@@ -68,6 +68,43 @@ TEST(GridModel, CellsKeepTheirTextAcrossNeighbourWrites) {
     EXPECT_EQ(g.cell(0, 1), "middle");
 }
 
+TEST(GridModel, ColumnWritesKeepEveryRowsCellsThroughLaterWrites) {
+    // Rows rewritten by one column write share their storage: later writes,
+    // deletions and a second column write must leave every other row intact.
+    GridModel g({col("a"), col("b"), col("c")});
+    const int n = 3000;
+    std::vector<std::pair<int, QString>> cells;
+    for (int r = 0; r < n; ++r) {
+        g.addRow();
+        g.setCell(r, 0, QString::number(r));
+        cells.emplace_back(r, r == 7 ? QString(20000, u'w') : QStringLiteral("b%1").arg(r));
+    }
+    g.setCell(n - 1, 0, QString()); // its bulk write leaves only an empty cell
+    cells[size_t(n - 1)].second.clear();
+    g.setColumnCells(1, cells);
+    g.setCell(9, 2, "c9");
+    g.setCell(11, 1, "edited");
+    g.deleteRow(12);
+    std::vector<std::pair<int, QString>> again;
+    for (int r = 0; r < g.rows(); r += 2)
+        again.emplace_back(r, QStringLiteral("again%1").arg(r));
+    g.setColumnCells(2, again);
+    for (int r = 0; r < g.rows(); ++r) {
+        const int was = r < 12 ? r : r + 1;
+        SCOPED_TRACE(was);
+        EXPECT_EQ(g.cell(r, 0), was == n - 1 ? QString() : QString::number(was));
+        const QString b = was == 7 ? QString(20000, u'w')
+                          : was == 11 ? QStringLiteral("edited")
+                          : was == n - 1 ? QString()
+                                         : QStringLiteral("b%1").arg(was);
+        EXPECT_EQ(g.cell(r, 1), b);
+        const QString c = r % 2 == 0 ? QStringLiteral("again%1").arg(r)
+                          : was == 9 ? QStringLiteral("c9")
+                                      : QString();
+        EXPECT_EQ(g.cell(r, 2), c);
+    }
+}
+
 TEST(GridModel, CheckBoxCellsHoldTrueOrFalse) {
     GridModel g({col("done", ColumnKind::CheckBox), col("icon", ColumnKind::Image)});
     const int fresh = g.addRow(); // a new row holds the empty values of the kinds
