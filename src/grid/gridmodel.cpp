@@ -312,18 +312,29 @@ QString GridModel::normalized(int col, const QString &text) const {
 }
 
 // Rows rewritten together (a recomputed column, say) take their texts from
-// shared chunks, a few dozen rows to one allocation, rather than one
-// allocation per row. Each row holds a reference to its chunk, so a chunk is
-// freed when the last row in it is rewritten or dropped.
+// shared chunks rather than one allocation per row. Each row holds a
+// reference to its chunk, so a chunk is freed when the last row in it is
+// rewritten or dropped. Chunks start small, so that a write of a few rows
+// keeps little alive, and grow while the write goes on; the largest ask for
+// huge pages, as a write over a long history fills them from end to end.
 class GridModel::RowChunks {
 public:
     QString take(qsizetype units) {
         if (units > left_) {
-            constexpr qsizetype kChunk = qsizetype(8) * 1024;
-            const qsizetype size = std::max(units, kChunk);
+            constexpr qsizetype kFirst = qsizetype(8) * 1024;
+            constexpr qsizetype kLargest = qsizetype(2) << 20; // 4 MiB
+            next_ = next_ == 0 ? kFirst : std::min(next_ * 2, kLargest);
+            const qsizetype size = std::max(units, next_);
             QArrayDataPointer<char16_t> fresh(QTypedArrayData<char16_t>::allocate(size), 0);
             if (!fresh.data())
                 throw std::bad_alloc();
+            if (size >= kLargest) {
+                constexpr quintptr kHuge = quintptr(2) << 20;
+                const quintptr begin = (quintptr(fresh.data()) + kHuge - 1) & ~(kHuge - 1);
+                const quintptr end = quintptr(fresh.data() + size) & ~(kHuge - 1);
+                if (end > begin)
+                    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+            }
             chunk_ = std::move(fresh);
             left_ = size;
         }
@@ -337,6 +348,7 @@ public:
 private:
     QArrayDataPointer<char16_t> chunk_; // its ptr is the first free unit
     qsizetype left_ = 0;
+    qsizetype next_ = 0; // units of the next chunk
 };
 
 void GridModel::replaceCell(int row, int col, QStringView value, std::vector<QStringView> &views,
