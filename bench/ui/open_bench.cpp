@@ -42,6 +42,7 @@
 #include "app/ui/mainfrm.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
+#include "modules/fuel/fuelfigures.h"
 #include "platform/platform.h"
 #include "storage/driverdatabase.h"
 #include "storage/vehiclefiles.h"
@@ -90,7 +91,9 @@ void printResult(double ms, qint64 before, double extraMs = -1) {
     std::printf("%.3f %lld %lld %.3f\n", ms, qint64(statusBytes("VmHWM:")), before, extraMs);
 }
 
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+double msSince(const QElapsedTimer &t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 int childRead(const QString &fuelFile) {
     const QStringList files = vehicleFiles(fuelFile);
@@ -146,8 +149,8 @@ bool plainWrite(const QString &path, const QByteArray &bytes) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
-    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
-                    ::fsync(fd) == 0;
+    const bool ok =
+        ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
@@ -228,9 +231,13 @@ QString makeVehicle(const QString &folder, int refuellings, int otherRows) {
         VehicleFiles files(ws);
         for (Module m : VehicleModules) {
             GridModel &g = ws.grid(m);
-            if (m == Module::Fuel)
+            if (m == Module::Fuel) {
                 fillFuelRows(g, refuellings);
-            else
+                // The averages as the program keeps them: computed whenever
+                // a refuelling was entered, so an open finds them in place.
+                FuelChartPoints points;
+                calculateAverages(g, 0, points);
+            } else
                 fillRowsByKind(g, otherRows);
         }
         prompts.file = folder + QStringLiteral("/Big");
@@ -250,7 +257,8 @@ struct Sample {
 std::optional<Sample> runChild(const QString &mode, const QString &folder, const QString &fuel) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, folder, fuel});
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--child"), mode, folder, fuel});
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "The %s run failed (exit %d)\n", qPrintable(mode), p.exitCode());
         return std::nullopt;
@@ -348,15 +356,14 @@ int parent(QStringList args) {
         std::printf("  %-34s%10s%10s%10s   %s\n", "", "min", "median", "max", "goal");
         printRow("read + decode, ms", read, "");
         printRow("open, ms", open, "");
-        printRow("open / (read + decode)", ratio(open, read),
-                 big ? "at most 1.5" : "at most 2");
+        printRow("open / (read + decode)", ratio(open, read), big ? "at most 1.5" : "at most 2");
         printRow("peak memory of the open, MiB", column("open", peakMiB), "");
         printRow("  over the files' size",
                  column("open", [&](const Sample &s) { return double(s.peak) / double(bytes); }),
                  big ? "at most 1.8" : "");
-        printRow("  above the memory before, over size", column("open", [&](const Sample &s) {
-                     return double(s.peak - s.before) / double(bytes);
-                 }),
+        printRow("  above the memory before, over size",
+                 column("open",
+                        [&](const Sample &s) { return double(s.peak - s.before) / double(bytes); }),
                  "");
         printRow("peak memory of read + decode, MiB", column("read", peakMiB), "");
         printRow("save, ms", save, "");

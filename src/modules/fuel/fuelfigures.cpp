@@ -152,8 +152,13 @@ void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points
     const int method = settingsIni().readInteger(Key::CalcMethod, 0);
     const int decimals = decimalsSetting(Key::DecimalA);
     const FormatSettings &fmt = formatSettings();
+    // Only the averages that differ from the cells are written: an open
+    // usually finds every one of them as the last computation left it.
     std::vector<std::pair<int, QString>> averages;
-    averages.reserve(size_t(grid.rows()));
+    auto setAverage = [&](int row, QString text) {
+        if (grid.cellView(row, FuelCol::Average) != text)
+            averages.emplace_back(row, std::move(text));
+    };
 
     // Amounts of the refuellings since the last full fill-up; a zero or empty
     // cell adds nothing.
@@ -168,20 +173,20 @@ void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points
     try {
         for (const int row : order) {
             if (!grid.checked(row, FuelCol::FullFillup)) {
-                averages.emplace_back(row, QString());
+                setAverage(row, QString());
                 addAmounts(row);
                 continue;
             }
             if (!seenFull) {
                 // The first full fill-up only starts the measuring.
                 seenFull = true;
-                averages.emplace_back(row, QString());
+                setAverage(row, QString());
                 distance = quantity = 0;
                 continue;
             }
             addAmounts(row);
             const double value = checkedFinite(consumption(method, quantity, distance));
-            averages.emplace_back(row, fmt.formatFixed(value, decimals));
+            setAverage(row, fmt.formatFixed(value, decimals));
             if (passesChartFilter(grid, row, filterIndex)) {
                 const QString label = grid.cell(row, FuelCol::Date);
                 if (const auto price = filledNumber(grid, row, FuelCol::TotalPrice))

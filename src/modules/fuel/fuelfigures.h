@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct FuelChartPoints {
     std::vector<FuelChartPoint> costPerDistance;     // fuel cost per distance unit
     std::vector<FuelChartPoint> distancePerQuantity; // distance per quantity unit
 };
+// The points of one computation, shared by whatever shows them, so that a
+// long history is not copied for each chart.
+using SharedFuelChartPoints = std::shared_ptr<const FuelChartPoints>;
 
 // The driving-condition filter of the charts: 0 admits every row, k (1 to 3)
 // the rows whose condition is k - 1; any other index admits none.

@@ -43,8 +43,8 @@ FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const 
     clear();
 }
 
-void FuelChart::setPoints(const std::vector<FuelChartPoint> &points) {
-    pending_ = points;
+void FuelChart::setPoints(Points points) {
+    pending_ = std::move(points);
     stale_ = true;
     if (isVisible())
         apply();
@@ -58,8 +58,10 @@ void FuelChart::showEvent(QShowEvent *event) {
 
 void FuelChart::apply() {
     stale_ = false;
-    const std::vector<FuelChartPoint> points = std::move(pending_);
-    pending_.clear();
+    const Points held = std::move(pending_);
+    pending_.reset();
+    static const std::vector<FuelChartPoint> none;
+    const std::vector<FuelChartPoint> &points = held ? *held : none;
     QList<QPointF> xy;
     xy.reserve(qsizetype(points.size()));
     labels_.clear();
@@ -70,8 +72,9 @@ void FuelChart::apply() {
         low = i == 0 ? points[i].value : std::min(low, points[i].value);
         high = i == 0 ? points[i].value : std::max(high, points[i].value);
     }
-    const size_t stretch =
-        points.size() > size_t(kDrawnPoints) ? (points.size() + kDrawnPoints / 2 - 1) / (kDrawnPoints / 2) : 1;
+    const size_t stretch = points.size() > size_t(kDrawnPoints)
+                               ? (points.size() + kDrawnPoints / 2 - 1) / (kDrawnPoints / 2)
+                               : 1;
     for (size_t from = 0; from < points.size(); from += stretch) {
         const size_t to = std::min(points.size(), from + stretch);
         size_t lo = from, hi = from;

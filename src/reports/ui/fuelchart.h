@@ -5,6 +5,7 @@
 // points that the user switches on and off.
 #include <QChartView>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "modules/fuel/fuelfigures.h"
@@ -22,8 +23,12 @@ public:
 
     // Replaces every point at once. A chart out of sight takes them when it
     // is next shown: laying out a long line costs time no one would see.
-    void setPoints(const std::vector<FuelChartPoint> &points);
-    void clear() { setPoints({}); }
+    using Points = std::shared_ptr<const std::vector<FuelChartPoint>>;
+    void setPoints(Points points);
+    void setPoints(std::vector<FuelChartPoint> points) {
+        setPoints(std::make_shared<const std::vector<FuelChartPoint>>(std::move(points)));
+    }
+    void clear() { setPoints(Points()); }
     void setValueLabels(bool on);
 
     QLineSeries *series() const { return series_; }
@@ -39,6 +44,6 @@ private:
     QCategoryAxis *xAxis_;
     QValueAxis *yAxis_;
     QStringList labels_;
-    std::vector<FuelChartPoint> pending_;
+    Points pending_;
     bool stale_ = false;
 };

@@ -71,17 +71,22 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
         QStringLiteral("Fuel Cost (fuel cost per 1 km or mile) - on this chart you can see how the "
                        "fuel cost, calculated at full fillups, changes"),
         this);
-    Chart4 = new FuelChart(QStringLiteral("Chart4"), QStringLiteral("Series4"),
-                           QStringLiteral("Distance driven from 1 litre or gal - on this chart you "
-                                          "can see how the distance, using 1 litre or gal, changes"),
-                           this);
+    Chart4 =
+        new FuelChart(QStringLiteral("Chart4"), QStringLiteral("Series4"),
+                      QStringLiteral("Distance driven from 1 litre or gal - on this chart you "
+                                     "can see how the distance, using 1 litre or gal, changes"),
+                      this);
     charts->findChild<QWidget *>(QStringLiteral("Chart2"))->layout()->addWidget(Chart2);
     charts->findChild<QWidget *>(QStringLiteral("Chart4"))->layout()->addWidget(Chart4);
 }
 
-void ReportsPage::setFuelCharts(const FuelChartPoints &points) {
-    Chart2->setPoints(points.costPerDistance);
-    Chart4->setPoints(points.distancePerQuantity);
+void ReportsPage::setFuelCharts(const SharedFuelChartPoints &points) {
+    if (!points) {
+        clearFuelCharts();
+        return;
+    }
+    Chart2->setPoints(FuelChart::Points(points, &points->costPerDistance));
+    Chart4->setPoints(FuelChart::Points(points, &points->distancePerQuantity));
 }
 
 void ReportsPage::clearFuelCharts() {

@@ -16,7 +16,7 @@ public:
     explicit ReportsPage(QWidget *parent = nullptr);
 
     // The two fuel charts the refuellings' averages fill.
-    void setFuelCharts(const FuelChartPoints &points);
+    void setFuelCharts(const SharedFuelChartPoints &points);
     void clearFuelCharts();
     // The value marks of the fuel charts.
     void setFuelChartLabels(bool on);

@@ -84,8 +84,11 @@ TEST_F(FuelFigures, AveragesAndChartPointsBetweenFullFillups) {
     EXPECT_DOUBLE_EQ(points.distancePerQuantity[1].value, 18.0);
 
     // The urban filter keeps the points of condition 0 only; the Average
-    // cells are computed for every row all the same.
+    // cells are computed for every row all the same. Found in place, they
+    // are left alone: the grid does not change.
+    QSignalSpy changed(&grid, &GridModel::changed);
     calculateAverages(grid, 1, points);
+    EXPECT_EQ(changed.count(), 0);
     ASSERT_EQ(points.distancePerQuantity.size(), 1u);
     EXPECT_EQ(points.distancePerQuantity[0].label, "20.04.2024");
     EXPECT_EQ(averagesByOdometer(), (QStringList{"", "7.0", "", "5.6"}));

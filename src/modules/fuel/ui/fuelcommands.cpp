@@ -59,7 +59,8 @@ FuelCommands::FuelCommands(const ModuleContext &ctx)
         return;
     auto click = [this](const char *button, const char *handler, void (FuelCommands::*cmd)()) {
         if (QToolButton *b = page_->button(QLatin1String(button)))
-            connect(b, &QToolButton::clicked, this, [=, this] { run(handler, [=, this] { (this->*cmd)(); }); });
+            connect(b, &QToolButton::clicked, this,
+                    [=, this] { run(handler, [=, this] { (this->*cmd)(); }); });
     };
     click("addfuelbtn", "addfuelbtnClick", &FuelCommands::addfuelbtnClick);
     click("editfuelbtn", "editfuelbtnClick", &FuelCommands::editfuelbtnClick);
@@ -288,13 +289,14 @@ void FuelCommands::footerupdate() {
 
 void FuelCommands::calcmean() {
     FuelChartPoints points;
+    auto shared = [&points] { return std::make_shared<const FuelChartPoints>(std::move(points)); };
     try {
         calculateAverages(grid_, chartFilter_, points);
     } catch (...) {
-        emit fuelChartsChanged(points); // the charts end at the last good point
+        emit fuelChartsChanged(shared()); // the charts end at the last good point
         throw;
     }
-    emit fuelChartsChanged(points);
+    emit fuelChartsChanged(shared());
 }
 
 void FuelCommands::countSameDay() {

@@ -55,7 +55,7 @@ protected:
 
 signals:
     // The points of the two fuel charts after each run of the averages.
-    void fuelChartsChanged(const FuelChartPoints &points);
+    void fuelChartsChanged(const SharedFuelChartPoints &points);
 
 private:
     void run(const char *handler, const std::function<void()> &body);
