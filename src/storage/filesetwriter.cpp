@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,9 @@ void FileSetWriter::setFailureHookForTest(FailureHook hook) {
 }
 
 FileSetWriter::~FileSetWriter() {
+    for (const Staged &s : files_)
+        if (s.fd >= 0)
+            ::close(s.fd);
     if (!committed_)
         for (const Staged &s : files_)
             QFile::remove(s.temp);
@@ -66,14 +70,31 @@ FileSetWriter::Staged &FileSetWriter::createTemp(const QString &wanted) {
 }
 
 // Gives the staged file the target's access rights (a shared folder keeps
-// them), makes sure its bytes are on the disk and notes its stamp.
+// them), sets its bytes on their way to the disk and notes its stamp. The
+// disk takes them while the next files are encoded; commit() waits for all.
 void FileSetWriter::finish(QFileDevice &file, Staged &staged) {
     const QFileInfo old(staged.target);
     file.setPermissions(old.exists() ? old.permissions()
                                      : platform::newFilePermissions(staged.target, model_));
-    if (::fsync(file.handle()) != 0)
+    staged.fd = ::dup(file.handle());
+    if (staged.fd < 0)
         writeError(staged.target, platform::systemReason(errno));
-    staged.stamp = FileStamp::ofDescriptor(file.handle());
+    ::sync_file_range(staged.fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: fsync follows
+    staged.stamp = FileStamp::ofDescriptor(staged.fd);
+}
+
+// Every staged file is on the disk before the first one replaces its target.
+void FileSetWriter::syncAll() {
+    for (Staged &s : files_) {
+        if (s.fd < 0)
+            continue;
+        const bool synced = ::fsync(s.fd) == 0;
+        const int error = errno;
+        ::close(s.fd);
+        s.fd = -1;
+        if (!synced)
+            writeError(s.target, platform::systemReason(error));
+    }
 }
 
 void FileSetWriter::addGrid(const GridModel &grid, const QString &target,
@@ -110,6 +131,7 @@ FileStamp FileSetWriter::stampOf(const QString &target) const {
 }
 
 void FileSetWriter::commit() {
+    syncAll();
     committed_ = true;
     // Each old file stays reachable under a second name until every new one
     // is in place, so a rename refused half-way (a file of another user in a

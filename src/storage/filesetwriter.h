@@ -54,9 +54,11 @@ private:
         QString target;
         QString asked; // the target as given (a link is written where it points)
         FileStamp stamp;
+        int fd = -1; // kept open until its bytes are known to be on the disk
     };
     Staged &createTemp(const QString &target);
     void finish(QFileDevice &file, Staged &staged);
+    void syncAll();
 
     std::vector<Staged> files_;
     QString model_;
