@@ -2,20 +2,21 @@
 // and the top buttons run them; what would be started is recorded instead.
 #include <QAction>
 #include <QApplication>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
-#include "base/applogs.h"
-#include "base/inifile.h"
 #include "app/outsidepages.h"
-#include "base/programversion.h"
 #include "app/ui/aboutfrm.h"
 #include "app/ui/mainfrm.h"
+#include "base/applogs.h"
+#include "base/inifile.h"
+#include "base/programversion.h"
+#include "modaldialog.h"
 #include "testsupport.h"
 
 namespace {
@@ -36,19 +37,16 @@ protected:
 
 TEST_F(OutsideCommands, AboutBoxShowsTheRunningVersion) {
     for (const char *command : {"aboutbtn", "About1"}) {
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            auto *d = qobject_cast<Taboutfrm *>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            shown = true;
-            EXPECT_EQ(d->aboutlist->document()->firstBlock().text(),
-                      "Fendelquist v" + programVersion());
-            EXPECT_TRUE(d->aboutlist->isReadOnly());
-            QTest::mouseClick(d->checkforupdatebtn, Qt::LeftButton); // no updater here
-            QTest::mouseClick(d->okbtn, Qt::LeftButton);
-        });
-        run(command);
-        EXPECT_TRUE(shown) << command;
+        EXPECT_TRUE(withModalDialog<Taboutfrm>(
+            [&] { run(command); },
+            [](Taboutfrm &d) {
+                EXPECT_EQ(d.aboutlist->document()->firstBlock().text(),
+                          "Fendelquist v" + programVersion());
+                EXPECT_TRUE(d.aboutlist->isReadOnly());
+                QTest::mouseClick(d.checkforupdatebtn, Qt::LeftButton); // no updater here
+                QTest::mouseClick(d.okbtn, Qt::LeftButton);
+            }))
+            << command;
     }
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(prompts.shown()[0].icon, Prompter::Icon::Question);
@@ -69,7 +67,8 @@ TEST_F(OutsideCommands, OnlinePagesMailWebForumAndReadme) {
     const struct {
         const char *item;
         int page;
-    } pages[] = {{"CheckVersions1", 2}, {"SendFeedback1", 3}, {"ApplyforBetatesterorTranslator1", 4}};
+    } pages[] = {
+        {"CheckVersions1", 2}, {"SendFeedback1", 3}, {"ApplyforBetatesterorTranslator1", 4}};
     for (const auto &p : pages) {
         run(p.item);
         EXPECT_EQ(IniFile(folder.file("onlineftp.ini")).readInteger("Application", "StartPage", -1),
@@ -94,6 +93,7 @@ TEST_F(OutsideCommands, OnlinePagesMailWebForumAndReadme) {
                                     outside::ForumLink, folder.file("readme.txt")}));
     const QStringList log = appLogs().applog();
     ASSERT_GE(log.size(), 2);
-    EXPECT_TRUE(log[log.size() - 2].endsWith("> OpenReadmetxtfile1Click")) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[log.size() - 2].endsWith("> OpenReadmetxtfile1Click"))
+        << log.join('\n').toStdString();
     EXPECT_TRUE(log.last().endsWith("> mainfrm.OpenReadmetxtfile1Click"));
 }

@@ -10,25 +10,18 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
-#include "base/inifile.h"
-#include "base/messagetable.h"
 #include "app/passwordhash.h"
 #include "app/ui/mainfrm.h"
 #include "app/ui/pwdfrm.h"
 #include "app/ui/shellcommands.h"
+#include "base/inifile.h"
+#include "base/messagetable.h"
+#include "modaldialog.h"
 #include "testsupport.h"
 
 namespace {
-// Runs `drive` on the modal dialog of type T as soon as it is up.
-template <class T> void whenShown(std::function<void(T *)> drive) {
-    QTimer::singleShot(0, [drive] {
-        T *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        drive(dlg);
-    });
-}
-
 // Types as a user does; characters without a key of their own arrive as an
 // input method would hand them over.
 void type(QLineEdit *edit, const QString &text) {
@@ -86,21 +79,20 @@ TEST_F(PasswordLogin, SettingThePasswordStoresOnlyItsKey) {
     };
     QString previous = "<none>";
     for (const Step &s : steps) {
-        bool checked = false;
-        whenShown<Tsetpwdfrm>([&](Tsetpwdfrm *d) {
-            EXPECT_EQ(d->pwd1->text(), ""); // every showing starts empty
-            EXPECT_FALSE(d->usepwd->isChecked());
-            type(d->pwd1, QString::fromUtf8(s.pwd1));
-            type(d->pwd2, QString::fromUtf8(s.pwd2));
-            d->usepwd->setChecked(s.use);
-            QTest::mouseClick(d->okbtn, Qt::LeftButton);
-            EXPECT_EQ(d->isVisible(), s.staysOpen);
-            if (d->isVisible())
-                QTest::mouseClick(d->cancelbtn, Qt::LeftButton);
-            checked = true;
-        });
-        w.shell->SetPasswordLogin1Click();
-        ASSERT_TRUE(checked);
+        const bool shown = withModalDialog<Tsetpwdfrm>(
+            [&] { w.shell->SetPasswordLogin1Click(); },
+            [&](Tsetpwdfrm &d) {
+                EXPECT_EQ(d.pwd1->text(), ""); // every showing starts empty
+                EXPECT_FALSE(d.usepwd->isChecked());
+                type(d.pwd1, QString::fromUtf8(s.pwd1));
+                type(d.pwd2, QString::fromUtf8(s.pwd2));
+                d.usepwd->setChecked(s.use);
+                QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                EXPECT_EQ(d.isVisible(), s.staysOpen);
+                if (d.isVisible())
+                    QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
+            });
+        ASSERT_TRUE(shown);
         ASSERT_FALSE(prompts.texts().isEmpty());
         EXPECT_EQ(prompts.texts().last(), mes(s.line)) << s.pwd1;
         EXPECT_EQ(ini("Settings", "Pst"), s.protection) << s.pwd1;
@@ -143,16 +135,11 @@ TEST_F(PasswordLogin, WithoutThePasswordNoVehicleIsOpenedAndTheProgramEnds) {
         },
     };
     for (const auto &way : ways) {
-        bool asked = false;
-        whenShown<Tpwdfrm>([&](Tpwdfrm *d) {
-            asked = true;
-            way(d);
-        });
-        Tmainfrm w;
-        EXPECT_TRUE(asked);
-        EXPECT_TRUE(w.terminated());
-        EXPECT_FALSE(w.workspace().isOpen());
-        EXPECT_EQ(w.workspace().grid(Module::Fuel).rows(), 0);
+        std::optional<Tmainfrm> w;
+        withModalDialog<Tpwdfrm>([&] { w.emplace(); }, [&](Tpwdfrm &d) { way(&d); });
+        EXPECT_TRUE(w->terminated());
+        EXPECT_FALSE(w->workspace().isOpen());
+        EXPECT_EQ(w->workspace().grid(Module::Fuel).rows(), 0);
         EXPECT_EQ(folder.read("Golf.ini"), vehicleIni); // no lock taken
     }
     EXPECT_EQ(prompts.shown().size(), shownBefore); // a wrong password gives no message
@@ -162,31 +149,34 @@ TEST_F(PasswordLogin, TheRightPasswordOpensTheVehicle) {
     vehicleToReopen();
     set("Login", "Password", passwordhash::hash("right one", 1000));
     set("Settings", "Pst", "1");
-    whenShown<Tpwdfrm>([](Tpwdfrm *d) {
-        QTest::keyClicks(d->pwd1, "right one");
-        QTest::keyClick(d->pwd1, Qt::Key_Return);
-    });
-    Tmainfrm w;
-    EXPECT_FALSE(w.terminated());
-    EXPECT_TRUE(w.workspace().isOpen());
-    EXPECT_EQ(w.workspace().grid(Module::Fuel).rows(), 1);
+    std::optional<Tmainfrm> w;
+    withModalDialog<Tpwdfrm>([&] { w.emplace(); },
+                             [](Tpwdfrm &d) {
+                                 QTest::keyClicks(d.pwd1, "right one");
+                                 QTest::keyClick(d.pwd1, Qt::Key_Return);
+                             });
+    EXPECT_FALSE(w->terminated());
+    EXPECT_TRUE(w->workspace().isOpen());
+    EXPECT_EQ(w->workspace().grid(Module::Fuel).rows(), 1);
     EXPECT_EQ(IniFile(folder.file("Golf.ini")).readString("Connect", "Locked", {}), "1");
-    w.exitbtnClick();
+    w->exitbtnClick();
 }
 
 TEST_F(PasswordLogin, AMissingOrDamagedStoredPasswordIsExplained) {
     set("Settings", "Pst", "1");
     for (const char *stored : {"", "pbkdf2-sha256$0$00$00", "plain text"}) {
         set("Login", "Password", QString::fromLatin1(stored));
-        whenShown<Tpwdfrm>([](Tpwdfrm *d) {
-            QTest::mouseClick(d->okbtn, Qt::LeftButton); // the empty entry matches nothing
-            QTest::keyClicks(d->pwd1, "plain text");
-            QTest::mouseClick(d->okbtn, Qt::LeftButton);
-            EXPECT_TRUE(d->isVisible());
-            d->close();
-        });
-        Tmainfrm w;
-        EXPECT_TRUE(w.terminated()) << stored;
+        std::optional<Tmainfrm> w;
+        withModalDialog<Tpwdfrm>(
+            [&] { w.emplace(); },
+            [](Tpwdfrm &d) {
+                QTest::mouseClick(d.okbtn, Qt::LeftButton); // the empty entry matches nothing
+                QTest::keyClicks(d.pwd1, "plain text");
+                QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                EXPECT_TRUE(d.isVisible());
+                d.close();
+            });
+        EXPECT_TRUE(w->terminated()) << stored;
     }
     ASSERT_EQ(prompts.shown().size(), 6u);
     for (const auto &s : prompts.shown())

@@ -18,17 +18,18 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "base/formatsettings.h"
-#include "base/inifile.h"
 #include "app/passwordhash.h"
 #include "app/signaturertf.h"
 #include "app/ui/mainfrm.h"
 #include "app/ui/setfrm.h"
 #include "app/ui/shellcommands.h"
-#include "vehicle/fuelcolumns.h"
+#include "base/formatsettings.h"
+#include "base/inifile.h"
+#include "modaldialog.h"
 #include "online/ui/messagespage.h"
 #include "reports/ui/reportspage.h"
 #include "testsupport.h"
+#include "vehicle/fuelcolumns.h"
 
 namespace {
 class SettingsDialog : public ::testing::Test {
@@ -44,19 +45,16 @@ protected:
         formatSettings() = formatsBefore; // the dialog puts new formats in force
     }
 
-    // Opens the dialog from its menu item and runs `drive` on it while it is up.
+    // Opens the dialog from its menu item and runs `drive` on it while it is
+    // up; Cancel closes what `drive` leaves open.
     void withDialog(const std::function<void(Tsetfrm *)> &drive) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto *d = qobject_cast<Tsetfrm *>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            ran = true;
-            drive(d);
-            if (d->isVisible())
-                QTest::mouseClick(d->cancelbtn, Qt::LeftButton);
-        });
-        w->findChild<QAction *>(QStringLiteral("Settings1"))->trigger();
-        EXPECT_TRUE(ran);
+        withModalDialog<Tsetfrm>(
+            [this] { w->findChild<QAction *>(QStringLiteral("Settings1"))->trigger(); },
+            [&](Tsetfrm &d) {
+                drive(&d);
+                if (d.isVisible())
+                    QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
+            });
     }
 
     static void retype(QLineEdit *e, const QString &text) {
@@ -120,12 +118,10 @@ TEST_F(SettingsDialog, FieldsOnSeveralPagesReachTheFileAndTheWindowFollows) {
     EXPECT_TRUE(w->messagesPage->allowadminmes->isChecked());
     EXPECT_FALSE(w->reportsPage->labelchk->isChecked());
     EXPECT_EQ(labels.count(), 1);
-    const bool boxes[] = {w->messagesPage->allowadminmes->isChecked(),
-                          w->messagesPage->checkadminmes->isChecked(),
-                          w->messagesPage->newmessage->isChecked(),
-                          w->reportsPage->labelchk->isChecked(),
-                          w->reportsPage->legendchk->isChecked(),
-                          w->reportsPage->dchk->isChecked()};
+    const bool boxes[] = {
+        w->messagesPage->allowadminmes->isChecked(), w->messagesPage->checkadminmes->isChecked(),
+        w->messagesPage->newmessage->isChecked(),    w->reportsPage->labelchk->isChecked(),
+        w->reportsPage->legendchk->isChecked(),      w->reportsPage->dchk->isChecked()};
     const bool expected[] = {true, false, false, false, true, true};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(boxes[i], expected[i]) << "box " << i;
@@ -252,17 +248,13 @@ TEST_F(SettingsDialog, EveryPageAndTheAboutBoxDraw) {
         d->TntRichEdit1->setPlainText("Kim Ltd\nMain Street 1");
         for (int i = 0; i < d->setpages->count(); ++i) {
             d->setpages->setCurrentIndex(i);
-            keep(d, QStringLiteral("settings%1_%2").arg(i).arg(d->setpages->widget(i)->objectName()));
+            keep(d,
+                 QStringLiteral("settings%1_%2").arg(i).arg(d->setpages->widget(i)->objectName()));
         }
     });
-    bool about = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *d = QApplication::activeModalWidget();
-        ASSERT_NE(d, nullptr);
-        keep(d, QStringLiteral("about"));
-        about = true;
-        d->close();
-    });
-    w->shell->aboutbtnClick();
-    EXPECT_TRUE(about);
+    withModalDialog([this] { w->shell->aboutbtnClick(); },
+                    [&](QDialog &d) {
+                        keep(&d, QStringLiteral("about"));
+                        d.close();
+                    });
 }

@@ -12,13 +12,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
-#include "base/messagetable.h"
 #include "app/ui/mainfrm.h"
+#include "base/messagetable.h"
 #include "grid/ui/gridview.h"
+#include "modaldialog.h"
 #include "storage/ui/addlistfrm.h"
 #include "storage/ui/listfrm.h"
 #include "storage/ui/storagemodule.h"
@@ -28,25 +29,6 @@
 namespace {
 
 using G = ValueListGroup::Index;
-
-// Runs `body` on the modal dialog of type T once the code under test has
-// shown it; a dialog the body leaves open is cancelled so no test hangs.
-template <typename T>
-void whenModal(std::function<void(T *)> body, bool *ran) {
-    QTimer::singleShot(0, [body, ran] {
-        auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-            return;
-        }
-        body(d);
-        *ran = true;
-        if (d->isVisible())
-            d->reject();
-    });
-}
 
 // Fills the entry dialog as a user does and presses OK; returns whether the
 // dialog closed (the entry was taken).
@@ -91,11 +73,13 @@ struct ListManagerTest : ::testing::Test {
     // Presses "New List Entry" of `m` and fills the dialog it shows.
     bool add(Tlistfrm *m, int group, const QString &parent, const QString &en,
              const QString &local = {}) {
-        bool taken = false, ran = false;
-        whenModal<Taddlistfrm>(
-            [&](Taddlistfrm *d) { taken = fillEntry(d, group, parent, en, local); }, &ran);
-        QTest::mouseClick(m->addlistbtn, Qt::LeftButton);
-        EXPECT_TRUE(ran);
+        bool taken = false;
+        withModalDialog<Taddlistfrm>([m] { QTest::mouseClick(m->addlistbtn, Qt::LeftButton); },
+                                     [&](Taddlistfrm &d) {
+                                         taken = fillEntry(&d, group, parent, en, local);
+                                         if (!taken) // refused: the dialog stays up
+                                             d.reject();
+                                     });
         return taken;
     }
 
@@ -138,34 +122,31 @@ TEST_F(ListManagerTest, AddRefuseAndSaveReachTheFileAndTheMainWindowLists) {
 
     // The entry dialog shows what the chosen group holds, and marks the parent
     // box mandatory for a child group only.
-    bool ran = false;
-    whenModal<Taddlistfrm>(
-        [](Taddlistfrm *d) {
-            d->group->setCurrentIndex(G::MaintenanceTaskName);
-            EXPECT_TRUE(d->elementlbl->font().bold());
-            EXPECT_TRUE(d->groupid->isEnabled());
-            EXPECT_EQ(comboItems(d->groupid), QStringList({"Engine", "Brakes"}));
-            EXPECT_EQ(d->contentlist->count(), 0);
-            d->groupid->setCurrentIndex(0);
-            EXPECT_EQ(d->contentlist->item(0)->text(), "Oil change");
-            d->group->setCurrentIndex(G::FuelType);
-            EXPECT_FALSE(d->elementlbl->font().bold());
-            EXPECT_FALSE(d->groupid->isEnabled());
-            EXPECT_EQ(d->contentlist->count(), 1);
-            QTest::mouseClick(d->cancelbtn, Qt::LeftButton);
-        },
-        &ran);
-    QTest::mouseClick(m->addlistbtn, Qt::LeftButton);
-    EXPECT_TRUE(ran);
+    withModalDialog<Taddlistfrm>(
+        [m] { QTest::mouseClick(m->addlistbtn, Qt::LeftButton); },
+        [](Taddlistfrm &d) {
+            d.group->setCurrentIndex(G::MaintenanceTaskName);
+            EXPECT_TRUE(d.elementlbl->font().bold());
+            EXPECT_TRUE(d.groupid->isEnabled());
+            EXPECT_EQ(comboItems(d.groupid), QStringList({"Engine", "Brakes"}));
+            EXPECT_EQ(d.contentlist->count(), 0);
+            d.groupid->setCurrentIndex(0);
+            EXPECT_EQ(d.contentlist->item(0)->text(), "Oil change");
+            d.group->setCurrentIndex(G::FuelType);
+            EXPECT_FALSE(d.elementlbl->font().bold());
+            EXPECT_FALSE(d.groupid->isEnabled());
+            EXPECT_EQ(d.contentlist->count(), 1);
+            QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
+        });
 
     EXPECT_FALSE(folder.exists("listdata.dat")); // nothing is written before Save
     QTest::mouseClick(m->okbtn, Qt::LeftButton);
     EXPECT_FALSE(m->isVisible());
     ValueList saved;
     ASSERT_TRUE(saved.load(ValueList::filePath()));
-    EXPECT_EQ(columnTexts(saved.grid(), ValueListCol::Text_En),
-              QStringList({"Diesel", "Engine", "Brakes", "Oil change", "Oil change", "Diesel",
-                           "AB"}));
+    EXPECT_EQ(
+        columnTexts(saved.grid(), ValueListCol::Text_En),
+        QStringList({"Diesel", "Engine", "Brakes", "Oil change", "Oil change", "Diesel", "AB"}));
     EXPECT_EQ(columnTexts(saved.grid(), ValueListCol::GroupID),
               QStringList({"", "", "", "Engine", "Brakes", "", ""}));
     EXPECT_EQ(saved.grid().cell(0, ValueListCol::GroupName), "Fuel Type");
@@ -197,19 +178,16 @@ TEST_F(ListManagerTest, EditDeleteFilterAndCancel) {
     clickRow(&m, 3);
     EXPECT_TRUE(m.editlistbtn->isEnabled());
     EXPECT_TRUE(m.deletelistbtn->isEnabled());
-    bool ran = false;
-    whenModal<Taddlistfrm>(
-        [](Taddlistfrm *d) {
-            EXPECT_EQ(d->group->currentText(), "Tire Model");
-            EXPECT_EQ(d->groupid->currentText(), "Acme");
-            EXPECT_TRUE(d->editornot->isChecked());
-            EXPECT_TRUE(d->elementlbl->font().bold());
-            // Unchanged text is saved: the content list is empty on an edit.
-            EXPECT_TRUE(fillEntry(d, -1, {}, "Winter"));
-        },
-        &ran);
-    QTest::mouseClick(m.editlistbtn, Qt::LeftButton);
-    EXPECT_TRUE(ran);
+    withModalDialog<Taddlistfrm>([&m] { QTest::mouseClick(m.editlistbtn, Qt::LeftButton); },
+                                 [](Taddlistfrm &d) {
+                                     EXPECT_EQ(d.group->currentText(), "Tire Model");
+                                     EXPECT_EQ(d.groupid->currentText(), "Acme");
+                                     EXPECT_TRUE(d.editornot->isChecked());
+                                     EXPECT_TRUE(d.elementlbl->font().bold());
+                                     // Unchanged text is saved: the content list is empty on an
+                                     // edit.
+                                     EXPECT_TRUE(fillEntry(&d, -1, {}, "Winter"));
+                                 });
     EXPECT_EQ(columnTexts(grid, ValueListCol::Text_En),
               QStringList({"Diesel", "Acme", "Road", "Winter"}));
 
@@ -244,11 +222,8 @@ TEST_F(ListManagerTest, EditDeleteFilterAndCancel) {
     EXPECT_EQ(columnTexts(grid, ValueListCol::Text_En),
               QStringList({"Diesel", "Acme", "Road", "Snow"}));
     EXPECT_EQ(folder.read("listdata.dat"), onDisk);
-    ran = false;
-    whenModal<Taddlistfrm>([](Taddlistfrm *d) { QTest::mouseClick(d->cancelbtn, Qt::LeftButton); },
-                           &ran);
-    addListItems();
-    EXPECT_TRUE(ran);
+    withModalDialog<Taddlistfrm>(
+        addListItems, [](Taddlistfrm &d) { QTest::mouseClick(d.cancelbtn, Qt::LeftButton); });
     EXPECT_EQ(folder.read("listdata.dat"), onDisk);
     EXPECT_TRUE(prompts.scriptDone());
 }
@@ -286,11 +261,9 @@ TEST_F(ListManagerTest, AddItemsFromARecordDialogWithTheManagerHidden) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(comboItems(dialog.fueltype), QStringList({"Diesel"}));
 
-    bool ran = false;
-    whenModal<Taddlistfrm>([](Taddlistfrm *d) { EXPECT_TRUE(fillEntry(d, G::FuelType, {}, "LPG")); },
-                           &ran);
-    QTest::mouseClick(dialog.addbtn, Qt::LeftButton);
-    EXPECT_TRUE(ran);
+    withModalDialog<Taddlistfrm>(
+        [&dialog] { QTest::mouseClick(dialog.addbtn, Qt::LeftButton); },
+        [](Taddlistfrm &d) { EXPECT_TRUE(fillEntry(&d, G::FuelType, {}, "LPG")); });
     EXPECT_FALSE(manager.isVisible());
     EXPECT_EQ(comboItems(dialog.fueltype), QStringList({"Diesel", "LPG"}));
     EXPECT_EQ(updates, 1);
@@ -308,16 +281,12 @@ TEST_F(ListManagerTest, TheMenuOpensTheManagerOverTheFile) {
     const GridModel &trips = w.workspace().grid(Module::Trips);
     EXPECT_EQ(trips.column(trips.columnByName("NxComboBoxColumn7")).pickItems,
               QStringList({"Business"}));
-    bool ran = false;
-    whenModal<Tlistfrm>(
-        [](Tlistfrm *m) {
-            EXPECT_EQ(m->windowTitle(), "List Manager");
-            EXPECT_EQ(m->list().grid().rows(), 1);
-            QTest::mouseClick(m->cancelbtn, Qt::LeftButton);
-        },
-        &ran);
-    w.findChild<QAction *>("ListManager1")->trigger();
-    EXPECT_TRUE(ran);
+    withModalDialog<Tlistfrm>([&w] { w.findChild<QAction *>("ListManager1")->trigger(); },
+                              [](Tlistfrm &m) {
+                                  EXPECT_EQ(m.windowTitle(), "List Manager");
+                                  EXPECT_EQ(m.list().grid().rows(), 1);
+                                  QTest::mouseClick(m.cancelbtn, Qt::LeftButton);
+                              });
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // from the menu "Calculators and Converters" and the fuel page's links.
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialog>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +14,7 @@
 #include "base/formatsettings.h"
 #include "base/settingsini.h"
 #include "fuelwindowtest.h"
+#include "modaldialog.h"
 #include "vehicle/fuelcolumns.h"
 
 namespace {
@@ -35,11 +36,11 @@ protected:
         ASSERT_NE(menu, nullptr);
         QAction *a = menu->findChild<QAction *>(QLatin1String(item));
         ASSERT_NE(a, nullptr) << item;
-        whenModal([drive](QWidget *m) {
-            drive(m);
-            static_cast<QDialog *>(m)->reject();
-        });
-        a->trigger();
+        withModalDialog([a] { a->trigger(); },
+                        [&drive](QDialog &m) {
+                            drive(&m);
+                            m.reject();
+                        });
     }
     static QLineEdit *field(QWidget *m, const char *name) {
         auto *e = m->findChild<QLineEdit *>(QLatin1String(name));
@@ -165,16 +166,16 @@ TEST_F(CalculatorWindowsTest, GuideLinksShowTheirPictures) {
     } links[] = {{"calcbtn", "How to calculate fuel consumption", {722, 449}},
                  {"accuracybtn", "Calculation Accuracy", {641, 669}}};
     for (const auto &l : links) {
-        whenModal([l](QWidget *m) {
-            EXPECT_EQ(m->windowTitle(), l.title);
-            auto *guide = m->findChild<QLabel *>("guide");
-            ASSERT_NE(guide, nullptr);
-            EXPECT_EQ(guide->pixmap().size(), l.size);
-            const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR");
-            if (!dir.isEmpty())
-                m->grab().save(dir + "/" + l.link + ".png");
-            static_cast<QDialog *>(m)->reject();
-        });
-        click(l.link);
+        withModalDialog([&] { click(l.link); },
+                        [&l](QDialog &m) {
+                            EXPECT_EQ(m.windowTitle(), l.title);
+                            auto *guide = m.findChild<QLabel *>("guide");
+                            ASSERT_NE(guide, nullptr);
+                            EXPECT_EQ(guide->pixmap().size(), l.size);
+                            const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR");
+                            if (!dir.isEmpty())
+                                m.grab().save(dir + "/" + l.link + ".png");
+                            m.reject();
+                        });
     }
 }

@@ -47,15 +47,6 @@ protected:
         press("savebtn");
         ASSERT_EQ(ws().vehicleName(), "Golf");
     }
-
-    // Runs `drive` on the modal window once it is up; the caller then opens it.
-    static void whenModal(std::function<void(QWidget *)> drive) {
-        QTimer::singleShot(0, [drive] {
-            QWidget *m = QApplication::activeModalWidget();
-            ASSERT_NE(m, nullptr);
-            drive(m);
-        });
-    }
 };
 
 // A main window on the fuel page's floor for the record pages' tests: dates

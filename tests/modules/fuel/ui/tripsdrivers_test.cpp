@@ -458,19 +458,13 @@ TEST_F(TripsAndDrivers, AddItemsAddsATripTypeAndKeepsTheTypedTexts) {
     withDialog<Ttripfrm>(button(Module::Trips, "addtripbtn"), [&](Ttripfrm &d) {
         d.triptype->setEditText("typed");
         d.driver->setEditText("someone");
-        bool added = false;
-        QTimer::singleShot(0, [&] {
-            auto *a = qobject_cast<Taddlistfrm *>(QApplication::activeModalWidget());
-            if (!a)
-                return;
-            a->group->setCurrentIndex(
-                a->group->findText(ValueList::groupNames().at(ValueListGroup::TripType)));
-            a->texten->setText("Commute");
-            a->okbtn->click();
-            added = true;
-        });
-        d.addnamebtn->click();
-        EXPECT_TRUE(added);
+        withModalDialog<Taddlistfrm>([&d] { d.addnamebtn->click(); },
+                                     [](Taddlistfrm &a) {
+                                         a.group->setCurrentIndex(a.group->findText(
+                                             ValueList::groupNames().at(ValueListGroup::TripType)));
+                                         a.texten->setText("Commute");
+                                         a.okbtn->click();
+                                     });
         EXPECT_EQ(d.triptype->findText("Commute"), 0);
         EXPECT_EQ(d.triptype->currentText(), "typed");
         EXPECT_EQ(d.driver->currentText(), "someone");
