@@ -36,11 +36,11 @@ protected:
         ASSERT_NE(menu, nullptr);
         QAction *a = menu->findChild<QAction *>(QLatin1String(item));
         ASSERT_NE(a, nullptr) << item;
-        withModalDialog([a] { a->trigger(); },
-                        [&drive](QDialog &m) {
-                            drive(&m);
-                            m.reject();
-                        });
+        const auto driveAndClose = [&drive](QDialog &m) {
+            drive(&m);
+            m.reject();
+        };
+        withModalDialog([a] { a->trigger(); }, driveAndClose);
     }
     static QLineEdit *field(QWidget *m, const char *name) {
         auto *e = m->findChild<QLineEdit *>(QLatin1String(name));
@@ -166,16 +166,14 @@ TEST_F(CalculatorWindowsTest, GuideLinksShowTheirPictures) {
     } links[] = {{"calcbtn", "How to calculate fuel consumption", {722, 449}},
                  {"accuracybtn", "Calculation Accuracy", {641, 669}}};
     for (const auto &l : links) {
-        withModalDialog([&] { click(l.link); },
-                        [&l](QDialog &m) {
-                            EXPECT_EQ(m.windowTitle(), l.title);
-                            auto *guide = m.findChild<QLabel *>("guide");
-                            ASSERT_NE(guide, nullptr);
-                            EXPECT_EQ(guide->pixmap().size(), l.size);
-                            const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR");
-                            if (!dir.isEmpty())
-                                m.grab().save(dir + "/" + l.link + ".png");
-                            m.reject();
-                        });
+        const auto showsItsPicture = [&l](QDialog &m) {
+            EXPECT_EQ(m.windowTitle(), l.title);
+            auto *guide = m.findChild<QLabel *>("guide");
+            ASSERT_NE(guide, nullptr);
+            EXPECT_EQ(guide->pixmap().size(), l.size);
+            screenshot(&m, QLatin1String(l.link));
+            m.reject();
+        };
+        withModalDialog([&] { click(l.link); }, showsItsPicture);
     }
 }

@@ -54,7 +54,6 @@ protected:
         w->pagesWidget()->setCurrentIndex(Tmainfrm::FuelPageIndex);
     }
 
-    Workspace &ws() { return w->workspace(); }
     GridModel &fuel() { return ws().grid(Module::Fuel); }
     ModulePage *page() { return w->modulePage(Module::Fuel); }
     GridView *view() { return page()->gridView(); }
@@ -63,16 +62,6 @@ protected:
     QAction *action(const char *name) { return w->findChild<QAction *>(QLatin1String(name)); }
     void set(const SettingKey &k, const QString &v) { settingsIni().writeString(k, v); }
 
-    void openGolf() {
-        prompts.answerFile(folder.file("Golf"));
-        action("savebtn")->trigger();
-        ASSERT_TRUE(ws().isOpen());
-    }
-
-    void clickCell(int row, int col) {
-        QTest::mouseClick(view()->table()->viewport(), Qt::LeftButton, {},
-                          view()->cellRect(row, col).center());
-    }
     int rowWithOdometer(const char *odometer) {
         for (int r = 0; r < fuel().rows(); ++r)
             if (fuel().cell(r, FuelCol::Odometer) == QLatin1String(odometer))
@@ -114,12 +103,6 @@ protected:
         return g;
     }
 };
-
-// With FQ_SCREENSHOT_DIR set, keeps a picture of `wgt` there for a look.
-void screenshot(QWidget *wgt, const char *name) {
-    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
-        wgt->grab().save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 QColor textColour(QLineEdit *e) {
     return e->palette().color(QPalette::Text);
@@ -188,7 +171,7 @@ TEST_F(FuelPageTest, AddEditAndDeleteWithoutAutomaticSaving) {
 
     // A double click edits the row in the dialog.
     const int edited = rowWithOdometer("10500");
-    clickCell(edited, FuelCol::Odometer);
+    clickCell(Module::Fuel, edited, FuelCol::Odometer);
     EXPECT_TRUE(button("editfuelbtn")->isEnabled());
     withDialog(
         [&] {
@@ -208,7 +191,7 @@ TEST_F(FuelPageTest, AddEditAndDeleteWithoutAutomaticSaving) {
     EXPECT_TRUE(ws().changed());
 
     // Delete asks first; No keeps the row.
-    clickCell(rowWithOdometer("10500"), FuelCol::Date);
+    clickCell(Module::Fuel, rowWithOdometer("10500"), FuelCol::Date);
     prompts.answer(Prompter::No);
     button("deletefuelbtn")->click();
     EXPECT_EQ(fuel().rows(), 2);
@@ -221,7 +204,7 @@ TEST_F(FuelPageTest, AddEditAndDeleteWithoutAutomaticSaving) {
     // Deleting the last one leaves no figures behind; the deletion itself
     // waits to be saved.
     action("savebtn")->trigger();
-    clickCell(0, FuelCol::Date);
+    clickCell(Module::Fuel, 0, FuelCol::Date);
     prompts.answer(Prompter::Yes);
     button("deletefuelbtn")->click();
     EXPECT_EQ(fuel().rows(), 0);
@@ -260,7 +243,7 @@ TEST_F(FuelPageTest, AutomaticSavingAfterOkButNotAfterCancel) {
 
     // An in-place edit of the fuel type saves when it ends.
     fuel().column(FuelCol::FuelType).pickItems = QStringList{"LPG", "Diesel"};
-    clickCell(0, FuelCol::FuelType);
+    clickCell(Module::Fuel, 0, FuelCol::FuelType);
     QTest::mouseDClick(view()->table()->viewport(), Qt::LeftButton, {},
                        view()->cellRect(0, FuelCol::FuelType).center());
     auto *combo = view()->table()->findChild<QComboBox *>();
@@ -288,7 +271,7 @@ TEST_F(FuelPageTest, AttachmentsStayInsideTheNetworkFolder) {
         enter(d, {"10000", "10000", "40", "60", "1.5"});
         QTest::mouseClick(d.okbtn, Qt::LeftButton);
     });
-    clickCell(0, FuelCol::Date);
+    clickCell(Module::Fuel, 0, FuelCol::Date);
     EXPECT_TRUE(button("attachbtn")->isEnabled());
 
     // A stored path that leaves the folder is neither offered nor opened.
@@ -298,7 +281,7 @@ TEST_F(FuelPageTest, AttachmentsStayInsideTheNetworkFolder) {
     } cases[] = {{"../outside.pdf", mes(6)}, {"/etc/passwd", mes(6)}, {"2024/gone.pdf", mes(2)}};
     for (const Case &c : cases) {
         fuel().setCell(0, FuelCol::Invoice, c.stored);
-        clickCell(0, FuelCol::Date);
+        clickCell(Module::Fuel, 0, FuelCol::Date);
         EXPECT_FALSE(button("attachbtn")->isEnabled()) << c.stored;
         action("OpenFile1")->trigger();
         EXPECT_EQ(prompts.texts().last(), c.shown) << c.stored;
@@ -306,7 +289,7 @@ TEST_F(FuelPageTest, AttachmentsStayInsideTheNetworkFolder) {
     // A file that starts a program asks first; No opens nothing.
     folder.write("2024/run.desktop", "[Desktop Entry]\n");
     fuel().setCell(0, FuelCol::Invoice, "2024/run.desktop");
-    clickCell(0, FuelCol::Date);
+    clickCell(Module::Fuel, 0, FuelCol::Date);
     prompts.answer(Prompter::No);
     button("attachbtn")->click();
     EXPECT_TRUE(prompts.texts().last().startsWith("This attachment can start a program"));

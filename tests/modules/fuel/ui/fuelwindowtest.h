@@ -12,18 +12,22 @@
 
 #include "app/ui/mainfrm.h"
 #include "base/formatsettings.h"
+#include "grid/ui/gridview.h"
+#include "grid/ui/modulepage.h"
 #include "storage/valuelist.h"
 #include "testsupport.h"
 
 class FuelWindowTest : public ::testing::Test {
 protected:
+    explicit FuelWindowTest(QSize windowSize = {1100, 760}) : windowSize_(windowSize) {}
+
     TempProgramFolder folder;
     ScriptedPrompter prompts;
     std::unique_ptr<Tmainfrm> w;
 
     void SetUp() override {
         w = std::make_unique<Tmainfrm>();
-        w->resize(1100, 760);
+        w->resize(windowSize_);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -45,29 +49,41 @@ protected:
     void openGolf() {
         prompts.answerFile(path("Golf"));
         press("savebtn");
+        ASSERT_TRUE(ws().isOpen());
         ASSERT_EQ(ws().vehicleName(), "Golf");
     }
+
+    void clickCell(Module m, int row, int col) {
+        GridView *v = w->modulePage(m)->gridView();
+        QTest::mouseClick(v->table()->viewport(), Qt::LeftButton, {},
+                          v->cellRect(row, col).center());
+    }
+
+    // With FQ_SCREENSHOT_DIR set, keeps a picture of `wgt` there for a look.
+    static void screenshot(QWidget *wgt, const QString &name) {
+        if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
+            wgt->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    }
+
+private:
+    QSize windowSize_;
 };
 
 // A main window on the fuel page's floor for the record pages' tests: dates
 // read and written as "dd.mm.yyyy", and the value lists and formats of the
 // program put back after each test.
-class RecordPageWindowTest : public ::testing::Test {
+class RecordPageWindowTest : public FuelWindowTest {
 protected:
-    TempProgramFolder folder;
-    ScriptedPrompter prompts;
+    RecordPageWindowTest() : FuelWindowTest({1200, 800}) {}
+
     FormatSettings savedFormats = formatSettings();
     ValueList::Snapshot savedList = valueList().snapshot();
-    std::unique_ptr<Tmainfrm> w;
 
     void SetUp() override {
         formatSettings() = FormatSettings::fromLocale(QLocale::c());
         formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
         formatSettings().setDateSeparator(u'.');
-        w = std::make_unique<Tmainfrm>();
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        FuelWindowTest::SetUp();
     }
     void TearDown() override {
         w.reset();

@@ -53,29 +53,15 @@ protected:
         ws().steps().setObserver([this](Step s) { steps << traceLabel(s); });
     }
 
-    Workspace &ws() { return w->workspace(); }
     GridModel &trips() { return ws().grid(Module::Trips); }
     GridModel &drivers() { return ws().grid(Module::Drivers); }
     ModulePage *page(Module m) { return w->modulePage(m); }
     QToolButton *button(Module m, const char *name) { return page(m)->button(QLatin1String(name)); }
 
-    // A saved, open vehicle "Golf".
-    void openVehicle() {
-        prompts.answerFile(folder.file("Golf"));
-        w->findChild<QAction *>(QStringLiteral("savebtn"))->trigger();
-        ASSERT_TRUE(ws().isOpen());
-    }
-
     void showPage(Module m) {
         w->pagesWidget()->setTabVisible(w->pagesWidget()->indexOf(page(m)), true);
         w->pagesWidget()->setCurrentWidget(page(m));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page(m)));
-    }
-
-    void clickCell(Module m, int row, int col) {
-        GridView *v = page(m)->gridView();
-        QTest::mouseClick(v->table()->viewport(), Qt::LeftButton, {},
-                          v->cellRect(row, col).center());
     }
 
     // Clicks `b` and runs `steps` on the modal dialog it opens.
@@ -104,12 +90,6 @@ protected:
     }
 };
 
-// With FQ_SCREENSHOT_DIR set, keeps a picture of `w` there for a look.
-void screenshot(QWidget *w, const char *name) {
-    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-}
-
 QString dateText(const QDate &d) {
     return formatSettings().formatDate(d);
 }
@@ -119,7 +99,7 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteATripThroughTheDialog) {
     // Without a vehicle the dialog stays shut.
     button(Module::Trips, "addtripbtn")->click();
     ASSERT_EQ(prompts.texts(), QStringList{mes(5)});
-    openVehicle();
+    openGolf();
     showPage(Module::Trips);
     folder.write("driver.dat", "Anna\r\n\r\nB\xE9la\r\n");
     valueList().append(ValueListGroup::TripType, {}, "Business", {});
@@ -225,7 +205,7 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteATripThroughTheDialog) {
 }
 
 TEST_F(TripsAndDrivers, CalculateEstimatesTheCostFromTheFuelFooters) {
-    openVehicle();
+    openGolf();
     showPage(Module::Trips);
     withDialog<Ttripfrm>(button(Module::Trips, "addtripbtn"), [&](Ttripfrm &d) {
         type(d.odometerfrom, "12000");
@@ -261,7 +241,7 @@ TEST_F(TripsAndDrivers, CalculateEstimatesTheCostFromTheFuelFooters) {
 }
 
 TEST_F(TripsAndDrivers, ATripTypeEditedInPlaceIsSavedAtOnceWithAutoSave) {
-    openVehicle();
+    openGolf();
     showPage(Module::Trips);
     const int row = trips().addRow();
     trips().setCell(row, TripCol::TripName, "Run");
@@ -288,7 +268,7 @@ TEST_F(TripsAndDrivers, ATripTypeEditedInPlaceIsSavedAtOnceWithAutoSave) {
 }
 
 TEST_F(TripsAndDrivers, AddEditAndDeleteADriverThroughTheDialog) {
-    openVehicle();
+    openGolf();
     showPage(Module::Drivers);
     const QDate today = QDate::currentDate();
     steps.clear();
@@ -370,7 +350,7 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteADriverThroughTheDialog) {
 }
 
 TEST_F(TripsAndDrivers, AConfirmedDriverIsStoredInTheDatabaseWithAutoSave) {
-    openVehicle();
+    openGolf();
     showPage(Module::Drivers);
     settingsIni().writeBool(Key::AutoSave, true);
     withDialog<Tdriverfrm>(button(Module::Drivers, "adddriverbtn"), [&](Tdriverfrm &d) {
@@ -431,7 +411,7 @@ TEST_F(TripsAndDrivers, ThePopupNamesTheSelectedDriverTheVehiclesDefault) {
     EXPECT_FALSE(item->isEnabled());
     popup->hide();
 
-    openVehicle();
+    openGolf();
     showPage(Module::Drivers);
     GridView *v = page(Module::Drivers)->gridView();
     // A control click takes the selection off the row.
@@ -453,7 +433,7 @@ TEST_F(TripsAndDrivers, ThePopupNamesTheSelectedDriverTheVehiclesDefault) {
 }
 
 TEST_F(TripsAndDrivers, AddItemsAddsATripTypeAndKeepsTheTypedTexts) {
-    openVehicle();
+    openGolf();
     showPage(Module::Trips);
     withDialog<Ttripfrm>(button(Module::Trips, "addtripbtn"), [&](Ttripfrm &d) {
         d.triptype->setEditText("typed");

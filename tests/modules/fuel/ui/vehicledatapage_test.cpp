@@ -57,8 +57,7 @@ TEST_F(VehicleDataPageTest, TypedFieldsAreSavedByTheirButtonAndByTheMainSave) {
     EXPECT_EQ(vd(1)->text(), "Anna Berg");
     EXPECT_EQ(vd(3)->text(), "Maker");
     EXPECT_FALSE(ws().changed());
-    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(dir + "/vehicle-data-page.png");
+    screenshot(w.get(), "vehicle-data-page");
 }
 
 TEST_F(VehicleDataPageTest, ItemsAreAddedThroughTheInputLineDraggedEditedAndDeleted) {
