@@ -82,7 +82,9 @@ template <size_t N> bool isWord(QStringView field, const char16_t (&word)[N]) {
 }
 
 // How a check-box cell is stored and written.
-bool isStoredCheck(QStringView field) { return isWord(field, u"True") || isWord(field, u"False"); }
+bool isStoredCheck(QStringView field) {
+    return isWord(field, u"True") || isWord(field, u"False");
+}
 
 // The first unit in [p, end) that is one of `units`, or end.
 template <size_t N>
@@ -692,13 +694,13 @@ private:
     int fields_ = 0;                 // fields ended in the current row
     qsizetype fieldStart_ = 0;
     int quotes_ = 0;
-    int row_ = 0; // index of the row being read
+    int row_ = 0;       // index of the row being read
     int errorLine_ = 0; // the line a malformed row stood on, counted from 1
     bool newLine_ = true;
     bool rowOpen_ = false;
     qsizetype unitsSeen_ = 0;
     qsizetype expectedUnits_ = 0;
-    qsizetype reserved_ = 0; // rows the table was last sized for
+    qsizetype reserved_ = 0;    // rows the table was last sized for
     qsizetype carriedScan_ = 0; // units of the carried line known to hold no line feed
     bool streaming_ = false;    // a long line is being read by the state machine
     qsizetype streamAfter_ = qsizetype(1) << 20;
@@ -714,8 +716,10 @@ QString ioError(const QString &what, const QString &path, const QString &reason)
 // over to the next block.
 // `name`, when given, prefixes an error in the content with the file's name
 // and the line: "Testcar.fqm, line 12: Cell out of bounds (20, 11)".
+// `lastLineOpen`, when given, tells whether the input ended without a line
+// feed after its last line or with half a character.
 void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const QString &name,
-                    QChar sep, qint64 block) {
+                    QChar sep, qint64 block, bool *lastLineOpen = nullptr) {
     std::vector<uchar> raw(static_cast<size_t>(block) + 2);
     UnitBuffer units;
     Reader reader(grid, sep);
@@ -727,6 +731,8 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const
     // UTF-16 in the machine's own order is read straight behind the units
     // already there, the first block aside (it holds the mark).
     bool direct = false;
+    bool droppedByte = false; // an odd last byte of UTF-16 input
+    char16_t lastUnit = kLF;  // no unit at all leaves no line open
     const auto readError = [&] {
         return FqException(ioError(QStringLiteral("Cannot read file"), path, file.errorString()),
                            QStringLiteral("EInOutError"));
@@ -743,6 +749,7 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const
             atEnd = got == 0;
             const qsizetype bytes = have + qsizetype(got);
             units.extend(bytes / 2);
+            droppedByte = atEnd && bytes % 2;
             have = atEnd ? 0 : bytes % 2; // at the end an odd byte is ignored
             if (have)
                 raw[0] = uchar(dst[bytes - 1]);
@@ -765,17 +772,22 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const
             const qsizetype left = decodeBlock(enc, raw.data() + skip, have - skip, units);
             if (left)
                 raw[0] = raw[size_t(have - left)];
+            droppedByte = atEnd && left;
             have = atEnd ? 0 : left; // at the end an odd byte is ignored
         }
+        if (units.size())
+            lastUnit = units.data()[units.size() - 1];
         qsizetype used = 0;
         try {
             used = reader.feed(units.data(), units.size(), atEnd);
         } catch (const FqException &e) {
             if (name.isEmpty())
                 throw;
-            throw FqException(
-                QStringLiteral("%1, line %2: %3").arg(name).arg(reader.failedLine()).arg(e.message()),
-                e.className());
+            throw FqException(QStringLiteral("%1, line %2: %3")
+                                  .arg(name)
+                                  .arg(reader.failedLine())
+                                  .arg(e.message()),
+                              e.className());
         }
         // Keep the incomplete line at the front of the buffer.
         const qsizetype rest = units.size() - used;
@@ -785,6 +797,8 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const
         if (atEnd)
             break;
     }
+    if (lastLineOpen)
+        *lastLineOpen = droppedByte || lastUnit != kLF;
 }
 
 // The writer's output: code units gathered in large pieces.
@@ -883,7 +897,7 @@ bool nothingToEncode(QStringView text, const quint32 *ends, int columns, char16_
 
 } // namespace
 
-void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep) {
+void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep, bool *lastLineOpen) {
     QFile file(path);
     if (!file.exists())
         throw FqException(
@@ -892,7 +906,7 @@ void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FqException(ioError(QStringLiteral("Cannot open file"), path, file.errorString()),
                           QStringLiteral("EFOpenError"));
-    loadFromDevice(grid, file, path, QFileInfo(path).fileName(), sep, 64 * 1024);
+    loadFromDevice(grid, file, path, QFileInfo(path).fileName(), sep, 64 * 1024, lastLineOpen);
 }
 
 void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep, int blockSize) {
@@ -908,28 +922,6 @@ void LoadGridFromFileBytes(GridModel &grid, const QByteArray &bytes, const QStri
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     loadFromDevice(grid, buffer, path, QFileInfo(path).fileName(), sep, 64 * 1024);
-}
-
-bool GridTextLastLineOpen(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    const QByteArray head = file.read(2);
-    const Encoding enc = detect(reinterpret_cast<const uchar *>(head.constData()), head.size());
-    const qint64 start = enc == Encoding::Latin1 ? 0 : 2;
-    if (size <= start)
-        return false; // no line at all
-    if (enc != Encoding::Latin1 && (size - start) % 2)
-        return true; // half a character at the end
-    const qint64 unit = enc == Encoding::Latin1 ? 1 : 2;
-    if (!file.seek(size - unit))
-        return false;
-    const QByteArray tail = file.read(unit);
-    const QByteArray lf = enc == Encoding::Utf16Le   ? QByteArray("\n\0", 2)
-                          : enc == Encoding::Utf16Be ? QByteArray("\0\n", 2)
-                                                     : QByteArray("\n");
-    return tail != lf;
 }
 
 // Encodes the grid into `file`; `path` only names it in errors.

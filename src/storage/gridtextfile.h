@@ -30,7 +30,11 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &device, const QString &
 // valid integer value"; either is prefixed with the file's name and the line,
 // "Golf.fqm, line 3: ". The rows read before stay. A missing or unreadable
 // file throws before the grid changes. Throws FqException.
-void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep = u';');
+// `lastLineOpen`, when given, is set when the file's last line has no line
+// end or the file ends in half a character: a file cut short (a copy or a
+// write that stopped), whose last row may be incomplete.
+void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep = u';',
+                          bool *lastLineOpen = nullptr);
 
 // The same reader over bytes already in memory (tests, fuzzing, imports);
 // tests pass a small block size to cross the reader's block boundaries.
@@ -41,7 +45,3 @@ void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep =
 // the file and the line as LoadGridFromTextFile's do.
 void LoadGridFromFileBytes(GridModel &grid, const QByteArray &bytes, const QString &path,
                            QChar sep = u';');
-
-// True when the file's last line has no line end: a file cut short (a copy
-// or a write that stopped), whose last row may be incomplete.
-bool GridTextLastLineOpen(const QString &path);

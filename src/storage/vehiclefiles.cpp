@@ -388,9 +388,10 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
         // Taken before the read: a write in between shows as a change later.
         loaded.stamps[i] = FileStamp::of(file);
         if (m == Module::Fuel || QFile::exists(file)) {
-            LoadGridFromTextFile(*loaded.grids[i], file);
+            bool lastLineOpen = false;
+            LoadGridFromTextFile(*loaded.grids[i], file, u';', &lastLineOpen);
             loaded.existed[i] = true;
-            if (GridTextLastLineOpen(file))
+            if (lastLineOpen)
                 loaded.cutShort << QFileInfo(file).fileName();
         }
     }

@@ -648,6 +648,9 @@ TEST(GridTextFile, TellsAFileWhoseLastLineHasNoLineEnd) {
     };
     for (const auto &c : cases) {
         folder.write("t.fqe", c.bytes);
-        EXPECT_EQ(GridTextLastLineOpen(folder.file("t.fqe")), c.open) << c.name;
+        GridModel g(textColumns(2));
+        bool open = !c.open;
+        LoadGridFromTextFile(g, folder.file("t.fqe"), u';', &open);
+        EXPECT_EQ(open, c.open) << c.name;
     }
 }
