@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "grid/columntable.h"
 #include "base/fqexception.h"
 #include "base/prompter.h"
+#include "grid/columntable.h"
 #include "platform/platform.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
@@ -25,17 +25,25 @@ QVector<GridColumn> valueListColumns() {
 ValueList::ValueList() : grid_(valueListColumns()) {}
 
 const QStringList &ValueList::groupNames() {
-    static const QStringList names = {
-        QStringLiteral("Fuel Type"),         QStringLiteral("Fuel Station"),
-        QStringLiteral("Maintenance Task Type"), QStringLiteral("Maintenance Task Name"),
-        QStringLiteral("Trip Type"),         QStringLiteral("Tire Maker"),
-        QStringLiteral("Tire Model"),        QStringLiteral("Tire Location"),
-        QStringLiteral("Tire Operation"),    QStringLiteral("Tire Size"),
-        QStringLiteral("Payment Group"),     QStringLiteral("Payment Item Name"),
-        QStringLiteral("Part Vendor"),       QStringLiteral("Part"),
-        QStringLiteral("Service Name"),      QStringLiteral("Maintenance Type"),
-        QStringLiteral("Document Type"),     QStringLiteral("Tire Type"),
-        QStringLiteral("Driving Style")};
+    static const QStringList names = {QStringLiteral("Fuel Type"),
+                                      QStringLiteral("Fuel Station"),
+                                      QStringLiteral("Maintenance Task Type"),
+                                      QStringLiteral("Maintenance Task Name"),
+                                      QStringLiteral("Trip Type"),
+                                      QStringLiteral("Tire Maker"),
+                                      QStringLiteral("Tire Model"),
+                                      QStringLiteral("Tire Location"),
+                                      QStringLiteral("Tire Operation"),
+                                      QStringLiteral("Tire Size"),
+                                      QStringLiteral("Payment Group"),
+                                      QStringLiteral("Payment Item Name"),
+                                      QStringLiteral("Part Vendor"),
+                                      QStringLiteral("Part"),
+                                      QStringLiteral("Service Name"),
+                                      QStringLiteral("Maintenance Type"),
+                                      QStringLiteral("Document Type"),
+                                      QStringLiteral("Tire Type"),
+                                      QStringLiteral("Driving Style")};
     return names;
 }
 
@@ -68,14 +76,6 @@ QStringList ValueList::items(int group) const {
     QStringList out;
     for (int r = 0; r < grid_.rows(); ++r)
         if (grid_.cellView(r, ValueListCol::ID) == id)
-            out << shownText(r);
-    return out;
-}
-
-QStringList ValueList::children(const QString &parentText) const {
-    QStringList out;
-    for (int r = 0; r < grid_.rows(); ++r)
-        if (grid_.cellView(r, ValueListCol::GroupID) == parentText)
             out << shownText(r);
     return out;
 }
@@ -174,7 +174,7 @@ bool ValueList::load(const QString &path) {
         refuse(QStringLiteral("it is too large (%1 bytes)").arg(info.size()));
     GridModel fresh(valueListColumns());
     try {
-        LoadGridFromTextBytes(fresh, readWholeFile(path));
+        LoadGridFromFileBytes(fresh, readWholeFile(path), path);
     } catch (const FqException &e) {
         refuse(e.message());
     }
@@ -184,7 +184,7 @@ bool ValueList::load(const QString &path) {
                 if (isBinaryUnit(ch))
                     refuse(QStringLiteral("it is no list file (line %1 holds binary data)")
                                .arg(r + 1));
-    restore(rowsOf(fresh));
+    grid_.takeRows(fresh);
     loadFailed_ = false;
     return true;
 }

@@ -68,10 +68,8 @@ public:
     // The shown texts of a group's entries, in table order (ID text equal to
     // the group's decimal number).
     QStringList items(int group) const;
-    // The shown texts of the entries hung under a parent entry's shown text,
-    // in table order, whatever their group.
-    QStringList children(const QString &parentText) const;
-    // The shown texts of `group`'s entries under `parentText`.
+    // The shown texts of `group`'s entries hung under a parent entry's shown
+    // text, in table order.
     QStringList children(int group, const QString &parentText) const;
 
     // What the add-entry dialog lists as the content of a group: for a child

@@ -48,9 +48,9 @@ TEST_F(ValueListTest, ConsumersSeeShownTextsByGroupAndParent) {
     EXPECT_EQ(list.items(G::MaintenanceTaskType), QStringList({"Engine", "Bremsen"}));
     EXPECT_EQ(list.items(G::TripType), QStringList());
     // Children hang under the parent's shown text at the time they were saved.
-    EXPECT_EQ(list.children("Engine"), QStringList({"Oil change"}));
-    EXPECT_EQ(list.children("Bremsen"), QStringList({"Pads"}));
-    EXPECT_EQ(list.children("Brakes"), QStringList());
+    EXPECT_EQ(list.children(G::MaintenanceTaskName, "Engine"), QStringList({"Oil change"}));
+    EXPECT_EQ(list.children(G::MaintenanceTaskName, "Bremsen"), QStringList({"Pads"}));
+    EXPECT_EQ(list.children(G::MaintenanceTaskName, "Brakes"), QStringList());
     EXPECT_EQ(list.grid().cell(0, ValueListCol::GroupName), "Fuel Type");
     EXPECT_EQ(ValueList::parentGroup(G::PaymentItemName), int(G::PaymentGroup));
     EXPECT_EQ(ValueList::parentGroup(G::PaymentGroup), -1);
@@ -64,15 +64,15 @@ TEST_F(ValueListTest, AddEntryRules) {
         bool accepted;
     };
     const Case cases[] = {
-        {G::FuelType, "", "diesel", "", false},         // differs only in case
-        {G::FuelStation, "", "Diesel", "", true},       // the same text in another group
-        {G::FuelType, "", "Diese", "", true},           // only whole texts match
-        {G::FuelType, "", "Petrol", "", true},          // English text of a localised entry
-        {G::FuelType, "", "LPG", "BENZIN", false},      // its shown text
+        {G::FuelType, "", "diesel", "", false},    // differs only in case
+        {G::FuelStation, "", "Diesel", "", true},  // the same text in another group
+        {G::FuelType, "", "Diese", "", true},      // only whole texts match
+        {G::FuelType, "", "Petrol", "", true},     // English text of a localised entry
+        {G::FuelType, "", "LPG", "BENZIN", false}, // its shown text
         {G::MaintenanceTaskName, "Engine", "OIL CHANGE", "", false},
         {G::MaintenanceTaskName, "Bremsen", "Oil change", "", true}, // another parent
-        {G::FuelType, "", "", "Gas", false},            // the English text is mandatory
-        {-1, "", "Gas", "", false},                     // so is the group
+        {G::FuelType, "", "", "Gas", false},             // the English text is mandatory
+        {-1, "", "Gas", "", false},                      // so is the group
         {G::MaintenanceTaskName, "", "Belt", "", false}, // and a child's parent
     };
     for (const Case &c : cases) {
@@ -94,7 +94,8 @@ TEST_F(ValueListTest, FilterShowsOneGroupAndNeverStopsAtABadID) {
         {G::FuelType + 1, {"Diesel", "Petrol"}},
         {G::MaintenanceTaskName + 1, {"Oil change", "Pads"}},
         {G::DrivingStyle + 1, {}},
-        {0, {"Diesel", "Petrol", "Shell", "Engine", "Brakes", "Oil change", "Pads", "Weird", "Far"}},
+        {0,
+         {"Diesel", "Petrol", "Shell", "Engine", "Brakes", "Oil change", "Pads", "Weird", "Far"}},
     };
     for (const auto &c : cases) {
         list.applyFilter(c.index);
@@ -128,11 +129,12 @@ TEST_F(ValueListTest, UnreadableFilesAreReportedAndKept) {
     const struct {
         const char *what;
         QByteArray bytes;
-        qint64 size; // 0: the bytes as they are
+        qint64 size;      // 0: the bytes as they are
+        const char *says; // a part of the message
     } cases[] = {
-        {"too many fields", tooManyFields, 0},
-        {"binary", binary, 0},
-        {"100 MB", "0;;x;y;z\r\n", 100 * 1024 * 1024},
+        {"too many fields", tooManyFields, 0, "listdata.dat, line 2: Cell out of bounds"},
+        {"binary", binary, 0, "listdata.dat"},
+        {"100 MB", "0;;x;y;z\r\n", 100 * 1024 * 1024, "too large"},
     };
     const ValueList::Snapshot before = list.snapshot();
     // The file's size and head, without reading 100 MB.
@@ -145,7 +147,13 @@ TEST_F(ValueListTest, UnreadableFilesAreReportedAndKept) {
         folder.write("listdata.dat", c.bytes);
         if (c.size)
             QFile(folder.file("listdata.dat")).resize(c.size);
-        EXPECT_THROW(list.load(ValueList::filePath()), FqException) << c.what;
+        try {
+            list.load(ValueList::filePath());
+            ADD_FAILURE() << c.what << " loaded";
+        } catch (const FqException &e) {
+            EXPECT_TRUE(e.message().contains(c.says))
+                << c.what << ": " << e.message().toStdString();
+        }
         EXPECT_EQ(list.snapshot(), before) << c.what;
         EXPECT_TRUE(list.loadFailed());
 
