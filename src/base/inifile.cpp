@@ -51,11 +51,10 @@ QString unquote(const QString &v) {
     return wrappedInQuotes(v) ? v.mid(1, v.size() - 2) : v;
 }
 
-QString quoteForWrite(QString v) {
+QString quoteForWrite(const QString &value) {
     // A line break would end the entry and let the rest of the value become
     // entries of their own; a value is one line.
-    v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    v.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString v = textcodec::oneLine(value);
     const bool blanks = !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
     return (blanks || wrappedInQuotes(v)) ? u'"' + v + u'"' : v;
 }

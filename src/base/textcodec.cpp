@@ -92,4 +92,9 @@ QStringList splitLines(const QString &text) {
     return lines;
 }
 
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return text.replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
 } // namespace textcodec

@@ -27,4 +27,7 @@ QByteArray utf16LeWithBom(const QString &text);
 // last line rather than starting an empty one.
 QStringList splitLines(const QString &text);
 
+// The text as one line: every line break (CR LF, CR or LF) becomes a blank.
+QString oneLine(QString text);
+
 } // namespace textcodec

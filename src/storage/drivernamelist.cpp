@@ -20,9 +20,7 @@ QByteArray bytes(const GridModel &drivers) {
     QByteArray out;
     out.reserve(qsizetype(drivers.rows()) * 24);
     for (int r = 0; r < drivers.rows(); ++r) {
-        QByteArray name = drivers.cellView(r, DriverCol::Name).toUtf8();
-        name.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
-        out += name;
+        out += textcodec::oneLine(drivers.cell(r, DriverCol::Name)).toUtf8();
         out += "\r\n";
     }
     return out;
@@ -35,15 +33,15 @@ void write(const GridModel &drivers, const QString &file) {
 }
 
 QStringList read(const QString &file) {
-    const QFileInfo info(file);
-    if (!info.exists())
-        return {};
     const QString shown = QDir::toNativeSeparators(file);
-    if (info.size() > MaxFileSize)
+    const std::optional<QByteArray> read = readSmallFile(file, MaxFileSize, [&](qint64 size) {
         throw EReadError(QStringLiteral("\"%1\" is too large for a list of names (%2 bytes)")
                              .arg(shown)
-                             .arg(info.size()));
-    const QByteArray raw = readWholeFile(file);
+                             .arg(size));
+    });
+    if (!read)
+        return {};
+    const QByteArray &raw = *read;
     using textcodec::Encoding;
     const Encoding e = textcodec::sniff(raw);
     if (e != Encoding::Utf16Le && e != Encoding::Utf16Be && raw.contains('\0'))

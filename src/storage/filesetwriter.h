@@ -6,8 +6,10 @@
 // removes its temporary files.
 #include <QByteArray>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "storage/filestamp.h"
@@ -67,3 +69,16 @@ private:
 
 // The whole content of a file. Throws FqException when it cannot be read.
 QByteArray readWholeFile(const QString &path);
+
+// The whole content of a small file; nullopt when there is no file. A file
+// larger than `maxBytes` is not read: `tooLarge(size)` is called and must
+// throw. Throws FqException when the file cannot be read.
+template <class TooLarge>
+std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes, TooLarge tooLarge) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    if (info.size() > maxBytes)
+        tooLarge(info.size());
+    return readWholeFile(path);
+}

@@ -1,7 +1,6 @@
 #include "storage/vehicledatafile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "base/fqexception.h"
 #include "base/textcodec.h"
@@ -43,23 +42,16 @@ Fields parse(const QByteArray &bytes, const QString &path) {
 }
 
 Fields read(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    if (info.size() > MaxBytes)
+    const std::optional<QByteArray> bytes = readSmallFile(path, MaxBytes, [&](qint64) {
         throw notVehicleData(path, QStringLiteral("it is larger than %1 bytes").arg(MaxBytes));
-    return parse(readWholeFile(path), path);
+    });
+    return bytes ? parse(*bytes, path) : Fields{};
 }
 
 QByteArray encode(const Fields &fields) {
     QString text;
-    for (const QString &f : fields) {
-        QString line = f;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        line.replace(u'\r', u' ');
-        line.replace(u'\n', u' ');
-        text += line + QStringLiteral("\r\n");
-    }
+    for (const QString &f : fields)
+        text += textcodec::oneLine(f) + QStringLiteral("\r\n");
     return textcodec::utf16LeWithBom(text);
 }
 
