@@ -39,13 +39,11 @@ bool dailyBackupDue(const QString &vehicleName, const QDate &day) {
 }
 
 QStringList archiveFiles(const QString &fuelFile) {
-    const QString base = VehicleFileSet::fromFuelFile(fuelFile).basePath;
-    QStringList candidates{fuelFile};
-    for (const char *ext : {".fqm", ".fqv", ".fqe", ".fqt"})
-        candidates << base + QLatin1String(ext);
-    candidates << DriverDatabase::path();
-    for (const char *ext : {".fqp", ".fqa", ".fqr", ".ind", ".vdt", "_log.dat"})
-        candidates << base + QLatin1String(ext);
+    const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
+    QStringList candidates;
+    for (const Module m : VehicleModules)
+        candidates << (m == Module::Drivers ? DriverDatabase::path() : set.moduleFile(m));
+    candidates << set.indicatorFile() << set.vehicleDataFile() << set.logbookFile();
     QStringList files;
     for (const QString &f : candidates)
         if (QFileInfo(f).isFile())
