@@ -148,13 +148,13 @@ void writeArchive(const QString &archive, const QString &fuelFile,
             zip_source_free(src);
             archiveError(archive, QStringLiteral("\"%1\": %2").arg(native(file), zipError(a.za)));
         }
+        // The entry keeps the file's time and permissions, from one look at it.
         struct stat st {};
-        const mode_t mode = ::stat(QFile::encodeName(file).constData(), &st) == 0
-                                ? st.st_mode
-                                : mode_t(S_IFREG | 0644);
+        const bool known = ::stat(QFile::encodeName(file).constData(), &st) == 0;
+        const mode_t mode = known ? st.st_mode : mode_t(S_IFREG | 0644);
+        const time_t mtime = known ? st.st_mtime : 0;
         if (zip_set_file_compression(a.za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) < 0 ||
-            zip_file_set_mtime(a.za, zip_uint64_t(idx), info.lastModified().toSecsSinceEpoch(), 0) <
-                0 ||
+            zip_file_set_mtime(a.za, zip_uint64_t(idx), mtime, 0) < 0 ||
             zip_file_set_external_attributes(a.za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t(mode) << 16) < 0)
             archiveError(archive, zipError(a.za));
