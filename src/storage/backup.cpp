@@ -38,6 +38,14 @@ bool dailyBackupDue(const QString &vehicleName, const QDate &day) {
     return !QFileInfo::exists(internalArchive(vehicleName, day));
 }
 
+QString externalFolder() {
+    return settingsIni().readString(Key::ExternalBackupFolder);
+}
+
+bool usableFolder(const QString &folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
 QStringList archiveFiles(const QString &fuelFile) {
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
     QStringList candidates;
@@ -219,10 +227,8 @@ QString MakeExternalBackupZip(const QString &fuelFile, const QDate &today,
     const QString vehicle = VehicleFileSet::fromFuelFile(fuelFile).vehicleName();
     if (vehicle.isEmpty())
         return {};
-    const QString folder = settingsIni().readString(Key::ExternalBackupFolder);
-    // A folder that is gone is reported; an empty setting must not write into
-    // whatever the current folder happens to be.
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    const QString folder = Backup::externalFolder();
+    if (!Backup::usableFolder(folder))
         throw FqException(mes(50) + QStringLiteral(" ") + native(folder),
                           QStringLiteral("EInOutError"));
     const QString archive =

@@ -24,6 +24,13 @@ QString internalArchive(const QString &vehicleName, const QDate &day);
 // The automatic backup of the day is due: no archive of that name exists.
 bool dailyBackupDue(const QString &vehicleName, const QDate &day);
 
+// [Settings] ExternalBackupFolder, as the user set it.
+QString externalFolder();
+// Whether a backup may go into `folder`: it is set and names an existing
+// folder. An empty setting must not write into whatever the current folder
+// happens to be.
+bool usableFolder(const QString &folder);
+
 // The files of the vehicle whose fuel file is `fuelFile` that exist, in
 // archive order: the fuel file, maintenance, vehicle data, events, trips,
 // the driver database, parts, payments, tyres, indicators, the vehicle-data

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QFileInfo>
 #include <QMenu>
 #include <QProgressDialog>
 #include <memory>
@@ -18,11 +17,8 @@ namespace {
 QString label(const char *handler) {
     return QStringLiteral("mainfrm.") + QLatin1String(handler);
 }
-bool isFolder(const QString &path) {
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
 void openFolder(const QString &folder) {
-    if (isFolder(folder))
+    if (Backup::usableFolder(folder))
         platform::openWithDesktop(folder);
     else
         prompter().error(mes(50));
@@ -52,7 +48,8 @@ BackupMenu::BackupMenu(QMenu *fileMenu, QAction *before, std::function<QString()
     OpenBackupFolder1 = item(Internal1, "OpenBackupFolder1", "Open Backup Folder",
                              &BackupMenu::OpenBackupFolder1Click);
     External1 = menu(Backups1, "External1", "External (manual)");
-    CreateBackup1 = item(External1, "CreateBackup1", "Create Backup", &BackupMenu::CreateBackup1Click);
+    CreateBackup1 =
+        item(External1, "CreateBackup1", "Create Backup", &BackupMenu::CreateBackup1Click);
     OpenBackupFolder2 = item(External1, "OpenBackupFolder2", "Open Backup Folder",
                              &BackupMenu::OpenBackupFolder2Click);
     DefineBackupFolder1 = item(External1, "DefineBackupFolder1", "Define Backup Folder",
@@ -60,7 +57,7 @@ BackupMenu::BackupMenu(QMenu *fileMenu, QAction *before, std::function<QString()
     Backups1->menuAction()->setEnabled(false);
 }
 
-void BackupMenu::runBackup(Backup backup) {
+void BackupMenu::runBackup(BackupFn backup) {
     // Shown only when the archive takes a while to write.
     std::unique_ptr<QProgressDialog> progress;
     auto report = [this, &progress](double done) {
@@ -89,10 +86,6 @@ void BackupMenu::MakeExternalBackupZip() {
     HandlerTrace(label("MakeExternalBackupZip"), [this] { runBackup(&::MakeExternalBackupZip); });
 }
 
-QString BackupMenu::externalFolder() const {
-    return settingsIni().readString(Key::ExternalBackupFolder);
-}
-
 void BackupMenu::Backup1Click() {
     HandlerTrace(label("Backup1Click"), [this] { MakeBackupZip(); });
 }
@@ -103,7 +96,7 @@ void BackupMenu::OpenBackupFolder1Click() {
 
 void BackupMenu::CreateBackup1Click() {
     HandlerTrace(label("CreateBackup1Click"), [this] {
-        if (isFolder(externalFolder()))
+        if (Backup::usableFolder(Backup::externalFolder()))
             MakeExternalBackupZip();
         else
             prompter().error(mes(50));
@@ -111,15 +104,15 @@ void BackupMenu::CreateBackup1Click() {
 }
 
 void BackupMenu::OpenBackupFolder2Click() {
-    HandlerTrace(label("OpenBackupFolder2Click"), [this] { openFolder(externalFolder()); });
+    HandlerTrace(label("OpenBackupFolder2Click"), [] { openFolder(Backup::externalFolder()); });
 }
 
 void BackupMenu::DefineBackupFolder1Click() {
-    HandlerTrace(label("DefineBackupFolder1Click"), [this] {
+    HandlerTrace(label("DefineBackupFolder1Click"), [] {
         // Only a folder chosen now is stored: a cancelled chooser changes nothing.
         const QString chosen =
-            prompter().folderName(QStringLiteral("Define Backup Folder"), externalFolder());
-        if (isFolder(chosen))
+            prompter().folderName(QStringLiteral("Define Backup Folder"), Backup::externalFolder());
+        if (Backup::usableFolder(chosen))
             settingsIni().writeString(Key::ExternalBackupFolder, chosen);
     });
 }

@@ -44,9 +44,9 @@ public:
     QAction *DefineBackupFolder1 = nullptr;
 
 private:
-    using Backup = QString (*)(const QString &, const QDate &, const std::function<void(double)> &);
-    void runBackup(Backup backup);
-    QString externalFolder() const;
+    using BackupFn = QString (*)(const QString &, const QDate &,
+                                 const std::function<void(double)> &);
+    void runBackup(BackupFn backup);
 
     std::function<QString()> fuelFile_;
     QWidget *window_;
