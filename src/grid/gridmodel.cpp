@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 #include <numeric>
+#include <sys/mman.h>
 #include <utility>
 
 namespace {
@@ -218,7 +218,9 @@ GridModel::Row GridModel::makeRow(int columns, const QStringView *cells, int cou
     return row;
 }
 
-void GridModel::FreeBlock::operator()(char16_t *p) const { std::free(p); }
+void GridModel::FreeBlock::operator()(char16_t *p) const {
+    std::free(p);
+}
 
 namespace {
 // A block for the rows of a load, left uninitialised. A large one is aligned
@@ -575,7 +577,13 @@ void GridModel::footerAfterWrite(int col, QStringView before, QStringView after)
     }
     int &readable = footerReadable_[size_t(col)];
     if (kind == FooterKind::Sum) {
-        *cached += now.value_or(0.0) - was.value_or(0.0);
+        // Taking a number back out of a sum leaves its rounding behind (0.1 +
+        // 0.2 - 0.1 - 0.2 is not 0), so only a number joining the sum moves it.
+        if (was) {
+            cached.reset();
+            return;
+        }
+        *cached += now.value_or(0.0);
     } else {
         if (was && *was == *cached) {
             cached.reset(); // the extreme itself changed
@@ -583,8 +591,8 @@ void GridModel::footerAfterWrite(int col, QStringView before, QStringView after)
         }
         if (now)
             *cached = readable - (was ? 1 : 0) == 0 ? *now
-                      : kind == FooterKind::Min ? std::min(*cached, *now)
-                                                : std::max(*cached, *now);
+                      : kind == FooterKind::Min     ? std::min(*cached, *now)
+                                                    : std::max(*cached, *now);
     }
     readable += (now ? 1 : 0) - (was ? 1 : 0);
     if (!now && !after.trimmed().isEmpty() && unreadable.isEmpty())

@@ -93,14 +93,14 @@ TEST(GridModel, ColumnWritesKeepEveryRowsCellsThroughLaterWrites) {
         const int was = r < 12 ? r : r + 1;
         SCOPED_TRACE(was);
         EXPECT_EQ(g.cell(r, 0), was == n - 1 ? QString() : QString::number(was));
-        const QString b = was == 7 ? QString(20000, u'w')
-                          : was == 11 ? QStringLiteral("edited")
+        const QString b = was == 7       ? QString(20000, u'w')
+                          : was == 11    ? QStringLiteral("edited")
                           : was == n - 1 ? QString()
                                          : QStringLiteral("b%1").arg(was);
         EXPECT_EQ(g.cell(r, 1), b);
         const QString c = r % 2 == 0 ? QStringLiteral("again%1").arg(r)
                           : was == 9 ? QStringLiteral("c9")
-                                      : QString();
+                                     : QString();
         EXPECT_EQ(g.cell(r, 2), c);
     }
 }
@@ -367,4 +367,28 @@ TEST(GridModel, FootersFollowWritesAsAFreshCountWould) {
     g->setCell(1, 1, "3");
     g->setCell(1, 2, "3");
     check("one number");
+}
+
+TEST(GridModel, SumFootersKeepNoRoundingOfNumbersTakenOut) {
+    // The sum is read once, then cells holding numbers are rewritten: the
+    // footer must hold the exact sum of what is left.
+    struct Case {
+        QStringList cells;
+        QList<std::pair<int, QString>> writes;
+        double sum;
+    };
+    const QList<Case> cases = {
+        {{"0.1", "0.2"}, {{0, ""}, {1, ""}}, 0.0},
+        {{"1E20", "1"}, {{0, ""}}, 1.0},
+        {{"1E20", "1"}, {{0, "2"}}, 3.0},
+    };
+    for (const Case &c : cases) {
+        auto g = makeGrid({}, {col("sum", ColumnKind::Text, FooterKind::Sum)});
+        for (const QString &cell : c.cells)
+            g->setCell(g->addRow(), 0, cell);
+        g->footerValue(0);
+        for (const auto &[row, text] : c.writes)
+            g->setCell(row, 0, text);
+        EXPECT_EQ(g->footerValue(0), c.sum) << c.cells.join(u' ').toStdString();
+    }
 }
