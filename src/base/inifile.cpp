@@ -149,25 +149,50 @@ void IniFile::save(const Lines &l) const {
         throw EIniFileException(QStringLiteral("Unable to write to %1. %2").arg(path, reason));
 }
 
+namespace {
+
+// The value of `key` in the first section named `section`: a later section of
+// the same name does not count.
+std::optional<QString> valueIn(const QStringList &lines, const QString &section,
+                               const QString &key) {
+    bool inSection = false;
+    for (const QString &line : lines) {
+        const Parsed p = parseLine(line);
+        if (p.kind == Kind::Section) {
+            if (inSection)
+                return std::nullopt;
+            inSection = same(p.name, section);
+        } else if (inSection && p.kind == Kind::Entry && same(p.name, key)) {
+            return unquote(p.value).left(IniFile::MaxValueLength);
+        }
+    }
+    return std::nullopt;
+}
+
+int integerOr(const std::optional<QString> &raw, int def) {
+    return raw ? IniFile::parseInteger(*raw).value_or(def) : def;
+}
+
+} // namespace
+
 std::optional<QString> IniFile::rawValue(const QString &section, const QString &key) const {
     // One pass over the file without building anything: this runs at every
     // read of every setting.
     QFile f(currentPath());
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QStringList lines = textcodec::splitLines(textcodec::decode(f.readAll()));
-    bool inSection = false;
-    for (const QString &line : lines) {
-        const Parsed p = parseLine(line);
-        if (p.kind == Kind::Section) {
-            if (inSection)
-                return std::nullopt; // only the first section of that name counts
-            inSection = same(p.name, section);
-        } else if (inSection && p.kind == Kind::Entry && same(p.name, key)) {
-            return unquote(p.value).left(MaxValueLength);
-        }
-    }
-    return std::nullopt;
+    return valueIn(textcodec::splitLines(textcodec::decode(f.readAll())), section, key);
+}
+
+IniFile::Snapshot::Snapshot(const IniFile &ini) : lines_(ini.load(false).lines) {}
+
+QString IniFile::Snapshot::readString(const QString &section, const QString &key,
+                                      const QString &def) const {
+    return valueIn(lines_, section, key).value_or(def);
+}
+
+int IniFile::Snapshot::readInteger(const QString &section, const QString &key, int def) const {
+    return integerOr(valueIn(lines_, section, key), def);
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const {
@@ -203,8 +228,7 @@ std::optional<int> IniFile::parseInteger(const QString &text) {
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const {
-    const auto raw = rawValue(section, key);
-    return raw ? parseInteger(*raw).value_or(def) : def;
+    return integerOr(rawValue(section, key), def);
 }
 
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const {

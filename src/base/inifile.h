@@ -56,6 +56,7 @@ public:
     static std::optional<int> parseInteger(const QString &text);
 
     class Batch;
+    class Snapshot;
 
 protected:
     // Path of the file at this moment (SettingsIni follows the program folder).
@@ -97,4 +98,18 @@ private:
     };
     IniFile &ini_;
     std::vector<Write> writes_;
+};
+
+// The file read once, for a caller that reads many keys in a row: each read
+// answers as the same read of the IniFile would have at the moment the
+// snapshot was taken. Changes to the file after that are not seen.
+class IniFile::Snapshot {
+public:
+    explicit Snapshot(const IniFile &ini);
+
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    int readInteger(const QString &section, const QString &key, int def) const;
+
+private:
+    QStringList lines_;
 };

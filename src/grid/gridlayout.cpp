@@ -44,7 +44,8 @@ void SaveGridLayoutToIni(const GridModel &grid, const QString &path, const QStri
 
 void LoadGridLayoutFromIni(GridModel &grid, const QString &path, const QString &suffix) {
     const Sections s(suffix);
-    const IniFile ini(path);
+    // One read of the file for all the columns' keys.
+    const IniFile::Snapshot ini{IniFile(path)};
     const int n = grid.columns();
     int sortedCol = -1;
     for (int c = 0; c < n; ++c) {

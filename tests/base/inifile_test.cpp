@@ -52,6 +52,18 @@ TEST_F(IniFileTest, EveryReadSeesTheFileAsItStandsNow) {
     EXPECT_EQ(ini.readInteger("S", "k", 0), 0);
 }
 
+TEST_F(IniFileTest, ASnapshotReadsTheFileAsItStoodWhenTaken) {
+    folder.write("test.ini", "k=0\n[S]\na=1\n[T]\nb=2\n[s]\na=3\nb=4\n");
+    const IniFile::Snapshot snapshot(ini);
+    ini.writeInteger("S", "a", 5);
+    EXPECT_EQ(snapshot.readInteger("s", "A", 0), 1); // the first section of a name counts
+    EXPECT_EQ(snapshot.readInteger("S", "b", 0), 0);
+    EXPECT_EQ(snapshot.readString("T", "k", "none"), "none"); // keys before any section
+    EXPECT_EQ(ini.readInteger("S", "a", 0), 5);
+    QFile::remove(folder.file("test.ini"));
+    EXPECT_EQ(IniFile::Snapshot(ini).readInteger("T", "b", -1), -1);
+}
+
 TEST_F(IniFileTest, ValueEncodings) {
     folder.write("test.ini", "[S]\n"
                              "empty=\n"
@@ -77,10 +89,13 @@ TEST_F(IniFileTest, ValueEncodings) {
         {"quoted", "  two  ", -1, true, -1}, {"big", "99999999999", -1, true, 99999999999.0},
         {"missing", "def", -1, true, -1},
     };
+    const IniFile::Snapshot snapshot(ini);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(ini.readString("S", c.key, "def"), c.text);
+        EXPECT_EQ(snapshot.readString("S", c.key, "def"), c.text);
         EXPECT_EQ(ini.readInteger("S", c.key, -1), c.integer);
+        EXPECT_EQ(snapshot.readInteger("S", c.key, -1), c.integer);
         EXPECT_EQ(ini.readBool("S", c.key, true), c.boolean);
         EXPECT_EQ(ini.readFloat("S", c.key, -1), c.number);
     }
@@ -218,8 +233,8 @@ TEST_F(IniFileTest, AFailedBatchLeavesTheFileWhole) {
         } catch (const FqException &e) {
             EXPECT_EQ(e.className(), "EIniFileException");
             // The system's reason, not the temporary file's "Unknown error".
-            EXPECT_EQ(e.message(), "Unable to write to " + folder.file("test.ini") +
-                                       ". File too large");
+            EXPECT_EQ(e.message(),
+                      "Unable to write to " + folder.file("test.ini") + ". File too large");
         }
     }
     EXPECT_EQ(text(), "[S]\nk=old\n");
