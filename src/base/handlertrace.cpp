@@ -110,18 +110,9 @@ FailureBoxesOnce::~FailureBoxesOnce() {
     innermostScope() = outer_;
     if (left_ == 0)
         return;
-    AppLogs &logs = appLogs();
-    const QString entry = logs.errorEntry(
-        QStringLiteral("Exception"),
-        QStringLiteral("%1 further failures of the same kind were not shown").arg(left_));
-    logs.appendErrorlog(entry);
-    logs.appendApplog(QStringLiteral("ERROR - ") + entry);
-    try {
-        logs.saveErrorlog();
-        logs.saveApplog();
-    } catch (const FqException &) {
-        // The disk that caused the failures keeps the logs in memory only.
-    }
+    // A log the disk that caused the failures cannot take stays in memory.
+    logException(FqException(
+        QStringLiteral("%1 further failures of the same kind were not shown").arg(left_)));
 }
 
 void FailureBoxesOnce::show(const QString &text) {
