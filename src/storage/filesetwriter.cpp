@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,7 +155,7 @@ void FileSetWriter::commit() {
     for (std::size_t i = 0; i < n; ++i) {
         if (std::rename(temps[i].constData(), targets[i].constData()) == 0)
             continue;
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = platform::systemReason(errno);
         for (std::size_t j = 0; j < i; ++j) {
             if (!olds[j].isEmpty()) {
                 // Not put back, the old file is kept under its second name.
