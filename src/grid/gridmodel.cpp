@@ -30,28 +30,6 @@ bool isCheckedText(QStringView text) {
     return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0;
 }
 
-// A date, optionally followed by a blank and a time, in the formats in force
-// (the way date cells are written: short date, then the long time).
-std::optional<std::pair<QDate, QTime>> parseDateAndTime(QStringView text) {
-    const QString t = text.trimmed().toString();
-    if (t.isEmpty())
-        return std::nullopt;
-    return formatSettings().parseDateAndTime(t);
-}
-
-std::optional<QDateTime> parseDateTime(QStringView text) {
-    if (const auto dt = parseDateAndTime(text))
-        return QDateTime(dt->first, dt->second);
-    return std::nullopt;
-}
-
-// A number in the format in force; a blank cell holds none.
-std::optional<double> parseNumber(QStringView text) {
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return formatSettings().parseNumber(text);
-}
-
 } // namespace
 
 SortKind GridColumn::effectiveSortKind() const {
@@ -495,7 +473,7 @@ int GridModel::visibleRowCount() const {
 }
 
 std::optional<double> GridModel::tryNumber(int row, int col) const {
-    return parseNumber(cellView(row, col));
+    return formatSettings().parseNumber(cellView(row, col));
 }
 
 double GridModel::number(int row, int col) const {
@@ -503,11 +481,11 @@ double GridModel::number(int row, int col) const {
 }
 
 std::optional<QDateTime> GridModel::dateTime(int row, int col) const {
-    return parseDateTime(cellView(row, col));
+    return formatSettings().parseDateTime(cellView(row, col).toString());
 }
 
 std::optional<QDate> GridModel::date(int row, int col) const {
-    if (const auto dt = parseDateAndTime(cellView(row, col)))
+    if (const auto dt = formatSettings().parseDateAndTime(cellView(row, col).toString()))
         return dt->first;
     return std::nullopt;
 }
@@ -568,8 +546,8 @@ void GridModel::footerAfterWrite(int col, QStringView before, QStringView after)
     const FooterKind kind = columns_[col].footer;
     if (!cached || kind == FooterKind::Count || kind == FooterKind::None)
         return;
-    const auto was = parseNumber(before);
-    const auto now = parseNumber(after);
+    const auto was = formatSettings().parseNumber(before);
+    const auto now = formatSettings().parseNumber(after);
     QString &unreadable = footerUnreadable_[size_t(col)];
     if (!was && !before.trimmed().isEmpty() && before == unreadable) {
         cached.reset();
@@ -651,12 +629,12 @@ void GridModel::resort() {
         const QStringView v = rowCell(rows_[r], n, col);
         switch (kind) {
         case SortKind::Numeric: {
-            const auto d = parseNumber(v);
+            const auto d = formatSettings().parseNumber(v);
             keys[r] = {d.has_value(), d.value_or(0.0)};
             break;
         }
         case SortKind::Date: {
-            const auto dt = parseDateAndTime(v);
+            const auto dt = formatSettings().parseDateAndTime(v.toString());
             keys[r] = {dt.has_value(), dt ? double(dt->first.toJulianDay()) * 86400.0 +
                                                 dt->second.msecsSinceStartOfDay() / 1000.0
                                           : 0.0};
