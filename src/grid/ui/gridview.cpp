@@ -70,8 +70,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override {
         if (dragFrom_ >= 0 && (event->buttons() & Qt::LeftButton) && state() != EditingState) {
             lastPos_ = event->position().toPoint();
-            if (!dragging_ && (lastPos_ - pressPos_).manhattanLength() >=
-                                  QApplication::startDragDistance())
+            if (!dragging_ &&
+                (lastPos_ - pressPos_).manhattanLength() >= QApplication::startDragDistance())
                 dragging_ = true;
             if (dragging_) {
                 viewport()->update();
@@ -96,7 +96,6 @@ protected:
             return;
         view_->model()->moveRowTo(from, to);
         setCurrentIndex(model()->index(to, qMax(currentIndex().column(), 0)));
-        emit view_->rowMoved(from, to);
     }
 
 private:
@@ -163,7 +162,6 @@ private:
         m->resort();
         if (!boxes_.empty())
             boxes_.front()->setFocus();
-        emit view_->inputAccepted(row);
     }
 
     GridView *view_;

@@ -81,8 +81,6 @@ signals:
     void headerClicked(int col);
     // An in-place edit ended (committed or cancelled) and its editor is gone.
     void editEnded(int row, int col);
-    void inputAccepted(int row); // the input line appended this row
-    void rowMoved(int from, int to);
 
 private:
     void syncHiddenRows();
