@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -133,28 +132,26 @@ QString pad(int v, int width) {
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
 }
 
-// 15 significant digits of |v| and the decimal exponent of the first one.
+// 15 significant digits of |v| and the decimal exponent of the first one:
+// the same digits as printf's "%.14e", without the C library's locale
+// machinery, and on the stack: numbers are formatted by the thousand.
 struct Digits {
-    QByteArray digits; // exactly 15
+    char digits[16]; // `count` of them, with room for one carried in front
+    int count = 0;
     int exponent = 0;
 };
 
 Digits digits15(double v) {
-    // The same digits as printf's "%.14e", without the C library's locale
-    // machinery: numbers are formatted by the thousand.
     char buf[64];
     const auto written =
-        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 14);
-    *written.ptr = '\0';
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
     Digits d;
-    char mantissa[32];
-    int count = 0;
     const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9' && count < int(sizeof mantissa))
-            mantissa[count++] = *p;
-    d.digits = QByteArray(mantissa, count);
-    d.exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    for (; p < written.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && d.count < int(sizeof d.digits) - 1)
+            d.digits[d.count++] = *p;
+    if (p + 1 < written.ptr)
+        std::from_chars(p[1] == '+' ? p + 2 : p + 1, written.ptr, d.exponent);
     return d;
 }
 
@@ -469,7 +466,8 @@ std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
             // exactly one separator between numbers, blanks around it allowed
             while (i < t.size() && t.at(i) == u' ')
                 ++i;
-            if (i >= t.size() || (t.at(i) != dateSeparator_ && !parsedSeparators_.contains(t.at(i))))
+            if (i >= t.size() ||
+                (t.at(i) != dateSeparator_ && !parsedSeparators_.contains(t.at(i))))
                 return std::nullopt;
             ++i;
             while (i < t.size() && t.at(i) == u' ')
@@ -575,8 +573,7 @@ std::optional<QTime> FormatSettings::parseTime(const QString &text) const {
     return time;
 }
 
-std::optional<std::pair<QDate, QTime>>
-FormatSettings::parseDateAndTime(const QString &text) const {
+std::optional<std::pair<QDate, QTime>> FormatSettings::parseDateAndTime(const QString &text) const {
     const QString t = text.trimmed();
     // The date holds no blank between its numbers other than around a
     // separator; the time starts after the last number of the date.
@@ -603,10 +600,10 @@ QString FormatSettings::formatNumber(double v) const {
     if (v == 0)
         return QStringLiteral("0");
     Digits d = digits15(v);
-    while (d.digits.size() > 1 && d.digits.endsWith('0'))
-        d.digits.chop(1);
+    while (d.count > 1 && d.digits[d.count - 1] == '0')
+        --d.count;
     QString out = v < 0 ? QStringLiteral("-") : QString();
-    const QString digits = QString::fromLatin1(d.digits);
+    const QString digits = QString::fromLatin1(d.digits, d.count);
     const int e = d.exponent;
     if (e >= 15 || e < -5) {
         out += digits.at(0);
@@ -630,28 +627,10 @@ QString FormatSettings::formatFixed(double v, int decimals) const {
     // Round the decimal digits the user sees (15 significant ones), so that
     // 1.005 with two decimals gives 1.01 as it reads, not 1.00 as it is stored.
     // Worked on the stack: quantities and prices are formatted by the thousand.
-    char digits[24];
-    int count = 1;
-    int pointPos = 1; // digits left of the point
-    digits[0] = '0';
-    if (v != 0) {
-        char buf[64];
-        const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
-                                           std::chars_format::scientific, 14);
-        count = 0;
-        const char *p = buf;
-        for (; p < written.ptr && *p != 'e'; ++p)
-            if (*p >= '0' && *p <= '9' && count < 16)
-                digits[count++] = *p;
-        int exponent = 0;
-        if (p < written.ptr) {
-            const bool negative = p + 1 < written.ptr && p[1] == '-';
-            std::from_chars(p + 2, written.ptr, exponent);
-            if (negative)
-                exponent = -exponent;
-        }
-        pointPos = exponent + 1;
-    }
+    Digits d = v != 0 ? digits15(v) : Digits{{'0'}, 1, 0};
+    char *const digits = d.digits;
+    int count = d.count;
+    int pointPos = d.exponent + 1; // digits left of the point
     const int keep = pointPos + decimals;
     if (keep < 0) {
         digits[0] = '0';
@@ -695,8 +674,8 @@ QString FormatSettings::formatFixed(double v, int decimals) const {
     while (leading + 1 < buf.size() && buf[leading] == u'0' && buf[leading + 1] >= u'0' &&
            buf[leading + 1] <= u'9')
         ++leading;
-    const QString out = QString(reinterpret_cast<const QChar *>(buf.constData()) + leading,
-                                buf.size() - leading);
+    const QString out =
+        QString(reinterpret_cast<const QChar *>(buf.constData()) + leading, buf.size() - leading);
     const bool zero = std::all_of(out.begin(), out.end(),
                                   [&](QChar c) { return c == u'0' || c == decimalSeparator_; });
     return (v < 0 && !zero) ? u'-' + out : out;
