@@ -19,10 +19,7 @@ QStringList readLogLines(const QString &path) {
 }
 
 void writeLogLines(const QString &path, const QStringList &lines) {
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    const QString reason = platform::replaceFile(path, textcodec::utf16LeWithBom(text));
+    const QString reason = platform::replaceFile(path, textcodec::utf16LeLines(lines));
     if (!reason.isEmpty())
         throw EInOutError(QStringLiteral("Unable to write to %1. %2").arg(path, reason));
 }

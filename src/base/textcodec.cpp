@@ -74,6 +74,13 @@ QByteArray utf16LeWithBom(const QString &text) {
     return out;
 }
 
+QByteArray utf16LeLines(const QStringList &lines) {
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return utf16LeWithBom(text);
+}
+
 QStringList splitLines(const QString &text) {
     QStringList lines;
     qsizetype start = 0;

@@ -23,6 +23,10 @@ QString fromWindows1252(const QByteArray &bytes);
 // UTF-16LE with the mark FF FE.
 QByteArray utf16LeWithBom(const QString &text);
 
+// The lines, each ended by CR LF, as UTF-16LE with the mark: the form the
+// program writes its own line files in.
+QByteArray utf16LeLines(const QStringList &lines);
+
 // Splits a text into lines at CR LF, LF or CR; a final line break ends the
 // last line rather than starting an empty one.
 QStringList splitLines(const QString &text);

@@ -49,10 +49,10 @@ Fields read(const QString &path) {
 }
 
 QByteArray encode(const Fields &fields) {
-    QString text;
+    QStringList lines;
     for (const QString &f : fields)
-        text += textcodec::oneLine(f) + QStringLiteral("\r\n");
-    return textcodec::utf16LeWithBom(text);
+        lines << textcodec::oneLine(f);
+    return textcodec::utf16LeLines(lines);
 }
 
 void write(const QString &path, const Fields &fields) {

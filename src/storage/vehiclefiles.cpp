@@ -40,10 +40,7 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
     const Encoding e = textcodec::sniff(raw);
     const bool marked = e == Encoding::Utf16Le || e == Encoding::Utf16Be || e == Encoding::Utf8Bom;
     const QString text = marked ? textcodec::decode(raw) : QString::fromLatin1(raw);
-    QString out;
-    for (const QString &line : textcodec::splitLines(text))
-        out += line + QStringLiteral("\r\n");
-    return textcodec::utf16LeWithBom(out);
+    return textcodec::utf16LeLines(textcodec::splitLines(text));
 }
 
 } // namespace
