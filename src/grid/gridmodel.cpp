@@ -1,6 +1,7 @@
 #include "grid/gridmodel.h"
 
 #include "base/formatsettings.h"
+#include "platform/memory.h"
 
 #include <QTime>
 #include <QVarLengthArray>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <new>
 #include <numeric>
-#include <sys/mman.h>
 #include <utility>
 
 namespace {
@@ -205,13 +205,14 @@ namespace {
 // to and asks for huge pages: a load writes it once from end to end, and a
 // fault per 4 KiB page would cost more than the copy into it.
 char16_t *newBlock(qsizetype units) {
-    constexpr size_t kHuge = size_t(2) << 20;
+    constexpr size_t kHuge = platform::HugePageBytes;
     const size_t bytes = size_t(units) * sizeof(char16_t);
     void *p = nullptr;
     if (bytes >= kHuge) {
-        p = std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge);
+        const size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
+        p = std::aligned_alloc(kHuge, whole);
         if (p)
-            ::madvise(p, bytes, MADV_HUGEPAGE);
+            platform::adviseHugePages(p, whole);
     } else {
         p = std::malloc(bytes);
     }
@@ -308,13 +309,8 @@ public:
             QArrayDataPointer<char16_t> fresh(QTypedArrayData<char16_t>::allocate(size), 0);
             if (!fresh.data())
                 throw std::bad_alloc();
-            if (size >= kLargest) {
-                constexpr quintptr kHuge = quintptr(2) << 20;
-                const quintptr begin = (quintptr(fresh.data()) + kHuge - 1) & ~(kHuge - 1);
-                const quintptr end = quintptr(fresh.data() + size) & ~(kHuge - 1);
-                if (end > begin)
-                    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-            }
+            if (size >= kLargest)
+                platform::adviseHugePages(fresh.data(), size_t(size) * sizeof(char16_t));
             chunk_ = std::move(fresh);
             left_ = size;
         }
