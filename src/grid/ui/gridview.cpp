@@ -116,6 +116,32 @@ private:
     QPoint pressPos_, lastPos_;
 };
 
+namespace {
+
+// Where the table's viewport starts in `strip`, a row of the view above or
+// below the table.
+int viewportLeft(const GridView *view, const QWidget *strip) {
+    return view->table()->viewport()->mapTo(view, QPoint(0, 0)).x() - strip->pos().x();
+}
+
+// The part of `strip` that lies under column `col`.
+QRect underColumn(const GridView *view, const QWidget *strip, int col) {
+    const QHeaderView *h = view->table()->horizontalHeader();
+    return QRect(viewportLeft(view, strip) + h->sectionViewportPosition(col), 0,
+                 h->sectionSize(col), strip->height());
+}
+
+// Calls `follow` whenever the table's columns move sideways: resized, moved
+// or scrolled.
+void followColumns(const GridView *view, QWidget *strip, const std::function<void()> &follow) {
+    const QTableView *t = view->table();
+    QObject::connect(t->horizontalHeader(), &QHeaderView::sectionResized, strip, follow);
+    QObject::connect(t->horizontalHeader(), &QHeaderView::sectionMoved, strip, follow);
+    QObject::connect(t->horizontalScrollBar(), &QScrollBar::valueChanged, strip, follow);
+}
+
+} // namespace
+
 // The input line: one box under each column, kept under its column as the
 // columns are resized, moved and scrolled.
 class GridInputLine : public QWidget {
@@ -137,13 +163,11 @@ public:
     }
 
     void place() {
-        const QTableView *t = view_->table();
-        const QHeaderView *h = t->horizontalHeader();
-        const int x0 = t->viewport()->mapTo(view_, QPoint(0, 0)).x() - pos().x();
+        const QHeaderView *h = view_->table()->horizontalHeader();
         for (int c = 0; c < int(boxes_.size()); ++c) {
             QLineEdit *b = boxes_[size_t(c)];
             b->setVisible(!h->isSectionHidden(c));
-            b->setGeometry(x0 + h->sectionViewportPosition(c), 0, h->sectionSize(c), height());
+            b->setGeometry(underColumn(view_, this, c));
         }
     }
 
@@ -301,26 +325,16 @@ public:
     QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
 
     QRect cellRect(int col) const {
-        const QTableView *t = view_->table();
-        const QHeaderView *h = t->horizontalHeader();
-        if (h->isSectionHidden(col))
+        if (view_->table()->horizontalHeader()->isSectionHidden(col))
             return {};
-        const QPoint origin = viewportOrigin();
-        return QRect(origin.x() + h->sectionViewportPosition(col), 0, h->sectionSize(col),
-                     height());
+        return underColumn(view_, this, col);
     }
 
 protected:
-    // The table viewport's top left in this widget's coordinates.
-    QPoint viewportOrigin() const {
-        return view_->table()->viewport()->mapTo(view_, QPoint(0, 0)) - pos();
-    }
-
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        const QTableView *t = view_->table();
-        const QRect viewport(viewportOrigin(), t->viewport()->size());
-        p.setClipRect(QRect(viewport.left(), 0, viewport.width(), height()));
+        p.setClipRect(
+            QRect(viewportLeft(view_, this), 0, view_->table()->viewport()->width(), height()));
         p.setPen(palette().color(QPalette::Mid));
         for (int c = 0; c < view_->model()->columns(); ++c) {
             const QRect r = cellRect(c);
@@ -374,10 +388,7 @@ GridView::GridView(GridModel *model, QWidget *parent)
     connect(header, &QHeaderView::sectionResized, this, &GridView::onSectionResized);
     connect(header, &QHeaderView::sectionMoved, this, [this] { onSectionMoved(); });
     connect(header, &QHeaderView::customContextMenuRequested, this, &GridView::showHeaderMenu);
-    connect(header, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
-    connect(header, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
-    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_,
-            qOverload<>(&QWidget::update));
+    followColumns(this, footer_, [f = footer_] { f->update(); });
 
     connect(table_, &QTableView::clicked, this,
             [this](const QModelIndex &i) { emit cellClicked(i.row(), i.column()); });
@@ -546,14 +557,11 @@ void GridView::setInputLineVisible(bool visible) {
     if (visible && !inputLine_) {
         inputLine_ = new GridInputLine(this);
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, inputLine_);
-        QHeaderView *h = table_->horizontalHeader();
         auto place = [this] {
             if (inputLine_)
                 inputLine_->place();
         };
-        connect(h, &QHeaderView::sectionResized, inputLine_, place);
-        connect(h, &QHeaderView::sectionMoved, inputLine_, place);
-        connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, inputLine_, place);
+        followColumns(this, inputLine_, place);
         connect(model_, &GridModel::layoutSettingsChanged, inputLine_, place);
     }
     if (inputLine_) {
