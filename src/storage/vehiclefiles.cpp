@@ -127,7 +127,7 @@ void VehicleFiles::setDefaultDriver(const QString &text) {
 bool VehicleFiles::storeDefaultDriver(const QString &name) {
     if (!ws_.isOpen())
         throw EAbort(QStringLiteral("No vehicle is open"));
-    IniFile ini(currentSet().iniFile());
+    IniFile ini = settingsFile(currentSet());
     ini.writeString(VehicleData, DefaultDriver, name);
     const QString before = defaultDriver_;
     setDefaultDriver(ini.readString(VehicleData, DefaultDriver, {}));

@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -474,7 +474,8 @@ TEST_F(VehicleFilesTest, AnOpenReadsTheDriversShownSinceNewOnlyWhenTheDatabaseCh
     DriverDatabase::load(other.grid(Module::Drivers), path("driver.fqd"));
     QString renamed = drivers.cell(0, 0);
     other.grid(Module::Drivers).setCell(0, 0, renamed.replace(u'r', u'x')); // as long as before
-    const QByteArray changed = DriverDatabase::scramble(GridToTextBytes(other.grid(Module::Drivers)));
+    const QByteArray changed =
+        DriverDatabase::scramble(GridToTextBytes(other.grid(Module::Drivers)));
     ASSERT_EQ(changed.size(), bytes.size());
     {
         QFile f(path("driver.fqd"));
@@ -482,7 +483,8 @@ TEST_F(VehicleFilesTest, AnOpenReadsTheDriversShownSinceNewOnlyWhenTheDatabaseCh
         ASSERT_EQ(f.write(changed), changed.size());
     }
     const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("driver.fqd")).constData(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("driver.fqd")).constData(), times, 0),
+              0);
     prompts.answerFile(path("Golf.fqf"));
     ASSERT_TRUE(files.openFile());
     EXPECT_EQ(drivers.cell(0, 0), other.grid(Module::Drivers).cell(0, 0));
@@ -490,7 +492,8 @@ TEST_F(VehicleFilesTest, AnOpenReadsTheDriversShownSinceNewOnlyWhenTheDatabaseCh
     // Drivers written by another installation's save are read as well.
     ASSERT_TRUE(files.newFile());
     other.grid(Module::Drivers).setCell(0, 0, "Saved elsewhere");
-    folder.write("driver.fqd", DriverDatabase::scramble(GridToTextBytes(other.grid(Module::Drivers))));
+    folder.write("driver.fqd",
+                 DriverDatabase::scramble(GridToTextBytes(other.grid(Module::Drivers))));
     prompts.answerFile(path("Golf.fqf"));
     ASSERT_TRUE(files.openFile());
     EXPECT_EQ(drivers.cell(0, 0), "Saved elsewhere");
@@ -1040,4 +1043,19 @@ TEST_F(VehicleFilesTest, AFileCutShortOpensWithOneNoticeAndItsRowsAsRead) {
     prompts.answerFile(path("Golf.fqf"));
     ASSERT_TRUE(files.openFile());
     EXPECT_EQ(prompts.texts().filter(mes(111)).size(), 1);
+}
+
+// A settings file made anew takes the fuel file's rights like the rest of
+// the set, also when the default driver is what creates it.
+TEST_F(VehicleFilesTest, ASettingsFileMadeForTheDefaultDriverTakesTheSetsRights) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    ASSERT_EQ(::chmod(QFile::encodeName(path("Golf.fqf")).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::remove(path("Golf.ini")));
+    EXPECT_TRUE(files.storeDefaultDriver("Anna"));
+    EXPECT_EQ(vehicleIni("Golf").readString("VehicleData", "DefaultDriver", {}), "Anna");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("Golf.ini")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
