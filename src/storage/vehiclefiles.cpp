@@ -43,6 +43,18 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
     return textcodec::utf16LeLines(textcodec::splitLines(text));
 }
 
+// Whether this account may write `path` (a file, or a folder taking new files).
+bool writable(const QString &path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// A file can be replaced by a rename when its folder takes new files and
+// the file itself, when present, may be written.
+bool canReplace(const QString &file) {
+    const QFileInfo info(file);
+    return writable(info.absolutePath()) && (!info.exists() || writable(file));
+}
+
 } // namespace
 
 // The files of a vehicle read into grids of their own, before any of it is shown.
@@ -176,18 +188,9 @@ QString VehicleFiles::dialogFolder(const QString &fallback) const {
     return fallback;
 }
 
-// A file can be replaced by a rename when its folder takes new files and
-// the file itself, when present, may be written.
-static bool canReplace(const QString &file) {
-    const QFileInfo info(file);
-    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-        return false;
-    return !info.exists() || ::access(QFile::encodeName(file).constData(), W_OK) == 0;
-}
-
 bool VehicleFiles::mayCopyOutside() const {
     const QString folder = ws_.isOpen() ? currentSet().folder() : networkFolder();
-    return saveFailed_ || ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
+    return saveFailed_ || !writable(folder);
 }
 
 QStringList VehicleFiles::filesChangedOnDisk(const VehicleFileSet &set) const {
@@ -694,7 +697,7 @@ bool VehicleFiles::saveAs() {
         try {
             releaseLockOf(old);
         } catch (const FqException &) {
-            if (::access(QFile::encodeName(old.folder()).constData(), W_OK) == 0)
+            if (writable(old.folder()))
                 throw;
         }
     }
