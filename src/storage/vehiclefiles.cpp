@@ -177,15 +177,17 @@ bool VehicleFiles::folderAccepted(const QString &fuelFile) {
 // The dialogs start in the folder used last while it lies in the network
 // folder, else, in network mode, in the network folder itself: a start
 // anywhere else would only end in the folder check's refusal.
-QString VehicleFiles::dialogFolder(const QString &fallback) const {
+// Otherwise the program folder, or with `lastAsFallback` the last folder
+// while it exists.
+QString VehicleFiles::dialogFolder(bool lastAsFallback) const {
     const QString network = networkFolder();
     const QString last = settingsIni().readString(Key::LastDir, {});
-    if (!last.isEmpty() && QDir(last).exists() &&
-        pathIsUnder(QDir(last).filePath(QStringLiteral("f")), network))
+    const bool lastExists = !last.isEmpty() && QDir(last).exists();
+    if (lastExists && pathIsUnder(QDir(last).filePath(QStringLiteral("f")), network))
         return last;
     if (settingsIni().valueExists(Key::NetworkFolder) && QDir(network).exists())
         return network;
-    return fallback;
+    return lastAsFallback && lastExists ? last : platform::programFolder();
 }
 
 bool VehicleFiles::mayCopyOutside() const {
@@ -316,12 +318,9 @@ bool VehicleFiles::closeBeforeOpening() {
 bool VehicleFiles::openFile() {
     if (!closeBeforeOpening())
         return false;
-    QString folder = settingsIni().readString(Key::LastDir, platform::programFolder());
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = platform::programFolder();
     inactive_ = false;
     const QString file =
-        prompter().openFileName(QStringLiteral("Open File"), dialogFolder(folder), fileFilter());
+        prompter().openFileName(QStringLiteral("Open File"), dialogFolder(true), fileFilter());
     if (file.isEmpty() || !folderAccepted(file))
         return false;
     return openVehicle(file, OpenPath::Command);
@@ -528,11 +527,12 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     writer.setPermissionModel(set.fuelFile);
     bool drivers = false;
     QByteArray written;
+    const QString driverDb = withDrivers ? DriverDatabase::path() : QString();
     for (Module m : VehicleModules) {
         if (m != Module::Drivers) {
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
         } else if (withDrivers) {
-            writer.addGrid(ws_.grid(m), DriverDatabase::path(), [&](const QByteArray &plain) {
+            writer.addGrid(ws_.grid(m), driverDb, [&](const QByteArray &plain) {
                 written = DriverDatabase::scramble(plain);
                 return written;
             });
@@ -549,7 +549,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     if (drivers) {
         driversDirty_ = false;
         driverStamp_ = DriverDatabase::stampOf(written);
-        driverFile_ = writer.stampOf(DriverDatabase::path());
+        driverFile_ = writer.stampOf(driverDb);
         settingsIni().writeBool(Key::DDbEc, true);
     }
 }
@@ -599,8 +599,8 @@ bool VehicleFiles::save() {
 // Asks for the name of a set to write; empty when the user cancelled or the
 // place was refused.
 QString VehicleFiles::askSaveName(VehicleFileSet &set) {
-    const QString chosen = prompter().saveFileName(
-        QStringLiteral("Save File"), dialogFolder(platform::programFolder()), fileFilter());
+    const QString chosen =
+        prompter().saveFileName(QStringLiteral("Save File"), dialogFolder(false), fileFilter());
     if (chosen.isEmpty())
         return {};
     set = VehicleFileSet::fromSaveName(chosen);
@@ -672,8 +672,9 @@ bool VehicleFiles::saveAs() {
     // writes) go with the copy, in the database's own form, so they are not
     // lost while the rest is kept elsewhere.
     QString driverCopy;
-    if (driversLoaded_ && driversDirty_ && !canReplace(DriverDatabase::path())) {
-        driverCopy = QDir(set.folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
+    const QString driverDb = driversLoaded_ && driversDirty_ ? DriverDatabase::path() : QString();
+    if (!driverDb.isEmpty() && !canReplace(driverDb)) {
+        driverCopy = QDir(set.folder()).filePath(QFileInfo(driverDb).fileName());
         writer.addGrid(ws_.grid(Module::Drivers), driverCopy,
                        [](const QByteArray &plain) { return DriverDatabase::scramble(plain); });
     }

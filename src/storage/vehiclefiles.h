@@ -120,7 +120,7 @@ private:
     bool closeBeforeOpening();
     bool folderAccepted(const QString &fuelFile);
     // The folder a file dialog starts in (see the .cpp).
-    QString dialogFolder(const QString &fallback) const;
+    QString dialogFolder(bool lastAsFallback) const;
     // The vehicle's own folder (the network folder when none is open) cannot
     // take a save, or the last save there failed: a copy may go elsewhere.
     bool mayCopyOutside() const;
