@@ -75,7 +75,8 @@ Taddlistfrm::Taddlistfrm(ValueList &list, QWidget *parent) : QDialog(parent), li
     layout->addLayout(form);
     // The list file stands "|" for a line break, so a typed "|" would come
     // back as one; the texts take every other character.
-    auto *noBar = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|]*")), this);
+    auto *noBar =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|]*")), this);
     texten->setValidator(noBar);
     textloc->setValidator(noBar);
 
@@ -83,15 +84,14 @@ Taddlistfrm::Taddlistfrm(ValueList &list, QWidget *parent) : QDialog(parent), li
     named(editornot, "editornot");
     editornot->hide();
 
-    layout->addWidget(
-        named(new QLabel(QStringLiteral("Actual content of the selected group"), this), "contentlbl"));
+    layout->addWidget(named(
+        new QLabel(QStringLiteral("Actual content of the selected group"), this), "contentlbl"));
     contentlist = new QListWidget(this);
     named(contentlist, "contentlist");
     contentlist->setSortingEnabled(true);
     layout->addWidget(contentlist, 1);
     auto *note = new QLabel(QStringLiteral("* mandatory fields!"), this);
     named(note, "mandatorylbl");
-    paintLabel(note, false);
     QPalette red = note->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
