@@ -270,7 +270,7 @@ Tmainfrm::Tmainfrm(VehicleCommandsFactory commands, QWidget *parent) : QMainWind
     resize(1100, 760);
 
     lngManager().registerForm(this);
-    if (Tlistfrm *lists = listManager()) {
+    if (Tlistfrm *lists = Tlistfrm::instance()) {
         lngManager().registerForm(lists);
         lngManager().registerForm(lists->addlistfrm);
     }
@@ -279,7 +279,7 @@ Tmainfrm::Tmainfrm(VehicleCommandsFactory commands, QWidget *parent) : QMainWind
 }
 
 Tmainfrm::~Tmainfrm() {
-    if (Tlistfrm *lists = listManager()) {
+    if (Tlistfrm *lists = Tlistfrm::instance()) {
         lngManager().unregisterForm(lists->addlistfrm);
         lngManager().unregisterForm(lists);
     }

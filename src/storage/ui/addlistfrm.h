@@ -22,8 +22,6 @@ public:
     void prepareNew();
     // Fills the dialog with the table's `row` for an edit.
     void prepareEdit(int row);
-    // The parent box is mandatory (its label shows so) for the child groups.
-    bool elementMandatory() const { return elementMandatory_; }
 
     // Handlers.
     void groupChange();
@@ -43,6 +41,7 @@ public:
     QPushButton *cancelbtn = nullptr;
 
 private:
+    // The parent box is mandatory (its label shows so) for the child groups.
     void setElementMandatory(bool on);
     void fillContent(const QStringList &items);
     QStringList contentItems() const;

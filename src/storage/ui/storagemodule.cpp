@@ -25,8 +25,8 @@ void setUpStorage(const ModuleContext &ctx) {
     if (!file || !prefs)
         return;
 
-    auto *backups = new BackupMenu(file, prefs->menuAction(),
-                                   [&ws] { return ws.fuelFilePath(); }, &window);
+    auto *backups = new BackupMenu(
+        file, prefs->menuAction(), [&ws] { return ws.fuelFilePath(); }, &window);
     // The automatic backup of the day, after an open and at the first showing.
     ws.steps().setBody(Step::MakeBackupZip, [&ws, backups] {
         if (settingsIni().readBool(Key::AutoBackup, false) &&
@@ -93,8 +93,4 @@ void UpdateLists(const ModuleContext &ctx) {
             grid.columnsChanged();
         }
     });
-}
-
-Tlistfrm *listManager() {
-    return Tlistfrm::instance();
 }

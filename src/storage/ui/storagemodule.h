@@ -1,7 +1,6 @@
 #pragma once
 // The vehicle files' own commands beyond opening and saving: backups and the
 // value lists.
-class Tlistfrm;
 struct ModuleContext;
 
 // Adds File > Backups and File > Preferences > List Manager, creates the list
@@ -16,6 +15,3 @@ void loadValueLists();
 // boxes and the pick lists of the fuel, trip, tyre and part grids, each with
 // the shown texts of its value-list group in table order.
 void UpdateLists(const ModuleContext &ctx);
-
-// The list manager of the window set up last.
-Tlistfrm *listManager();

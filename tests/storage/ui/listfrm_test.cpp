@@ -22,7 +22,6 @@
 #include "modaldialog.h"
 #include "storage/ui/addlistfrm.h"
 #include "storage/ui/listfrm.h"
-#include "storage/ui/storagemodule.h"
 #include "storage/valuelist.h"
 #include "testsupport.h"
 
@@ -102,7 +101,7 @@ TEST_F(ListManagerTest, AddRefuseAndSaveReachTheFileAndTheMainWindowLists) {
     Tmainfrm w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    Tlistfrm *m = listManager();
+    Tlistfrm *m = Tlistfrm::instance();
     ASSERT_NE(m, nullptr);
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
