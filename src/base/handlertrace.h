@@ -26,6 +26,11 @@ enum class TraceForm {
 bool HandlerTrace(const QString &label, const std::function<void()> &body,
                   TraceForm form = TraceForm::Full);
 
+// The trace label of a main window handler: "mainfrm.<handler>".
+inline QString mainfrmLabel(const char *handler) {
+    return QStringLiteral("mainfrm.") + QLatin1String(handler);
+}
+
 // Forgets which paint-time errors have been logged (a new run; tests).
 void resetPaintTimeErrors();
 

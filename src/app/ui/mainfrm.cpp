@@ -76,11 +76,6 @@
 #include "vehicle/ui/modulecontext.h"
 
 namespace {
-const QString form = QStringLiteral("mainfrm.");
-QString label(const char *handler) {
-    return form + QLatin1String(handler);
-}
-
 // The settings key under which shut-down records the program folder beside
 // the last used file, so that start-up can follow the folder when it moves.
 const QString lastFolderKey = QStringLiteral("OpenLastUsedFileFolder");
@@ -1098,7 +1093,7 @@ void Tmainfrm::showEvent(QShowEvent *event) {
 
 void Tmainfrm::FormShow() {
     const FailureBoxesOnce firstShowing;
-    HandlerTrace(label("FormShow"), [this] {
+    HandlerTrace(mainfrmLabel("FormShow"), [this] {
         if (IsWindowsAdmin())
             setWindowTitle(QStringLiteral("^") + windowTitle());
         runUpdaterAtStart();
@@ -1173,7 +1168,7 @@ void Tmainfrm::ShowDueItems() {
 }
 
 void Tmainfrm::mestimerTimer() {
-    HandlerTrace(label("mestimerTimer"), [this] {
+    HandlerTrace(mainfrmLabel("mestimerTimer"), [this] {
         mestimer->stop();
         if (settingsIni().readBool(Key::CheckAdminMes, false))
             CheckMessages();
@@ -1190,7 +1185,7 @@ void Tmainfrm::CheckMessages() {
 
 bool Tmainfrm::shutDown(bool *keepOpen) {
     *keepOpen = false;
-    return HandlerTrace(label("exitbtnClick"), [this, keepOpen] {
+    return HandlerTrace(mainfrmLabel("exitbtnClick"), [this, keepOpen] {
         SettingsIni &ini = settingsIni();
         if (workspace_.isOpen()) {
             ini.writeString(Key::OpenLastUsedFileName, workspace_.fuelFilePath());
@@ -1251,26 +1246,26 @@ void Tmainfrm::terminate() {
 // Vehicle file commands: the vehicle-file flows do the work.
 
 void Tmainfrm::openfilebtnClick() {
-    HandlerTrace(label("openfilebtnClick"), [this] { commands_->open(); });
+    HandlerTrace(mainfrmLabel("openfilebtnClick"), [this] { commands_->open(); });
 }
 
 bool Tmainfrm::savebtnClick() {
     bool saved = false;
-    HandlerTrace(label("savebtnClick"), [this, &saved] { saved = commands_->save(); });
+    HandlerTrace(mainfrmLabel("savebtnClick"), [this, &saved] { saved = commands_->save(); });
     return saved;
 }
 
 void Tmainfrm::saveasbtnClick() {
-    HandlerTrace(label("saveasbtnClick"), [this] { commands_->saveAs(); });
+    HandlerTrace(mainfrmLabel("saveasbtnClick"), [this] { commands_->saveAs(); });
 }
 
 void Tmainfrm::newfilebtnClick() {
-    HandlerTrace(label("newfilebtnClick"), [this] { commands_->newFile(); });
+    HandlerTrace(mainfrmLabel("newfilebtnClick"), [this] { commands_->newFile(); });
 }
 
 void Tmainfrm::MostRecentFiles1MenuClick(const QString &fileName) {
     // The recent list reports a vanished file itself and drops its entry.
-    HandlerTrace(label("MostRecentFiles1MenuClick"),
+    HandlerTrace(mainfrmLabel("MostRecentFiles1MenuClick"),
                  [this, &fileName] { commands_->openRecent(fileName); });
 }
 
@@ -1299,7 +1294,7 @@ void Tmainfrm::setSaveEnabled(bool on) {
 // Language and logs.
 
 void Tmainfrm::SetLanguage1Click() {
-    HandlerTrace(label("SetLanguage1Click"), [this] {
+    HandlerTrace(mainfrmLabel("SetLanguage1Click"), [this] {
         lngManager().setLanguagesFolder(languageFolder());
         if (const auto choice = setLanguageFromDialog(); choice && !choice->language.isEmpty())
             lngManager().setCurrentLanguage(choice->language);
@@ -1307,7 +1302,7 @@ void Tmainfrm::SetLanguage1Click() {
 }
 
 void Tmainfrm::OpenErrorlog1Click() {
-    HandlerTrace(label("OpenErrorlog1Click"),
+    HandlerTrace(mainfrmLabel("OpenErrorlog1Click"),
                  [] { platform::openWithDesktop(AppLogs::errorLogPath()); });
 }
 
@@ -1318,7 +1313,7 @@ void Tmainfrm::menuSwitchClick(const MenuSwitch &s, QAction *a) {
     // The menu has already flipped the mark; the command decides it.
     const bool before = !a->isChecked();
     a->setChecked(before);
-    HandlerTrace(label(s.handler), [this, &s, a, before] {
+    HandlerTrace(mainfrmLabel(s.handler), [this, &s, a, before] {
         SettingsIni &ini = settingsIni();
         ini.writeBool(*s.key, !before);
         if (s.key == &Key::CheckForUpdates)
@@ -1332,7 +1327,7 @@ void Tmainfrm::menuSwitchClick(const MenuSwitch &s, QAction *a) {
 
 void Tmainfrm::pageToggleClick(const PageToggle &t, QAction *a) {
     a->setChecked(!a->isChecked()); // the page, not the mark, holds the state
-    HandlerTrace(label(t.handler), [this, &t, a] {
+    HandlerTrace(mainfrmLabel(t.handler), [this, &t, a] {
         const bool visible = !pages->isTabVisible(int(t.page));
         pages->setTabVisible(int(t.page), visible);
         a->setChecked(visible);
@@ -1342,7 +1337,7 @@ void Tmainfrm::pageToggleClick(const PageToggle &t, QAction *a) {
 
 void Tmainfrm::panelToggleClick(const PanelToggle &t, QAction *a) {
     a->setChecked(!a->isChecked());
-    HandlerTrace(label(t.handler), [this, &t, a] {
+    HandlerTrace(mainfrmLabel(t.handler), [this, &t, a] {
         QWidget *panel = t.panel ? this->*t.panel : toppanel;
         const bool visible = panel->isHidden();
         settingsIni().writeBool(*t.key, visible);
@@ -1362,21 +1357,21 @@ void Tmainfrm::setFuelChartLabels(bool on) {
 }
 
 void Tmainfrm::alignmentClick(const char *handler, const QString &value) {
-    HandlerTrace(label(handler), [this, &value] {
+    HandlerTrace(mainfrmLabel(handler), [this, &value] {
         settingsIni().writeString(Key::Alignment, value);
         SetAlignment();
     });
 }
 
 void Tmainfrm::SetAlignment() {
-    HandlerTrace(label("SetAlignment"), [this] {
+    HandlerTrace(mainfrmLabel("SetAlignment"), [this] {
         applyGridAlignment(workspace_, alignmentFromSetting(settingsIni().readString(
                                            Key::Alignment, QStringLiteral("1"))));
     });
 }
 
 void Tmainfrm::decimalClick(const char *handler, const SettingKey &key, int promptLine) {
-    HandlerTrace(label(handler), [&key, promptLine] {
+    HandlerTrace(mainfrmLabel(handler), [&key, promptLine] {
         SettingsIni &ini = settingsIni();
         const QString current = ini.readString(key, QStringLiteral("1"));
         QString answer = current;
@@ -1400,21 +1395,21 @@ void Tmainfrm::setCalcMethod(int index) {
 }
 
 void Tmainfrm::calcmethodClick(int index) {
-    HandlerTrace(label("calcmethodClick"),
+    HandlerTrace(mainfrmLabel("calcmethodClick"),
                  [index] { settingsIni().writeInteger(Key::CalcMethod, index); });
 }
 
 void Tmainfrm::unitChange(const char *handler, const SettingKey &key, const QString &text) {
-    HandlerTrace(label(handler), [&key, &text] { settingsIni().writeString(key, text); });
+    HandlerTrace(mainfrmLabel(handler), [&key, &text] { settingsIni().writeString(key, text); });
 }
 
 void Tmainfrm::reminderEditChange(const char *handler, const SettingKey &key, const QString &text) {
     // Traced, without the log of a failure: a failure shows its box only.
     HandlerTrace(
-        label(handler),
+        mainfrmLabel(handler),
         [&] {
             HandlerTrace(
-                label(handler),
+                mainfrmLabel(handler),
                 [&] {
                     if (text.isEmpty())
                         return;
@@ -1429,7 +1424,8 @@ void Tmainfrm::reminderEditChange(const char *handler, const SettingKey &key, co
 // Grid layout commands.
 
 void Tmainfrm::saveTableSettings(const LayoutFile &f) {
-    const QString traceLabel = f.saveLabel ? QLatin1String(f.saveLabel) : label(f.saveHandler);
+    const QString traceLabel =
+        f.saveLabel ? QLatin1String(f.saveLabel) : mainfrmLabel(f.saveHandler);
     HandlerTrace(traceLabel, [this, &f] {
         SaveGridLayoutToIni(layoutGrid(f), platform::programFile(QLatin1String(f.file)),
                             QStringLiteral("TASK"));
@@ -1437,7 +1433,7 @@ void Tmainfrm::saveTableSettings(const LayoutFile &f) {
 }
 
 void Tmainfrm::setAllColumnsVisible(const LayoutFile &f) {
-    HandlerTrace(label(f.setAllHandler), [&f] {
+    HandlerTrace(mainfrmLabel(f.setAllHandler), [&f] {
         IniFile ini(platform::programFile(QLatin1String(f.file)));
         IniFile::Batch batch(ini); // one rewrite of the file for all columns
         for (int c = 0; c < f.setAllCount; ++c)

@@ -7,23 +7,19 @@
 #include <QToolBar>
 
 #include "app/desktopshortcut.h"
-#include "base/handlertrace.h"
-#include "base/messagetable.h"
 #include "app/outsidepages.h"
-#include "base/prompter.h"
-#include "base/settingsini.h"
 #include "app/ui/aboutfrm.h"
 #include "app/ui/mainfrm.h"
-#include "grid/ui/modulepage.h"
 #include "app/ui/pwdfrm.h"
 #include "app/ui/setfrm.h"
+#include "base/handlertrace.h"
+#include "base/messagetable.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
+#include "grid/ui/modulepage.h"
 #include "platform/platform.h"
 
 namespace {
-QString label(const char *handler) {
-    return QStringLiteral("mainfrm.") + QLatin1String(handler);
-}
-
 QAction *newItem(QObject *parent, const char *name, const char *caption) {
     auto *a = new QAction(QString::fromLatin1(caption), parent);
     a->setObjectName(QLatin1String(name));
@@ -126,8 +122,8 @@ void ShellCommands::buildButtons() {
         {"helpbtn", "Help", "Go to Forum", "help-contents", &ShellCommands::helpbtnClick},
     };
     for (const auto &b : buttons) {
-        auto *a = new QAction(themeIcon(QLatin1String(b.icon), &main_), QString::fromLatin1(b.text),
-                              bar);
+        auto *a =
+            new QAction(themeIcon(QLatin1String(b.icon), &main_), QString::fromLatin1(b.text), bar);
         a->setObjectName(QLatin1String(b.name));
         a->setToolTip(QString::fromLatin1(b.hint));
         bar->insertAction(before, a);
@@ -148,8 +144,7 @@ bool ShellCommands::login() {
 bool ShellCommands::IsWindowsAdmin() {
     bool admin = false;
     HandlerTrace(QStringLiteral("IsWindowsAdmin"), [&admin] {
-        admin = platform::isAdministrator(platform::currentUserId(),
-                                          platform::currentGroupNames());
+        admin = platform::isAdministrator(platform::currentUserId(), platform::currentGroupNames());
     });
     return admin;
 }
@@ -159,28 +154,29 @@ bool ShellCommands::IsWindowsAdmin() {
 
 void ShellCommands::Settings1Click() {
     // A trace line only: the dialog's own handlers report their failures.
-    HandlerTrace(label("Settings1Click"), [] {}, TraceForm::TraceOnly);
+    HandlerTrace(
+        mainfrmLabel("Settings1Click"), [] {}, TraceForm::TraceOnly);
     setfrm->exec();
 }
 
 void ShellCommands::aboutbtnClick() {
-    HandlerTrace(label("aboutbtnClick"), [this] { aboutfrm->exec(); });
+    HandlerTrace(mainfrmLabel("aboutbtnClick"), [this] { aboutfrm->exec(); });
 }
 
 void ShellCommands::emailbtnClick() {
-    HandlerTrace(label("emailbtnClick"), [] { outside::openMail(); });
+    HandlerTrace(mainfrmLabel("emailbtnClick"), [] { outside::openMail(); });
 }
 
 void ShellCommands::webbtnClick() {
-    HandlerTrace(label("webbtnClick"), [] { outside::openWebsite(); });
+    HandlerTrace(mainfrmLabel("webbtnClick"), [] { outside::openWebsite(); });
 }
 
 void ShellCommands::helpbtnClick() {
-    HandlerTrace(label("helpbtnClick"), [] { outside::openForum(); });
+    HandlerTrace(mainfrmLabel("helpbtnClick"), [] { outside::openForum(); });
 }
 
 void ShellCommands::CheckforUpgrades1Click() {
-    HandlerTrace(label("CheckforUpgrades1Click"), [] {
+    HandlerTrace(mainfrmLabel("CheckforUpgrades1Click"), [] {
         if (!outside::startUpdater({QStringLiteral("/CHECK")}))
             prompter().message(Prompter::Icon::Question, mes(86), Prompter::Ok);
     });
@@ -211,16 +207,17 @@ void ShellCommands::ApplyforBetatesterorTranslator1Click() {
 }
 
 void ShellCommands::OpenReadmetxtfile1Click() {
-    HandlerTrace(QStringLiteral("OpenReadmetxtfile1Click"), [] {}, TraceForm::TraceOnly);
-    HandlerTrace(label("OpenReadmetxtfile1Click"), [] { outside::openReadme(); });
+    HandlerTrace(
+        QStringLiteral("OpenReadmetxtfile1Click"), [] {}, TraceForm::TraceOnly);
+    HandlerTrace(mainfrmLabel("OpenReadmetxtfile1Click"), [] { outside::openReadme(); });
 }
 
 void ShellCommands::SetPasswordLogin1Click() {
-    HandlerTrace(label("SetPasswordLogin1Click"), [this] { setpwdfrm->exec(); });
+    HandlerTrace(mainfrmLabel("SetPasswordLogin1Click"), [this] { setpwdfrm->exec(); });
 }
 
 void ShellCommands::CreateDesktopShortcut1Click() {
-    HandlerTrace(label("CreateDesktopShortcut1Click"), [] {
+    HandlerTrace(mainfrmLabel("CreateDesktopShortcut1Click"), [] {
         CreateShortcut(QCoreApplication::applicationFilePath(), QStringLiteral("Create_Shortcut"),
                        QStringLiteral("Desktop"), false);
     });

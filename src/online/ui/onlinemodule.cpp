@@ -12,7 +12,7 @@ namespace {
 // A switch of the messages page stores its key at once; only some of them
 // write a trace line.
 void messageSwitchClick(const char *handler, const SettingKey &key, bool on, bool traced) {
-    const QString label = QStringLiteral("mainfrm.") + QLatin1String(handler);
+    const QString label = mainfrmLabel(handler);
     HandlerTrace(
         label,
         [&] {

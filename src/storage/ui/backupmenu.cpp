@@ -14,9 +14,6 @@
 #include "storage/backup.h"
 
 namespace {
-QString label(const char *handler) {
-    return QStringLiteral("mainfrm.") + QLatin1String(handler);
-}
 void openFolder(const QString &folder) {
     if (Backup::usableFolder(folder))
         platform::openWithDesktop(folder);
@@ -79,23 +76,25 @@ void BackupMenu::makeInternalBackup() {
 }
 
 void BackupMenu::MakeBackupZip() {
-    HandlerTrace(label("MakeBackupZip"), [this] { makeInternalBackup(); });
+    HandlerTrace(mainfrmLabel("MakeBackupZip"), [this] { makeInternalBackup(); });
 }
 
 void BackupMenu::MakeExternalBackupZip() {
-    HandlerTrace(label("MakeExternalBackupZip"), [this] { runBackup(&::MakeExternalBackupZip); });
+    HandlerTrace(mainfrmLabel("MakeExternalBackupZip"),
+                 [this] { runBackup(&::MakeExternalBackupZip); });
 }
 
 void BackupMenu::Backup1Click() {
-    HandlerTrace(label("Backup1Click"), [this] { MakeBackupZip(); });
+    HandlerTrace(mainfrmLabel("Backup1Click"), [this] { MakeBackupZip(); });
 }
 
 void BackupMenu::OpenBackupFolder1Click() {
-    HandlerTrace(label("OpenBackupFolder1Click"), [] { openFolder(Backup::internalFolder()); });
+    HandlerTrace(mainfrmLabel("OpenBackupFolder1Click"),
+                 [] { openFolder(Backup::internalFolder()); });
 }
 
 void BackupMenu::CreateBackup1Click() {
-    HandlerTrace(label("CreateBackup1Click"), [this] {
+    HandlerTrace(mainfrmLabel("CreateBackup1Click"), [this] {
         if (Backup::usableFolder(Backup::externalFolder()))
             MakeExternalBackupZip();
         else
@@ -104,11 +103,12 @@ void BackupMenu::CreateBackup1Click() {
 }
 
 void BackupMenu::OpenBackupFolder2Click() {
-    HandlerTrace(label("OpenBackupFolder2Click"), [] { openFolder(Backup::externalFolder()); });
+    HandlerTrace(mainfrmLabel("OpenBackupFolder2Click"),
+                 [] { openFolder(Backup::externalFolder()); });
 }
 
 void BackupMenu::DefineBackupFolder1Click() {
-    HandlerTrace(label("DefineBackupFolder1Click"), [] {
+    HandlerTrace(mainfrmLabel("DefineBackupFolder1Click"), [] {
         // Only a folder chosen now is stored: a cancelled chooser changes nothing.
         const QString chosen =
             prompter().folderName(QStringLiteral("Define Backup Folder"), Backup::externalFolder());

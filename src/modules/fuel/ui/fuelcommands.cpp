@@ -118,7 +118,7 @@ bool FuelCommands::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void FuelCommands::run(const char *handler, const std::function<void()> &body) {
-    HandlerTrace(QStringLiteral("mainfrm.") + QLatin1String(handler), body);
+    HandlerTrace(mainfrmLabel(handler), body);
 }
 
 int FuelCommands::selectedRow() const {

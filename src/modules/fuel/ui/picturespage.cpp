@@ -22,9 +22,6 @@ const char *const addNames[] = {"openpicturebtn",  "savepictwobtn",   "savepicth
 const char *const showNames[] = {"openpiconebtn",   "openpictwobtn",   "openpicthreebtn",
                                  "TntSpeedButton1", "TntSpeedButton2", "TntSpeedButton3"};
 
-QString label(const char *handler) {
-    return QStringLiteral("mainfrm.") + QLatin1String(handler);
-}
 } // namespace
 
 PicturesPage::PicturesPage(QWidget *parent) : QWidget(parent) {
@@ -45,7 +42,8 @@ PicturesPage::PicturesPage(QWidget *parent) : QWidget(parent) {
     for (int i = 0; i < 6; ++i) {
         addButtons[size_t(i)] = button(addNames[i], i + 1, QStringLiteral("Add Vehicle Picture"));
         connect(addButtons[size_t(i)], &QToolButton::clicked, this, [this, i] {
-            HandlerTrace(label(addNames[i]) + QStringLiteral("Click"), [&] { addPicture(i + 1); });
+            HandlerTrace(mainfrmLabel(addNames[i]) + QStringLiteral("Click"),
+                         [&] { addPicture(i + 1); });
         });
     }
     slotRow->addSpacing(24);
@@ -55,7 +53,7 @@ PicturesPage::PicturesPage(QWidget *parent) : QWidget(parent) {
                                         i == 0 ? QStringLiteral("open Vehicle Picture")
                                                : QStringLiteral("Open Vehicle Picture"));
         connect(showButtons[size_t(i)], &QToolButton::clicked, this, [this, i] {
-            HandlerTrace(label(showNames[i]) + QStringLiteral("Click"),
+            HandlerTrace(mainfrmLabel(showNames[i]) + QStringLiteral("Click"),
                          [&] { showPicture(i + 1); });
         });
     }
@@ -80,25 +78,23 @@ PicturesPage::PicturesPage(QWidget *parent) : QWidget(parent) {
         QAction *item;
         const SettingKey *key;
         const char *written, *handler;
-    } switches[] = {{Stretch1, &Key::PictureStretch, "PictureStretch", "Stretch1Click"},
-                    // This switch has always written its key in this spelling;
-                    // keys are matched regardless of case.
-                    {Proportional1, &Key::PictureProportional, "Pictureproportional",
-                     "Proportional1Click"},
-                    {Center1, &Key::PictureCenter, "PictureCenter", "Center1Click"},
-                    {transparent1, &Key::PictureTransparent, "PictureTransparent",
-                     "transparent1Click"}};
+    } switches[] = {
+        {Stretch1, &Key::PictureStretch, "PictureStretch", "Stretch1Click"},
+        // This switch has always written its key in this spelling;
+        // keys are matched regardless of case.
+        {Proportional1, &Key::PictureProportional, "Pictureproportional", "Proportional1Click"},
+        {Center1, &Key::PictureCenter, "PictureCenter", "Center1Click"},
+        {transparent1, &Key::PictureTransparent, "PictureTransparent", "transparent1Click"}};
     for (const auto &s : switches)
         connect(s.item, &QAction::triggered, this, [this, s] {
-            HandlerTrace(label(s.handler), [&] { switchClick(s.item, *s.key, s.written); });
+            HandlerTrace(mainfrmLabel(s.handler), [&] { switchClick(s.item, *s.key, s.written); });
         });
     connect(picturepopup, &QMenu::aboutToShow, this, [this] {
-        HandlerTrace(label("picturepopupPopup"), [this] { picturepopupPopup(); });
+        HandlerTrace(mainfrmLabel("picturepopupPopup"), [this] { picturepopupPopup(); });
     });
     vehiclepicture->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(vehiclepicture, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        picturepopup->exec(vehiclepicture->mapToGlobal(pos));
-    });
+    connect(vehiclepicture, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { picturepopup->exec(vehiclepicture->mapToGlobal(pos)); });
 }
 
 void PicturesPage::setPictureOptions(bool center, bool stretch, bool transparent,

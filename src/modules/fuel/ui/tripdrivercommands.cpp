@@ -180,7 +180,7 @@ TripDriverCommands::TripDriverCommands(const ModuleContext &ctx)
 }
 
 void TripDriverCommands::handle(const char *name, const std::function<void()> &body) {
-    HandlerTrace(QStringLiteral("mainfrm.") + QLatin1String(name), body);
+    HandlerTrace(mainfrmLabel(name), body);
 }
 
 void TripDriverCommands::autoSave() {
