@@ -30,6 +30,13 @@ public:
     }
     // Shut-down: release the open vehicle's network lock.
     virtual void releaseLock() {}
+
+    // Save as the main window's save button does, under its trace label;
+    // true when it saved.
+    bool pressSave();
+    // The automatic save after a change: pressSave() while [Settings] AutoSave
+    // is on.
+    void saveIfAutoSave();
 };
 
 using VehicleCommandsFactory = std::function<std::unique_ptr<VehicleCommands>(Workspace &)>;

@@ -17,6 +17,7 @@
 #include "modules/fuel/ui/datepicker.h"
 #include "storage/drivernamelist.h"
 #include "vehicle/drivercolumns.h"
+#include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
 void Tdriverfrm::DatedField::set(const std::optional<QDate> &date) const {
@@ -45,8 +46,8 @@ Tdriverfrm::DatedField Tdriverfrm::makeDatedField(const char *boxName, const cha
     return f;
 }
 
-Tdriverfrm::Tdriverfrm(Workspace &workspace, QWidget *parent)
-    : RecordDialog(QStringLiteral("driverfrm"), QStringLiteral("Driver Form"), parent),
+Tdriverfrm::Tdriverfrm(Workspace &workspace, VehicleCommands &commands, QWidget *parent)
+    : RecordDialog(QStringLiteral("driverfrm"), QStringLiteral("Driver Form"), commands, parent),
       ws_(workspace) {
 
     basicGroup = named(new QGroupBox(QStringLiteral("Basic Infromation"), this), "basicGroup");
@@ -215,5 +216,5 @@ void Tdriverfrm::okbtnClick() {
     DriverNameList::write(drivers);
     if (checkDriverDocDate)
         checkDriverDocDate();
-    saveWhenAutoSave();
+    commands.saveIfAutoSave();
 }

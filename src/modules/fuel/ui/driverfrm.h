@@ -16,12 +16,13 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class VehicleCommands;
 class Workspace;
 
 class Tdriverfrm : public RecordDialog {
     Q_OBJECT
 public:
-    explicit Tdriverfrm(Workspace &workspace, QWidget *parent = nullptr);
+    Tdriverfrm(Workspace &workspace, VehicleCommands &commands, QWidget *parent = nullptr);
 
     std::function<void()> checkDriverDocDate; // the driver-document reminder scan
 

@@ -128,14 +128,6 @@ int FuelCommands::selectedRow() const {
     return row >= 0 && row < grid_.rows() ? row : -1;
 }
 
-bool FuelCommands::autoSave() const {
-    return settingsIni().readBool(Key::AutoSave, false);
-}
-
-void FuelCommands::pressSave() {
-    HandlerTrace(QStringLiteral("mainfrm.savebtnClick"), [this] { commands_.save(); });
-}
-
 bool FuelCommands::showFuelDialog(const FuelEntry &entry, bool edit) {
     dialog_->fill(entry, edit);
     dialog_->editornot->setChecked(edit);
@@ -145,14 +137,12 @@ bool FuelCommands::showFuelDialog(const FuelEntry &entry, bool edit) {
 
 void FuelCommands::afterDialog(bool dialogChanged, bool changedBefore) {
     ws_.steps().run(FuelRecalcChain);
-    if (autoSave()) {
-        if (dialogChanged)
-            pressSave();
-        else
-            // What the recompute rewrote after a cancelled dialog is no
-            // change of the user's; what was unsaved before stays unsaved.
-            ws_.setChanged(changedBefore);
-    }
+    if (dialogChanged)
+        commands_.saveIfAutoSave();
+    else if (settingsIni().readBool(Key::AutoSave))
+        // What the recompute rewrote after a cancelled dialog is no change
+        // of the user's; what was unsaved before stays unsaved.
+        ws_.setChanged(changedBefore);
     if (ws_.fuelEntrySameDayCount > 1)
         prompter().information(mes(75));
 }
@@ -195,8 +185,7 @@ void FuelCommands::deletefuelbtnClick() {
     setRecordButtons(false);
     page_->button(QStringLiteral("attachbtn"))->setEnabled(false);
     ws_.steps().run(FuelRecalcChain);
-    if (autoSave())
-        pressSave();
+    commands_.saveIfAutoSave();
 }
 
 std::optional<QString> FuelCommands::attachmentFile(int row) const {
@@ -223,8 +212,7 @@ void FuelCommands::NextGrid1DblClick(int row, int col) {
 }
 
 void FuelCommands::NextGrid1EditExit() {
-    if (autoSave())
-        pressSave();
+    commands_.saveIfAutoSave();
 }
 
 void FuelCommands::fuelgridpopupPopup() {
@@ -272,8 +260,7 @@ void FuelCommands::SetFirstFuelDitanceAlwaysZero1Click(bool checked) {
     SettingsIni &ini = settingsIni();
     ini.writeBool(Key::SetFirstFuelDistanceZero, checked);
     applyFirstDistanceSwitch(grid_, ini.readBool(Key::SetFirstFuelDistanceZero, false));
-    if (autoSave())
-        pressSave();
+    commands_.saveIfAutoSave();
 }
 
 void FuelCommands::footerupdate() {

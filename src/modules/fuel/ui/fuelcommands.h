@@ -60,8 +60,6 @@ signals:
 private:
     void run(const char *handler, const std::function<void()> &body);
     void afterDialog(bool dialogChanged, bool changedBefore);
-    void pressSave();
-    bool autoSave() const;
     int selectedRow() const;
     std::optional<QString> attachmentFile(int row) const;
     void openAttachment();

@@ -37,14 +37,10 @@ void setUpFuelModule(const ModuleContext &ctx) {
     if (!commands)
         return;
     VehicleFiles &files = commands->files();
-    VehicleCommands &vc = ctx.commands;
     if (vehicleData)
-        vehicleData->attach(&files, [&vc] {
-            HandlerTrace(QStringLiteral("mainfrm.savebtnClick"), [&vc] { vc.save(); });
-        });
+        vehicleData->attach(&files, ctx.commands);
     if (pictures) {
         pictures->attach(&files);
-        QObject::connect(&files, &VehicleFiles::pictureChanged, pictures,
-                         &PicturesPage::showFile);
+        QObject::connect(&files, &VehicleFiles::pictureChanged, pictures, &PicturesPage::showFile);
     }
 }

@@ -6,11 +6,11 @@
 #include <QPushButton>
 
 #include "base/handlertrace.h"
-#include "base/settingsini.h"
 #include "grid/gridmodel.h"
 
-RecordDialog::RecordDialog(const QString &name, const QString &caption, QWidget *parent)
-    : QDialog(parent) {
+RecordDialog::RecordDialog(const QString &name, const QString &caption, VehicleCommands &commands,
+                           QWidget *parent)
+    : QDialog(parent), commands(commands) {
     setObjectName(name);
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -40,11 +40,6 @@ int RecordDialog::targetRow(GridModel &grid) const {
         return grid.addRow();
     const int row = selectedRow ? selectedRow() : -1;
     return row >= 0 && row < grid.rows() ? row : -1;
-}
-
-void RecordDialog::saveWhenAutoSave() const {
-    if (settingsIni().readBool(Key::AutoSave) && pressSave)
-        pressSave();
 }
 
 QLabel *RecordDialog::mandatoryCaption(const QString &text, QWidget *parent) {

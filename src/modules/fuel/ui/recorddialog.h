@@ -14,14 +14,15 @@ class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class VehicleCommands;
 
 class RecordDialog : public QDialog {
     Q_OBJECT
 public:
-    RecordDialog(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    RecordDialog(const QString &name, const QString &caption, VehicleCommands &commands,
+                 QWidget *parent = nullptr);
 
     std::function<int()> selectedRow; // the grid's selected row, -1 when none
-    std::function<void()> pressSave;  // the main window's save button
 
     QPushButton *okbtn;
     QPushButton *cancelbtn;
@@ -38,8 +39,8 @@ protected:
     // The row OK writes: the selected one when editing (-1 when it is gone),
     // else a new row at the end.
     int targetRow(GridModel &grid) const;
-    // Presses the save button when [Settings] AutoSave is on.
-    void saveWhenAutoSave() const;
+    // The vehicle's Save, for the automatic save after OK.
+    VehicleCommands &commands;
     // The caption of a mandatory field: red and bold.
     QLabel *mandatoryCaption(const QString &text, QWidget *parent);
     // The note, the extra buttons and OK and Cancel, for the bottom of the form.

@@ -28,6 +28,7 @@
 #include "vehicle/remindercolours.h"
 #include "vehicle/tripcolumns.h"
 #include "vehicle/ui/modulecontext.h"
+#include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
 // ---------------------------------------------------------------- colours
@@ -117,18 +118,16 @@ std::optional<QDate> storedDate(const QString &text) {
 } // namespace
 
 TripDriverCommands::TripDriverCommands(const ModuleContext &ctx)
-    : QObject(&ctx.window), ws_(ctx.workspace), window_(ctx.window),
+    : QObject(&ctx.window), ws_(ctx.workspace), commands_(ctx.commands), window_(ctx.window),
       tripPage_(ctx.window.findChild<TripPage *>()),
       driverPage_(ctx.window.findChild<DriverPage *>()) {
     auto *fileCommands = dynamic_cast<VehicleFileCommands *>(&ctx.commands);
     files_ = fileCommands ? &fileCommands->files() : nullptr;
 
-    tripfrm = new Ttripfrm(ws_, &window_);
+    tripfrm = new Ttripfrm(ws_, commands_, &window_);
     tripfrm->selectedRow = [this] { return selectedTrip(); };
-    tripfrm->pressSave = [this] { autoSave(); };
-    driverfrm = new Tdriverfrm(ws_, &window_);
+    driverfrm = new Tdriverfrm(ws_, commands_, &window_);
     driverfrm->selectedRow = [this] { return selectedDriver(); };
-    driverfrm->pressSave = [this] { autoSave(); };
     driverfrm->checkDriverDocDate = [this] { ws_.steps().run(Step::CheckDriverDocDate); };
 
     if (tripPage_) {
@@ -181,11 +180,6 @@ TripDriverCommands::TripDriverCommands(const ModuleContext &ctx)
 
 void TripDriverCommands::handle(const char *name, const std::function<void()> &body) {
     HandlerTrace(mainfrmLabel(name), body);
-}
-
-void TripDriverCommands::autoSave() {
-    if (auto *save = window_.findChild<QAction *>(QStringLiteral("savebtn")))
-        save->trigger();
 }
 
 int TripDriverCommands::selectedTrip() const {
@@ -249,8 +243,7 @@ void TripDriverCommands::deletetripbtnClick() {
         return;
     ws_.grid(Module::Trips).deleteRow(row);
     enableButtons(tripPage_, {"edittripbtn", "deletetripbtn", "exporttripbtn"}, false);
-    if (settingsIni().readBool(Key::AutoSave))
-        autoSave();
+    commands_.saveIfAutoSave();
 }
 
 void TripDriverCommands::NextGrid8CellClick() {
@@ -267,8 +260,7 @@ void TripDriverCommands::NextGrid8DblClick(int col) {
 }
 
 void TripDriverCommands::NextGrid8EditExit() {
-    if (settingsIni().readBool(Key::AutoSave))
-        autoSave();
+    commands_.saveIfAutoSave();
 }
 
 // ---------------------------------------------------------------- drivers
@@ -334,8 +326,7 @@ void TripDriverCommands::deletedriverbtnClick() {
     ws_.grid(Module::Drivers).deleteRow(row);
     enableButtons(driverPage_, {"editdriverbtn", "deletedriverbtn", "exportdriverbtn"}, false);
     ws_.steps().run(Step::CheckDriverDocDate);
-    if (settingsIni().readBool(Key::AutoSave))
-        autoSave();
+    commands_.saveIfAutoSave();
 }
 
 void TripDriverCommands::NextGrid9CellClick() {

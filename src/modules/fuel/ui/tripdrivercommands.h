@@ -14,6 +14,7 @@ class QMainWindow;
 class Tdriverfrm;
 class Ttripfrm;
 class TripPage;
+class VehicleCommands;
 class VehicleFiles;
 class Workspace;
 
@@ -70,11 +71,11 @@ private:
     void handle(const char *name, const std::function<void()> &body);
     void setRecordButtons(const TripPage *page, bool on);
     void setRecordButtons(const DriverPage *page, bool on);
-    void autoSave();
     int selectedTrip() const;
     int selectedDriver() const;
 
     Workspace &ws_;
+    VehicleCommands &commands_;
     QMainWindow &window_;
     VehicleFiles *files_;
     TripPage *tripPage_;

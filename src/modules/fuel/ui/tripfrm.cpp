@@ -19,6 +19,7 @@
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
 #include "vehicle/tripcolumns.h"
+#include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
 void replaceItemsKeepingText(QComboBox *box, const QStringList &items) {
@@ -34,8 +35,9 @@ QLabel *caption(const QString &text, QWidget *parent) {
 }
 } // namespace
 
-Ttripfrm::Ttripfrm(Workspace &workspace, QWidget *parent)
-    : RecordDialog(QStringLiteral("tripfrm"), QStringLiteral("Trip Form"), parent), ws_(workspace) {
+Ttripfrm::Ttripfrm(Workspace &workspace, VehicleCommands &commands, QWidget *parent)
+    : RecordDialog(QStringLiteral("tripfrm"), QStringLiteral("Trip Form"), commands, parent),
+      ws_(workspace) {
 
     tripname = named(new QLineEdit(this), "tripname");
     datefrom = makeDatePicker(QStringLiteral("datefrom"), this);
@@ -164,7 +166,7 @@ void Ttripfrm::okbtnClick() {
     for (int c = 0; c < TripCol::Count; ++c)
         trips.setCell(row, c, cells[c]);
     accept();
-    saveWhenAutoSave();
+    commands.saveIfAutoSave();
 }
 
 void Ttripfrm::addnamebtnClick() {

@@ -8,12 +8,13 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
+class VehicleCommands;
 class Workspace;
 
 class Ttripfrm : public RecordDialog {
     Q_OBJECT
 public:
-    explicit Ttripfrm(Workspace &workspace, QWidget *parent = nullptr);
+    Ttripfrm(Workspace &workspace, VehicleCommands &commands, QWidget *parent = nullptr);
 
     // Handlers.
     void FormShow();

@@ -13,11 +13,11 @@
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
 #include "base/prompter.h"
-#include "base/settingsini.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "grid/ui/modulepage.h"
 #include "storage/vehiclefiles.h"
+#include "vehicle/vehiclecommands.h"
 
 VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TntTabSheet14"));
@@ -110,9 +110,9 @@ VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(pa
             [this](const QPoint &pos) { vehicledatapopup->exec(NextGrid6->mapToGlobal(pos)); });
 }
 
-void VehicleDataPage::attach(VehicleFiles *files, std::function<void()> pressSave) {
+void VehicleDataPage::attach(VehicleFiles *files, VehicleCommands &commands) {
     files_ = files;
-    pressSave_ = std::move(pressSave);
+    commands_ = &commands;
     // Typing marks the vehicle changed; the next save stores what was typed.
     for (QLineEdit *edit : vd)
         connect(edit, &QLineEdit::textEdited, this, [this] {
@@ -160,6 +160,6 @@ void VehicleDataPage::Delete1Click() {
     if (prompter().question(mes(1)) != Prompter::Yes)
         return;
     m->deleteRow(row);
-    if (settingsIni().readBool(Key::AutoSave, false) && pressSave_)
-        pressSave_();
+    if (commands_)
+        commands_->saveIfAutoSave();
 }

@@ -3,9 +3,9 @@
 // tabs with their own save button, and the user-defined feature/value grid.
 #include <QWidget>
 #include <array>
-#include <functional>
 
 class GridModel;
+class VehicleCommands;
 class VehicleFiles;
 class GridView;
 class QLineEdit;
@@ -17,9 +17,9 @@ class VehicleDataPage : public QWidget {
 public:
     explicit VehicleDataPage(GridModel *model, QWidget *parent = nullptr);
 
-    // The open vehicle's files, and how the page presses the main save
-    // button (the automatic save after a delete).
-    void attach(VehicleFiles *files, std::function<void()> pressSave);
+    // The open vehicle's files, and its Save for the automatic save after a
+    // delete.
+    void attach(VehicleFiles *files, VehicleCommands &commands);
 
     // Fills the twenty-five fields from the vehicle-data file, or empties
     // them; what was typed and not saved is dropped. Throws FqException for
@@ -36,5 +36,5 @@ public:
 private:
     std::array<QString, 25> fields() const;
     VehicleFiles *files_ = nullptr;
-    std::function<void()> pressSave_;
+    VehicleCommands *commands_ = nullptr;
 };
