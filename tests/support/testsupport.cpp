@@ -132,6 +132,18 @@ bool ScriptedPrompter::inputText(const QString &caption, const QString &, QStrin
     return true;
 }
 
+DottedDateFormats::DottedDateFormats(Base base) : saved_(formatSettings()) {
+    if (base == OverCLocale)
+        formatSettings() = FormatSettings::fromLocale(QLocale::c());
+    formatSettings().setDecimalSeparator(u'.');
+    formatSettings().setDateSeparator(u'.');
+    formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
+}
+
+DottedDateFormats::~DottedDateFormats() {
+    formatSettings() = saved_;
+}
+
 QString fixturePath(const QString &name) {
     return QStringLiteral(FQ_FIXTURES_DIR "/") + name;
 }

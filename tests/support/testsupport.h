@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 
+#include "base/formatsettings.h"
 #include "base/prompter.h"
 
 // Points the program folder at a fresh temporary folder for the test's life.
@@ -27,6 +28,21 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Puts dates read and written as "dd.mm.yyyy", with "." as the date and
+// decimal separators, in force for its life, over the C locale's formats or
+// over those already in force; the formats before come back afterwards.
+class DottedDateFormats {
+public:
+    enum Base { OverCLocale, OverCurrent };
+    explicit DottedDateFormats(Base base = OverCLocale);
+    ~DottedDateFormats();
+    DottedDateFormats(const DottedDateFormats &) = delete;
+    DottedDateFormats &operator=(const DottedDateFormats &) = delete;
+
+private:
+    FormatSettings saved_;
 };
 
 // Answers prompts from a script and records everything shown. Installs itself

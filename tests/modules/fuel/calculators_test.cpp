@@ -5,22 +5,15 @@
 #include "base/settingsini.h"
 #include "grid/gridmodel.h"
 #include "modules/fuel/calculators.h"
-#include "vehicle/fuelcolumns.h"
 #include "testsupport.h"
+#include "vehicle/fuelcolumns.h"
 
 using namespace calc;
 
 namespace {
 struct CalculatorsTest : ::testing::Test {
     TempProgramFolder folder;
-    FormatSettings saved = formatSettings();
-
-    void SetUp() override {
-        formatSettings().setDecimalSeparator(u'.');
-        formatSettings().setDateSeparator(u'.');
-        formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
-    }
-    void TearDown() override { formatSettings() = saved; }
+    DottedDateFormats formats{DottedDateFormats::OverCurrent};
 };
 
 // The class name of what `body` throws, or "" when it throws nothing.
@@ -148,8 +141,7 @@ TEST_F(CalculatorsTest, JourneyCost) {
     f.distance = "250";
     EXPECT_EQ(thrown([&] { journeyCalculate(f); }), "EZeroDivide: Floating point division by zero");
     f.distance = "0";
-    EXPECT_EQ(thrown([&] { journeyCalculate(f); }),
-              "EInvalidOp: Invalid floating point operation");
+    EXPECT_EQ(thrown([&] { journeyCalculate(f); }), "EInvalidOp: Invalid floating point operation");
 }
 
 TEST_F(CalculatorsTest, ConsumptionCalculator) {

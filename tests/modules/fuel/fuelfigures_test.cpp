@@ -33,17 +33,11 @@ const std::vector<Row> kFour = {
 class FuelFigures : public ::testing::Test {
 protected:
     TempProgramFolder folder;
-    FormatSettings saved = formatSettings();
     Workspace ws;
     GridModel &grid = ws.grid(Module::Fuel);
+    DottedDateFormats formats;
 
-    void SetUp() override {
-        formatSettings() = FormatSettings::fromLocale(QLocale::c());
-        formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
-        formatSettings().setDateSeparator(u'.');
-        ws.setFuelFilePath(folder.file(QStringLiteral("Golf.fqf")));
-    }
-    void TearDown() override { formatSettings() = saved; }
+    void SetUp() override { ws.setFuelFilePath(folder.file(QStringLiteral("Golf.fqf"))); }
 
     void fill(const std::vector<Row> &rows) {
         grid.clearRows();

@@ -17,15 +17,8 @@ namespace {
 class FuelRecord : public ::testing::Test {
 protected:
     TempProgramFolder folder;
-    FormatSettings saved = formatSettings();
     GridModel grid{fuelColumns()};
-
-    void SetUp() override {
-        formatSettings() = FormatSettings::fromLocale(QLocale::c());
-        formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
-        formatSettings().setDateSeparator(u'.');
-    }
-    void TearDown() override { formatSettings() = saved; }
+    DottedDateFormats formats;
 
     static FuelEntry entry(const char *last, const char *odometer, QDate date = {2024, 5, 1}) {
         FuelEntry e;

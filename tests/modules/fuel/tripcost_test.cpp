@@ -11,9 +11,7 @@
 
 namespace {
 struct TripCostTest : ::testing::Test {
-    FormatSettings saved = formatSettings();
-    TripCostTest() { formatSettings() = FormatSettings::fromLocale(QLocale::c()); }
-    ~TripCostTest() override { formatSettings() = saved; }
+    DottedDateFormats formats;
 };
 
 // The class name and message of what `f` throws; empty when it returns.

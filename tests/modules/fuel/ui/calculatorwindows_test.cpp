@@ -20,14 +20,7 @@
 namespace {
 class CalculatorWindowsTest : public FuelWindowTest {
 protected:
-    FormatSettings saved = formatSettings();
-    void SetUp() override {
-        formatSettings().setDecimalSeparator(u'.');
-        formatSettings().setDateSeparator(u'.');
-        formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
-        FuelWindowTest::SetUp();
-    }
-    void TearDown() override { formatSettings() = saved; }
+    DottedDateFormats formats{DottedDateFormats::OverCurrent};
 
     // Opens the menu item's window and runs `drive` in it; the window is
     // closed afterwards.

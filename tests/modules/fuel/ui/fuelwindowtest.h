@@ -76,18 +76,11 @@ class RecordPageWindowTest : public FuelWindowTest {
 protected:
     RecordPageWindowTest() : FuelWindowTest({1200, 800}) {}
 
-    FormatSettings savedFormats = formatSettings();
+    DottedDateFormats formats;
     ValueList::Snapshot savedList = valueList().snapshot();
 
-    void SetUp() override {
-        formatSettings() = FormatSettings::fromLocale(QLocale::c());
-        formatSettings().setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
-        formatSettings().setDateSeparator(u'.');
-        FuelWindowTest::SetUp();
-    }
     void TearDown() override {
-        w.reset();
-        formatSettings() = savedFormats;
+        w.reset(); // before the formats and lists it shows go back
         valueList().restore(savedList);
     }
 };
