@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "base/formatsettings.h"
+#include "base/fqexception.h"
 #include "base/prompter.h"
 
 // Points the program folder at a fresh temporary folder for the test's life.
@@ -44,6 +45,17 @@ public:
 private:
     FormatSettings saved_;
 };
+
+// The class name and message of the error `body` throws, as the program
+// shows it; empty when `body` returns.
+template <typename F> QString thrown(F body) {
+    try {
+        body();
+    } catch (const FqException &e) {
+        return e.className() + QStringLiteral(": ") + e.message();
+    }
+    return {};
+}
 
 // Answers prompts from a script and records everything shown. Installs itself
 // as the prompter in force for its life. An unscripted question fails the test

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "base/formatsettings.h"
-#include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "grid/gridmodel.h"
 #include "modules/fuel/calculators.h"
@@ -15,16 +14,6 @@ struct CalculatorsTest : ::testing::Test {
     TempProgramFolder folder;
     DottedDateFormats formats{DottedDateFormats::OverCurrent};
 };
-
-// The class name of what `body` throws, or "" when it throws nothing.
-template <class F> QString thrown(F body) {
-    try {
-        body();
-    } catch (const FqException &e) {
-        return e.className() + QStringLiteral(": ") + e.message();
-    }
-    return {};
-}
 } // namespace
 
 TEST_F(CalculatorsTest, ConverterRows) {

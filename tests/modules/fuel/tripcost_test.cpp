@@ -3,7 +3,6 @@
 #include "modules/fuel/tripcost.h"
 
 #include "base/formatsettings.h"
-#include "base/fqexception.h"
 #include "fuelhistory.h"
 #include "grid/gridmodel.h"
 #include "testsupport.h"
@@ -14,16 +13,6 @@ struct TripCostTest : ::testing::Test {
     DottedDateFormats formats;
 };
 
-// The class name and message of what `f` throws; empty when it returns.
-template <typename F> QString failure(F f) {
-    try {
-        f();
-    } catch (const FqException &e) {
-        return e.className() + QStringLiteral(": ") + e.message();
-    }
-    return {};
-}
-
 const FuelFooterTexts history{"1000", "15000", "10000"};
 } // namespace
 
@@ -32,10 +21,10 @@ TEST_F(TripCostTest, DistanceIsToMinusFromAndWaitsForBothOdometers) {
     EXPECT_EQ(tripDistance("100", "90"), QString("-10"));
     EXPECT_EQ(tripDistance("", "90"), std::nullopt);
     EXPECT_EQ(tripDistance("100", ""), std::nullopt);
-    EXPECT_EQ(failure([] { tripDistance("12,5x", "90"); }),
+    EXPECT_EQ(thrown([] { tripDistance("12,5x", "90"); }),
               "EConvertError: '12,5x' is not a valid floating point value");
     // No "INF" in the field: a difference beyond the numbers is an error.
-    EXPECT_EQ(failure([] { tripDistance("-1e308", "1e308"); }),
+    EXPECT_EQ(thrown([] { tripDistance("-1e308", "1e308"); }),
               "EInvalidOp: Invalid floating point operation");
     formatSettings().setDecimalSeparator(u',');
     EXPECT_EQ(tripDistance("100", "250,5"), QString("150,5"));
@@ -79,14 +68,14 @@ TEST_F(TripCostTest, CostFailsWithTheErrorOfItsFirstBadInput) {
          "EConvertError: '12,5x' is not a valid floating point value"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(failure([&] { tripCost(c.from, c.to, c.footers, c.decimals); }), c.error)
+        EXPECT_EQ(thrown([&] { tripCost(c.from, c.to, c.footers, c.decimals); }), c.error)
             << c.error;
 }
 
 TEST_F(TripCostTest, FootersComeFromTheFuelGrid) {
     GridModel fuel(fuelColumns());
     // An empty fuel grid covers no distance.
-    EXPECT_EQ(failure([&] { tripCost("1", "2", fuelFooterTexts(fuel), "1"); }),
+    EXPECT_EQ(thrown([&] { tripCost("1", "2", fuelFooterTexts(fuel), "1"); }),
               "EInvalidOp: Invalid floating point operation");
     addFuelHistory(fuel);
     EXPECT_EQ(tripCost("12000", "12100", fuelFooterTexts(fuel), "1"), "20.0");
