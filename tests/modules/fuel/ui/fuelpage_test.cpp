@@ -250,8 +250,9 @@ TEST_F(FuelPageTest, AutomaticSavingAfterOkButNotAfterCancel) {
     ASSERT_NE(combo, nullptr);
     combo->setCurrentIndex(0);
     QTest::keyClick(combo, Qt::Key_Return);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return savedFuelFile()->cell(0, FuelCol::FuelType) == "LPG"; }));
+    // The combo box hands its choice over queued; the save follows at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fuel().cell(0, FuelCol::FuelType) == "LPG"; }));
+    EXPECT_EQ(savedFuelFile()->cell(0, FuelCol::FuelType), "LPG");
     EXPECT_FALSE(ws().changed());
 }
 

@@ -108,7 +108,8 @@ TEST_F(VehicleDataPageTest, ItemsAreAddedThroughTheInputLineDraggedEditedAndDele
     EXPECT_EQ(editor->text(), "n/a");
     QTest::keyClick(editor, Qt::Key_Escape);
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the editor hands its text over queued
+    // The editor hands its text over queued.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items.cell(1, 1).isEmpty(); }));
     EXPECT_EQ(items.cell(1, 1), "");
 
     // Delete asks first; No keeps the row.
