@@ -23,3 +23,10 @@ inline void addSizes(benchmark::internal::Benchmark *b, std::initializer_list<in
     for (int64_t n : sizes)
         b->Arg(n);
 }
+
+// Runs the benchmarks the command line selects (a QCoreApplication must exist).
+inline void runBenchmarks(int &argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

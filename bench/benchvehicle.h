@@ -1,6 +1,6 @@
 #pragma once
 // A big vehicle for the benchmarks, and a prompter that answers without a user.
-#include <benchmark/benchmark.h>
+#include "benchsmoke.h"
 
 #include <QDate>
 #include <QString>
@@ -55,12 +55,4 @@ inline void fillVehicle(Workspace &ws, int scale) {
             }
         }
     }
-}
-
-
-// Runs the benchmarks the command line selects (a QCoreApplication must exist).
-inline void runBenchmarks(int &argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 }

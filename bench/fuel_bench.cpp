@@ -38,9 +38,9 @@ void BM_FuelSteps(benchmark::State &state) {
     Vehicle v(int(state.range(0)));
     for (auto _ : state)
         v.recompute();
-    state.counters["ns_per_row"] = benchmark::Counter(
-        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+    state.counters["ns_per_row"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
 
 // Each step on its own, to see where the time goes.
@@ -63,16 +63,8 @@ void BM_SameDayCount(benchmark::State &state) {
 
 void BM_AddOneRefuelling(benchmark::State &state) {
     Vehicle v(int(state.range(0)));
-    FuelEntry e;
-    e.date = QDate(2001, 1, 1);
-    e.quantity = QStringLiteral("40");
-    e.unitPrice = QStringLiteral("1.5");
-    e.totalPrice = QStringLiteral("60");
-    e.fullFillup = true;
     for (auto _ : state) {
-        e.lastOdometer = v.fuel.footerText(FuelCol::Odometer);
-        e.odometer = QString::number(v.ws.currentOdometer() + 450);
-        writeFuelRow(v.fuel, fuelRowCells(v.fuel, e, -1), -1);
+        writeFuelRow(v.fuel, fuelRowCells(v.fuel, oneMoreRefuelling(v.ws), -1), -1);
         v.recompute();
         state.PauseTiming();
         v.fuel.deleteRow(v.fuel.rows() - 1);
@@ -83,28 +75,20 @@ void BM_AddOneRefuelling(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_FuelSteps)
-    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {10000, 100000, 1000000}, 1000); })
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        addSizes(b, {10000, 100000, 1000000}, 1000);
+    })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FooterStep)
-    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AverageStep)
-    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameDayCount)
-    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddOneRefuelling)
-    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FooterStep)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AverageStep)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameDayCount)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOneRefuelling)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     // Settings are read from a folder of the benchmark's own.
     QTemporaryDir folder;
     platform::setProgramFolder(folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     return 0;
 }

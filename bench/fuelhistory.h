@@ -6,8 +6,11 @@
 #include <QVector>
 
 #include "base/formatsettings.h"
+#include "benchsmoke.h"
 #include "grid/gridmodel.h"
+#include "modules/fuel/fuelrecord.h"
 #include "vehicle/fuelcolumns.h"
+#include "vehicle/workspace.h"
 
 inline void fillFuelHistory(GridModel &fuel, int rows) {
     fuel.clearRows();
@@ -36,4 +39,23 @@ inline void fillFuelHistory(GridModel &fuel, int rows) {
             views[c] = cells[c];
         b.appendRow(views.data(), FuelCol::Count);
     }
+}
+
+// The history's size for one benchmark: 100 000 refuellings, 1 000 in the
+// smoke run.
+inline void fuelHistorySize(benchmark::internal::Benchmark *b) {
+    addSizes(b, {100000}, 1000);
+}
+
+// A full fill-up 450 units of distance past the vehicle's last one.
+inline FuelEntry oneMoreRefuelling(Workspace &ws) {
+    FuelEntry e;
+    e.date = QDate(2001, 1, 1);
+    e.lastOdometer = ws.grid(Module::Fuel).footerText(FuelCol::Odometer);
+    e.odometer = QString::number(ws.currentOdometer() + 450);
+    e.quantity = QStringLiteral("40");
+    e.unitPrice = QStringLiteral("1.5");
+    e.totalPrice = QStringLiteral("60");
+    e.fullFillup = true;
+    return e;
 }

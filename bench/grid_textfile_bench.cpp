@@ -165,8 +165,12 @@ void BM_SortByOdometer(benchmark::State &state) {
 
 } // namespace
 
-void fileSizes(benchmark::internal::Benchmark *b) { addSizes(b, {1000, 100000, 1000000}); }
-void sortSizes(benchmark::internal::Benchmark *b) { addSizes(b, {1000, 100000}); }
+void fileSizes(benchmark::internal::Benchmark *b) {
+    addSizes(b, {1000, 100000, 1000000});
+}
+void sortSizes(benchmark::internal::Benchmark *b) {
+    addSizes(b, {1000, 100000});
+}
 
 BENCHMARK(BM_DecodeUtf16)->Apply(fileSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Apply(fileSizes)->Unit(benchmark::kMillisecond);
@@ -180,9 +184,7 @@ int main(int argc, char **argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     if (!loadFigures.empty()) {
         std::printf("\nLoad against plain UTF-16 decoding of the same file (fastest rounds)\n"
                     "goals: speed ratio at least 0.33, memory at most 3 x file\n");

@@ -43,16 +43,7 @@ struct Window {
 
 void addOne(Window &win, Tfuelfrm *d) {
     Workspace &ws = win.w->workspace();
-    GridModel &fuel = ws.grid(Module::Fuel);
-    FuelEntry e;
-    e.date = QDate(2001, 1, 1);
-    e.lastOdometer = fuel.footerText(FuelCol::Odometer);
-    e.odometer = QString::number(ws.currentOdometer() + 450);
-    e.quantity = QStringLiteral("40");
-    e.unitPrice = QStringLiteral("1.5");
-    e.totalPrice = QStringLiteral("60");
-    e.fullFillup = true;
-    d->fill(e, false);
+    d->fill(oneMoreRefuelling(ws), false);
     d->editornot->setChecked(false);
     d->okbtn->click();
     ws.steps().run(FuelRecalcChain);
@@ -79,12 +70,8 @@ void BM_AddOneRefuellingChartShown(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_AddOneRefuellingInTheWindow)
-    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddOneRefuellingChartShown)
-    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {100000}, 1000); })
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOneRefuellingInTheWindow)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOneRefuellingChartShown)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     return runWidgetBenchmarks(argc, argv);

@@ -10,6 +10,7 @@
 
 #include "app/ui/mainfrm.h"
 #include "base/prompter.h"
+#include "benchsmoke.h"
 #include "platform/platform.h"
 
 namespace {
@@ -53,8 +54,6 @@ int main(int argc, char **argv) {
         std::printf("First start-up to an idle main window: %.1f ms (limit 300 ms)\n",
                     double(t.nsecsElapsed()) / 1e6);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     return 0;
 }

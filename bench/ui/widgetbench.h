@@ -3,16 +3,15 @@
 // platform was chosen, and `release` run while the application still exists,
 // so that no window a benchmark kept outlives it.
 #include <QApplication>
-#include <benchmark/benchmark.h>
 #include <functional>
+
+#include "benchsmoke.h"
 
 inline int runWidgetBenchmarks(int argc, char **argv, const std::function<void()> &release = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     if (release)
         release();
     return 0;
