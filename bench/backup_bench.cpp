@@ -35,7 +35,7 @@ struct Fixture {
         setPrompter(&prompts);
         Workspace ws;
         VehicleFiles files(ws, QStringLiteral("bench"));
-        fillVehicle(ws, scale);
+        fillVehicle(ws, 10 * scale, scale);
         prompts.file = dir.path() + "/Big";
         files.save();
         fuelFile = dir.path() + "/Big.fqf";
@@ -76,7 +76,9 @@ void BM_Backup(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * f.bytes);
     state.SetComplexityN(f.bytes);
 }
-void scales(benchmark::internal::Benchmark *b) { addSizes(b, {2500, 5000, 10000}, 100); }
+void scales(benchmark::internal::Benchmark *b) {
+    addSizes(b, {2500, 5000, 10000}, 100);
+}
 
 BENCHMARK(BM_Backup)->Apply(scales)->Unit(benchmark::kMillisecond)->Complexity();
 
@@ -87,10 +89,7 @@ void BM_DeflateAlone(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * f.bytes);
     state.SetComplexityN(f.bytes);
 }
-BENCHMARK(BM_DeflateAlone)
-    ->Apply(scales)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_DeflateAlone)->Apply(scales)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The lists UpdateLists fills, taken from a table of range(0) entries spread
 // over the 19 groups.
@@ -105,7 +104,9 @@ void BM_UpdateListsItems(benchmark::State &state) {
             benchmark::DoNotOptimize(list.items(g));
     state.SetComplexityN(state.range(0));
 }
-void entries(benchmark::internal::Benchmark *b) { addSizes(b, {5000, 10000, 20000}); }
+void entries(benchmark::internal::Benchmark *b) {
+    addSizes(b, {5000, 10000, 20000});
+}
 
 BENCHMARK(BM_UpdateListsItems)
     ->Apply(entries)

@@ -1,11 +1,10 @@
 #pragma once
 // A big vehicle for the benchmarks, and a prompter that answers without a user.
+#include "benchdata.h"
 #include "benchsmoke.h"
 
-#include <QDate>
 #include <QString>
 
-#include "base/formatsettings.h"
 #include "base/prompter.h"
 #include "storage/vehiclefileset.h"
 #include "vehicle/workspace.h"
@@ -25,34 +24,14 @@ public:
     bool inputText(const QString &, const QString &, QString &) override { return false; }
 };
 
-// Rows of every module: `scale` in each, ten times as many refuellings.
-inline void fillVehicle(Workspace &ws, int scale) {
+// A vehicle's records: `refuellings` in the fuel grid and `otherRows` in
+// every other module.
+inline void fillVehicle(Workspace &ws, int refuellings, int otherRows) {
     for (Module m : VehicleModules) {
         GridModel &g = ws.grid(m);
-        const int rows = (m == Module::Fuel ? 10 : 1) * scale;
-        for (int r = 0; r < rows; ++r) {
-            const int row = g.addRow();
-            for (int c = 0; c < g.columns(); ++c) {
-                const GridColumn &col = g.column(c);
-                QString text;
-                switch (col.kind) {
-                case ColumnKind::CheckBox:
-                    text = r % 2 ? "True" : "False";
-                    break;
-                case ColumnKind::Date:
-                    text = formatSettings().formatDate(QDate(2020, 1, 1).addDays(r % 2000));
-                    break;
-                case ColumnKind::Number:
-                case ColumnKind::Integer:
-                case ColumnKind::Image:
-                    text = QString::number(r * 3 + c);
-                    break;
-                default:
-                    text = QStringLiteral("text %1;%2").arg(r).arg(c);
-                    break;
-                }
-                g.setCell(row, c, text);
-            }
-        }
+        if (m == Module::Fuel)
+            fillFuelRows(g, refuellings);
+        else
+            fillRowsByKind(g, otherRows);
     }
 }

@@ -5,20 +5,15 @@
 
 #include <QCoreApplication>
 
+#include "benchdata.h"
 #include "benchsmoke.h"
-#include "benchvehicle.h"
 #include "modules/fuel/calculators.h"
 #include "vehicle/fuelcolumns.h"
 
 namespace {
 void BM_EstimationShow(benchmark::State &state) {
-    Workspace ws;
-    fillVehicle(ws, int(state.range(0)) / 10);
-    GridModel &fuel = ws.grid(Module::Fuel);
-    for (int r = 0; r < fuel.rows(); ++r) {
-        fuel.setCell(r, FuelCol::Date, formatSettings().formatDate(QDate(2000, 1, 1).addDays(r)));
-        fuel.setCell(r, FuelCol::Odometer, QString::number(1000 + r * 400));
-    }
+    GridModel fuel(fuelColumns());
+    fillFuelHistory(fuel, int(state.range(0)));
     calc::EstimationFields f;
     for (auto _ : state) {
         calc::estimationShow(f, fuel, QDate(2026, 1, 1));
@@ -26,7 +21,9 @@ void BM_EstimationShow(benchmark::State &state) {
     }
     state.SetComplexityN(state.range(0));
 }
-void sizes(benchmark::internal::Benchmark *b) { addSizes(b, {10000, 100000}); }
+void sizes(benchmark::internal::Benchmark *b) {
+    addSizes(b, {10000, 100000});
+}
 
 BENCHMARK(BM_EstimationShow)
     ->Apply(sizes)

@@ -2,8 +2,8 @@
 // steps should grow linearly with the refuellings, and adding one refuelling
 // to 100,000 (row built and written, steps run) should take well under
 // 100 ms.
+#include "benchdata.h"
 #include "benchsmoke.h"
-#include "fuelhistory.h"
 #include "modules/fuel/fuelfigures.h"
 #include "modules/fuel/fuelrecord.h"
 #include "vehicle/workspace.h"

@@ -21,7 +21,7 @@ struct Fixture {
         platform::setProgramFolder(dir.path());
         setPrompter(&prompts);
         files = std::make_unique<VehicleFiles>(ws, QStringLiteral("bench"));
-        fillVehicle(ws, scale);
+        fillVehicle(ws, 10 * scale, scale);
         prompts.file = dir.path() + "/Big";
         files->save();
         prompts.file = dir.path() + "/Big.fqf";
@@ -41,7 +41,9 @@ void BM_OpenVehicle(benchmark::State &state) {
     }
     state.SetComplexityN(state.range(0));
 }
-void scales(benchmark::internal::Benchmark *b) { addSizes(b, {1000, 10000}); }
+void scales(benchmark::internal::Benchmark *b) {
+    addSizes(b, {1000, 10000});
+}
 
 BENCHMARK(BM_OpenVehicle)->Apply(scales)->Unit(benchmark::kMillisecond)->Complexity();
 

@@ -2,8 +2,8 @@
 // the dialog's OK writes the row, the recompute chain runs (as far as it is
 // built), and the fuel grid and the two fuel charts are updated and painted.
 // The goal is well under 100 ms.
+#include "benchdata.h"
 #include "benchsmoke.h"
-#include "fuelhistory.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -229,17 +229,11 @@ QString makeVehicle(const QString &folder, int refuellings, int otherRows) {
     {
         Workspace ws;
         VehicleFiles files(ws);
-        for (Module m : VehicleModules) {
-            GridModel &g = ws.grid(m);
-            if (m == Module::Fuel) {
-                fillFuelRows(g, refuellings);
-                // The averages as the program keeps them: computed whenever
-                // a refuelling was entered, so an open finds them in place.
-                FuelChartPoints points;
-                calculateAverages(g, 0, points);
-            } else
-                fillRowsByKind(g, otherRows);
-        }
+        fillVehicle(ws, refuellings, otherRows);
+        // The averages as the program keeps them: computed whenever a
+        // refuelling was entered, so an open finds them in place.
+        FuelChartPoints points;
+        calculateAverages(ws.grid(Module::Fuel), 0, points);
         prompts.file = folder + QStringLiteral("/Big");
         files.save();
         files.releaseLock();
