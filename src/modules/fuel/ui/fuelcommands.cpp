@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
-#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -19,6 +18,7 @@
 #include "grid/ui/gridview.h"
 #include "modules/fuel/ui/fuelfrm.h"
 #include "modules/fuel/ui/fuelpage.h"
+#include "modules/fuel/ui/repaintwatch.h"
 #include "platform/platform.h"
 #include "storage/vehiclefileset.h"
 #include "vehicle/fuelcolumns.h"
@@ -88,10 +88,21 @@ FuelCommands::FuelCommands(const ModuleContext &ctx)
         });
 
     // The real-time check colours whole rows while its menu item is ticked.
+    // The table paints row by row: a row is checked once for all its cells,
+    // and the setting is read once per repaint.
+    paintWatch_ = new RepaintWatch(view);
     view->setCellFormatter([this](int row, int, CellFormat &f) {
         if (!realtimecheck_ || !realtimecheck_->isChecked())
             return;
-        switch (fuelCheck(grid_, row, paintOffset_)) {
+        if (paintWatch_->takeStale()) {
+            paintOffset_ = settingsIni().readFloat(Key::OdometerOffset, 1.0);
+            checkedRow_ = -1;
+        }
+        if (row != checkedRow_) {
+            rowCheck_ = fuelCheck(grid_, row, paintOffset_);
+            checkedRow_ = row;
+        }
+        switch (rowCheck_) {
         case FuelCheck::PriceMismatch:
             f.text = Qt::blue;
             break;
@@ -102,20 +113,12 @@ FuelCommands::FuelCommands(const ModuleContext &ctx)
             break;
         }
     });
-    view->table()->viewport()->installEventFilter(this);
     if (realtimecheck_)
         connect(realtimecheck_, &QAction::toggled, view->table()->viewport(),
                 qOverload<>(&QWidget::update));
 }
 
 FuelCommands::~FuelCommands() = default;
-
-bool FuelCommands::eventFilter(QObject *watched, QEvent *event) {
-    // The setting is read once per repaint rather than once per cell.
-    if (event->type() == QEvent::Paint && realtimecheck_ && realtimecheck_->isChecked())
-        paintOffset_ = settingsIni().readFloat(Key::OdometerOffset, 1.0);
-    return QObject::eventFilter(watched, event);
-}
 
 void FuelCommands::run(const char *handler, const std::function<void()> &body) {
     HandlerTrace(mainfrmLabel(handler), body);

@@ -12,6 +12,7 @@
 class FuelPage;
 class GridModel;
 class QAction;
+class RepaintWatch;
 class Tfuelfrm;
 class VehicleCommands;
 class Workspace;
@@ -50,9 +51,6 @@ public:
     void calcmean();
     void countSameDay();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     // The points of the two fuel charts after each run of the averages.
     void fuelChartsChanged(const SharedFuelChartPoints &points);
@@ -72,7 +70,11 @@ private:
     QPointer<QAction> realtimecheck_;
     Tfuelfrm *dialog_;
     int chartFilter_ = 0;
-    double paintOffset_ = 1.0; // OdometerOffset, read once per repaint
+    // The real-time check's figures for the current repaint.
+    RepaintWatch *paintWatch_ = nullptr;
+    double paintOffset_ = 1.0; // OdometerOffset
+    int checkedRow_ = -1;
+    FuelCheck rowCheck_ = FuelCheck::Fine;
 };
 
 void setUpFuelCommands(const ModuleContext &ctx);

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -34,39 +33,24 @@
 // ---------------------------------------------------------------- colours
 
 DriverRowColours::DriverRowColours(GridView *view)
-    : QObject(view), view_(view), today_([] { return QDate::currentDate(); }) {
+    : QObject(view), view_(view), watch_(new RepaintWatch(view)),
+      today_([] { return QDate::currentDate(); }) {
     setObjectName(QStringLiteral("NextGrid9Colours"));
-    // Every repaint judges the rows afresh; so does any change of the rows.
-    view->table()->viewport()->installEventFilter(this);
-    GridModel *m = view->model();
-    auto stale = [this] { fresh_ = false; };
-    connect(m, &GridModel::changed, this, stale);
-    connect(m, &QAbstractItemModel::rowsInserted, this, stale);
-    connect(m, &QAbstractItemModel::rowsRemoved, this, stale);
-    connect(m, &QAbstractItemModel::modelReset, this, stale);
-    connect(m, &QAbstractItemModel::layoutChanged, this, stale);
     view->setCellFormatter([this](int row, int col, CellFormat &f) { format(row, col, f); });
 }
 
 void DriverRowColours::setToday(std::function<QDate()> today) {
     today_ = std::move(today);
-    fresh_ = false;
+    watch_->markStale();
     view_->table()->viewport()->update();
-}
-
-bool DriverRowColours::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::Paint)
-        fresh_ = false;
-    return QObject::eventFilter(watched, event);
 }
 
 // The table paints row by row, so the last row's colour serves its other cells.
 void DriverRowColours::format(int row, int, CellFormat &format) {
-    if (!fresh_) {
+    if (watch_->takeStale()) {
         day_ = today_();
         dateBefore_ = settingsIni().readInteger(Key::DateBefore, 0);
         cachedRow_ = -1;
-        fresh_ = true;
     }
     if (row != cachedRow_) {
         cachedRow_ = row;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "grid/ui/gridview.h"
+#include "modules/fuel/ui/repaintwatch.h"
 
 struct ModuleContext;
 class DriverPage;
@@ -30,13 +31,10 @@ public:
     // The day the colours are judged against (tests pin it).
     void setToday(std::function<QDate()> today);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     GridView *view_;
+    RepaintWatch *watch_; // stale: the cached figures below are to be taken afresh
     std::function<QDate()> today_;
-    bool fresh_ = false; // the cached figures below belong to this repaint
     QDate day_;
     int dateBefore_ = 0;
     int cachedRow_ = -1;
