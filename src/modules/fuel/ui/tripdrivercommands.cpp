@@ -55,9 +55,8 @@ void DriverRowColours::format(int row, int, CellFormat &format) {
     if (row != cachedRow_) {
         cachedRow_ = row;
         cachedColour_ = QColor();
-        const GridModel *m = view_->model();
-        const int col = m->columnByName(QStringLiteral("NxTextColumn104"));
-        const QString text = col >= 0 ? m->cellView(row, col).toString() : QString();
+        const QString text =
+            view_->model()->cellView(row, DriverCol::DocumentExpiration).toString();
         const auto due = text.isEmpty() ? std::nullopt : formatSettings().parseDateTime(text);
         switch (due ? dateReminderColour(due->date(), day_, dateBefore_) : ReminderColour::None) {
         case ReminderColour::Green:
