@@ -23,13 +23,9 @@ long double divide(long double a, long double b) {
 }
 
 namespace {
+// The value as a double; EOverflow when it does not fit one.
 double finite(long double v) {
-    const double d = double(v);
-    if (std::isnan(d))
-        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-    if (!std::isfinite(d))
-        throw EOverflow(QStringLiteral("Floating point overflow"));
-    return d;
+    return checkedFinite(double(v));
 }
 
 QDate toDate(const QString &text) {
@@ -108,22 +104,16 @@ long double convertConsumption(long double x, int from, int to) {
 }
 
 int converterDecimals() {
-    const QString text = settingsIni().readString(Key::Decimal, QStringLiteral("2"));
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return n;
+    return strToInt(settingsIni().readString(Key::Decimal, QStringLiteral("2")));
 }
 
 void convert(ConverterFields &f) {
     if (f.input.isEmpty() || f.input == QLatin1String("0") || f.unit < 0 || f.unit >= UnitCount)
         return;
     const long double x = strToFloat(f.input);
-    for (int to = 0; to < UnitCount; ++to) {
-        const int decimals = converterDecimals();
+    const int decimals = converterDecimals();
+    for (int to = 0; to < UnitCount; ++to)
         f.outputs[size_t(to)] = fixed(convertConsumption(x, f.unit, to), decimals);
-    }
 }
 
 void speedFromKm(ConverterFields &f) {

@@ -10,6 +10,7 @@
 #include "base/settingsini.h"
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
+#include "modules/fuel/calculators.h"
 #include "vehicle/fuelcolumns.h"
 
 FuelEntry fuelEntryFromRow(const GridModel &grid, int row) {
@@ -41,11 +42,7 @@ int decimalsSetting(const SettingKey &key) {
     return std::max(0, strToInt(settingsIni().readString(key, QStringLiteral("1"))));
 }
 
-namespace {
-QString fixed(double v, int decimals) {
-    return formatSettings().formatFixed(checkedFinite(v), decimals);
-}
-} // namespace
+using calc::fixed;
 
 QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targetRow) {
     SettingsIni &ini = settingsIni();
@@ -65,8 +62,8 @@ QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targ
         if (targetRow < 0)
             first = grid.rows() == 0;
         else
-            first = firstRefuelling(grid, targetRow, RefuellingKey{odometer, entry.date}) ==
-                    targetRow;
+            first =
+                firstRefuelling(grid, targetRow, RefuellingKey{odometer, entry.date}) == targetRow;
     }
 
     QStringList cells(FuelCol::Count);
@@ -79,7 +76,8 @@ QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targ
     cells[FuelCol::UnitPrice] = unitPrice;
     cells[FuelCol::TotalPrice] = totalPrice;
     cells[FuelCol::FuelType] = entry.fuelType;
-    cells[FuelCol::FullFillup] = entry.fullFillup ? QStringLiteral("True") : QStringLiteral("False");
+    cells[FuelCol::FullFillup] =
+        entry.fullFillup ? QStringLiteral("True") : QStringLiteral("False");
     cells[FuelCol::FuelStation] = entry.fuelStation;
     cells[FuelCol::Invoice] = entry.attachment;
     cells[FuelCol::Comment] = entry.comment;
