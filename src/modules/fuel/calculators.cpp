@@ -195,10 +195,6 @@ long double TDTCalc::dayNumber(const QDate &d) {
     return (long double)QDate(1899, 12, 30).daysTo(d);
 }
 
-long double TDTCalc::dayNumber(const QDateTime &dt) {
-    return dayNumber(dt.date()) + (long double)dt.time().msecsSinceStartOfDay() / 86400000.0L;
-}
-
 void TDTCalc::Recalc() {
     const long double span = end_ - start_;
     long double m = span * 86400000.0L;

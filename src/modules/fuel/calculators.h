@@ -34,7 +34,7 @@ int converterDecimals();
 
 struct ConverterFields {
     QString input;
-    int unit = -1; // the chosen item of `measures`; -1 while none is
+    int unit = -1;                          // the chosen item of `measures`; -1 while none is
     std::array<QString, UnitCount> outputs; // kpledt, l100edt, mpgukedt, mpgusedt, mpledt
     QString orikm, resmph, orimph, reskm;
 };
@@ -77,14 +77,11 @@ public:
         end_ = t;
         Recalc();
     }
-    long double StartTime() const { return start_; }
-    long double EndTime() const { return end_; }
 
     std::int32_t Years = 0, Months = 0, Days = 0, Hours = 0, Minutes = 0, Seconds = 0,
                  Milliseconds = 0;
 
     static long double dayNumber(const QDate &d);
-    static long double dayNumber(const QDateTime &dt);
 
 private:
     void Recalc();

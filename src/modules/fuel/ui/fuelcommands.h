@@ -32,7 +32,6 @@ public:
 
     // The charts' driving-condition filter (item index) the averages use.
     void setChartFilter(int index) { chartFilter_ = index; }
-    int chartFilter() const { return chartFilter_; }
 
     // Commands and grid events of the fuel page.
     void addfuelbtnClick();

@@ -39,7 +39,7 @@ PicturesPage::PicturesPage(QWidget *parent) : QWidget(parent) {
         return b;
     };
     slotRow->addWidget(new QLabel(QStringLiteral("Add:"), this));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < VehiclePictures::Slots; ++i) {
         addButtons[size_t(i)] = button(addNames[i], i + 1, QStringLiteral("Add Vehicle Picture"));
         connect(addButtons[size_t(i)], &QToolButton::clicked, this, [this, i] {
             HandlerTrace(mainfrmLabel(addNames[i]) + QStringLiteral("Click"),
@@ -48,7 +48,7 @@ PicturesPage::PicturesPage(QWidget *parent) : QWidget(parent) {
     }
     slotRow->addSpacing(24);
     slotRow->addWidget(new QLabel(QStringLiteral("Show:"), this));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < VehiclePictures::Slots; ++i) {
         showButtons[size_t(i)] = button(showNames[i], i + 1,
                                         i == 0 ? QStringLiteral("open Vehicle Picture")
                                                : QStringLiteral("Open Vehicle Picture"));

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <array>
 
+#include "modules/fuel/vehiclepictures.h"
+
 class QAction;
 class QMenu;
 class QToolButton;
@@ -17,8 +19,10 @@ class PicturesPage : public QWidget {
 public:
     explicit PicturesPage(QWidget *parent = nullptr);
     VehiclePictureView *vehiclepicture;
-    std::array<QToolButton *, 6> addButtons{};  // openpicturebtn .. TntSpeedButton6
-    std::array<QToolButton *, 6> showButtons{}; // openpiconebtn .. TntSpeedButton3
+    std::array<QToolButton *, VehiclePictures::Slots>
+        addButtons{}; // openpicturebtn .. TntSpeedButton6
+    std::array<QToolButton *, VehiclePictures::Slots>
+        showButtons{}; // openpiconebtn .. TntSpeedButton3
     QMenu *picturepopup;
     QAction *Stretch1, *Proportional1, *Center1, *transparent1;
 

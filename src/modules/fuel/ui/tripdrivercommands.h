@@ -67,8 +67,6 @@ public:
 
 private:
     void handle(const char *name, const std::function<void()> &body);
-    void setRecordButtons(const TripPage *page, bool on);
-    void setRecordButtons(const DriverPage *page, bool on);
     int selectedTrip() const;
     int selectedDriver() const;
 
