@@ -55,12 +55,16 @@ QString stored(const QString &iniPath, const QString &key) {
     return IniFile(iniPath).readString(Section, key, {});
 }
 
-std::optional<QString> storedFile(const QString &folder, const QString &iniPath,
-                                  const QString &key) {
-    const auto file = resolveUnderFolder(folder, stored(iniPath, key));
+std::optional<QString> existingFile(const QString &folder, const QString &relative) {
+    const auto file = resolveUnderFolder(folder, relative);
     if (file && QFileInfo(*file).isFile())
         return file;
     return std::nullopt;
+}
+
+std::optional<QString> storedFile(const QString &folder, const QString &iniPath,
+                                  const QString &key) {
+    return existingFile(folder, stored(iniPath, key));
 }
 
 void storeAdded(const QString &iniPath, const QString &vehicle, const QString &key,

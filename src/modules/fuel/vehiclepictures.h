@@ -26,7 +26,9 @@ std::optional<QString> relativePath(const QString &folder, const QString &chosen
 
 // The stored entry of `key` in the settings file `iniPath` ("" when missing).
 QString stored(const QString &iniPath, const QString &key);
-// The existing file an entry names under `folder`, or nullopt.
+// The existing file a stored entry `relative` names under `folder`, or nullopt.
+std::optional<QString> existingFile(const QString &folder, const QString &relative);
+// The same for the entry of `key` in the settings file `iniPath`.
 std::optional<QString> storedFile(const QString &folder, const QString &iniPath,
                                   const QString &key);
 

@@ -145,12 +145,12 @@ void PicturesPage::showPicture(int slot) {
         return;
     const QString vehicle = set.vehicleName();
     const QString key = VehiclePictures::slotKey(vehicle, slot);
-    const auto file = VehiclePictures::storedFile(networkFolder(), set.iniFile(), key);
+    const QString relative = VehiclePictures::stored(set.iniFile(), key);
+    const auto file = VehiclePictures::existingFile(networkFolder(), relative);
     if (!file)
         return;
     vehiclepicture->setPicture(readPicture(*file));
-    VehiclePictures::storeShown(set.iniFile(), vehicle,
-                                VehiclePictures::stored(set.iniFile(), key));
+    VehiclePictures::storeShown(set.iniFile(), vehicle, relative);
 }
 
 void PicturesPage::switchClick(QAction *item, const SettingKey &key, const char *writtenName) {
