@@ -260,9 +260,8 @@ void FuelCommands::OpenFile1Click() {
 
 void FuelCommands::SetFirstFuelDitanceAlwaysZero1Click(bool checked) {
     // The item has flipped its own tick: the new tick is the opposite of the old one.
-    SettingsIni &ini = settingsIni();
-    ini.writeBool(Key::SetFirstFuelDistanceZero, checked);
-    applyFirstDistanceSwitch(grid_, ini.readBool(Key::SetFirstFuelDistanceZero, false));
+    settingsIni().writeBool(Key::SetFirstFuelDistanceZero, checked);
+    applyFirstDistanceSwitch(grid_, checked);
     commands_.saveIfAutoSave();
 }
 

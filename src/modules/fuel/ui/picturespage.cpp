@@ -156,8 +156,8 @@ void PicturesPage::showPicture(int slot) {
 void PicturesPage::switchClick(QAction *item, const SettingKey &key, const char *writtenName) {
     // A checkable item has flipped its mark before this runs: the mark now is
     // the opposite of what the menu showed.
-    settingsIni().writeBool(key.sectionName(), QLatin1String(writtenName), item->isChecked());
-    const bool on = settingsIni().readBool(key, false);
+    const bool on = item->isChecked();
+    settingsIni().writeBool(key.sectionName(), QLatin1String(writtenName), on);
     VehiclePictureView::Options o = vehiclepicture->options();
     if (&key == &Key::PictureStretch)
         o.stretch = on;
