@@ -23,34 +23,19 @@
 
 namespace {
 
-// A saved vehicle "Big" of the given scale in a program folder of its own.
-struct Fixture {
-    QTemporaryDir dir;
-    FixedPrompter prompts;
-    QString fuelFile;
+// A saved vehicle "Big" of the given scale, and the bytes a backup of it takes in.
+struct Fixture : SavedVehicle {
     qint64 bytes = 0;
 
-    explicit Fixture(int scale) {
-        platform::setProgramFolder(dir.path());
-        setPrompter(&prompts);
-        Workspace ws;
-        VehicleFiles files(ws, QStringLiteral("bench"));
-        fillVehicle(ws, 10 * scale, scale);
-        prompts.file = dir.path() + "/Big";
-        files.save();
-        fuelFile = dir.path() + "/Big.fqf";
+    explicit Fixture(int scale) : SavedVehicle(10 * scale, scale) {
         for (const QString &f : Backup::archiveFiles(fuelFile))
             bytes += QFileInfo(f).size();
-    }
-    ~Fixture() {
-        setPrompter(nullptr);
-        platform::setProgramFolder({});
     }
 };
 
 // What libzip needs to deflate the same files into an archive, nothing else.
 void deflateAlone(const Fixture &f) {
-    const QByteArray path = QFile::encodeName(f.dir.path() + "/plain.zip");
+    const QByteArray path = QFile::encodeName(f.folder + "/plain.zip");
     int err = 0;
     zip_t *za = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     for (const QString &file : Backup::archiveFiles(f.fuelFile)) {

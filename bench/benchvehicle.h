@@ -4,8 +4,13 @@
 #include "benchsmoke.h"
 
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
 
 #include "base/prompter.h"
+#include "modules/fuel/fuelfigures.h"
+#include "platform/platform.h"
+#include "storage/vehiclefiles.h"
 #include "storage/vehiclefileset.h"
 #include "vehicle/workspace.h"
 
@@ -35,3 +40,40 @@ inline void fillVehicle(Workspace &ws, int refuellings, int otherRows) {
             fillRowsByKind(g, otherRows);
     }
 }
+
+// A vehicle "Big" of `refuellings` and `otherRows` the program has saved, its
+// averages as the program keeps them, in `folder` or else a temporary folder
+// of its own. For the object's life that folder is the program folder and
+// a prompter that opens the vehicle is in force; the vehicle stays open in
+// `files`.
+struct SavedVehicle {
+    QTemporaryDir temporary;
+    QString folder;
+    FixedPrompter prompts;
+    Workspace ws;
+    std::unique_ptr<VehicleFiles> files;
+    QString fuelFile;
+
+    SavedVehicle(int refuellings, int otherRows, const QString &inFolder = {},
+                 const QString &userName = QStringLiteral("bench"))
+        : folder(inFolder.isEmpty() ? temporary.path() : inFolder) {
+        platform::setProgramFolder(folder);
+        setPrompter(&prompts);
+        files = std::make_unique<VehicleFiles>(ws, userName);
+        fillVehicle(ws, refuellings, otherRows);
+        // Computed whenever a refuelling was entered, so an open finds them
+        // in place.
+        FuelChartPoints points;
+        calculateAverages(ws.grid(Module::Fuel), 0, points);
+        prompts.file = folder + QStringLiteral("/Big");
+        files->save();
+        fuelFile = folder + QStringLiteral("/Big.fqf");
+        prompts.file = fuelFile;
+    }
+    ~SavedVehicle() {
+        setPrompter(nullptr);
+        platform::setProgramFolder({});
+    }
+    SavedVehicle(const SavedVehicle &) = delete;
+    SavedVehicle &operator=(const SavedVehicle &) = delete;
+};

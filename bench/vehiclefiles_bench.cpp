@@ -11,25 +11,8 @@
 #include "storage/vehiclefiles.h"
 
 namespace {
-struct Fixture {
-    QTemporaryDir dir;
-    FixedPrompter prompts;
-    Workspace ws;
-    std::unique_ptr<VehicleFiles> files;
-
-    explicit Fixture(int scale) {
-        platform::setProgramFolder(dir.path());
-        setPrompter(&prompts);
-        files = std::make_unique<VehicleFiles>(ws, QStringLiteral("bench"));
-        fillVehicle(ws, 10 * scale, scale);
-        prompts.file = dir.path() + "/Big";
-        files->save();
-        prompts.file = dir.path() + "/Big.fqf";
-    }
-    ~Fixture() {
-        setPrompter(nullptr);
-        platform::setProgramFolder({});
-    }
+struct Fixture : SavedVehicle {
+    explicit Fixture(int scale) : SavedVehicle(10 * scale, scale) {}
 };
 
 // range(0): rows of the smaller modules; the fuel file has ten times as many.

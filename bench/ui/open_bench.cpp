@@ -223,24 +223,9 @@ int childWindow(const QString &fuelFile) {
 
 // A program folder holding one vehicle, "Big", saved by the program itself.
 QString makeVehicle(const QString &folder, int refuellings, int otherRows) {
-    platform::setProgramFolder(folder);
-    FixedPrompter prompts;
-    setPrompter(&prompts);
-    {
-        Workspace ws;
-        VehicleFiles files(ws);
-        fillVehicle(ws, refuellings, otherRows);
-        // The averages as the program keeps them: computed whenever a
-        // refuelling was entered, so an open finds them in place.
-        FuelChartPoints points;
-        calculateAverages(ws.grid(Module::Fuel), 0, points);
-        prompts.file = folder + QStringLiteral("/Big");
-        files.save();
-        files.releaseLock();
-    }
-    setPrompter(nullptr);
-    platform::setProgramFolder({});
-    return folder + QStringLiteral("/Big.fqf");
+    SavedVehicle v(refuellings, otherRows, folder, QString());
+    v.files->releaseLock();
+    return v.fuelFile;
 }
 
 struct Sample {
