@@ -118,6 +118,8 @@ void Ttripfrm::showEvent(QShowEvent *event) {
 void Ttripfrm::FormShow() {
     tripname->setFocus();
     replaceItemsKeepingText(triptype, valueList().items(ValueListGroup::TripType));
+    // Emptied first: when the driver names cannot be read, no stale names
+    // stay on offer.
     replaceItemsKeepingText(driver, {});
     replaceItemsKeepingText(driver, DriverNameList::read());
 }
