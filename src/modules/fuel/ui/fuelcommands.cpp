@@ -46,9 +46,9 @@ FuelCommands::FuelCommands(const ModuleContext &ctx)
     : QObject(&ctx.window), ws_(ctx.workspace), commands_(ctx.commands),
       grid_(ctx.workspace.grid(Module::Fuel)), page_(ctx.window.findChild<FuelPage *>()),
       realtimecheck_(ctx.window.findChild<QAction *>(QStringLiteral("realtimefuelcheck"))),
-      dialog_(new Tfuelfrm(ctx.workspace, &ctx.window)) {
+      dialog_(new Tfuelfrm(ctx.workspace, ctx.commands, &ctx.window)) {
     setObjectName(QStringLiteral("fuelcommands"));
-    dialog_->setTargetRow([this] { return selectedRow(); });
+    dialog_->selectedRow = [this] { return selectedRow(); };
 
     StepRegistry &steps = ws_.steps();
     steps.setBody(Step::footerupdate, [this] { footerupdate(); });

@@ -23,35 +23,18 @@
 #include "base/prompter.h"
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
-#include "modules/fuel/ui/tripfrm.h"
+#include "modules/fuel/ui/datepicker.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
 #include "storage/vehiclefileset.h"
 #include "vehicle/workspace.h"
 
 namespace {
-template <class W> W *named(W *w, const char *name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QComboBox *listBox(QWidget *parent, const char *name) {
     auto *box = named(new QComboBox(parent), name);
     box->setEditable(true); // a typed text is taken as well
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
-}
-
-// The label of a field that OK cannot do without: red and bold.
-QLabel *mandatory(const QString &text, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::red);
-    l->setPalette(p);
-    return l;
 }
 
 // A field with its "=" (or browse) button beside it.
@@ -71,10 +54,9 @@ QToolButton *smallButton(const char *name, const QString &text, QWidget *parent)
 }
 } // namespace
 
-Tfuelfrm::Tfuelfrm(Workspace &workspace, QWidget *parent) : QDialog(parent), ws_(workspace) {
-    setObjectName(QStringLiteral("fuelfrm"));
-    setWindowTitle(QStringLiteral("Fuel Form"));
-    setModal(true);
+Tfuelfrm::Tfuelfrm(Workspace &workspace, VehicleCommands &commands, QWidget *parent)
+    : RecordDialog(QStringLiteral("fuelfrm"), QStringLiteral("Fuel Form"), commands, parent),
+      ws_(workspace) {
     auto *layout = new QVBoxLayout(this);
     tabs = named(new QTabWidget(this), "tabs");
     layout->addWidget(tabs, 1);
@@ -82,8 +64,7 @@ Tfuelfrm::Tfuelfrm(Workspace &workspace, QWidget *parent) : QDialog(parent), ws_
     // "Inputs"
     auto *inputs = named(new QWidget(tabs), "inputspage");
     auto *form = new QFormLayout(inputs);
-    fdate = named(new QDateEdit(inputs), "fdate");
-    fdate->setCalendarPopup(true);
+    fdate = makeDatePicker(QStringLiteral("fdate"), inputs);
     lastodometer = named(new QLineEdit(inputs), "lastodometer");
     odometer = named(new QLineEdit(inputs), "odometer");
     quantity = named(new QLineEdit(inputs), "quantity");
@@ -92,8 +73,8 @@ Tfuelfrm::Tfuelfrm(Workspace &workspace, QWidget *parent) : QDialog(parent), ws_
     net = named(new QLineEdit(inputs), "net");
     unitprice = named(new QLineEdit(inputs), "unitprice");
     fueltype = listBox(inputs, "fueltype");
-    fullfillup = named(new QCheckBox(QStringLiteral("(tick in case of full fillup)"), inputs),
-                       "fullfillup");
+    fullfillup =
+        named(new QCheckBox(QStringLiteral("(tick in case of full fillup)"), inputs), "fullfillup");
     fuelstation = listBox(inputs, "fuelstation");
     attachment = named(new QLineEdit(inputs), "attachment");
     invoice = named(new QLineEdit(inputs), "invoice");
@@ -102,10 +83,11 @@ Tfuelfrm::Tfuelfrm(Workspace &workspace, QWidget *parent) : QDialog(parent), ws_
     upbtn = smallButton("upbtn", QStringLiteral("="), inputs);
     attachmentbtn = smallButton("attachmentbtn", QStringLiteral("..."), inputs);
     form->addRow(QStringLiteral("Fillup Date"), fdate);
-    form->addRow(mandatory(QStringLiteral("Last Odometer"), inputs), lastodometer);
-    form->addRow(mandatory(QStringLiteral("Odometer"), inputs), odometer);
-    form->addRow(mandatory(QStringLiteral("Quantity"), inputs), withButton(quantity, qbtn, inputs));
-    form->addRow(mandatory(QStringLiteral("Total Price"), inputs),
+    form->addRow(mandatoryCaption(QStringLiteral("Last Odometer"), inputs), lastodometer);
+    form->addRow(mandatoryCaption(QStringLiteral("Odometer"), inputs), odometer);
+    form->addRow(mandatoryCaption(QStringLiteral("Quantity"), inputs),
+                 withButton(quantity, qbtn, inputs));
+    form->addRow(mandatoryCaption(QStringLiteral("Total Price"), inputs),
                  withButton(totalprice, tpbtn, inputs));
     auto *taxNet = new QWidget(inputs);
     auto *taxRow = new QHBoxLayout(taxNet);
@@ -114,7 +96,7 @@ Tfuelfrm::Tfuelfrm(Workspace &workspace, QWidget *parent) : QDialog(parent), ws_
     taxRow->addWidget(new QLabel(QStringLiteral("Net"), taxNet));
     taxRow->addWidget(net);
     form->addRow(QStringLiteral("Tax"), taxNet);
-    form->addRow(mandatory(QStringLiteral("Unit Price"), inputs),
+    form->addRow(mandatoryCaption(QStringLiteral("Unit Price"), inputs),
                  withButton(unitprice, upbtn, inputs));
     form->addRow(QStringLiteral("Fuel Type"), fueltype);
     form->addRow(QStringLiteral("Full Fillup"), fullfillup);
@@ -126,8 +108,8 @@ Tfuelfrm::Tfuelfrm(Workspace &workspace, QWidget *parent) : QDialog(parent), ws_
     // "Driving details"
     auto *details = named(new QWidget(tabs), "detailspage");
     auto *detailsForm = new QFormLayout(details);
-    auto *conditionBox = named(new QGroupBox(QStringLiteral("Driving condition"), details),
-                               "drconditiongrp");
+    auto *conditionBox =
+        named(new QGroupBox(QStringLiteral("Driving condition"), details), "drconditiongrp");
     auto *conditionRows = new QVBoxLayout(conditionBox);
     drcondition = new QButtonGroup(this);
     drcondition->setObjectName(QStringLiteral("drcondition"));
@@ -153,50 +135,31 @@ Tfuelfrm::Tfuelfrm(Workspace &workspace, QWidget *parent) : QDialog(parent), ws_
     comment = named(new QPlainTextEdit(tabs), "comment");
     tabs->addTab(comment, QStringLiteral("Comment"));
 
-    auto *note = new QLabel(QStringLiteral("* mandatory fields!"), this);
-    QPalette notePalette = note->palette();
-    notePalette.setColor(QPalette::WindowText, Qt::red);
-    note->setPalette(notePalette);
-    layout->addWidget(note);
-
-    editornot = named(new QCheckBox(this), "editornot");
     changed = named(new QCheckBox(this), "changed");
-    editornot->hide();
     changed->hide();
 
-    auto *buttons = new QHBoxLayout;
     addnamebtn = named(new QPushButton(QStringLiteral("Add Items"), this), "addnamebtn");
-    cancelbtn = named(new QPushButton(QStringLiteral("Cancel"), this), "cancelbtn");
-    okbtn = named(new QPushButton(QStringLiteral("OK"), this), "okbtn");
     okbtn->setDefault(true);
-    buttons->addWidget(addnamebtn);
-    buttons->addStretch(1);
-    buttons->addWidget(cancelbtn);
-    buttons->addWidget(okbtn);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({addnamebtn}));
 
     HandlerTrace(QStringLiteral("fuelfrm.FormCreate"), [] {});
-    connect(okbtn, &QPushButton::clicked, this, [this] { run("okbtnClick", [this] { okbtnClick(); }); });
-    connect(cancelbtn, &QPushButton::clicked, this,
-            [this] { run("cancelbtnClick", [this] { cancelbtnClick(); }); });
+    connect(okbtn, &QPushButton::clicked, this,
+            [this] { handle("okbtnClick", [this] { okbtnClick(); }); });
     connect(odometer, &QLineEdit::textChanged, this,
-            [this] { run("odometerChange", [this] { odometerChange(); }); });
+            [this] { handle("odometerChange", [this] { odometerChange(); }); });
     for (QLineEdit *e : {lastodometer, quantity, unitprice, totalprice})
         connect(e, &QLineEdit::textChanged, this,
-                [this] { run("lastodometerChange", [this] { lastodometerChange(); }); });
-    connect(qbtn, &QToolButton::clicked, this, [this] { run("qbtnClick", [this] { qbtnClick(); }); });
+                [this] { handle("lastodometerChange", [this] { lastodometerChange(); }); });
+    connect(qbtn, &QToolButton::clicked, this,
+            [this] { handle("qbtnClick", [this] { qbtnClick(); }); });
     connect(tpbtn, &QToolButton::clicked, this,
-            [this] { run("tpbtnClick", [this] { tpbtnClick(); }); });
+            [this] { handle("tpbtnClick", [this] { tpbtnClick(); }); });
     connect(upbtn, &QToolButton::clicked, this,
-            [this] { run("upbtnClick", [this] { upbtnClick(); }); });
+            [this] { handle("upbtnClick", [this] { upbtnClick(); }); });
     connect(attachmentbtn, &QToolButton::clicked, this,
-            [this] { run("attachmentbtnClick", [this] { attachmentbtnClick(); }); });
+            [this] { handle("attachmentbtnClick", [this] { attachmentbtnClick(); }); });
     connect(addnamebtn, &QPushButton::clicked, this,
-            [this] { run("addnamebtnClick", [this] { addnamebtnClick(); }); });
-}
-
-void Tfuelfrm::run(const char *handler, const std::function<void()> &body) {
-    HandlerTrace(QStringLiteral("fuelfrm.") + QLatin1String(handler), body);
+            [this] { handle("addnamebtnClick", [this] { addnamebtnClick(); }); });
 }
 
 void Tfuelfrm::fill(const FuelEntry &e, bool withDrivingCondition) {
@@ -253,7 +216,7 @@ FuelEntry Tfuelfrm::entry() const {
 
 void Tfuelfrm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    run("FormShow", [this] { FormShow(); });
+    handle("FormShow", [this] { FormShow(); });
 }
 
 void Tfuelfrm::FormShow() {
@@ -309,17 +272,13 @@ void Tfuelfrm::okbtnClick() {
             return;
     int row = -1;
     if (editornot->isChecked()) {
-        row = targetRow_ ? targetRow_() : -1;
+        row = selectedRow ? selectedRow() : -1;
         if (row < 0)
             return; // nothing selected to rewrite
     }
     GridModel &grid = ws_.grid(Module::Fuel);
     writeFuelRow(grid, fuelRowCells(grid, entry(), row), row);
     accept();
-}
-
-void Tfuelfrm::cancelbtnClick() {
-    reject();
 }
 
 void Tfuelfrm::tpbtnClick() {

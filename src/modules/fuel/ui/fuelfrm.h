@@ -4,10 +4,8 @@
 // and writes the selected row of the fuel grid or appends one. The hidden
 // `editornot` says which; the hidden `changed` tells the opener afterwards
 // whether OK was pressed.
-#include <QDialog>
-#include <functional>
-
 #include "modules/fuel/fuelrecord.h"
+#include "modules/fuel/ui/recorddialog.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -20,24 +18,22 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
+class VehicleCommands;
 class Workspace;
 
-class Tfuelfrm : public QDialog {
+class Tfuelfrm : public RecordDialog {
     Q_OBJECT
 public:
-    explicit Tfuelfrm(Workspace &workspace, QWidget *parent = nullptr);
+    Tfuelfrm(Workspace &workspace, VehicleCommands &commands, QWidget *parent = nullptr);
 
     // The opener's side: every field from `entry`; the driving condition
     // only when `withDrivingCondition` (a new record keeps the last choice).
     void fill(const FuelEntry &entry, bool withDrivingCondition);
     FuelEntry entry() const;
-    // The grid row an edit rewrites (the selected one); asked at OK.
-    void setTargetRow(std::function<int()> row) { targetRow_ = std::move(row); }
 
     // Handlers.
     void FormShow();
     void okbtnClick();
-    void cancelbtnClick();
     void odometerChange();
     void lastodometerChange();
     void qbtnClick();
@@ -55,8 +51,8 @@ public:
     QButtonGroup *drcondition;
     QPlainTextEdit *comment;
     QToolButton *qbtn, *tpbtn, *upbtn, *attachmentbtn;
-    QPushButton *addnamebtn, *cancelbtn, *okbtn;
-    QCheckBox *editornot, *changed; // hidden
+    QPushButton *addnamebtn;
+    QCheckBox *changed; // hidden
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,8 +60,6 @@ protected:
 private:
     void colourLastOdometer();
     void refill(QComboBox *box, int group);
-    void run(const char *handler, const std::function<void()> &body);
 
     Workspace &ws_;
-    std::function<int()> targetRow_;
 };

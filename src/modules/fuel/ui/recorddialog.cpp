@@ -1,12 +1,20 @@
 #include "modules/fuel/ui/recorddialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 #include "base/handlertrace.h"
 #include "grid/gridmodel.h"
+
+void replaceItemsKeepingText(QComboBox *box, const QStringList &items) {
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setEditText(text);
+}
 
 RecordDialog::RecordDialog(const QString &name, const QString &caption, VehicleCommands &commands,
                            QWidget *parent)

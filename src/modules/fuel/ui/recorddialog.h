@@ -12,9 +12,19 @@ class GridModel;
 class QAbstractButton;
 class QBoxLayout;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class VehicleCommands;
+
+// Names a widget of a dialog (tests and the language files find it so).
+template <typename W> W *named(W *w, const char *name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// Sets a drop-down's items and keeps the text standing in it.
+void replaceItemsKeepingText(QComboBox *box, const QStringList &items);
 
 class RecordDialog : public QDialog {
     Q_OBJECT
@@ -46,9 +56,4 @@ protected:
     // The note, the extra buttons and OK and Cancel, for the bottom of the form.
     QBoxLayout *buttonRow(std::initializer_list<QWidget *> extra = {});
     static void setTabChain(std::initializer_list<QWidget *> widgets);
-
-    template <typename W> W *named(W *w, const char *name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    }
 };

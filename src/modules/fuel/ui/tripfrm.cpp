@@ -22,13 +22,6 @@
 #include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
-void replaceItemsKeepingText(QComboBox *box, const QStringList &items) {
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setEditText(text);
-}
-
 namespace {
 QLabel *caption(const QString &text, QWidget *parent) {
     return new QLabel(text, parent);

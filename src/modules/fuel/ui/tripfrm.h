@@ -47,6 +47,3 @@ private:
 
     Workspace &ws_;
 };
-
-// Sets a drop-down's items and keeps the text standing in it.
-void replaceItemsKeepingText(QComboBox *box, const QStringList &items);
