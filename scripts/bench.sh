@@ -12,7 +12,10 @@ for b in "$BUILD_DIR"/bench/*_bench; do
   [ -x "$b" ] || continue
   [ -z "${1:-}" ] || [[ "$(basename "$b")" == *"$1"* ]] || continue
   echo "== $(basename "$b")"
-  "$b" || failed+=("$(basename "$b") (exit $?)")
+  "$b" || {
+    rc=$?
+    failed+=("$(basename "$b") (exit $rc)")
+  }
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Benchmarks that failed: ${failed[*]}" >&2
