@@ -4,7 +4,9 @@
 #include <QUrlQuery>
 
 #include "base/inifile.h"
+#include "base/messagetable.h"
 #include "base/programversion.h"
+#include "base/prompter.h"
 #include "platform/platform.h"
 
 namespace outside {
@@ -31,6 +33,14 @@ bool startUpdater(const QStringList &arguments) {
         return false;
     platform::startDetached(updater, arguments);
     return true;
+}
+
+void checkForUpdates(bool silent) {
+    QStringList arguments{QStringLiteral("/CHECK")};
+    if (silent)
+        arguments << QStringLiteral("/SILENT");
+    if (!startUpdater(arguments))
+        prompter().message(Prompter::Icon::Question, mes(86), Prompter::Ok);
 }
 
 bool startOnlinePage(OnlinePage page) {

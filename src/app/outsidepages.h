@@ -32,6 +32,9 @@ QUrl mailLink();
 
 // Starts the update program with `arguments`; false when it is missing.
 bool startUpdater(const QStringList &arguments);
+// Starts the update program to look for a newer version, `silent` at
+// start-up; when it is missing, tells the user so (message 86).
+void checkForUpdates(bool silent = false);
 
 // Writes `StartPage` (and for the FTP test `ShowFtp` = 1) into
 // "onlineftp.ini" and starts the online-pages program. False, with nothing

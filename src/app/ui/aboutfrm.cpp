@@ -10,8 +10,6 @@
 
 #include "app/outsidepages.h"
 #include "base/handlertrace.h"
-#include "base/messagetable.h"
-#include "base/prompter.h"
 #include "grid/ui/languagemanager.h"
 
 namespace {
@@ -111,10 +109,6 @@ void Taboutfrm::okbtnClick() {
 
 void Taboutfrm::checkforupdatebtnClick() {
     HandlerTrace(
-        form + QStringLiteral("checkforupdatebtnClick"),
-        [] {
-            if (!outside::startUpdater({QStringLiteral("/CHECK")}))
-                prompter().message(Prompter::Icon::Question, mes(86), Prompter::Ok);
-        },
+        form + QStringLiteral("checkforupdatebtnClick"), [] { outside::checkForUpdates(); },
         TraceForm::ExceptionOnly);
 }

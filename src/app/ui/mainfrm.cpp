@@ -30,6 +30,7 @@
 #include <algorithm>
 
 #include "app/lastfile.h"
+#include "app/outsidepages.h"
 #include "app/ui/logpage.h"
 #include "app/ui/shellcommands.h"
 #include "base/applogs.h"
@@ -80,9 +81,6 @@ namespace {
 // the last used file, so that start-up can follow the folder when it moves.
 const QString lastFolderKey = QStringLiteral("OpenLastUsedFileFolder");
 const QString settingsSection = QStringLiteral("Settings");
-
-// The updater beside the program; it is only started, never waited for.
-const QString updaterName = QStringLiteral("ZAVAreduzazEzaruze.exe");
 
 // Leaves a menu out of its parent while none of its items is visible, so that
 // it never opens empty, and brings it back as soon as one is.
@@ -1113,13 +1111,8 @@ bool Tmainfrm::IsWindowsAdmin() {
 }
 
 void Tmainfrm::runUpdaterAtStart() {
-    if (!settingsIni().readBool(Key::CheckForUpdates, false))
-        return;
-    const QString updater = platform::programFile(updaterName);
-    if (QFileInfo(updater).isFile())
-        platform::startDetached(updater, {QStringLiteral("/CHECK"), QStringLiteral("/SILENT")});
-    else
-        prompter().message(Prompter::Icon::Question, mes(86), Prompter::Ok);
+    if (settingsIni().readBool(Key::CheckForUpdates, false))
+        outside::checkForUpdates(true);
 }
 
 void Tmainfrm::setWindowTitleStep() {

@@ -13,7 +13,6 @@
 #include "app/ui/pwdfrm.h"
 #include "app/ui/setfrm.h"
 #include "base/handlertrace.h"
-#include "base/messagetable.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
 #include "grid/ui/modulepage.h"
@@ -176,10 +175,7 @@ void ShellCommands::helpbtnClick() {
 }
 
 void ShellCommands::CheckforUpgrades1Click() {
-    HandlerTrace(mainfrmLabel("CheckforUpgrades1Click"), [] {
-        if (!outside::startUpdater({QStringLiteral("/CHECK")}))
-            prompter().message(Prompter::Icon::Question, mes(86), Prompter::Ok);
-    });
+    HandlerTrace(mainfrmLabel("CheckforUpgrades1Click"), [] { outside::checkForUpdates(); });
 }
 
 void ShellCommands::onlinePage(int page) {
