@@ -6,6 +6,7 @@
 
 #include "base/fqexception.h"
 #include "base/settingsini.h"
+#include "base/textconvert.h"
 #include "vehicle/workspace.h"
 
 namespace settingsdialog {
@@ -75,11 +76,10 @@ QString dialogText(const SettingKey &k) {
 }
 
 int integerField(const char *field, const QString &text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok)
+    const auto v = IniFile::parseInteger(text.trimmed());
+    if (!v)
         refuse(field, QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return v;
+    return *v;
 }
 
 double numberField(const char *field, const QString &text, const FormatSettings &formats) {
@@ -146,10 +146,7 @@ std::optional<QString> weightSum(const SettingsDialogFields &f, const FormatSett
 QString odometerAccuracy(const QString &a, const QString &t, const FormatSettings &formats) {
     const double av = numberField("A", a, formats);
     const double tv = numberField("T", t, formats);
-    const double o = checkedDivide(av, tv);
-    if (!std::isfinite(o))
-        throw FqException(QStringLiteral("Floating point overflow"), QStringLiteral("EOverflow"));
-    return formats.formatFixed(o, 2);
+    return formats.formatFixed(checkedFinite(checkedDivide(av, tv)), 2);
 }
 
 QString maskedIniText(const QString &text) {

@@ -42,6 +42,7 @@
 #include "base/programversion.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
+#include "base/textconvert.h"
 #include "base/ui/messageboxprompter.h"
 #include "flexreport/ui/flexreportmodule.h"
 #include "grid/gridlayout.h"
@@ -853,14 +854,6 @@ void step(const std::function<void()> &body) {
 bool programFileExists(const QString &name) {
     return QFileInfo(platform::programFile(name)).isFile();
 }
-// The whole number a user typed into a prompt or an edit.
-int integerFrom(const QString &text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return n;
-}
 } // namespace
 
 void Tmainfrm::FormCreate() {
@@ -1372,7 +1365,7 @@ void Tmainfrm::decimalClick(const char *handler, const SettingKey &key, int prom
             answer = current; // Cancel keeps the stored count
         if (answer.isEmpty())
             return;
-        const int decimals = integerFrom(answer);
+        const int decimals = strToInt(answer);
         // More than 15 decimals cannot be shown of a double, and a negative
         // count would break every amount formatted with it.
         if (decimals < 0 || decimals > 15)
@@ -1406,7 +1399,7 @@ void Tmainfrm::reminderEditChange(const char *handler, const SettingKey &key, co
                 [&] {
                     if (text.isEmpty())
                         return;
-                    settingsIni().writeInteger(key, integerFrom(text));
+                    settingsIni().writeInteger(key, strToInt(text));
                 },
                 TraceForm::TraceOnly);
         },
