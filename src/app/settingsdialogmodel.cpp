@@ -10,6 +10,13 @@
 #include "vehicle/workspace.h"
 
 namespace settingsdialog {
+
+const char *const localeCaptions[FormatSettings::OverrideCount] = {
+    "Decimal Separator", "Date Separator",    "Time Separator",
+    "Short Date Format", "Long Date Format",  "Short Time Format",
+    "Long Time Format",  "Time AM String",    "Time PM String",
+};
+
 namespace {
 
 // The keys of the check boxes ch1 .. ch20, in their order.
@@ -34,17 +41,6 @@ const SettingKey *const checkBoxKeys[SettingsDialogFields::CheckBoxCount] = {
     &Key::FlexLabel,
     &Key::FlexLegend,
     &Key::Flex3D,
-};
-
-const SettingKey *const localeKeys[9] = {
-    &Key::Separator,      &Key::DateSeparator,   &Key::TimeSeparator,
-    &Key::DateFormat,     &Key::LongDateFormat,  &Key::ShortTimeFormat,
-    &Key::LongTimeFormat, &Key::TimeAMString,    &Key::TimePMString,
-};
-const char *const localeCaptions[9] = {
-    "Decimal Separator", "Date Separator",    "Time Separator",
-    "Short Date Format", "Long Date Format",  "Short Time Format",
-    "Long Time Format",  "Time AM String",    "Time PM String",
 };
 
 const SettingKey *const healthKeys[7] = {
@@ -112,15 +108,12 @@ SettingsDialogFields load(const SettingsIni &ini, const FormatSettings &formats)
     f.currency = ini.readString(Key::Currency, dialogText(Key::Currency));
     f.daterem = ini.readString(Key::DateBefore, dialogText(Key::DateBefore));
     f.odorem = ini.readString(Key::OdometerBefore, dialogText(Key::OdometerBefore));
-    const QString inForce[9] = {formats.decimalSeparator(), formats.dateSeparator(),
-                                formats.timeSeparator(),    formats.shortDateFormat(),
-                                formats.longDateFormat(),   formats.shortTimeFormat(),
-                                formats.longTimeFormat(),   formats.timeAMString(),
-                                formats.timePMString()};
-    for (int i = 0; i < 9; ++i) {
-        f.ds[size_t(i)] = ini.readString(*localeKeys[i], inForce[i]);
+    const FormatSettings::Overrides inForce = formats.overrides();
+    const auto &localeKeys = FormatSettings::overrideKeys();
+    for (size_t i = 0; i < f.ds.size(); ++i) {
+        f.ds[i] = ini.readString(*localeKeys[i], inForce[i]);
         if (i < 3)
-            f.ds[size_t(i)].truncate(1); // a separator is one character
+            f.ds[i].truncate(1); // a separator is one character
     }
     f.accuracy = formats.formatNumber(ini.readFloat(Key::OdometerOffset, 1.0));
     f.username = ini.readString(Key::UserName, QString());
@@ -168,25 +161,12 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
     if (!f.odorem.isEmpty())
         odorem = integerField("Early reminder - Odometer", f.odorem);
 
-    // The nine overrides as start-up and the readers will apply them; a
-    // separator left empty keeps the one in force.
+    // The nine overrides as start-up and the readers will apply them.
     FormatSettings next = current;
-    auto check = [](int i, const QString &why) {
-        if (!why.isEmpty())
-            refuse(localeCaptions[i], why);
-    };
-    if (!f.ds[0].isEmpty())
-        check(0, next.setDecimalSeparator(f.ds[0].at(0)));
-    if (!f.ds[1].isEmpty())
-        check(1, next.setDateSeparator(f.ds[1].at(0)));
-    if (!f.ds[2].isEmpty())
-        check(2, next.setTimeSeparator(f.ds[2].at(0)));
-    check(3, next.setShortDateFormat(f.ds[3]));
-    next.setLongDateFormat(f.ds[4]);
-    next.setShortTimeFormat(f.ds[5]);
-    next.setLongTimeFormat(f.ds[6]);
-    next.setTimeAMString(f.ds[7]);
-    next.setTimePMString(f.ds[8]);
+    const FormatSettings::Overrides refused = next.applyOverrides(f.ds);
+    for (size_t i = 0; i < refused.size(); ++i)
+        if (!refused[i].isEmpty())
+            refuse(localeCaptions[i], refused[i]);
 
     // Numbers are read as the user saw them and stored under the separator
     // that will be in force.
@@ -226,8 +206,8 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
         put(Key::DateBefore, QString::number(*daterem));
     if (odorem)
         put(Key::OdometerBefore, QString::number(*odorem));
-    for (int i = 0; i < 9; ++i)
-        put(*localeKeys[i], f.ds[size_t(i)]);
+    for (size_t i = 0; i < f.ds.size(); ++i)
+        put(*FormatSettings::overrideKeys()[i], f.ds[i]);
     putBool(Key::NetworkMode, f.ch[11]);
     putBool(Key::AutoDueForm, f.ch[12]);
     putBool(Key::SetFirstFuelDistanceZero, f.ch[13]);

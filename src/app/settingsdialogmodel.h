@@ -19,7 +19,7 @@ struct SettingsDialogFields {
     int calcMethod = 0;                   // item index of "Fuel consumption method"
     QString distance, quantity, currency; // written only when not empty
     QString daterem, odorem;              // integers, written only when not empty
-    std::array<QString, 9> ds;            // ds1 .. ds9: the nine locale overrides
+    FormatSettings::Overrides ds;         // ds1 .. ds9: the nine locale overrides
     QString accuracy;                     // odometer offset, a number
     QString username, userid;             // the user ID is shown only
     std::array<QString, 7> edt;           // edt1 .. edt7: health-index weights and limits
@@ -27,6 +27,9 @@ struct SettingsDialogFields {
 };
 
 namespace settingsdialog {
+
+// The names the dialog gives the nine locale overrides, in their order.
+extern const char *const localeCaptions[FormatSettings::OverrideCount];
 
 // The fields as the dialog shows them on opening; `formats` are those in force.
 SettingsDialogFields load(const SettingsIni &ini, const FormatSettings &formats);

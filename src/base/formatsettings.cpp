@@ -271,28 +271,49 @@ QString FormatSettings::setShortDateFormat(const QString &pattern) {
     return why;
 }
 
+const std::array<const SettingKey *, FormatSettings::OverrideCount> &
+FormatSettings::overrideKeys() {
+    static const std::array<const SettingKey *, OverrideCount> keys = {
+        &Key::Separator,      &Key::DateSeparator,   &Key::TimeSeparator,
+        &Key::DateFormat,     &Key::LongDateFormat,  &Key::ShortTimeFormat,
+        &Key::LongTimeFormat, &Key::TimeAMString,    &Key::TimePMString,
+    };
+    return keys;
+}
+
+FormatSettings::Overrides FormatSettings::overrides() const {
+    return {QString(decimalSeparator_), QString(dateSeparator_), QString(timeSeparator_),
+            shortDateFormat_,           longDateFormat_,         shortTimeFormat_,
+            longTimeFormat_,            timeAMString_,           timePMString_};
+}
+
+FormatSettings::Overrides FormatSettings::applyOverrides(const Overrides &values) {
+    Overrides refused;
+    if (!values[0].isEmpty())
+        refused[0] = setDecimalSeparator(values[0].at(0));
+    if (!values[1].isEmpty())
+        refused[1] = setDateSeparator(values[1].at(0));
+    if (!values[2].isEmpty())
+        refused[2] = setTimeSeparator(values[2].at(0));
+    refused[3] = setShortDateFormat(values[3]);
+    setLongDateFormat(values[4]);
+    setShortTimeFormat(values[5]);
+    setLongTimeFormat(values[6]);
+    setTimeAMString(values[7]);
+    setTimePMString(values[8]);
+    return refused;
+}
+
 QStringList FormatSettings::applyOverrides(const SettingsIni &ini) {
+    const auto &keys = overrideKeys();
+    Overrides values = overrides();
+    for (size_t i = 0; i < keys.size(); ++i)
+        values[i] = ini.readString(*keys[i], values[i]);
+    const Overrides why = applyOverrides(values);
     QStringList refused;
-    auto note = [&](const SettingKey &k, const QString &why) {
-        if (!why.isEmpty())
-            refused << QStringLiteral("%1: %2").arg(QLatin1String(k.name), why);
-    };
-    auto separator = [&](const SettingKey &k, QChar current) -> std::optional<QChar> {
-        const QString v = ini.readString(k, QString(current));
-        return v.isEmpty() ? std::nullopt : std::optional<QChar>(v.at(0));
-    };
-    if (auto c = separator(Key::Separator, decimalSeparator_))
-        note(Key::Separator, setDecimalSeparator(*c));
-    if (auto c = separator(Key::DateSeparator, dateSeparator_))
-        note(Key::DateSeparator, setDateSeparator(*c));
-    if (auto c = separator(Key::TimeSeparator, timeSeparator_))
-        note(Key::TimeSeparator, setTimeSeparator(*c));
-    note(Key::DateFormat, setShortDateFormat(ini.readString(Key::DateFormat, shortDateFormat_)));
-    setLongDateFormat(ini.readString(Key::LongDateFormat, longDateFormat_));
-    setShortTimeFormat(ini.readString(Key::ShortTimeFormat, shortTimeFormat_));
-    setLongTimeFormat(ini.readString(Key::LongTimeFormat, longTimeFormat_));
-    setTimeAMString(ini.readString(Key::TimeAMString, timeAMString_));
-    setTimePMString(ini.readString(Key::TimePMString, timePMString_));
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!why[i].isEmpty())
+            refused << QStringLiteral("%1: %2").arg(QLatin1String(keys[i]->name), why[i]);
     return refused;
 }
 

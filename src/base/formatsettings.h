@@ -12,10 +12,12 @@
 #include <QStringList>
 #include <QStringView>
 #include <QTime>
+#include <array>
 #include <optional>
 #include <utility>
 
 class SettingsIni;
+struct SettingKey;
 
 class FormatSettings {
 public:
@@ -49,10 +51,22 @@ public:
     static QString checkSeparator(QChar c);
     QString checkShortDateFormat(const QString &pattern) const;
 
-    // Reads the nine override keys of the settings file in their fixed order,
-    // each with the value in force as its default, and applies them. A
-    // separator key present but empty changes nothing. Returns one line per
-    // refused value.
+    // The nine values the settings file and the settings dialog override, in
+    // their fixed order: the decimal, date and time separators, the short and
+    // long date formats, the short and long time formats, the AM and PM texts.
+    static constexpr int OverrideCount = 9;
+    using Overrides = std::array<QString, OverrideCount>;
+    // Their keys in the settings file, in the same order.
+    static const std::array<const SettingKey *, OverrideCount> &overrideKeys();
+    Overrides overrides() const; // the values in force
+
+    // Applies the nine values in their order. A separator counts by its first
+    // character, and an empty one keeps the separator in force. Returns for
+    // each value the reason it was refused, or an empty text.
+    Overrides applyOverrides(const Overrides &values);
+    // Reads the nine override keys of the settings file, each with the value
+    // in force as its default, and applies them. Returns one line per refused
+    // value.
     QStringList applyOverrides(const SettingsIni &ini);
 
     QString formatDate(const QDate &d) const;          // short date format

@@ -73,10 +73,6 @@ const char *const checkCaptions[SettingsDialogFields::CheckBoxCount] = {
     "3D",
 };
 
-const char *const dsCaptions[9] = {"Decimal Separator", "Date Separator",   "Time Separator",
-                                   "Short Date Format", "Long Date Format", "Short Time Format",
-                                   "Long Time Format",  "Time AM String",   "Time PM String"};
-
 const char *const edtCaptions[10] = {
     "Maintenance cost of the last 3 months (default=0)",
     "Maintenance cost of the last 1 year (default=0)",
@@ -279,8 +275,9 @@ QWidget *Tsetfrm::generalTwoPage() {
     auto *localLayout = new QGridLayout(local);
     for (int i = 0; i < 9; ++i) {
         ds[size_t(i)] = lineEdit(local, QStringLiteral("ds%1").arg(i + 1), 130);
-        localLayout->addWidget(new QLabel(QString::fromLatin1(dsCaptions[i]), local), i % 5,
-                               (i / 5) * 2);
+        localLayout->addWidget(
+            new QLabel(QString::fromLatin1(settingsdialog::localeCaptions[i]), local), i % 5,
+            (i / 5) * 2);
         localLayout->addWidget(ds[size_t(i)], i % 5, (i / 5) * 2 + 1);
     }
     auto *warning =
