@@ -222,14 +222,12 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
     putNumber(Key::YellowLimit, yellow);
     for (int i = 17; i < 20; ++i)
         putBool(*checkBoxKeys[i], f.ch[size_t(i)]);
-    batch.commit();
-
     if (!f.ch[11]) {
         // Without network mode every reader falls back to the program folder.
         for (const SettingKey *k : {&Key::NetworkFolder, &Key::DriverDatabasePath})
-            if (ini.valueExists(*k))
-                ini.deleteKey(*k);
+            batch.deleteKey(k->sectionName(), k->keyName());
     }
+    batch.commit();
     return next;
 }
 

@@ -292,12 +292,20 @@ void IniFile::Batch::writeBool(const QString &section, const QString &key, bool 
     writeString(section, key, boolText(value));
 }
 
+void IniFile::Batch::deleteKey(const QString &section, const QString &key) {
+    writes_.push_back({section, key, std::nullopt});
+}
+
 void IniFile::Batch::commit() {
     if (writes_.empty())
         return;
     Lines l = ini_.load(true);
-    for (const Write &w : writes_)
-        applyWrite(l, w.section, w.key, w.value);
+    for (const Write &w : writes_) {
+        if (w.value)
+            applyWrite(l, w.section, w.key, *w.value);
+        else
+            applyDelete(l, w.section, w.key);
+    }
     ini_.save(l);
     writes_.clear();
 }
@@ -356,14 +364,19 @@ void IniFile::eraseSection(const QString &section) {
         save(l);
 }
 
-void IniFile::deleteKey(const QString &section, const QString &key) {
-    Lines l = load(true);
+bool IniFile::applyDelete(Lines &l, const QString &section, const QString &key) {
     const qsizetype header = l.findSection(section);
     if (header < 0)
-        return;
+        return false;
     const qsizetype at = l.findKey(header, key);
     if (at < 0)
-        return;
+        return false;
     l.lines.removeAt(at);
-    save(l);
+    return true;
+}
+
+void IniFile::deleteKey(const QString &section, const QString &key) {
+    Lines l = load(true);
+    if (applyDelete(l, section, key))
+        save(l);
 }

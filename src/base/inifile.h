@@ -69,6 +69,8 @@ private:
     std::optional<QString> rawValue(const QString &section, const QString &key) const;
     static void applyWrite(Lines &lines, const QString &section, const QString &key,
                            const QString &value);
+    // False when there was no such key.
+    static bool applyDelete(Lines &lines, const QString &section, const QString &key);
 
     QString path_;
     QString newFileModel_;
@@ -87,6 +89,8 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
+    // A missing key or section is no error: nothing is deleted.
+    void deleteKey(const QString &section, const QString &key);
 
     // Throws EIniFileException "Unable to write to <path>" on failure; the
     // writes stay gathered, so a later commit may try again.
@@ -94,7 +98,8 @@ public:
 
 private:
     struct Write {
-        QString section, key, value;
+        QString section, key;
+        std::optional<QString> value; // none: the key is deleted
     };
     IniFile &ini_;
     std::vector<Write> writes_;

@@ -191,23 +191,36 @@ TEST_F(IniFileTest, ABatchWritesOnceWhatOneByOneWritesWouldWrite) {
     const QByteArray start = "; settings\r\n[Settings]\r\nAutoSave=0\r\n\r\n[Login]\r\nUser=a\r\n";
     struct Write {
         const char *section, *key;
-        QString value;
+        std::optional<QString> value; // none: deleted
     } const writes[] = {
         {"settings", "autosave", "1"},     // in place, spelling kept
         {"Settings", "Currency", " EUR "}, // appended before the blank line, quoted
         {"New", "Key", "x"},               // new section at the end
         {"New", "Key", "y"},               // the later write wins
         {"Login", "Line", "two\nlines"},   // one line
+        {"login", "USER", {}},             // deleted, in its turn
+        {"Login", "User", "b"},            // and written again after
+        {"Settings", "Currency", {}},      // a key written earlier in the batch
+        {"Settings", "Missing", {}},       // nothing to delete
+        {"Missing", "Key", {}},
     };
     folder.write("one.ini", start);
     IniFile one(folder.file("one.ini"));
-    for (const Write &w : writes)
-        one.writeString(w.section, w.key, w.value);
+    for (const Write &w : writes) {
+        if (w.value)
+            one.writeString(w.section, w.key, *w.value);
+        else
+            one.deleteKey(w.section, w.key);
+    }
 
     folder.write("test.ini", start);
     IniFile::Batch batch(ini);
-    for (const Write &w : writes)
-        batch.writeString(w.section, w.key, w.value);
+    for (const Write &w : writes) {
+        if (w.value)
+            batch.writeString(w.section, w.key, *w.value);
+        else
+            batch.deleteKey(w.section, w.key);
+    }
     EXPECT_EQ(folder.read("test.ini"), start); // nothing on disk before the commit
     batch.commit();
     EXPECT_EQ(folder.read("test.ini"), folder.read("one.ini"));
