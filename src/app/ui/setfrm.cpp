@@ -27,9 +27,9 @@
 #include "app/outsidepages.h"
 #include "app/signaturertf.h"
 #include "app/ui/mainfrm.h"
+#include "app/ui/shellcommands.h"
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
-#include "base/prompter.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "grid/ui/languagemanager.h"
@@ -669,10 +669,7 @@ void Tsetfrm::langbtnClick() {
 }
 
 void Tsetfrm::ftpbtnClick() {
-    unwrapped("ftpbtnClick", [] {
-        if (!outside::startOnlinePage(outside::FtpTest))
-            prompter().error(QLatin1String(outside::MissingOnlinePages));
-    });
+    main_.shell->onlinePage(outside::FtpTest);
 }
 
 void Tsetfrm::pressMainButton(const QString &name) {

@@ -178,13 +178,11 @@ void ShellCommands::CheckforUpgrades1Click() {
     HandlerTrace(mainfrmLabel("CheckforUpgrades1Click"), [] { outside::checkForUpdates(); });
 }
 
-void ShellCommands::onlinePage(int page) {
-    // No wrapper of its own: a failure (an unwritable page file) shows its
-    // box and nothing is logged.
+void ShellCommands::onlinePage(outside::OnlinePage page) {
     HandlerTrace(
         QString(),
         [page] {
-            if (!outside::startOnlinePage(outside::OnlinePage(page)))
+            if (!outside::startOnlinePage(page))
                 prompter().error(QLatin1String(outside::MissingOnlinePages));
         },
         TraceForm::BoxOnly);

@@ -5,6 +5,8 @@
 // items and buttons to the main window and owns the dialogs they show.
 #include <QObject>
 
+#include "app/outsidepages.h"
+
 class QAction;
 class Taboutfrm;
 class Tmainfrm;
@@ -43,10 +45,13 @@ public:
     void SetPasswordLogin1Click();
     void CreateDesktopShortcut1Click();
 
+    // Shows `page` in the online-pages program; a missing program or an
+    // unwritable page file shows its box, and nothing is logged.
+    void onlinePage(outside::OnlinePage page);
+
 private:
     void buildMenus();
     void buildButtons();
-    void onlinePage(int page);
 
     Tmainfrm &main_;
 };
