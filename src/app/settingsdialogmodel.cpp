@@ -235,7 +235,9 @@ int rewriteDateCells(Workspace &ws, const FormatSettings &before, const FormatSe
     if (before.shortDateFormat() == after.shortDateFormat() &&
         before.dateSeparator() == after.dateSeparator() &&
         before.timeSeparator() == after.timeSeparator() &&
-        before.longTimeFormat() == after.longTimeFormat())
+        before.longTimeFormat() == after.longTimeFormat() &&
+        before.timeAMString() == after.timeAMString() &&
+        before.timePMString() == after.timePMString())
         return 0;
     int rewritten = 0;
     for (Module m : allModules) {

@@ -226,4 +226,19 @@ TEST(SettingsDialogModel, DateCellsFollowANewDateFormat) {
     ws.setChanged(false);
     EXPECT_EQ(settingsdialog::rewriteDateCells(ws, after, after), 0);
     EXPECT_FALSE(ws.changed());
+
+    // New morning/afternoon texts alone: the old ones would no longer read.
+    before = after;
+    before.setLongTimeFormat("h:nn:ss ampm");
+    before.setTimeAMString("vorm.");
+    before.setTimePMString("nachm.");
+    after = before;
+    after.setTimeAMString("AM");
+    after.setTimePMString("PM");
+    fuel.setCell(1, FuelCol::Date, "2024-02-03 9:30:00 vorm.");
+    fuel.setCell(3, FuelCol::Date, "1999-12-31 1:05:00 nachm.");
+    EXPECT_EQ(settingsdialog::rewriteDateCells(ws, before, after), 2);
+    EXPECT_EQ(fuel.cell(1, FuelCol::Date), "2024-02-03 9:30:00 AM");
+    EXPECT_EQ(fuel.cell(3, FuelCol::Date), "1999-12-31 1:05:00 PM");
+    EXPECT_EQ(upkeep.cell(0, MaintenanceCol::Date), "2024-02-29");
 }
