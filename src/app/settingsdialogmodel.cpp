@@ -12,9 +12,9 @@
 namespace settingsdialog {
 
 const char *const localeCaptions[FormatSettings::OverrideCount] = {
-    "Decimal Separator", "Date Separator",    "Time Separator",
-    "Short Date Format", "Long Date Format",  "Short Time Format",
-    "Long Time Format",  "Time AM String",    "Time PM String",
+    "Decimal Separator", "Date Separator",   "Time Separator",
+    "Short Date Format", "Long Date Format", "Short Time Format",
+    "Long Time Format",  "Time AM String",   "Time PM String",
 };
 
 namespace {
@@ -44,9 +44,12 @@ const SettingKey *const checkBoxKeys[SettingsDialogFields::CheckBoxCount] = {
 };
 
 const SettingKey *const healthKeys[7] = {
-    &Key::Health::MaintenanceThreeMonth, &Key::Health::MaintenanceOneYear,
-    &Key::Health::LastFuelAverage,       &Key::Health::ThreeMonthsFuelAverage,
-    &Key::Health::OneYearFuelAverage,    &Key::Health::YellowLimit,
+    &Key::Health::MaintenanceThreeMonth,
+    &Key::Health::MaintenanceOneYear,
+    &Key::Health::LastFuelAverage,
+    &Key::Health::ThreeMonthsFuelAverage,
+    &Key::Health::OneYearFuelAverage,
+    &Key::Health::YellowLimit,
     &Key::Health::RedLimit,
 };
 const char *const healthCaptions[7] = {
@@ -197,9 +200,9 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
     for (int i = 0; i < 11; ++i)
         putBool(*checkBoxKeys[i], f.ch[size_t(i)]);
     put(Key::CalcMethod, QString::number(f.calcMethod));
-    for (const auto &[key, text] : {std::pair{&Key::Distance, &f.distance},
-                                    std::pair{&Key::Quantity, &f.quantity},
-                                    std::pair{&Key::Currency, &f.currency}})
+    for (const auto &[key, text] :
+         {std::pair{&Key::Distance, &f.distance}, std::pair{&Key::Quantity, &f.quantity},
+          std::pair{&Key::Currency, &f.currency}})
         if (!text->isEmpty())
             put(*key, *text);
     if (daterem)

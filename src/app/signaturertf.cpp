@@ -103,8 +103,8 @@ public:
                         ++digits;
                     if (digits > k) {
                         const long long v = b_.mid(k, digits - k).toLongLong();
-                        param = int(qBound<long long>(-2147483647LL, negative ? -v : v,
-                                                      2147483647LL));
+                        param =
+                            int(qBound<long long>(-2147483647LL, negative ? -v : v, 2147483647LL));
                         j = digits;
                     }
                     if (j < n && b_.at(j) == ' ')
@@ -168,10 +168,10 @@ private:
     void controlWord(const QByteArray &w, std::optional<int> p, State &st, bool firstInGroup,
                      int &pendingSkip) {
         const bool on = !p || *p != 0;
-        if (w == "fonttbl" || w == "stylesheet" || w == "info" || w == "pict" ||
-            w == "header" || w == "footer" || w == "object" || w == "fldinst" ||
-            w == "listtable" || w == "listoverridetable" || w == "themedata" ||
-            w == "latentstyles" || w == "generator") {
+        if (w == "fonttbl" || w == "stylesheet" || w == "info" || w == "pict" || w == "header" ||
+            w == "footer" || w == "object" || w == "fldinst" || w == "listtable" ||
+            w == "listoverridetable" || w == "themedata" || w == "latentstyles" ||
+            w == "generator") {
             if (firstInGroup || st.dest == State::Text)
                 st.dest = State::Skip;
             return;

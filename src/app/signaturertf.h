@@ -16,8 +16,8 @@ struct RtfRun {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int halfPoints = 0;             // font size in half points; 0 is the editor's own
-    std::optional<quint32> color;   // 0xRRGGBB; none is the editor's own
+    int halfPoints = 0;           // font size in half points; 0 is the editor's own
+    std::optional<quint32> color; // 0xRRGGBB; none is the editor's own
     bool sameFormat(const RtfRun &o) const {
         return bold == o.bold && italic == o.italic && underline == o.underline &&
                strike == o.strike && halfPoints == o.halfPoints && color == o.color;

@@ -274,17 +274,23 @@ QString FormatSettings::setShortDateFormat(const QString &pattern) {
 const std::array<const SettingKey *, FormatSettings::OverrideCount> &
 FormatSettings::overrideKeys() {
     static const std::array<const SettingKey *, OverrideCount> keys = {
-        &Key::Separator,      &Key::DateSeparator,   &Key::TimeSeparator,
-        &Key::DateFormat,     &Key::LongDateFormat,  &Key::ShortTimeFormat,
-        &Key::LongTimeFormat, &Key::TimeAMString,    &Key::TimePMString,
+        &Key::Separator,      &Key::DateSeparator,  &Key::TimeSeparator,
+        &Key::DateFormat,     &Key::LongDateFormat, &Key::ShortTimeFormat,
+        &Key::LongTimeFormat, &Key::TimeAMString,   &Key::TimePMString,
     };
     return keys;
 }
 
 FormatSettings::Overrides FormatSettings::overrides() const {
-    return {QString(decimalSeparator_), QString(dateSeparator_), QString(timeSeparator_),
-            shortDateFormat_,           longDateFormat_,         shortTimeFormat_,
-            longTimeFormat_,            timeAMString_,           timePMString_};
+    return {QString(decimalSeparator_),
+            QString(dateSeparator_),
+            QString(timeSeparator_),
+            shortDateFormat_,
+            longDateFormat_,
+            shortTimeFormat_,
+            longTimeFormat_,
+            timeAMString_,
+            timePMString_};
 }
 
 FormatSettings::Overrides FormatSettings::applyOverrides(const Overrides &values) {

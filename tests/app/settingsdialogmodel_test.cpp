@@ -1,10 +1,10 @@
-#include "base/fqexception.h"
 #include "app/settingsdialogmodel.h"
+#include "base/fqexception.h"
 #include "base/settingsini.h"
-#include "vehicle/workspace.h"
+#include "testsupport.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/maintenancecolumns.h"
-#include "testsupport.h"
+#include "vehicle/workspace.h"
 
 namespace {
 FormatSettings dotted() {
@@ -98,10 +98,12 @@ TEST(SettingsDialogModel, OkWritesEveryKeyInOrderInOneRewrite) {
         "StartHide=0\r\nIncludePartCost=0\r\nCollectLog=0\r\nCalcMethod=2\r\n"
         "Quantity=litre\r\nCurrency=HUF\r\nDateBefore=31\r\nOdometerBefore=250\r\n"
         "Separator=.\r\nDateSeparator=.\r\nTimeSeparator=" +
-        QString(f.timeSeparator()).toUtf8() + "\r\nDateFormat=dd.mm.yyyy\r\nLongDateFormat=" +
-        f.longDateFormat().toUtf8() + "\r\nShortTimeFormat=" + f.shortTimeFormat().toUtf8() +
-        "\r\nLongTimeFormat=" + f.longTimeFormat().toUtf8() + "\r\nTimeAMString=" +
-        f.timeAMString().toUtf8() + "\r\nTimePMString=" + f.timePMString().toUtf8() +
+        QString(f.timeSeparator()).toUtf8() +
+        "\r\nDateFormat=dd.mm.yyyy\r\nLongDateFormat=" + f.longDateFormat().toUtf8() +
+        "\r\nShortTimeFormat=" + f.shortTimeFormat().toUtf8() +
+        "\r\nLongTimeFormat=" + f.longTimeFormat().toUtf8() +
+        "\r\nTimeAMString=" + f.timeAMString().toUtf8() +
+        "\r\nTimePMString=" + f.timePMString().toUtf8() +
         "\r\nNetworkMode=0\r\nAutoDueForm=0\r\nSetFirstFuelDistanceZero=0\r\n"
         "OdometerOffset=1.02\r\nAllowAdminMes=0\r\nCheckAdminMes=0\r\n"
         "NewMessageNotification=0\r\nUserName=Kim\r\nGreenLimit=80\r\nYellowLimit=40\r\n"

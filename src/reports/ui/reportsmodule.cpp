@@ -18,17 +18,18 @@ void wireFuelCharts(const ModuleContext &ctx, ReportsPage *page) {
         return;
     QObject::connect(fuel, &FuelCommands::fuelChartsChanged, page, &ReportsPage::setFuelCharts);
     Workspace &ws = ctx.workspace;
-    QObject::connect(page->listcombo, &QComboBox::currentIndexChanged, page, [&ws, fuel](int index) {
-        HandlerTrace(QStringLiteral("mainfrm.listcomboChange"), [&ws, fuel, index] {
-            // A filter rewrites the Average cells with what they held: no
-            // change of the vehicle, and one pending before stays pending.
-            const bool before = ws.changed();
-            fuel->setChartFilter(index);
-            ws.steps().run(Step::MakeChart);
-            ws.steps().run(Step::calcmean);
-            ws.setChanged(before);
+    QObject::connect(
+        page->listcombo, &QComboBox::currentIndexChanged, page, [&ws, fuel](int index) {
+            HandlerTrace(QStringLiteral("mainfrm.listcomboChange"), [&ws, fuel, index] {
+                // A filter rewrites the Average cells with what they held: no
+                // change of the vehicle, and one pending before stays pending.
+                const bool before = ws.changed();
+                fuel->setChartFilter(index);
+                ws.steps().run(Step::MakeChart);
+                ws.steps().run(Step::calcmean);
+                ws.setChanged(before);
+            });
         });
-    });
     if (auto *commands = dynamic_cast<VehicleFileCommands *>(&ctx.commands))
         QObject::connect(&commands->files(), &VehicleFiles::vehicleClosed, page,
                          &ReportsPage::clearFuelCharts);
