@@ -28,8 +28,6 @@ QAction *newItem(QObject *parent, const char *name, const char *caption) {
 
 ShellCommands::ShellCommands(Tmainfrm &mainfrm) : QObject(&mainfrm), main_(mainfrm) {
     setObjectName(QStringLiteral("shellcommands"));
-    setfrm = new Tsetfrm(main_);
-    aboutfrm = new Taboutfrm(&main_);
     setpwdfrm = new Tsetpwdfrm(&main_);
     pwdfrm = new Tpwdfrm(&main_);
     buildMenus();
@@ -155,11 +153,17 @@ void ShellCommands::Settings1Click() {
     // A trace line only: the dialog's own handlers report their failures.
     HandlerTrace(
         mainfrmLabel("Settings1Click"), [] {}, TraceForm::TraceOnly);
+    if (!setfrm)
+        setfrm = new Tsetfrm(main_);
     setfrm->exec();
 }
 
 void ShellCommands::aboutbtnClick() {
-    HandlerTrace(mainfrmLabel("aboutbtnClick"), [this] { aboutfrm->exec(); });
+    HandlerTrace(mainfrmLabel("aboutbtnClick"), [this] {
+        if (!aboutfrm)
+            aboutfrm = new Taboutfrm(&main_);
+        aboutfrm->exec();
+    });
 }
 
 void ShellCommands::emailbtnClick() {

@@ -20,6 +20,7 @@ public:
     explicit ShellCommands(Tmainfrm &mainfrm);
     ~ShellCommands() override;
 
+    // Made on first use and kept for the next.
     Tsetfrm *setfrm = nullptr;
     Taboutfrm *aboutfrm = nullptr;
     Tsetpwdfrm *setpwdfrm = nullptr;
