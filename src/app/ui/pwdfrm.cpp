@@ -179,11 +179,10 @@ Tpwdfrm::~Tpwdfrm() {
 
 bool Tpwdfrm::ask() {
     matched_ = false;
-    ended_ = false;
     pwd1->clear();
     pwd1->setFocus();
     exec();
-    return matched_ && !ended_;
+    return matched_;
 }
 
 void Tpwdfrm::okbtnClick() {
@@ -213,23 +212,18 @@ void Tpwdfrm::okbtnClick() {
 }
 
 void Tpwdfrm::cancelbtnClick() {
-    HandlerTrace(loginForm + QStringLiteral("cancelbtnClick"), [this] {
-        ended_ = true;
-        done(QDialog::Rejected);
-    });
+    HandlerTrace(loginForm + QStringLiteral("cancelbtnClick"), [this] { done(QDialog::Rejected); });
 }
 
 void Tpwdfrm::FormCloseQuery() {
-    HandlerTrace(loginForm + QStringLiteral("FormCloseQuery"), [this] {
-        if (!matched_)
-            ended_ = true; // every way out without the password ends the program
-    });
+    // Traced only: closing is never refused, and without a match the program ends.
+    HandlerTrace(loginForm + QStringLiteral("FormCloseQuery"), [] {});
 }
 
 void Tpwdfrm::closeEvent(QCloseEvent *event) {
     FormCloseQuery();
     event->accept(); // closing is never refused
-    done(matched_ && !ended_ ? QDialog::Accepted : QDialog::Rejected);
+    done(matched_ ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void Tpwdfrm::reject() {

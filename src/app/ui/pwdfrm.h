@@ -53,6 +53,6 @@ private:
     void cancelbtnClick();
     void FormCloseQuery();
 
+    // Every way out without the password ends the program.
     bool matched_ = false;
-    bool ended_ = false; // the program is to end
 };
