@@ -120,3 +120,14 @@ std::optional<QString> resolveUnderFolder(const QString &folder, const QString &
         return std::nullopt;
     return full;
 }
+
+std::optional<QString> relativePathUnder(const QString &folder, const QString &chosen) {
+    if (!pathIsUnder(chosen, folder))
+        return std::nullopt;
+    // A link inside the folder may lead out of it.
+    const QString real = QFileInfo(chosen).canonicalFilePath();
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty() && !realFolder.isEmpty() && !pathIsUnder(real, realFolder))
+        return std::nullopt;
+    return QDir::cleanPath(QDir::fromNativeSeparators(chosen)).mid(cleanFolder(folder).size());
+}

@@ -52,3 +52,9 @@ bool pathIsUnder(const QString &path, const QString &folder);
 // path; nullopt when it is absolute or would leave the folder. Backslashes
 // from files written on other systems count as separators.
 std::optional<QString> resolveUnderFolder(const QString &folder, const QString &stored);
+
+// The other way round: the path of `chosen` relative to `folder`, as a
+// vehicle file stores it, or nullopt when it lies outside it: letter case
+// counts, "..", doubled separators and symbolic links are resolved before the
+// comparison.
+std::optional<QString> relativePathUnder(const QString &folder, const QString &chosen);

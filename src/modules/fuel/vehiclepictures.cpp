@@ -11,10 +11,6 @@ namespace VehiclePictures {
 
 namespace {
 const QString Section = QStringLiteral("Pictures");
-
-QString cleaned(const QString &path) {
-    return QDir::cleanPath(QDir::fromNativeSeparators(path));
-}
 } // namespace
 
 QString slotKey(const QString &vehicle, int slot) {
@@ -35,20 +31,6 @@ void checkVehicleName(const QString &vehicle) {
                            "file (it holds \"=\", begins with \"[\" or \";\" or with a blank). "
                            "Save the vehicle under another name to keep pictures.")
                 .arg(vehicle));
-}
-
-std::optional<QString> relativePath(const QString &folder, const QString &chosen) {
-    if (!pathIsUnder(chosen, folder))
-        return std::nullopt;
-    // A link inside the folder may lead out of it.
-    const QString real = QFileInfo(chosen).canonicalFilePath();
-    const QString realFolder = QFileInfo(folder).canonicalFilePath();
-    if (!real.isEmpty() && !realFolder.isEmpty() && !pathIsUnder(real, realFolder))
-        return std::nullopt;
-    QString f = cleaned(folder);
-    if (!f.endsWith(u'/'))
-        f += u'/';
-    return cleaned(chosen).mid(f.size());
 }
 
 QString stored(const QString &iniPath, const QString &key) {

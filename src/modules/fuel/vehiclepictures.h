@@ -19,11 +19,6 @@ QString lastKey(const QString &vehicle);
 // another key: it is refused with EIniFileException.
 void checkVehicleName(const QString &vehicle);
 
-// The path of `chosen` relative to `folder`, or nullopt when it lies outside
-// it: letter case counts, "..", doubled separators and symbolic links are
-// resolved before the comparison.
-std::optional<QString> relativePath(const QString &folder, const QString &chosen);
-
 // The stored entry of `key` in the settings file `iniPath` ("" when missing).
 QString stored(const QString &iniPath, const QString &key);
 // The existing file a stored entry `relative` names under `folder`, or nullopt.

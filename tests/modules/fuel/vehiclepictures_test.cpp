@@ -5,6 +5,7 @@
 #include "base/fqexception.h"
 #include "base/inifile.h"
 #include "modules/fuel/vehiclepictures.h"
+#include "storage/vehiclefileset.h"
 #include "testsupport.h"
 
 using namespace VehiclePictures;
@@ -16,7 +17,7 @@ TEST(VehiclePicturesTest, AddedPictureIsStoredRelativeUnderItsSlotAndAsTheLast) 
     QFile(cars + "pics/front.jpg").open(QIODevice::WriteOnly);
     const QString ini = folder.file("cars/Golf.ini");
 
-    const auto rel = relativePath(cars, cars + "pics/front.jpg");
+    const auto rel = relativePathUnder(cars, cars + "pics/front.jpg");
     ASSERT_TRUE(rel);
     EXPECT_EQ(*rel, "pics/front.jpg");
     storeAdded(ini, "Golf", slotKey("Golf", 2), *rel);
@@ -42,11 +43,10 @@ TEST(VehiclePicturesTest, PathsOutsideTheFolderAreRefused) {
     QFile::link(folder.file("other"), cars + "outside");
 
     const QString upper = folder.file("CARS/pics/front.jpg");
-    for (const QString &chosen :
-         {upper, cars + "../other/x.jpg", folder.file("cars2/x.jpg"), cars + "pics/link.jpg",
-          cars + "outside/x.jpg"})
-        EXPECT_EQ(relativePath(cars, chosen), std::nullopt) << chosen;
-    EXPECT_EQ(relativePath(cars, cars + "pics//./a.png"), "pics/a.png");
+    for (const QString &chosen : {upper, cars + "../other/x.jpg", folder.file("cars2/x.jpg"),
+                                  cars + "pics/link.jpg", cars + "outside/x.jpg"})
+        EXPECT_EQ(relativePathUnder(cars, chosen), std::nullopt) << chosen;
+    EXPECT_EQ(relativePathUnder(cars, cars + "pics//./a.png"), "pics/a.png");
 }
 
 TEST(VehiclePicturesTest, VehicleNamesThatCannotBeKeysAreRefused) {

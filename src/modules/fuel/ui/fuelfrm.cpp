@@ -302,12 +302,13 @@ void Tfuelfrm::attachmentbtnClick() {
         prompter().openFileName(QStringLiteral("Attachment"), folder, QStringLiteral("*"));
     if (picked.isEmpty())
         return;
-    if (!pathIsUnder(picked, folder)) {
+    // Stored relative to the folder, so the vehicles can move with it.
+    const auto relative = relativePathUnder(folder, picked);
+    if (!relative) {
         prompter().error(mes(6));
         return;
     }
-    // Stored relative to the folder, so the vehicles can move with it.
-    attachment->setText(QDir(QDir::cleanPath(folder)).relativeFilePath(QDir::cleanPath(picked)));
+    attachment->setText(*relative);
 }
 
 void Tfuelfrm::addnamebtnClick() {

@@ -127,7 +127,7 @@ void PicturesPage::addPicture(int slot) {
         vehiclepicture->clear();
         return;
     }
-    const auto relative = VehiclePictures::relativePath(folder, file);
+    const auto relative = relativePathUnder(folder, file);
     if (!relative) {
         prompter().error(mes(6));
         return;

@@ -266,6 +266,15 @@ TEST_F(FuelPageTest, AttachmentsStayInsideTheNetworkFolder) {
         QTest::mouseClick(d.attachmentbtn, Qt::LeftButton);
         EXPECT_EQ(prompts.texts().last(), mes(6));
         EXPECT_EQ(d.attachment->text(), "");
+        // Nor through a link in the folder that leads out of it.
+        QFile away(elsewhere.filePath("away.pdf"));
+        ASSERT_TRUE(away.open(QIODevice::WriteOnly));
+        away.close();
+        ASSERT_TRUE(QFile::link(away.fileName(), folder.file("2024/away.pdf")));
+        prompts.answerFile(folder.file("2024/away.pdf"));
+        QTest::mouseClick(d.attachmentbtn, Qt::LeftButton);
+        EXPECT_EQ(prompts.texts().last(), mes(6));
+        EXPECT_EQ(d.attachment->text(), "");
         prompts.answerFile(folder.file("2024/receipt.pdf"));
         QTest::mouseClick(d.attachmentbtn, Qt::LeftButton);
         EXPECT_EQ(d.attachment->text(), "2024/receipt.pdf");
