@@ -7,5 +7,6 @@ class Taccuracyfrm : public GuideWindow {
     Q_OBJECT
 public:
     explicit Taccuracyfrm(QWidget *parent = nullptr)
-        : GuideWindow("accuracyfrm", "Calculation Accuracy", accuracyGuidePicture(), parent) {}
+        : GuideWindow("accuracyfrm", "Calculation Accuracy", AccuracyGuideSize,
+                      accuracyGuidePicture, parent) {}
 };

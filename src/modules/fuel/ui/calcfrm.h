@@ -7,6 +7,6 @@ class Tcalcfrm : public GuideWindow {
     Q_OBJECT
 public:
     explicit Tcalcfrm(QWidget *parent = nullptr)
-        : GuideWindow("calcfrm", "How to calculate fuel consumption", consumptionGuidePicture(),
-                      parent) {}
+        : GuideWindow("calcfrm", "How to calculate fuel consumption", ConsumptionGuideSize,
+                      consumptionGuidePicture, parent) {}
 };

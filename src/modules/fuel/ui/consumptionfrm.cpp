@@ -6,6 +6,7 @@
 
 #include "modules/fuel/calculators.h"
 #include "modules/fuel/ui/calculatortool.h"
+#include "modules/fuel/ui/guidepicture.h"
 
 using calctool::edit;
 
@@ -41,14 +42,11 @@ Tconsumptionfrm::Tconsumptionfrm(QWidget *parent) : QDialog(parent) {
     comment = new QPlainTextEdit(this);
     comment->setObjectName(QStringLiteral("comment"));
     comment->setReadOnly(true);
-    comment->setPlainText(QStringLiteral(
-        "How to collect the data:\n\n"
-        "1. Fill the tank until the pump stops for the first time.\n"
-        "2. Note the odometer reading, or reset the trip meter.\n"
-        "3. Drive as far as practical, at least most of a tankful.\n"
-        "4. Fill up again the same way, until the pump first stops.\n"
-        "5. Note the odometer reading and the quantity of fuel used.\n"
-        "6. The distance travelled is the difference of the two readings."));
+    QStringList guide{QStringLiteral("How to collect the data:\n")};
+    int n = 1;
+    for (const char *step : ConsumptionSteps)
+        guide << QStringLiteral("%1. %2").arg(n++).arg(QLatin1String(step));
+    comment->setPlainText(guide.join(u'\n'));
     comment->setMinimumWidth(260);
     layout->addWidget(comment);
 

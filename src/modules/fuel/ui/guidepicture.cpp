@@ -4,6 +4,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <utility>
+
+const char *const ConsumptionSteps[6] = {
+    "Fill the tank until the pump stops for the first time.",
+    "Note the odometer reading, or reset the trip meter.",
+    "Drive as far as practical, at least most of a tankful.",
+    "Fill up again the same way, until the pump first stops.",
+    "Note the odometer reading and the quantity of fuel used.",
+    "The distance travelled is the difference of the two readings."};
 
 namespace {
 const QColor Ink(0x20, 0x30, 0x40);
@@ -15,7 +24,7 @@ struct Canvas {
     QPainter p;
     int y = 0;
 
-    Canvas(int w, int h) : pixmap(w, h) {
+    explicit Canvas(QSize size) : pixmap(size) {
         pixmap.fill(Qt::white);
         p.begin(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
@@ -70,15 +79,8 @@ struct Canvas {
 };
 
 void stepList(Canvas &c, int x, int width) {
-    static const char *steps[] = {
-        "Fill the tank until the pump stops for the first time.",
-        "Note the odometer reading, or reset the trip meter.",
-        "Drive as far as practical, at least most of a tankful.",
-        "Fill up again the same way, until the pump first stops.",
-        "Note the odometer reading and the quantity of fuel used.",
-        "The distance travelled is the difference of the two readings."};
     int n = 1;
-    for (const char *s : steps) {
+    for (const char *s : ConsumptionSteps) {
         c.p.setPen(Qt::NoPen);
         c.p.setBrush(Accent);
         c.p.drawEllipse(QPoint(x + 9, c.y + 9), 9, 9);
@@ -96,7 +98,7 @@ void stepList(Canvas &c, int x, int width) {
 } // namespace
 
 QPixmap consumptionGuidePicture() {
-    Canvas c(722, 449);
+    Canvas c(ConsumptionGuideSize);
     c.title(QStringLiteral("How to calculate fuel consumption"));
     const int top = c.y;
     c.text(QStringLiteral("Collecting the data"), 16, 330, 15, true, Accent);
@@ -130,7 +132,7 @@ QPixmap consumptionGuidePicture() {
 }
 
 QPixmap accuracyGuidePicture() {
-    Canvas c(641, 669);
+    Canvas c(AccuracyGuideSize);
     c.title(QStringLiteral("Calculation Accuracy"));
     const int x = 20, w = 601;
     c.text(QStringLiteral("Odometers are seldom exact: tyre wear, tyre size and the instrument "
@@ -195,17 +197,22 @@ QPixmap accuracyGuidePicture() {
     return c.pixmap;
 }
 
-GuideWindow::GuideWindow(const char *name, const char *title, const QPixmap &picture,
+GuideWindow::GuideWindow(const char *name, const char *title, QSize size, QPixmap (*paint)(),
                          QWidget *parent)
-    : QDialog(parent) {
+    : QDialog(parent), paint_(paint) {
     setObjectName(QLatin1String(name));
     setWindowTitle(QLatin1String(title));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *image = new QLabel(this);
-    image->setObjectName(QStringLiteral("guide"));
-    image->setPixmap(picture);
-    image->setFixedSize(picture.size());
-    layout->addWidget(image);
+    image_ = new QLabel(this);
+    image_->setObjectName(QStringLiteral("guide"));
+    image_->setFixedSize(size);
+    layout->addWidget(image_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void GuideWindow::showEvent(QShowEvent *event) {
+    if (paint_)
+        image_->setPixmap(std::exchange(paint_, nullptr)());
+    QDialog::showEvent(event);
 }
