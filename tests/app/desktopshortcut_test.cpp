@@ -36,11 +36,6 @@ private:
     std::vector<std::pair<const char *, QByteArray>> saved_;
 };
 
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // The arguments a desktop would run from an Exec value: the string escapes
 // undone, then the quoting (as the Desktop Entry rules define both).
 QStringList execArguments(const QString &exec) {
@@ -48,7 +43,10 @@ QStringList execArguments(const QString &exec) {
     for (qsizetype i = 0; i < exec.size(); ++i) {
         if (exec[i] == u'\\' && i + 1 < exec.size()) {
             const QChar n = exec[++i];
-            unescaped += n == u'n' ? QChar(u'\n') : n == u't' ? QChar(u'\t') : n == u'r' ? QChar(u'\r') : n;
+            unescaped += n == u'n'   ? QChar(u'\n')
+                         : n == u't' ? QChar(u'\t')
+                         : n == u'r' ? QChar(u'\r')
+                                     : n;
         } else {
             unescaped += exec[i];
         }
@@ -85,10 +83,8 @@ QStringList execArguments(const QString &exec) {
 
 TEST(DesktopShortcut, ExecLinesCarryAwkwardPathsIntact) {
     const QString programs[] = {
-        "/opt/fendelquist/fendelquist",
-        "/home/kim/My Programs/fendelquist",
-        "/home/kim/100% \"real\"/fq",
-        "/home/kim/back\\slash/$HOME/`id`/fq",
+        "/opt/fendelquist/fendelquist", "/home/kim/My Programs/fendelquist",
+        "/home/kim/100% \"real\"/fq",   "/home/kim/back\\slash/$HOME/`id`/fq",
         "/home/kim/new\nline/fq",
     };
     for (const QString &p : programs) {
@@ -113,7 +109,7 @@ TEST(DesktopShortcut, WritesReplacesAndRemovesInTheUserFolders) {
     EXPECT_EQ(CreateShortcut(target, "Create_Shortcut", "Desktop", false),
               ShortcutOutcome::Written);
     const QString file = home.path("My Desk/fendelquist.desktop");
-    const QByteArray first = readFile(file);
+    const QByteArray first = fileBytes(file);
     EXPECT_EQ(first, "[Desktop Entry]\nType=Application\nVersion=1.0\nName=fendelquist\n"
                      "Exec=\"/opt/fendel quist/fendelquist\" Create_Shortcut\nTerminal=false\n");
     EXPECT_TRUE(QFileInfo(file).isExecutable());
@@ -121,7 +117,7 @@ TEST(DesktopShortcut, WritesReplacesAndRemovesInTheUserFolders) {
     QFile::resize(file, 3);
     EXPECT_EQ(CreateShortcut(target, "Create_Shortcut", "Desktop", false),
               ShortcutOutcome::Written);
-    EXPECT_EQ(readFile(file), first);
+    EXPECT_EQ(fileBytes(file), first);
     EXPECT_EQ(QDir(home.path("My Desk")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     home.make("data/applications");

@@ -52,17 +52,12 @@ ReadBack readArchive(const QString &path) {
         zip_uint8_t os = 0;
         zip_uint32_t attr = 0;
         zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &os, &attr);
-        out.entries.push_back({QString::fromUtf8(st.name), bytes, qint64(st.mtime), attr >> 16,
-                               st.comp_method});
+        out.entries.push_back(
+            {QString::fromUtf8(st.name), bytes, qint64(st.mtime), attr >> 16, st.comp_method});
     }
     zip_close(za);
     out.ok = true;
     return out;
-}
-
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct BackupTest : ::testing::Test {
@@ -79,7 +74,7 @@ struct BackupTest : ::testing::Test {
     }
 
     QString makeVehicle(const QString &sub) {
-        const QStringList exts = {".fqf", ".fqm", ".fqv", ".fqe", ".fqt", ".fqp",
+        const QStringList exts = {".fqf", ".fqm", ".fqv", ".fqe", ".fqt",     ".fqp",
                                   ".fqa", ".fqr", ".ind", ".vdt", "_log.dat", ".ini"};
         for (const QString &ext : exts) {
             const QString name = sub + "/car" + ext;
@@ -105,13 +100,12 @@ TEST_F(BackupTest, ArchiveHoldsTheSetUnderBareNamesInOrder) {
                            "car.fqp", "car.fqa", "car.fqr", "car.ind", "car.vdt", "car_log.dat"}));
     EXPECT_EQ(zip.comment, QFileInfo(fuel).absolutePath());
     for (const Entry &e : zip.entries) {
-        const QString source = e.name == "driver.fqd" ? folder.file(e.name)
-                                                      : folder.file("cars/" + e.name);
+        const QString source =
+            e.name == "driver.fqd" ? folder.file(e.name) : folder.file("cars/" + e.name);
         EXPECT_EQ(e.bytes, fileBytes(source)) << e.name;
         EXPECT_EQ(e.method, ZIP_CM_DEFLATE) << e.name;
         // ZIP keeps times to two seconds.
-        EXPECT_LE(qAbs(e.mtime - QFileInfo(source).lastModified().toSecsSinceEpoch()), 2)
-            << e.name;
+        EXPECT_LE(qAbs(e.mtime - QFileInfo(source).lastModified().toSecsSinceEpoch()), 2) << e.name;
         struct stat st {};
         ::stat(QFile::encodeName(source).constData(), &st);
         EXPECT_EQ(e.mode, quint32(st.st_mode)) << e.name;
@@ -211,11 +205,12 @@ TEST_F(BackupTest, FailuresKeepTheOldArchive) {
     };
     const Case cases[] = {
         {"damaged archive",
-         [](BackupTest &t) { t.folder.write("backup/Fendelquist_backup_car_2025_1_1.zip", "PK junk"); },
+         [](BackupTest &t) {
+             t.folder.write("backup/Fendelquist_backup_car_2025_1_1.zip", "PK junk");
+         },
          {},
          "no readable ZIP archive"},
-        {"a file vanishes while the archive is written",
-         [](BackupTest &) {},
+        {"a file vanishes while the archive is written", [](BackupTest &) {},
          [this](double) { QFile::remove(folder.file("cars/car_log.dat")); },
          "could not be written"},
     };

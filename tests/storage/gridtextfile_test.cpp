@@ -43,13 +43,6 @@ QString decodeLe(const QByteArray &bytes) {
     return s;
 }
 
-QStringList rowCells(const GridModel &g, int row) {
-    QStringList cells;
-    for (int c = 0; c < g.columns(); ++c)
-        cells << g.cell(row, c);
-    return cells;
-}
-
 QString saveToText(const GridModel &g, QChar sep = u';') {
     QTemporaryDir dir;
     const QString path = dir.filePath("grid.dat");

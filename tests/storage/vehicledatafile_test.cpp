@@ -2,14 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "base/fqexception.h"
+#include "base/textcodec.h"
 #include "storage/vehicledatafile.h"
 #include "testsupport.h"
 
 namespace {
-QByteArray utf16le(const QString &s) {
-    return QByteArray("\xFF\xFE", 2) +
-           QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
-}
 QByteArray utf16be(const QString &s) {
     QByteArray out("\xFE\xFF", 2);
     for (QChar c : s) {
@@ -24,7 +21,7 @@ TEST(VehicleDataFileTest, WritesTwentyFiveMarkedLinesAndReadsThemBack) {
     TempProgramFolder folder;
     VehicleDataFile::Fields empty;
     VehicleDataFile::write(folder.file("Golf.vdt"), empty);
-    EXPECT_EQ(folder.read("Golf.vdt"), utf16le(QString("\r\n").repeated(25)));
+    EXPECT_EQ(folder.read("Golf.vdt"), textcodec::utf16LeWithBom(QString("\r\n").repeated(25)));
     EXPECT_EQ(folder.read("Golf.vdt").size(), 102);
 
     VehicleDataFile::Fields f;
@@ -46,7 +43,7 @@ TEST(VehicleDataFileTest, ReadsEveryEncodingAndAnyNumberOfLines) {
         const char *what;
         QByteArray bytes;
     } cases[] = {
-        {"UTF-16LE", utf16le(text)},
+        {"UTF-16LE", textcodec::utf16LeWithBom(text)},
         {"UTF-16BE", utf16be(text)},
         {"UTF-8 mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
         {"no mark, 8-bit", QByteArray("M\xFCller\r\nAddress\n")},
@@ -62,7 +59,7 @@ TEST(VehicleDataFileTest, ReadsEveryEncodingAndAnyNumberOfLines) {
     QString many;
     for (int i = 1; i <= 30; ++i)
         many += QString::number(i) + "\r\n";
-    const auto f = VehicleDataFile::parse(utf16le(many), "x.vdt");
+    const auto f = VehicleDataFile::parse(textcodec::utf16LeWithBom(many), "x.vdt");
     EXPECT_EQ(f[24], "25");
     // Control characters cannot reach a one-line field.
     EXPECT_EQ(VehicleDataFile::parse("a\x1b[31mb\tc\x7f", "x.vdt")[0], "a[31mb c");
@@ -74,9 +71,11 @@ TEST(VehicleDataFileTest, RefusesWhatIsNoVehicleDataFile) {
         const char *what;
         QByteArray bytes;
     } cases[] = {
-        {"odd length", utf16le("Name\r\n") + 'x'},
-        {"binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0", 12)},
-        {"binary UTF-16", utf16le(QString("a") + QChar(0) + "b")},
+        {"odd length", textcodec::utf16LeWithBom("Name\r\n") + 'x'},
+        {"binary", QByteArray("\x7f"
+                              "ELF\x02\x01\x01\0\0\0\0",
+                              12)},
+        {"binary UTF-16", textcodec::utf16LeWithBom(QString("a") + QChar(0) + "b")},
         {"too large", QByteArray(10 * 1024 * 1024, 'a')},
     };
     for (const Case &c : cases) {

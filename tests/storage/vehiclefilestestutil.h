@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the vehicle file tests: a workspace filled with records of
-// every module, and reading a set's files back as bytes.
+// every module, and reading a folder's files back as bytes.
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -8,6 +8,7 @@
 
 #include "base/formatsettings.h"
 #include "storage/vehiclefileset.h"
+#include "testsupport.h"
 #include "vehicle/workspace.h"
 
 // A text for the cell that survives a round trip through the grid files.
@@ -51,11 +52,6 @@ inline QStringList gridRows(const GridModel &g) {
         out << cells.join(u'\x1f');
     }
     return out;
-}
-
-inline QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // Every file in a folder (hidden ones too) with its bytes.

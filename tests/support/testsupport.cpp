@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "grid/gridmodel.h"
 #include "platform/platform.h"
 
 TempProgramFolder::TempProgramFolder() {
@@ -142,6 +143,18 @@ DottedDateFormats::DottedDateFormats(Base base) : saved_(formatSettings()) {
 
 DottedDateFormats::~DottedDateFormats() {
     formatSettings() = saved_;
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList rowCells(const GridModel &g, int row) {
+    QStringList cells;
+    for (int c = 0; c < g.columns(); ++c)
+        cells << g.cell(row, c);
+    return cells;
 }
 
 QString fixturePath(const QString &name) {

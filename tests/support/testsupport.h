@@ -16,6 +16,8 @@
 #include "base/fqexception.h"
 #include "base/prompter.h"
 
+class GridModel;
+
 // Points the program folder at a fresh temporary folder for the test's life.
 class TempProgramFolder {
 public:
@@ -134,6 +136,12 @@ public:
 private:
     std::vector<Launch> launches_;
 };
+
+// A file's bytes, or "<missing>" when it cannot be read.
+QByteArray fileBytes(const QString &path);
+
+// The texts of a grid row, column by column.
+QStringList rowCells(const GridModel &g, int row);
 
 // Path of a file in tests/fixtures.
 QString fixturePath(const QString &name);

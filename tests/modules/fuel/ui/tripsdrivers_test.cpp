@@ -81,13 +81,6 @@ protected:
         else
             e->insert(text);
     }
-
-    QStringList rowOf(const GridModel &g, int row) {
-        QStringList cells;
-        for (int c = 0; c < g.columns(); ++c)
-            cells << g.cell(row, c);
-        return cells;
-    }
 };
 
 QString dateText(const QDate &d) {
@@ -133,7 +126,7 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteATripThroughTheDialog) {
         d.okbtn->click();
     });
     ASSERT_EQ(trips().rows(), 1);
-    EXPECT_EQ(rowOf(trips(), 0),
+    EXPECT_EQ(rowCells(trips(), 0),
               (QStringList{"Coast; \"north\" run", "01.05.2026", "03.05.2026", "100", "90", "Split",
                            "Business", "Anna", "45", "two\r\nlines", "-10", "Graz"}));
     EXPECT_TRUE(ws().changed());
@@ -200,7 +193,7 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteATripThroughTheDialog) {
     GridModel stored(tripColumns());
     LoadGridFromTextFile(stored, folder.file("Golf.fqt"));
     ASSERT_EQ(stored.rows(), 1);
-    EXPECT_EQ(rowOf(stored, 0), rowOf(trips(), 0));
+    EXPECT_EQ(rowCells(stored, 0), rowCells(trips(), 0));
     EXPECT_TRUE(prompts.scriptDone());
 }
 
@@ -308,7 +301,7 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteADriverThroughTheDialog) {
     expected[DriverCol::DocumentExpiration] = dateText(today.addYears(1));
     expected[DriverCol::IdentityCardNumber] = "IC-1";
     expected[DriverCol::IdentityCardExpiration] = dateText(today.addYears(1));
-    EXPECT_EQ(rowOf(drivers(), 0), expected);
+    EXPECT_EQ(rowCells(drivers(), 0), expected);
     EXPECT_EQ(folder.read("driver.dat"), QString::fromUtf8("Иван; \"Ivo\"\r\n").toUtf8());
     EXPECT_EQ(steps, QStringList{"mainfrm.CheckDriverDocDate"});
 
