@@ -7,7 +7,7 @@
 
 #include "benchdata.h"
 #include "benchsmoke.h"
-#include "modules/fuel/calculators.h"
+#include "modules/calculators/calculators.h"
 #include "vehicle/fuelcolumns.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "base/formatsettings.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
-#include "modules/fuel/ui/tripdrivercommands.h"
+#include "modules/trips/ui/tripdrivercommands.h"
 #include "vehicle/drivercolumns.h"
 #include "widgetbench.h"
 

@@ -20,7 +20,7 @@ public:
     }
     void releaseLock() override { files_.releaseLock(); }
 
-    VehicleFiles &files() { return files_; }
+    VehicleFiles *files() override { return &files_; }
 
 private:
     VehicleFiles files_;

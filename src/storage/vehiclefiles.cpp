@@ -121,7 +121,7 @@ void VehicleFiles::setRegNumber(const QString &text) {
     if (regNumber_ == text)
         return;
     regNumber_ = text;
-    emit vehicleSettingsChanged();
+    emit ws_.events().vehicleSettingsChanged();
 }
 
 void VehicleFiles::setVehicleData(const VehicleDataFile::Fields &fields) {
@@ -133,7 +133,7 @@ void VehicleFiles::setDefaultDriver(const QString &text) {
     if (defaultDriver_ == text)
         return;
     defaultDriver_ = text;
-    emit vehicleSettingsChanged();
+    emit ws_.events().vehicleSettingsChanged();
 }
 
 bool VehicleFiles::storeDefaultDriver(const QString &name) {
@@ -262,14 +262,14 @@ bool VehicleFiles::newFile() {
         // later save never writes a grid that was emptied here.
         HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
         ws_.setChanged(false);
-        emit vehicleClosed();
+        emit ws_.events().vehicleClosed();
     }
     ws_.steps().run(Step::footerupdate);
     VehicleSummaryValues &s = ws_.summary;
     s.Distance = s.FuelQuantity = s.TotalCost = s.AverageCost = s.VehicleHealthIndex =
         QStringLiteral("0");
-    emit windowCleared();
-    emit pictureChanged({});
+    emit ws_.events().windowCleared();
+    emit ws_.events().pictureChanged({});
     ws_.steps().run(Step::LoadVehicleData);
     return true;
 }
@@ -489,7 +489,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
         ws_.steps().run(Step::MakeBackupZip);
     ws_.setChanged(false);
     ws_.setNeedUpload(false);
-    emit vehicleOpened(path, maintenanceExisted);
+    emit ws_.events().vehicleOpened(path, maintenanceExisted);
     return true;
 }
 
@@ -499,9 +499,9 @@ void VehicleFiles::showPicture(const VehicleFileSet &set, bool clearWhenMissing)
         ini.readString(QStringLiteral("Pictures"), set.vehicleName() + QStringLiteral("_last"), {});
     const auto file = resolveUnderFolder(networkFolder(), stored);
     if (file && QFile::exists(*file))
-        emit pictureChanged(*file);
+        emit ws_.events().pictureChanged(*file);
     else if (clearWhenMissing)
-        emit pictureChanged({});
+        emit ws_.events().pictureChanged({});
 }
 
 // ---------------------------------------------------------------- saving
@@ -570,7 +570,7 @@ void VehicleFiles::finishSave() {
                      Step::CheckEventReminder, Step::Makestat, Step::StatSaving,
                      Step::LoadVehicleData});
     ws_.setDbList({afterSaveLine()});
-    emit vehicleSaved();
+    emit ws_.events().vehicleSaved();
 }
 
 bool VehicleFiles::save() {
@@ -689,7 +689,7 @@ bool VehicleFiles::saveAs() {
     ws_.summary.VehicleName = set.vehicleName();
     ws_.setDbList({afterSaveLine()});
     ws_.setChanged(false);
-    emit vehicleSaved();
+    emit ws_.events().vehicleSaved();
     if (!driverCopy.isEmpty())
         prompter().information(mes(112) + u'\n' + driverCopy);
     // The old vehicle is no longer open here. A folder that cannot be

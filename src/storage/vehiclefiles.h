@@ -18,6 +18,7 @@
 #include "storage/recentfiles.h"
 #include "storage/vehicledatafile.h"
 #include "storage/vehiclefileset.h"
+#include "vehicle/vehicleevents.h"
 
 class FileSetWriter;
 class IniFile;
@@ -26,7 +27,7 @@ class Workspace;
 class VehicleFiles : public QObject {
     Q_OBJECT
 public:
-    enum class OpenPath { Command, Recent, StartUp };
+    using OpenPath = VehicleOpenPath;
 
     // `userName` owns the network lock (the logged-on user; tests pass others).
     explicit VehicleFiles(Workspace &workspace, QString userName = {}, QObject *parent = nullptr);
@@ -101,18 +102,6 @@ public:
         return QStringLiteral("List will be updated at next application start");
     }
 
-signals:
-    void vehicleOpened(VehicleFiles::OpenPath path, bool maintenanceFileExisted);
-    void vehicleClosed();
-    // New has emptied the summary of the window (also with no vehicle open).
-    void windowCleared();
-    // A save writes its files (the window shows the busy cursor meanwhile).
-    void busy(bool on);
-    void vehicleSaved();
-    // The vehicle picture to show; empty clears it.
-    void pictureChanged(const QString &path);
-    void vehicleSettingsChanged();
-
 private:
     struct LoadedSet;
     bool pressSave();
@@ -141,8 +130,8 @@ private:
     // A save's writing phase: busy(true) on entry, busy(false) on leaving,
     // also when it fails.
     struct Busy {
-        explicit Busy(VehicleFiles &f) : files(f) { emit files.busy(true); }
-        ~Busy() { emit files.busy(false); }
+        explicit Busy(VehicleFiles &f) : files(f) { emit files.ws_.events().busy(true); }
+        ~Busy() { emit files.ws_.events().busy(false); }
         Busy(const Busy &) = delete;
         Busy &operator=(const Busy &) = delete;
         VehicleFiles &files;

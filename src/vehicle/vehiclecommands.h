@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class VehicleFiles;
 class Workspace;
 
 class VehicleCommands {
@@ -30,6 +31,10 @@ public:
     }
     // Shut-down: release the open vehicle's network lock.
     virtual void releaseLock() {}
+    // The vehicle file flows behind these commands, for the pages that edit
+    // the vehicle's own files (its data, pictures, default driver); none
+    // without them. Their events come through Workspace::events().
+    virtual VehicleFiles *files() { return nullptr; }
 
     // Save as the main window's save button does, under its trace label;
     // true when it saved.

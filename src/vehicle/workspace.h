@@ -11,6 +11,7 @@
 
 #include "grid/gridmodel.h"
 #include "vehicle/steps.h"
+#include "vehicle/vehicleevents.h"
 
 enum class Module {
     Fuel,
@@ -54,6 +55,8 @@ public:
     // The recompute steps every subsystem registers and every command runs.
     StepRegistry &steps() { return steps_; }
     const StepRegistry &steps() const { return steps_; }
+    // The vehicle's open, close, save and picture events.
+    VehicleEvents &events() { return events_; }
     GridModel &messageGrid() { return *messages_; }
 
     // The dirty flag: every cell written into a module grid sets it.
@@ -100,6 +103,7 @@ signals:
     void dbListChanged(const QStringList &lines);
 
 private:
+    VehicleEvents events_;
     std::array<std::unique_ptr<GridModel>, allModules.size()> grids_;
     std::unique_ptr<GridModel> calendar_;
     std::unique_ptr<GridModel> messages_;

@@ -143,7 +143,7 @@ TEST_F(VehicleFilesTest, OpenEditSaveReopenByEveryPath) {
         EXPECT_FALSE(ws.isOpen());
         EXPECT_EQ(vehicleIni("Golf").readString("Connect", "Locked", {}), "0");
         steps.clear();
-        QSignalSpy opened(&files, &VehicleFiles::vehicleOpened);
+        QSignalSpy opened(&ws.events(), &VehicleEvents::vehicleOpened);
         ASSERT_TRUE(p.open());
         EXPECT_EQ(opened.count(), 1);
         EXPECT_EQ(steps, p.order);
@@ -310,7 +310,7 @@ TEST_F(VehicleFilesTest, AFailedSaveKeepsEveryOldFileAndTheDirtyFlag) {
         if (target.endsWith(".fqp"))
             throw FqException("Disk full", "EInOutError");
     });
-    QSignalSpy busy(&files, &VehicleFiles::busy);
+    QSignalSpy busy(&ws.events(), &VehicleEvents::busy);
     EXPECT_THROW(files.save(), FqException);
     ASSERT_EQ(busy.count(), 2); // the busy cursor is gone again
     EXPECT_FALSE(busy.last().at(0).toBool());
@@ -358,7 +358,7 @@ TEST_F(VehicleFilesTest, NewAsksAndReleasesTheLock) {
     // No: the files stay as they were, the lock is released.
     ws.grid(Module::Fuel).setCell(0, 1, "unsaved");
     prompts.answer(Prompter::No);
-    QSignalSpy closed(&files, &VehicleFiles::vehicleClosed);
+    QSignalSpy closed(&ws.events(), &VehicleEvents::vehicleClosed);
     ASSERT_TRUE(files.newFile());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(ws.isOpen());
@@ -683,7 +683,7 @@ TEST_F(VehicleFilesTest, SaveAsWithoutAVehicleWritesNothing) {
 TEST_F(VehicleFilesTest, PicturePathsStayInsideTheNetworkFolder) {
     createSet("Golf");
     folder.write("golf.jpg", "jpeg");
-    QSignalSpy pictures(&files, &VehicleFiles::pictureChanged);
+    QSignalSpy pictures(&ws.events(), &VehicleEvents::pictureChanged);
     vehicleIni("Golf").writeString("Pictures", "Golf_last", "golf.jpg");
     prompts.answerFile(path("Golf.fqf"));
     ASSERT_TRUE(files.openFile());

@@ -49,18 +49,21 @@
 #include "grid/ui/gridview.h"
 #include "grid/ui/languagemanager.h"
 #include "grid/ui/modulepage.h"
-#include "modules/fuel/ui/driverpage.h"
+#include "modules/calculators/ui/calculatorsmodule.h"
 #include "modules/fuel/ui/fuelmodule.h"
 #include "modules/fuel/ui/fuelpage.h"
-#include "modules/fuel/ui/picturespage.h"
-#include "modules/fuel/ui/trippage.h"
-#include "modules/fuel/ui/vehicledatapage.h"
+#include "modules/trips/ui/driverpage.h"
+#include "modules/trips/ui/tripdrivercommands.h"
+#include "modules/trips/ui/trippage.h"
 #include "modules/upkeep/ui/eventpage.h"
 #include "modules/upkeep/ui/maintenancepage.h"
 #include "modules/upkeep/ui/partpage.h"
 #include "modules/upkeep/ui/paymentpage.h"
 #include "modules/upkeep/ui/tirepage.h"
 #include "modules/upkeep/ui/upkeepmodule.h"
+#include "modules/vehicledata/ui/picturespage.h"
+#include "modules/vehicledata/ui/vehicledatamodule.h"
+#include "modules/vehicledata/ui/vehicledatapage.h"
 #include "online/ui/messagespage.h"
 #include "online/ui/onlinemodule.h"
 #include "platform/platform.h"
@@ -74,6 +77,7 @@
 #include "storage/ui/listfrm.h"
 #include "storage/ui/storagemodule.h"
 #include "storage/vehiclefilecommands.h"
+#include "storage/vehiclefiles.h"
 #include "vehicle/alignment.h"
 #include "vehicle/ui/modulecontext.h"
 
@@ -230,6 +234,10 @@ Tmainfrm::Tmainfrm(VehicleCommandsFactory commands, QWidget *parent) : QMainWind
     commands_ = commands ? commands(workspace_) : createVehicleCommands(workspace_);
     if (!commands_)
         commands_ = std::make_unique<VehicleCommands>();
+    // The run's application log starts before anything is built, so the
+    // traces of the dialogs the modules make stay in it. It empties the
+    // application log and loads the error log of earlier runs.
+    hadErrorLog_ = appLogs().startRun();
 
     buildPages();
     buildTopPanel();
@@ -696,9 +704,9 @@ void Tmainfrm::buildStatusBar() {
 // The record buttons of the pages after an open: nothing is selected, so
 // edit, delete and attach wait for a click; the fuel and maintenance records
 // can be exported at once. Each opening path touches its own set of pages.
-static void setModuleButtonsAfterOpen(const Tmainfrm &w, VehicleFiles::OpenPath path,
+static void setModuleButtonsAfterOpen(const Tmainfrm &w, VehicleOpenPath path,
                                       bool maintenanceExisted) {
-    using Path = VehicleFiles::OpenPath;
+    using Path = VehicleOpenPath;
     auto set = [&w](Module m, std::initializer_list<const char *> names, bool on) {
         for (const char *name : names)
             if (QToolButton *b = w.modulePage(m)->button(QLatin1String(name)))
@@ -724,27 +732,27 @@ static void setModuleButtonsAfterOpen(const Tmainfrm &w, VehicleFiles::OpenPath 
 // The vehicle file flows keep the registration number and default driver of
 // the open vehicle; the edits show and change them.
 void Tmainfrm::connectVehicleFiles() {
-    auto *commands = dynamic_cast<VehicleFileCommands *>(commands_.get());
-    if (!commands)
-        return;
-    VehicleFiles &files = commands->files();
-    connect(&files, &VehicleFiles::vehicleSettingsChanged, this, [this, &files] {
-        regnumber->setText(files.regNumber());
-        defdriver->setText(files.defaultDriver());
-    });
-    connect(regnumber, &QLineEdit::textEdited, this, [this, &files](const QString &text) {
-        files.setRegNumber(text);
-        workspace_.setChanged(true);
-    });
-    connect(defdriver, &QLineEdit::textEdited, this, [this, &files](const QString &text) {
-        files.setDefaultDriver(text);
-        workspace_.setChanged(true);
-    });
+    VehicleEvents &events = workspace_.events();
+    VehicleFiles *files = commands_->files();
+    if (files) {
+        connect(&events, &VehicleEvents::vehicleSettingsChanged, this, [this, files] {
+            regnumber->setText(files->regNumber());
+            defdriver->setText(files->defaultDriver());
+        });
+        connect(regnumber, &QLineEdit::textEdited, this, [this, files](const QString &text) {
+            files->setRegNumber(text);
+            workspace_.setChanged(true);
+        });
+        connect(defdriver, &QLineEdit::textEdited, this, [this, files](const QString &text) {
+            files->setDefaultDriver(text);
+            workspace_.setChanged(true);
+        });
+    }
     // New Entry is for the open vehicle: an open enables it, closing disables it.
     QAction *newEntry = menuBar()->findChild<QMenu *>(QStringLiteral("NewEntry1"))->menuAction();
-    connect(&files, &VehicleFiles::vehicleOpened, this,
-            [this, &files, newEntry](VehicleFiles::OpenPath path, bool maintenanceExisted) {
-                disabledbtn->setVisible(files.vehicleInactive());
+    connect(&events, &VehicleEvents::vehicleOpened, this,
+            [this, files, newEntry](VehicleOpenPath path, bool maintenanceExisted) {
+                disabledbtn->setVisible(files && files->vehicleInactive());
                 newEntry->setEnabled(true);
                 setModuleButtonsAfterOpen(*this, path, maintenanceExisted);
             });
@@ -753,19 +761,19 @@ void Tmainfrm::connectVehicleFiles() {
             if (auto *label = findChild<QLabel *>(QLatin1String(name)))
                 label->clear();
     };
-    connect(&files, &VehicleFiles::busy, this, [](bool on) {
+    connect(&events, &VehicleEvents::busy, this, [](bool on) {
         if (on)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
     });
     // New, with or without a vehicle: the summary and the indicator bars start over.
-    connect(&files, &VehicleFiles::windowCleared, this, [this, emptyLabels] {
+    connect(&events, &VehicleEvents::windowCleared, this, [this, emptyLabels] {
         emptyLabels({"totaldistance", "totalfuelquantity", "totalcost", "averagecost", "vhi"});
         for (QProgressBar *bar : ind)
             bar->setValue(0);
     });
-    connect(&files, &VehicleFiles::vehicleClosed, this, [this, newEntry, emptyLabels] {
+    connect(&events, &VehicleEvents::vehicleClosed, this, [this, newEntry, emptyLabels] {
         emptyLabels({"fuelaverage", "fuelcost", "maintenancecost", "partcost", "paymentcost"});
         disabledbtn->hide();
         newEntry->setEnabled(false);
@@ -815,7 +823,10 @@ void Tmainfrm::connectWorkspace() {
 void Tmainfrm::setUpModules() {
     const ModuleContext ctx{workspace_, *commands_, *this};
     setUpStorage(ctx);
+    setUpTripsAndDrivers(ctx);
     setUpFuelModule(ctx);
+    setUpCalculators(ctx);
+    setUpVehicleData(ctx);
     setUpUpkeepModule(ctx);
     setUpReports(ctx);
     setUpOnline(ctx);
@@ -860,7 +871,6 @@ void Tmainfrm::FormCreate() {
     SettingsIni &ini = settingsIni();
     step([&] { openSharedObjects(); });
     // Empties the application log and loads the error log of earlier runs.
-    const bool hadErrorLog = appLogs().startRun();
     step([&] {
         for (const QString &refused : formatSettings().applyOverrides(ini))
             appLogs().appendErrorlog(
@@ -901,7 +911,7 @@ void Tmainfrm::FormCreate() {
     SetIndicators();
     step([&] {
         // Only a log of earlier runs counts: one made during this start does not.
-        action(QStringLiteral("OpenErrorlog1"))->setVisible(hadErrorLog);
+        action(QStringLiteral("OpenErrorlog1"))->setVisible(hadErrorLog_);
     });
     HandlerTrace(
         QStringLiteral("Initialization finished"), [] {}, TraceForm::TraceOnly);

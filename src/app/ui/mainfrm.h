@@ -188,6 +188,8 @@ private:
     std::unique_ptr<MessageBoxPrompter> prompter_;
     bool shownOnce_ = false;
     bool terminated_ = false;
+    // An error log of earlier runs existed when this run started.
+    bool hadErrorLog_ = false;
     bool closingByExit_ = false;
     int fuelPanelHeight_ = 300;
 

@@ -33,7 +33,7 @@
 #include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "grid/ui/languagemanager.h"
-#include "modules/fuel/ui/fuelpage.h"
+#include "grid/ui/modulepage.h"
 #include "online/ui/messagespage.h"
 #include "platform/platform.h"
 #include "reports/ui/reportspage.h"
@@ -659,7 +659,8 @@ void Tsetfrm::copybtnClick() {
 
 void Tsetfrm::infobtnClick() {
     unwrapped("infobtnClick", [this] {
-        if (auto *b = main_.fuelPage->findChild<QAbstractButton *>(QStringLiteral("accuracybtn")))
+        if (auto *b = main_.modulePage(Module::Fuel)
+                          ->findChild<QAbstractButton *>(QStringLiteral("accuracybtn")))
             b->click();
     });
 }

@@ -10,7 +10,7 @@
 #include "base/settingsini.h"
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
-#include "modules/fuel/calculators.h"
+#include "modules/calculators/calculators.h"
 #include "vehicle/fuelcolumns.h"
 
 FuelEntry fuelEntryFromRow(const GridModel &grid, int row) {

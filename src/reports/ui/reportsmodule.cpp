@@ -6,7 +6,6 @@
 #include "base/handlertrace.h"
 #include "modules/fuel/ui/fuelcommands.h"
 #include "reports/ui/reportspage.h"
-#include "storage/vehiclefilecommands.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
 
@@ -30,9 +29,8 @@ void wireFuelCharts(const ModuleContext &ctx, ReportsPage *page) {
                 ws.setChanged(before);
             });
         });
-    if (auto *commands = dynamic_cast<VehicleFileCommands *>(&ctx.commands))
-        QObject::connect(&commands->files(), &VehicleFiles::vehicleClosed, page,
-                         &ReportsPage::clearFuelCharts);
+    QObject::connect(&ws.events(), &VehicleEvents::vehicleClosed, page,
+                     &ReportsPage::clearFuelCharts);
 }
 } // namespace
 

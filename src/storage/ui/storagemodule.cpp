@@ -13,7 +13,6 @@
 #include "storage/ui/backupmenu.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
-#include "storage/vehiclefilecommands.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
 
@@ -33,13 +32,11 @@ void setUpStorage(const ModuleContext &ctx) {
             Backup::dailyBackupDue(ws.vehicleName(), QDate::currentDate()))
             backups->makeInternalBackup(); // the step's wrapper traces it
     });
-    if (auto *commands = dynamic_cast<VehicleFileCommands *>(&ctx.commands)) {
-        QAction *menu = backups->menu()->menuAction();
-        QObject::connect(&commands->files(), &VehicleFiles::vehicleOpened, menu,
-                         [menu] { menu->setEnabled(true); });
-        QObject::connect(&commands->files(), &VehicleFiles::vehicleClosed, menu,
-                         [menu] { menu->setEnabled(false); });
-    }
+    QAction *menu = backups->menu()->menuAction();
+    QObject::connect(&ws.events(), &VehicleEvents::vehicleOpened, menu,
+                     [menu] { menu->setEnabled(true); });
+    QObject::connect(&ws.events(), &VehicleEvents::vehicleClosed, menu,
+                     [menu] { menu->setEnabled(false); });
 
     auto *listfrm = new Tlistfrm(valueList(), &window);
     listfrm->setUpdateLists([ctx] { UpdateLists(ctx); });

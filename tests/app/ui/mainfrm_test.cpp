@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -136,7 +137,13 @@ TEST_F(MainWindow, FirstStartWithNoFiles) {
 
     const QStringList log = appLogs().applog();
     ASSERT_GE(log.size(), 2);
-    EXPECT_TRUE(log.first().endsWith(QStringLiteral(" > Initialization started")));
+    // The run's log holds the dialogs the modules made before start-up began.
+    const auto started =
+        log.indexOf(QRegularExpression(QStringLiteral(".* > Initialization started$")));
+    ASSERT_GE(started, 0);
+    EXPECT_EQ(log.mid(0, started).filter(QStringLiteral(" > fuelfrm.FormCreate")).size(), 1);
+    for (const QString &line : log.mid(0, started))
+        EXPECT_TRUE(line.endsWith(QStringLiteral(".FormCreate"))) << line.toStdString();
     EXPECT_TRUE(log.filter(QStringLiteral("Initialization finished")).size() == 1);
     EXPECT_TRUE(prompts.shown().empty());
 }
@@ -189,6 +196,22 @@ TEST_F(MainWindow, SecondStartRestoresSwitchesPagesLayoutsAndLanguage) {
     EXPECT_TRUE(act("savebtn")->isEnabled()); // only texts are translated
     EXPECT_EQ(pages->tabText(Tmainfrm::FuelPageIndex), "Tanken");
     EXPECT_EQ(w->workspace().grid(Module::Fuel).column(2).header, "Tacho");
+}
+
+TEST_F(MainWindow, TheLanguageFileReachesTheRecordDialogs) {
+    setting("Language", QStringLiteral("Deutsch.lng"));
+    folder.write(QStringLiteral("language/Deutsch.lng"),
+                 "[Tfuelfrm]\r\nokbtn.Caption=Gut\r\n[Ttripfrm]\r\ncancelbtn.Caption=Nein\r\n"
+                 "[Tdriverfrm]\r\nokbtn.Caption=Ja\r\n");
+    start();
+    auto button = [this](const char *form, const char *name) {
+        QWidget *dialog = w->findChild<QWidget *>(QLatin1String(form));
+        return dialog ? dialog->findChild<QPushButton *>(QLatin1String(name)) : nullptr;
+    };
+    ASSERT_TRUE(button("fuelfrm", "okbtn"));
+    EXPECT_EQ(button("fuelfrm", "okbtn")->text(), "Gut");
+    EXPECT_EQ(button("tripfrm", "cancelbtn")->text(), "Nein");
+    EXPECT_EQ(button("driverfrm", "okbtn")->text(), "Ja");
 }
 
 TEST_F(MainWindow, ALastPageWhoseTabIsHiddenIsNotShown) {

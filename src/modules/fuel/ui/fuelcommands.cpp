@@ -18,29 +18,12 @@
 #include "grid/ui/gridview.h"
 #include "modules/fuel/ui/fuelfrm.h"
 #include "modules/fuel/ui/fuelpage.h"
-#include "modules/fuel/ui/repaintwatch.h"
-#include "platform/platform.h"
-#include "storage/vehiclefileset.h"
+#include "modules/records/ui/attachmentpicker.h"
+#include "modules/records/ui/repaintwatch.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
-
-namespace {
-// Files that start a program rather than show a document: opening one from
-// a vehicle's attachment asks first.
-bool startsAProgram(const QFileInfo &file) {
-    static const QStringList suffixes = {
-        QStringLiteral("desktop"), QStringLiteral("sh"),       QStringLiteral("bash"),
-        QStringLiteral("zsh"),     QStringLiteral("csh"),      QStringLiteral("ksh"),
-        QStringLiteral("py"),      QStringLiteral("pl"),       QStringLiteral("rb"),
-        QStringLiteral("php"),     QStringLiteral("jar"),      QStringLiteral("run"),
-        QStringLiteral("bin"),     QStringLiteral("appimage"), QStringLiteral("exe"),
-        QStringLiteral("bat"),     QStringLiteral("cmd"),      QStringLiteral("com"),
-        QStringLiteral("msi"),     QStringLiteral("js"),       QStringLiteral("vbs")};
-    return file.isExecutable() || suffixes.contains(file.suffix(), Qt::CaseInsensitive);
-}
-} // namespace
 
 FuelCommands::FuelCommands(const ModuleContext &ctx)
     : QObject(&ctx.window), ws_(ctx.workspace), commands_(ctx.commands),
@@ -191,19 +174,13 @@ void FuelCommands::deletefuelbtnClick() {
     commands_.saveIfAutoSave();
 }
 
-std::optional<QString> FuelCommands::attachmentFile(int row) const {
-    if (row < 0)
-        return std::nullopt;
-    const QString stored = grid_.cell(row, FuelCol::Invoice);
-    if (stored.isEmpty())
-        return std::nullopt;
-    return resolveUnderFolder(networkFolder(), stored);
+bool FuelCommands::attachmentExists(int row) const {
+    return row >= 0 && ::attachmentExists(grid_.cell(row, FuelCol::Invoice));
 }
 
 void FuelCommands::NextGrid1CellClick(int) {
     setRecordButtons(true);
-    const auto file = attachmentFile(selectedRow());
-    page_->button(QStringLiteral("attachbtn"))->setEnabled(file && QFileInfo(*file).isFile());
+    page_->button(QStringLiteral("attachbtn"))->setEnabled(attachmentExists(selectedRow()));
 }
 
 void FuelCommands::NextGrid1DblClick(int row, int col) {
@@ -219,35 +196,16 @@ void FuelCommands::NextGrid1EditExit() {
 }
 
 void FuelCommands::fuelgridpopupPopup() {
-    const auto file = attachmentFile(selectedRow());
     if (auto *open = page_->findChild<QAction *>(QStringLiteral("OpenFile1")))
-        open->setEnabled(file && QFileInfo(*file).isFile());
+        open->setEnabled(attachmentExists(selectedRow()));
     if (auto *zero = page_->findChild<QAction *>(QStringLiteral("SetFirstFuelDitanceAlwaysZero1")))
         zero->setChecked(settingsIni().readBool(Key::SetFirstFuelDistanceZero, true));
 }
 
 void FuelCommands::openAttachment() {
     const int row = selectedRow();
-    if (row < 0 || grid_.cell(row, FuelCol::Invoice).isEmpty())
-        return;
-    const auto file = attachmentFile(row);
-    if (!file) {
-        // An absolute path or one that climbs out of the folder is refused:
-        // a vehicle file from elsewhere must not open what it likes.
-        prompter().error(mes(6));
-        return;
-    }
-    const QFileInfo info(*file);
-    if (!info.isFile()) {
-        prompter().error(mes(2));
-        return;
-    }
-    if (startsAProgram(info) &&
-        prompter().question(QStringLiteral("This attachment can start a program:\n%1\n\n"
-                                           "Open it anyway?")
-                                .arg(*file)) != Prompter::Yes)
-        return;
-    platform::openWithDesktop(*file);
+    if (row >= 0)
+        ::openAttachment(grid_.cell(row, FuelCol::Invoice));
 }
 
 void FuelCommands::attachbtnClick() {
@@ -293,6 +251,6 @@ void FuelCommands::countSameDay() {
     ws_.fuelEntrySameDayCount = sameDayCount(grid_, ws_.fuelEntryDate);
 }
 
-void setUpFuelCommands(const ModuleContext &ctx) {
-    new FuelCommands(ctx);
+FuelCommands *setUpFuelCommands(const ModuleContext &ctx) {
+    return new FuelCommands(ctx);
 }

@@ -58,7 +58,8 @@ private:
     void run(const char *handler, const std::function<void()> &body);
     void afterDialog(bool dialogChanged, bool changedBefore);
     int selectedRow() const;
-    std::optional<QString> attachmentFile(int row) const;
+    // The row's attachment names an existing file under the network folder.
+    bool attachmentExists(int row) const;
     void openAttachment();
     void setRecordButtons(bool on);
 
@@ -76,4 +77,5 @@ private:
     FuelCheck rowCheck_ = FuelCheck::Fine;
 };
 
-void setUpFuelCommands(const ModuleContext &ctx);
+// Wires the fuel page; the commands live as long as the window.
+FuelCommands *setUpFuelCommands(const ModuleContext &ctx);

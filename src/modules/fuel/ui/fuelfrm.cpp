@@ -23,10 +23,10 @@
 #include "base/prompter.h"
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
-#include "modules/fuel/ui/datepicker.h"
+#include "modules/records/ui/attachmentpicker.h"
+#include "modules/records/ui/datepicker.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
-#include "storage/vehiclefileset.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -297,18 +297,8 @@ void Tfuelfrm::qbtnClick() {
 }
 
 void Tfuelfrm::attachmentbtnClick() {
-    const QString folder = networkFolder();
-    const QString picked =
-        prompter().openFileName(QStringLiteral("Attachment"), folder, QStringLiteral("*"));
-    if (picked.isEmpty())
-        return;
-    // Stored relative to the folder, so the vehicles can move with it.
-    const auto relative = relativePathUnder(folder, picked);
-    if (!relative) {
-        prompter().error(mes(6));
-        return;
-    }
-    attachment->setText(*relative);
+    if (const auto entry = pickAttachment())
+        attachment->setText(*entry);
 }
 
 void Tfuelfrm::addnamebtnClick() {

@@ -5,7 +5,7 @@
 // `editornot` says which; the hidden `changed` tells the opener afterwards
 // whether OK was pressed.
 #include "modules/fuel/fuelrecord.h"
-#include "modules/fuel/ui/recorddialog.h"
+#include "modules/records/ui/recorddialog.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,6 +1,5 @@
 #pragma once
-// The fuel, trip, driver, vehicle-data and picture pages' commands, dialogs
-// and recompute steps.
+// The refuelling page's commands, its dialog and the refuelling recompute steps.
 struct ModuleContext;
 
 void setUpFuelModule(const ModuleContext &ctx);
