@@ -7,6 +7,7 @@
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textconvert.h"
+#include "vehicle/drivercolumns.h"
 #include "vehicle/workspace.h"
 
 namespace settingsdialog {
@@ -62,14 +63,6 @@ const char *const healthCaptions[7] = {
     "Text color red limit (%)",
 };
 
-// The dialog shows its own default where it has one.
-bool dialogBool(const SettingKey &k) {
-    return QLatin1String(k.dialogDef ? k.dialogDef : k.def) != QLatin1String("0");
-}
-QString dialogText(const SettingKey &k) {
-    return QString::fromLatin1(k.dialogDef ? k.dialogDef : k.def);
-}
-
 [[noreturn]] void refuse(const char *field, const QString &why) {
     throw EConvertError(QStringLiteral("%1: %2").arg(QLatin1String(field), why));
 }
@@ -102,15 +95,15 @@ double wholeNumberField(const char *field, const QString &text, const FormatSett
 SettingsDialogFields load(const SettingsIni &ini, const FormatSettings &formats) {
     SettingsDialogFields f;
     for (int i = 0; i < SettingsDialogFields::CheckBoxCount; ++i)
-        f.ch[size_t(i)] = ini.readBool(*checkBoxKeys[i], dialogBool(*checkBoxKeys[i]));
+        f.ch[size_t(i)] = ini.readBool(*checkBoxKeys[i]);
     f.calcMethod = ini.readInteger(Key::CalcMethod, 0);
     if (f.calcMethod < 0 || f.calcMethod > 2)
         f.calcMethod = 0; // the group has three items
-    f.distance = ini.readString(Key::Distance, dialogText(Key::Distance));
-    f.quantity = ini.readString(Key::Quantity, dialogText(Key::Quantity));
-    f.currency = ini.readString(Key::Currency, dialogText(Key::Currency));
-    f.daterem = ini.readString(Key::DateBefore, dialogText(Key::DateBefore));
-    f.odorem = ini.readString(Key::OdometerBefore, dialogText(Key::OdometerBefore));
+    f.distance = ini.readString(Key::Distance);
+    f.quantity = ini.readString(Key::Quantity);
+    f.currency = ini.readString(Key::Currency);
+    f.daterem = ini.readString(Key::DateBefore);
+    f.odorem = ini.readString(Key::OdometerBefore);
     const FormatSettings::Overrides inForce = formats.overrides();
     const auto &localeKeys = FormatSettings::overrideKeys();
     for (size_t i = 0; i < f.ds.size(); ++i) {
@@ -122,9 +115,9 @@ SettingsDialogFields load(const SettingsIni &ini, const FormatSettings &formats)
     f.username = ini.readString(Key::UserName, QString());
     f.userid = ini.readString(Key::UserID, QString());
     for (int i = 0; i < 7; ++i)
-        f.edt[size_t(i)] = ini.readString(*healthKeys[i], dialogText(*healthKeys[i]));
-    f.edt9 = ini.readString(Key::GreenLimit, dialogText(Key::GreenLimit));
-    f.edt10 = ini.readString(Key::YellowLimit, dialogText(Key::YellowLimit));
+        f.edt[size_t(i)] = ini.readString(*healthKeys[i]);
+    f.edt9 = ini.readString(Key::GreenLimit);
+    f.edt10 = ini.readString(Key::YellowLimit);
     return f;
 }
 
@@ -245,9 +238,15 @@ int rewriteDateCells(Workspace &ws, const FormatSettings &before, const FormatSe
     int rewritten = 0;
     for (Module m : allModules) {
         GridModel &g = ws.grid(m);
-        for (int c = 0; c < g.columns(); ++c) {
-            if (g.column(c).kind != ColumnKind::Date)
-                continue;
+        QList<int> dateColumns;
+        for (int c = 0; c < g.columns(); ++c)
+            if (g.column(c).kind == ColumnKind::Date)
+                dateColumns.append(c);
+        // The drivers keep their dates in text columns.
+        if (m == Module::Drivers)
+            for (int c : DriverCol::DateColumns)
+                dateColumns.append(c);
+        for (int c : dateColumns) {
             for (int r = 0; r < g.rows(); ++r) {
                 const QString text = g.cell(r, c);
                 QString now;

@@ -65,10 +65,7 @@ int SettingsIni::readInteger(const SettingKey &k, int otherDefault) const {
     return IniFile::readInteger(k.sectionName(), k.keyName(), otherDefault);
 }
 bool SettingsIni::readBool(const SettingKey &k) const {
-    return readBool(k, defaultBool(k));
-}
-bool SettingsIni::readBool(const SettingKey &k, bool otherDefault) const {
-    return IniFile::readBool(k.sectionName(), k.keyName(), otherDefault);
+    return IniFile::readBool(k.sectionName(), k.keyName(), defaultBool(k));
 }
 double SettingsIni::readFloat(const SettingKey &k) const {
     return readFloat(k, defaultFloat(k));

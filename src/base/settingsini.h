@@ -2,8 +2,9 @@
 // The program's own settings file, "fendelquist.ini" in the program folder,
 // and the catalogue of its keys. Settings are read where they are used, from
 // the file as it stands (no cache), and every switch writes its key at once.
-// Each key is named once here with its stored form and the default most of
-// its readers use; a reader with a default of its own passes it explicitly.
+// Each key is named once here with its stored form and its one default: every
+// reader and the settings dialog use it, so an OK that changes nothing writes
+// what is already in force.
 #include "base/inifile.h"
 
 #include <span>
@@ -30,8 +31,8 @@ struct SettingKey {
     const char *section;
     const char *name;
     SettingType type;
-    const char *def;                 // as stored: booleans "1"/"0", numbers with "."
-    const char *dialogDef = nullptr; // the settings dialog's own default, when it differs
+    const char *def; // as stored: booleans "1"/"0", numbers with "."; the one default
+                     // of every reader and of the settings dialog
     DefaultFrom from = DefaultFrom::Fixed;
 
     QString sectionName() const { return QLatin1String(section); }
@@ -41,231 +42,216 @@ struct SettingKey {
 namespace Key {
 // Section "Settings"
 inline constexpr SettingKey Alignment{
-    "Settings", "Alignment",       SettingType::Text, "1",
-    nullptr,    DefaultFrom::Fixed}; // grid text alignment: "0" left, "1" centred, "2" right
-inline constexpr SettingKey AllowAdminMes{"Settings", "AllowAdminMes", SettingType::Bool,
-                                          "0",        nullptr,         DefaultFrom::Fixed};
-inline constexpr SettingKey AutoBackup{"Settings", "AutoBackup", SettingType::Bool,
-                                       "0",        nullptr,      DefaultFrom::Fixed};
-inline constexpr SettingKey AutoDueForm{"Settings", "AutoDueForm", SettingType::Bool,
-                                        "1",        "0",           DefaultFrom::Fixed};
-inline constexpr SettingKey AutoSave{"Settings", "AutoSave", SettingType::Bool,
-                                     "0",        nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey AutoUpload{"Settings", "AutoUpload", SettingType::Bool,
-                                       "0",        nullptr,      DefaultFrom::Fixed};
+    "Settings", "Alignment", SettingType::Text, "1",
+    DefaultFrom::Fixed}; // grid text alignment: "0" left, "1" centred, "2" right
+inline constexpr SettingKey AllowAdminMes{"Settings", "AllowAdminMes", SettingType::Bool, "0",
+                                          DefaultFrom::Fixed};
+inline constexpr SettingKey AutoBackup{"Settings", "AutoBackup", SettingType::Bool, "0",
+                                       DefaultFrom::Fixed};
+inline constexpr SettingKey AutoDueForm{"Settings", "AutoDueForm", SettingType::Bool, "1",
+                                        DefaultFrom::Fixed};
+inline constexpr SettingKey AutoSave{"Settings", "AutoSave", SettingType::Bool, "0",
+                                     DefaultFrom::Fixed};
+inline constexpr SettingKey AutoUpload{"Settings", "AutoUpload", SettingType::Bool, "0",
+                                       DefaultFrom::Fixed};
 inline constexpr SettingKey CalcMethod{
-    "Settings", "CalcMethod",      SettingType::Integer, "0",
-    nullptr,    DefaultFrom::Fixed}; // 0 quantity/100 distance, 1 distance/quantity, 2
-                                     // quantity/distance
-inline constexpr SettingKey CheckAdminMes{"Settings", "CheckAdminMes", SettingType::Bool,
-                                          "0",        nullptr,         DefaultFrom::Fixed};
-inline constexpr SettingKey CheckForUpdates{"Settings", "CheckForUpdates", SettingType::Bool,
-                                            "0",        nullptr,           DefaultFrom::Fixed};
-inline constexpr SettingKey ClosedFrozen{
-    "Settings", "ClosedFrozen",    SettingType::Bool, "0",
-    nullptr,    DefaultFrom::Fixed}; // the maintenance edit command reads it with true
-inline constexpr SettingKey CollectLog{"Settings", "CollectLog", SettingType::Bool,
-                                       "1",        "0",          DefaultFrom::Fixed};
-inline constexpr SettingKey Currency{"Settings", "Currency", SettingType::Text,
-                                     "EUR",      nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey CurrVer{
-    "Settings", "CurrVer", SettingType::Text,
-    "",         nullptr,   DefaultFrom::Fixed}; // written at every start; no reader
-inline constexpr SettingKey DateBefore{"Settings", "DateBefore", SettingType::Integer,
-                                       "0",        "31",         DefaultFrom::Fixed}; // days
-inline constexpr SettingKey DateFormat{"Settings", "DateFormat", SettingType::Text,
-                                       "",         nullptr,      DefaultFrom::ShortDateFormat};
-inline constexpr SettingKey DateSeparator{
-    "Settings", "DateSeparator", SettingType::Text,
-    "",         nullptr,         DefaultFrom::DateSeparator}; // first character used
-inline constexpr SettingKey DDbEc{"Settings", "DDbEc", SettingType::Bool,
-                                  "0",        nullptr, DefaultFrom::Fixed};
-inline constexpr SettingKey Decimal{"Settings", "Decimal",         SettingType::Text, "2",
-                                    nullptr,    DefaultFrom::Fixed}; // converter decimals
-inline constexpr SettingKey DecimalA{"Settings", "DecimalA", SettingType::Text,
-                                     "1",        nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey DecimalC{"Settings", "DecimalC", SettingType::Text,
-                                     "1",        nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey DecimalQ{"Settings", "DecimalQ", SettingType::Text,
-                                     "1",        nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey DecimalT{"Settings", "DecimalT", SettingType::Text,
-                                     "1",        nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey DecimalU{"Settings", "DecimalU", SettingType::Text,
-                                     "1",        nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey Distance{
-    "Settings", "Distance",        SettingType::Text, "km",
-    nullptr,    DefaultFrom::Fixed}; // "mile" under method 1 in the fuel footers, "Km" in the cost
-                                     // texts
-inline constexpr SettingKey DriverDatabasePath{
-    "Settings", "DriverDatabasePath", SettingType::Text, "", nullptr, DefaultFrom::DriverDatabase};
-inline constexpr SettingKey DueFormHeight{"Settings", "DueFormHeight", SettingType::Integer,
-                                          "300",      nullptr,         DefaultFrom::Fixed};
-inline constexpr SettingKey DueFormLeft{"Settings", "DueFormLeft", SettingType::Integer,
-                                        "0",        nullptr,       DefaultFrom::Fixed};
-inline constexpr SettingKey DueFormTop{"Settings", "DueFormTop", SettingType::Integer,
-                                       "0",        nullptr,      DefaultFrom::Fixed};
-inline constexpr SettingKey DueFormWidth{"Settings", "DueFormWidth", SettingType::Integer,
-                                         "500",      nullptr,        DefaultFrom::Fixed};
-inline constexpr SettingKey ExternalBackupFolder{
-    "Settings", "ExternalBackupFolder", SettingType::Text, "", nullptr, DefaultFrom::Fixed};
-inline constexpr SettingKey Flex3D{"Settings", "Flex3D", SettingType::Bool,
-                                   "0",        nullptr,  DefaultFrom::Fixed};
-inline constexpr SettingKey FlexLabel{"Settings", "FlexLabel", SettingType::Bool,
-                                      "1",        nullptr,     DefaultFrom::Fixed};
-inline constexpr SettingKey FlexLegend{"Settings", "FlexLegend", SettingType::Bool,
-                                       "1",        nullptr,      DefaultFrom::Fixed};
-inline constexpr SettingKey FtpTest{"Settings", "FtpTest", SettingType::Bool,
-                                    "0",        nullptr,   DefaultFrom::Fixed}; // no reader
+    "Settings", "CalcMethod", SettingType::Integer, "0",
+    DefaultFrom::Fixed}; // 0 quantity/100 distance, 1 distance/quantity, 2
+                         // quantity/distance
+inline constexpr SettingKey CheckAdminMes{"Settings", "CheckAdminMes", SettingType::Bool, "0",
+                                          DefaultFrom::Fixed};
+inline constexpr SettingKey CheckForUpdates{"Settings", "CheckForUpdates", SettingType::Bool, "0",
+                                            DefaultFrom::Fixed};
+inline constexpr SettingKey ClosedFrozen{"Settings", "ClosedFrozen", SettingType::Bool, "0",
+                                         DefaultFrom::Fixed};
+inline constexpr SettingKey CollectLog{"Settings", "CollectLog", SettingType::Bool, "1",
+                                       DefaultFrom::Fixed};
+inline constexpr SettingKey Currency{"Settings", "Currency", SettingType::Text, "EUR",
+                                     DefaultFrom::Fixed};
+inline constexpr SettingKey CurrVer{"Settings", "CurrVer", SettingType::Text, "",
+                                    DefaultFrom::Fixed}; // written at every start; no reader
+inline constexpr SettingKey DateBefore{"Settings", "DateBefore", SettingType::Integer, "0",
+                                       DefaultFrom::Fixed}; // days
+inline constexpr SettingKey DateFormat{"Settings", "DateFormat", SettingType::Text, "",
+                                       DefaultFrom::ShortDateFormat};
+inline constexpr SettingKey DateSeparator{"Settings", "DateSeparator", SettingType::Text, "",
+                                          DefaultFrom::DateSeparator}; // first character used
+inline constexpr SettingKey DDbEc{"Settings", "DDbEc", SettingType::Bool, "0", DefaultFrom::Fixed};
+inline constexpr SettingKey Decimal{"Settings", "Decimal", SettingType::Text, "2",
+                                    DefaultFrom::Fixed}; // converter decimals
+inline constexpr SettingKey DecimalA{"Settings", "DecimalA", SettingType::Text, "1",
+                                     DefaultFrom::Fixed};
+inline constexpr SettingKey DecimalC{"Settings", "DecimalC", SettingType::Text, "1",
+                                     DefaultFrom::Fixed};
+inline constexpr SettingKey DecimalQ{"Settings", "DecimalQ", SettingType::Text, "1",
+                                     DefaultFrom::Fixed};
+inline constexpr SettingKey DecimalT{"Settings", "DecimalT", SettingType::Text, "1",
+                                     DefaultFrom::Fixed};
+inline constexpr SettingKey DecimalU{"Settings", "DecimalU", SettingType::Text, "1",
+                                     DefaultFrom::Fixed};
+inline constexpr SettingKey Distance{"Settings", "Distance", SettingType::Text, "km",
+                                     DefaultFrom::Fixed}; // "mile" under method 1 in the fuel
+                                                          // footers, "Km" in the cost texts
+inline constexpr SettingKey DriverDatabasePath{"Settings", "DriverDatabasePath", SettingType::Text,
+                                               "", DefaultFrom::DriverDatabase};
+inline constexpr SettingKey DueFormHeight{"Settings", "DueFormHeight", SettingType::Integer, "300",
+                                          DefaultFrom::Fixed};
+inline constexpr SettingKey DueFormLeft{"Settings", "DueFormLeft", SettingType::Integer, "0",
+                                        DefaultFrom::Fixed};
+inline constexpr SettingKey DueFormTop{"Settings", "DueFormTop", SettingType::Integer, "0",
+                                       DefaultFrom::Fixed};
+inline constexpr SettingKey DueFormWidth{"Settings", "DueFormWidth", SettingType::Integer, "500",
+                                         DefaultFrom::Fixed};
+inline constexpr SettingKey ExternalBackupFolder{"Settings", "ExternalBackupFolder",
+                                                 SettingType::Text, "", DefaultFrom::Fixed};
+inline constexpr SettingKey Flex3D{"Settings", "Flex3D", SettingType::Bool, "0",
+                                   DefaultFrom::Fixed};
+inline constexpr SettingKey FlexLabel{"Settings", "FlexLabel", SettingType::Bool, "1",
+                                      DefaultFrom::Fixed};
+inline constexpr SettingKey FlexLegend{"Settings", "FlexLegend", SettingType::Bool, "1",
+                                       DefaultFrom::Fixed};
+inline constexpr SettingKey FtpTest{"Settings", "FtpTest", SettingType::Bool, "0",
+                                    DefaultFrom::Fixed}; // no reader
 inline constexpr SettingKey FuelPanelHeight{"Settings", "FuelPanelHeight", SettingType::Integer,
-                                            "300",      nullptr,           DefaultFrom::Fixed};
-inline constexpr SettingKey GreenLimit{"Settings", "GreenLimit",      SettingType::Text, "50",
-                                       "80",       DefaultFrom::Fixed}; // number read as text
-inline constexpr SettingKey IncludePartCost{"Settings", "IncludePartCost", SettingType::Bool,
-                                            "0",        nullptr,           DefaultFrom::Fixed};
-inline constexpr SettingKey Language{"Settings", "Language",        SettingType::Text, "",
-                                     nullptr,    DefaultFrom::Fixed}; // ".lng" file name
-inline constexpr SettingKey LanguageMes{"Settings", "LanguageMes",     SettingType::Text, "",
-                                        nullptr,    DefaultFrom::Fixed}; // ".mes" file name
-inline constexpr SettingKey LastAdminMesID{"Settings", "LastAdminMesID", SettingType::Integer,
-                                           "0",        nullptr,          DefaultFrom::Fixed};
-inline constexpr SettingKey LastDir{"Settings", "LastDir", SettingType::Text,
-                                    "",         nullptr,   DefaultFrom::ProgramFolder};
-inline constexpr SettingKey LastPage{"Settings", "LastPage", SettingType::Integer,
-                                     "0",        nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey Lgn{"Settings", "Lgn",   SettingType::Bool,
-                                "0",        nullptr, DefaultFrom::Fixed};
-inline constexpr SettingKey LongDateFormat{
-    "Settings", "LongDateFormat", SettingType::Text, "", nullptr, DefaultFrom::LongDateFormat};
-inline constexpr SettingKey LongTimeFormat{
-    "Settings", "LongTimeFormat", SettingType::Text, "", nullptr, DefaultFrom::LongTimeFormat};
-inline constexpr SettingKey NetworkFolder{
-    "Settings", "NetworkFolder", SettingType::Text,
-    "",         nullptr,         DefaultFrom::ProgramFolder}; // ends in the path separator
-inline constexpr SettingKey NetworkMode{"Settings", "NetworkMode", SettingType::Bool,
-                                        "1",        "0",           DefaultFrom::Fixed};
-inline constexpr SettingKey NewMessageNotification{
-    "Settings", "NewMessageNotification", SettingType::Bool, "0", nullptr, DefaultFrom::Fixed};
-inline constexpr SettingKey OdometerBefore{"Settings", "OdometerBefore",  SettingType::Integer, "0",
-                                           "250",      DefaultFrom::Fixed};
-inline constexpr SettingKey OdometerOffset{"Settings", "OdometerOffset", SettingType::Number,
-                                           "1",        nullptr,          DefaultFrom::Fixed};
+                                            "300", DefaultFrom::Fixed};
+inline constexpr SettingKey GreenLimit{"Settings", "GreenLimit", SettingType::Text, "50",
+                                       DefaultFrom::Fixed}; // number read as text
+inline constexpr SettingKey IncludePartCost{"Settings", "IncludePartCost", SettingType::Bool, "0",
+                                            DefaultFrom::Fixed};
+inline constexpr SettingKey Language{"Settings", "Language", SettingType::Text, "",
+                                     DefaultFrom::Fixed}; // ".lng" file name
+inline constexpr SettingKey LanguageMes{"Settings", "LanguageMes", SettingType::Text, "",
+                                        DefaultFrom::Fixed}; // ".mes" file name
+inline constexpr SettingKey LastAdminMesID{"Settings", "LastAdminMesID", SettingType::Integer, "0",
+                                           DefaultFrom::Fixed};
+inline constexpr SettingKey LastDir{"Settings", "LastDir", SettingType::Text, "",
+                                    DefaultFrom::ProgramFolder};
+inline constexpr SettingKey LastPage{"Settings", "LastPage", SettingType::Integer, "0",
+                                     DefaultFrom::Fixed};
+inline constexpr SettingKey Lgn{"Settings", "Lgn", SettingType::Bool, "0", DefaultFrom::Fixed};
+inline constexpr SettingKey LongDateFormat{"Settings", "LongDateFormat", SettingType::Text, "",
+                                           DefaultFrom::LongDateFormat};
+inline constexpr SettingKey LongTimeFormat{"Settings", "LongTimeFormat", SettingType::Text, "",
+                                           DefaultFrom::LongTimeFormat};
+inline constexpr SettingKey NetworkFolder{"Settings", "NetworkFolder", SettingType::Text, "",
+                                          DefaultFrom::ProgramFolder}; // ends in the path separator
+inline constexpr SettingKey NetworkMode{"Settings", "NetworkMode", SettingType::Bool, "1",
+                                        DefaultFrom::Fixed};
+inline constexpr SettingKey NewMessageNotification{"Settings", "NewMessageNotification",
+                                                   SettingType::Bool, "0", DefaultFrom::Fixed};
+inline constexpr SettingKey OdometerBefore{"Settings", "OdometerBefore", SettingType::Integer, "0",
+                                           DefaultFrom::Fixed};
+inline constexpr SettingKey OdometerOffset{"Settings", "OdometerOffset", SettingType::Number, "1",
+                                           DefaultFrom::Fixed};
 inline constexpr SettingKey OpenLastUsedFile{"Settings", "OpenLastUsedFile", SettingType::Bool, "0",
-                                             nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey OpenLastUsedFileName{
-    "Settings", "OpenLastUsedFileName", SettingType::Text, "", nullptr, DefaultFrom::Fixed};
+                                             DefaultFrom::Fixed};
+inline constexpr SettingKey OpenLastUsedFileName{"Settings", "OpenLastUsedFileName",
+                                                 SettingType::Text, "", DefaultFrom::Fixed};
 inline constexpr SettingKey PictureCenter{
-    "Settings", "PictureCenter",   SettingType::Bool, "1",
-    nullptr,    DefaultFrom::Fixed}; // the picture menu reads the four picture keys with false
+    "Settings", "PictureCenter", SettingType::Bool, "1",
+    DefaultFrom::Fixed}; // the picture menu reads the four picture keys with false
 inline constexpr SettingKey PictureProportional{
     "Settings", "PictureProportional", SettingType::Bool, "1",
-    nullptr,    DefaultFrom::Fixed}; // one writer spells it "Pictureproportional": same entry
-inline constexpr SettingKey PictureStretch{"Settings", "PictureStretch", SettingType::Bool,
-                                           "1",        nullptr,          DefaultFrom::Fixed};
-inline constexpr SettingKey PictureTransparent{
-    "Settings", "PictureTransparent", SettingType::Bool, "1", nullptr, DefaultFrom::Fixed};
-inline constexpr SettingKey PrimoFolder{"Settings", "PrimoFolder", SettingType::Text,
-                                        "",         nullptr,       DefaultFrom::Fixed};
-inline constexpr SettingKey ProfileCountry{"Settings", "ProfileCountry",  SettingType::Text, "",
-                                           nullptr,    DefaultFrom::Fixed}; // scrambled
+    DefaultFrom::Fixed}; // one writer spells it "Pictureproportional": same entry
+inline constexpr SettingKey PictureStretch{"Settings", "PictureStretch", SettingType::Bool, "1",
+                                           DefaultFrom::Fixed};
+inline constexpr SettingKey PictureTransparent{"Settings", "PictureTransparent", SettingType::Bool,
+                                               "1", DefaultFrom::Fixed};
+inline constexpr SettingKey PrimoFolder{"Settings", "PrimoFolder", SettingType::Text, "",
+                                        DefaultFrom::Fixed};
+inline constexpr SettingKey ProfileCountry{"Settings", "ProfileCountry", SettingType::Text, "",
+                                           DefaultFrom::Fixed}; // scrambled
 inline constexpr SettingKey ProfileNickname{"Settings", "ProfileNickname", SettingType::Text, "",
-                                            nullptr,    DefaultFrom::Fixed}; // scrambled
+                                            DefaultFrom::Fixed}; // scrambled
 inline constexpr SettingKey ProfilePassword{"Settings", "ProfilePassword", SettingType::Text, "",
-                                            nullptr,    DefaultFrom::Fixed}; // scrambled
-inline constexpr SettingKey ProfileUserID{"Settings", "ProfileUserID",   SettingType::Text, "",
-                                          nullptr,    DefaultFrom::Fixed}; // scrambled
-inline constexpr SettingKey Pst{"Settings", "Pst",   SettingType::Bool,
-                                "0",        nullptr, DefaultFrom::Fixed};
-inline constexpr SettingKey Quantity{
-    "Settings", "Quantity",        SettingType::Text, "litre",
-    nullptr,    DefaultFrom::Fixed}; // "gal" under method 1 in the fuel footers, "Litre" in the
-                                     // calendar
-inline constexpr SettingKey RealTimeDBControl{
-    "Settings", "RealTimeDBControl", SettingType::Bool, "1", "0", DefaultFrom::Fixed};
-inline constexpr SettingKey Separator{
-    "Settings", "Separator", SettingType::Text,
-    "",         nullptr,     DefaultFrom::DecimalSeparator}; // first character used
+                                            DefaultFrom::Fixed}; // scrambled
+inline constexpr SettingKey ProfileUserID{"Settings", "ProfileUserID", SettingType::Text, "",
+                                          DefaultFrom::Fixed}; // scrambled
+inline constexpr SettingKey Pst{"Settings", "Pst", SettingType::Bool, "0", DefaultFrom::Fixed};
+inline constexpr SettingKey Quantity{"Settings", "Quantity", SettingType::Text, "litre",
+                                     DefaultFrom::Fixed}; // "gal" under method 1 in the fuel
+                                                          // footers, "Litre" in the calendar
+inline constexpr SettingKey RealTimeDBControl{"Settings", "RealTimeDBControl", SettingType::Bool,
+                                              "1", DefaultFrom::Fixed};
+inline constexpr SettingKey Separator{"Settings", "Separator", SettingType::Text, "",
+                                      DefaultFrom::DecimalSeparator}; // first character used
 inline constexpr SettingKey SetFirstFuelDistanceZero{
     "Settings", "SetFirstFuelDistanceZero", SettingType::Bool, "1",
-    "0",        DefaultFrom::Fixed}; // the fuel footers and its menu command read it with false
-inline constexpr SettingKey ShortTimeFormat{
-    "Settings", "ShortTimeFormat", SettingType::Text, "", nullptr, DefaultFrom::ShortTimeFormat};
-inline constexpr SettingKey ShowBackupMessage{
-    "Settings", "ShowBackupMessage", SettingType::Bool, "0",
-    nullptr,    DefaultFrom::Fixed}; // the backups read it with true (then silent)
+    DefaultFrom::Fixed}; // the fuel footers and its menu command read it with false
+inline constexpr SettingKey ShortTimeFormat{"Settings", "ShortTimeFormat", SettingType::Text, "",
+                                            DefaultFrom::ShortTimeFormat};
+inline constexpr SettingKey ShowBackupMessage{"Settings", "ShowBackupMessage", SettingType::Bool,
+                                              "1", DefaultFrom::Fixed}; // "1": backups are silent
 inline constexpr SettingKey ShowCalendarPage{"Settings", "ShowCalendarPage", SettingType::Bool, "1",
-                                             nullptr,    DefaultFrom::Fixed};
+                                             DefaultFrom::Fixed};
 inline constexpr SettingKey ShowDatabasePage{"Settings", "ShowDatabasePage", SettingType::Bool, "1",
-                                             nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey ShowDriverPage{"Settings", "ShowDriverPage", SettingType::Bool,
-                                           "1",        nullptr,          DefaultFrom::Fixed};
-inline constexpr SettingKey ShowEventPage{"Settings", "ShowEventPage", SettingType::Bool,
-                                          "1",        nullptr,         DefaultFrom::Fixed};
-inline constexpr SettingKey ShowFuelChartLabel{
-    "Settings", "ShowFuelChartLabel", SettingType::Bool, "1", "0", DefaultFrom::Fixed};
-inline constexpr SettingKey ShowIndicators{"Settings", "ShowIndicators", SettingType::Bool,
-                                           "1",        nullptr,          DefaultFrom::Fixed};
-inline constexpr SettingKey ShowLogPage{"Settings", "ShowLogPage", SettingType::Bool,
-                                        "1",        nullptr,       DefaultFrom::Fixed};
-inline constexpr SettingKey ShowMaintenancePage{
-    "Settings", "ShowMaintenancePage", SettingType::Bool, "1", nullptr, DefaultFrom::Fixed};
-inline constexpr SettingKey ShowMessagePage{"Settings", "ShowMessagePage", SettingType::Bool,
-                                            "1",        nullptr,           DefaultFrom::Fixed};
-inline constexpr SettingKey ShowPartPage{"Settings", "ShowPartPage", SettingType::Bool,
-                                         "1",        nullptr,        DefaultFrom::Fixed};
-inline constexpr SettingKey ShowPaymentPage{"Settings", "ShowPaymentPage", SettingType::Bool,
-                                            "1",        nullptr,           DefaultFrom::Fixed};
-inline constexpr SettingKey ShowPicPage{"Settings", "ShowPicPage", SettingType::Bool,
-                                        "1",        nullptr,       DefaultFrom::Fixed};
-inline constexpr SettingKey ShowTirePage{"Settings", "ShowTirePage", SettingType::Bool,
-                                         "1",        nullptr,        DefaultFrom::Fixed};
-inline constexpr SettingKey ShowTopButton{"Settings", "ShowTopButton", SettingType::Bool,
-                                          "1",        nullptr,         DefaultFrom::Fixed};
-inline constexpr SettingKey ShowTripPage{"Settings", "ShowTripPage", SettingType::Bool,
-                                         "1",        nullptr,        DefaultFrom::Fixed};
-inline constexpr SettingKey ShowVehDataPage{"Settings", "ShowVehDataPage", SettingType::Bool,
-                                            "1",        nullptr,           DefaultFrom::Fixed};
-inline constexpr SettingKey ShowVehicleInformation{
-    "Settings", "ShowVehicleInformation", SettingType::Bool, "1", nullptr, DefaultFrom::Fixed};
-inline constexpr SettingKey StartHide{"Settings", "StartHide", SettingType::Bool,
-                                      "0",        nullptr,     DefaultFrom::Fixed};
-inline constexpr SettingKey Starts{"Settings", "Starts", SettingType::Integer,
-                                   "0",        nullptr,  DefaultFrom::Fixed};
-inline constexpr SettingKey TimeAMString{"Settings", "TimeAMString", SettingType::Text,
-                                         "",         nullptr,        DefaultFrom::TimeAMString};
-inline constexpr SettingKey TimePMString{"Settings", "TimePMString", SettingType::Text,
-                                         "",         nullptr,        DefaultFrom::TimePMString};
-inline constexpr SettingKey TimeSeparator{
-    "Settings", "TimeSeparator", SettingType::Text,
-    "",         nullptr,         DefaultFrom::TimeSeparator}; // first character used
-inline constexpr SettingKey UserID{
-    "Settings", "UserID", SettingType::Text,
-    "",         nullptr,  DefaultFrom::Fixed}; // digits of the date and time it was made
+                                             DefaultFrom::Fixed};
+inline constexpr SettingKey ShowDriverPage{"Settings", "ShowDriverPage", SettingType::Bool, "1",
+                                           DefaultFrom::Fixed};
+inline constexpr SettingKey ShowEventPage{"Settings", "ShowEventPage", SettingType::Bool, "1",
+                                          DefaultFrom::Fixed};
+inline constexpr SettingKey ShowFuelChartLabel{"Settings", "ShowFuelChartLabel", SettingType::Bool,
+                                               "1", DefaultFrom::Fixed};
+inline constexpr SettingKey ShowIndicators{"Settings", "ShowIndicators", SettingType::Bool, "1",
+                                           DefaultFrom::Fixed};
+inline constexpr SettingKey ShowLogPage{"Settings", "ShowLogPage", SettingType::Bool, "1",
+                                        DefaultFrom::Fixed};
+inline constexpr SettingKey ShowMaintenancePage{"Settings", "ShowMaintenancePage",
+                                                SettingType::Bool, "1", DefaultFrom::Fixed};
+inline constexpr SettingKey ShowMessagePage{"Settings", "ShowMessagePage", SettingType::Bool, "1",
+                                            DefaultFrom::Fixed};
+inline constexpr SettingKey ShowPartPage{"Settings", "ShowPartPage", SettingType::Bool, "1",
+                                         DefaultFrom::Fixed};
+inline constexpr SettingKey ShowPaymentPage{"Settings", "ShowPaymentPage", SettingType::Bool, "1",
+                                            DefaultFrom::Fixed};
+inline constexpr SettingKey ShowPicPage{"Settings", "ShowPicPage", SettingType::Bool, "1",
+                                        DefaultFrom::Fixed};
+inline constexpr SettingKey ShowTirePage{"Settings", "ShowTirePage", SettingType::Bool, "1",
+                                         DefaultFrom::Fixed};
+inline constexpr SettingKey ShowTopButton{"Settings", "ShowTopButton", SettingType::Bool, "1",
+                                          DefaultFrom::Fixed};
+inline constexpr SettingKey ShowTripPage{"Settings", "ShowTripPage", SettingType::Bool, "1",
+                                         DefaultFrom::Fixed};
+inline constexpr SettingKey ShowVehDataPage{"Settings", "ShowVehDataPage", SettingType::Bool, "1",
+                                            DefaultFrom::Fixed};
+inline constexpr SettingKey ShowVehicleInformation{"Settings", "ShowVehicleInformation",
+                                                   SettingType::Bool, "1", DefaultFrom::Fixed};
+inline constexpr SettingKey StartHide{"Settings", "StartHide", SettingType::Bool, "0",
+                                      DefaultFrom::Fixed};
+inline constexpr SettingKey Starts{"Settings", "Starts", SettingType::Integer, "0",
+                                   DefaultFrom::Fixed};
+inline constexpr SettingKey TimeAMString{"Settings", "TimeAMString", SettingType::Text, "",
+                                         DefaultFrom::TimeAMString};
+inline constexpr SettingKey TimePMString{"Settings", "TimePMString", SettingType::Text, "",
+                                         DefaultFrom::TimePMString};
+inline constexpr SettingKey TimeSeparator{"Settings", "TimeSeparator", SettingType::Text, "",
+                                          DefaultFrom::TimeSeparator}; // first character used
+inline constexpr SettingKey UserID{"Settings", "UserID", SettingType::Text, "",
+                                   DefaultFrom::Fixed}; // digits of the date and time it was made
 inline constexpr SettingKey UserMode{
-    "Settings", "UserMode",        SettingType::Text, "User",
-    nullptr,    DefaultFrom::Fixed}; // "Admin" or "User"; the message commands read it with ""
-inline constexpr SettingKey UserName{"Settings", "UserName", SettingType::Text,
-                                     "",         nullptr,    DefaultFrom::Fixed};
-inline constexpr SettingKey UserType{"Settings", "UserType", SettingType::Text,
-                                     "",         nullptr,    DefaultFrom::Fixed}; // set by hand
-inline constexpr SettingKey YellowLimit{"Settings", "YellowLimit",     SettingType::Text, "25",
-                                        "40",       DefaultFrom::Fixed}; // number read as text
+    "Settings", "UserMode", SettingType::Text, "User",
+    DefaultFrom::Fixed}; // "Admin" or "User"; the message commands read it with ""
+inline constexpr SettingKey UserName{"Settings", "UserName", SettingType::Text, "",
+                                     DefaultFrom::Fixed};
+inline constexpr SettingKey UserType{"Settings", "UserType", SettingType::Text, "",
+                                     DefaultFrom::Fixed}; // set by hand
+inline constexpr SettingKey YellowLimit{"Settings", "YellowLimit", SettingType::Text, "25",
+                                        DefaultFrom::Fixed}; // number read as text
 
-// Section "HealthIndex": weights and colour limits of the health index (the
-// settings dialog shows its own defaults).
+// Section "HealthIndex": weights and colour limits of the health index.
 namespace Health {
 inline constexpr SettingKey MaintenanceThreeMonth{"HealthIndex", "MaintenanceThreeMonth",
-                                                  SettingType::Integer, "30", "0"};
+                                                  SettingType::Integer, "30"};
 inline constexpr SettingKey MaintenanceOneYear{"HealthIndex", "MaintenanceOneYear",
-                                               SettingType::Integer, "15", "0"};
+                                               SettingType::Integer, "15"};
 inline constexpr SettingKey LastFuelAverage{"HealthIndex", "LastFuelAverage", SettingType::Integer,
-                                            "10", "45"};
+                                            "10"};
 inline constexpr SettingKey ThreeMonthsFuelAverage{"HealthIndex", "ThreeMonthsFuelAverage",
-                                                   SettingType::Integer, "30", "35"};
+                                                   SettingType::Integer, "30"};
 inline constexpr SettingKey OneYearFuelAverage{"HealthIndex", "OneYearFuelAverage",
-                                               SettingType::Integer, "15", "20"};
-inline constexpr SettingKey YellowLimit{"HealthIndex", "YellowLimit", SettingType::Integer, "90",
-                                        "80"};
-inline constexpr SettingKey RedLimit{"HealthIndex", "RedLimit", SettingType::Integer, "50", "40"};
+                                               SettingType::Integer, "15"};
+inline constexpr SettingKey YellowLimit{"HealthIndex", "YellowLimit", SettingType::Integer, "90"};
+inline constexpr SettingKey RedLimit{"HealthIndex", "RedLimit", SettingType::Integer, "50"};
 } // namespace Health
 
 // Section "Login"
@@ -409,7 +395,6 @@ public:
     int readInteger(const SettingKey &k) const;
     int readInteger(const SettingKey &k, int otherDefault) const;
     bool readBool(const SettingKey &k) const;
-    bool readBool(const SettingKey &k, bool otherDefault) const;
     double readFloat(const SettingKey &k) const;
     double readFloat(const SettingKey &k, double otherDefault) const;
 

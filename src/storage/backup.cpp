@@ -217,7 +217,7 @@ QString MakeBackupZip(const QString &fuelFile, const QDate &today,
         QFile::setPermissions(folder, platform::newFolderPermissions(folder));
     }
     const QString archive = backupInto(Backup::internalArchive(vehicle, today), fuelFile, progress);
-    if (!archive.isEmpty() && !settingsIni().readBool(Key::ShowBackupMessage, true))
+    if (!archive.isEmpty() && !settingsIni().readBool(Key::ShowBackupMessage))
         reportReady(archive);
     return archive;
 }

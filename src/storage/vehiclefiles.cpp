@@ -255,7 +255,7 @@ bool VehicleFiles::newFile() {
             }
         }
         releaseLock();
-        if (settingsIni().readBool(Key::AutoUpload, false) && ws_.needUpload())
+        if (settingsIni().readBool(Key::AutoUpload) && ws_.needUpload())
             ws_.steps().run(Step::Upload);
         resetWorkspace();
         // The drivers are shared by all vehicles: show them again at once so a
@@ -443,7 +443,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     if (path != OpenPath::StartUp)
         recent_.add(set.fuelFile);
 
-    const bool startHide = settingsIni().readBool(Key::StartHide, false);
+    const bool startHide = settingsIni().readBool(Key::StartHide);
     auto hide = [&] {
         if (startHide) {
             ws_.steps().run(Step::HideCompletedMaintenance);
@@ -485,7 +485,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
         break;
     }
     showPicture(set, path != OpenPath::StartUp);
-    if (path != OpenPath::StartUp && settingsIni().readBool(Key::AutoBackup, false))
+    if (path != OpenPath::StartUp && settingsIni().readBool(Key::AutoBackup))
         ws_.steps().run(Step::MakeBackupZip);
     ws_.setChanged(false);
     ws_.setNeedUpload(false);

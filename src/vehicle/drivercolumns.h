@@ -24,6 +24,12 @@ enum Index : int {
     TachographCardExpiration,
     Count
 };
-}
+
+// The text columns that hold dates: a change of the date format rewrites them
+// with the date columns of the other grids.
+inline constexpr Index DateColumns[] = {DocumentExpiration,     DateOfBirth,
+                                        IdentityCardExpiration, DriverLicenceExpiration,
+                                        PassportExpiration,     TachographCardExpiration};
+} // namespace DriverCol
 
 QVector<GridColumn> driverColumns();

@@ -21,27 +21,54 @@ SettingsDialogFields shown(const FormatSettings &f) {
 }
 } // namespace
 
-TEST(SettingsDialogModel, WithoutKeysTheDialogShowsItsOwnDefaults) {
+TEST(SettingsDialogModel, WithoutKeysTheDialogShowsWhatIsInForce) {
     TempProgramFolder folder;
     const FormatSettings f = dotted();
     const SettingsDialogFields s = shown(f);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(s.ch[size_t(i)], i == 17 || i == 18) << "ch" << i + 1;
+    // The check boxes ch1 .. ch20 and the switch each one shows, with the
+    // value the program runs with while the key is absent.
+    const struct {
+        const SettingKey &key;
+        bool inForce;
+    } boxes[20] = {{Key::CheckForUpdates, false},
+                   {Key::OpenLastUsedFile, false},
+                   {Key::AutoSave, false},
+                   {Key::RealTimeDBControl, true},
+                   {Key::ShowFuelChartLabel, true},
+                   {Key::AutoBackup, false},
+                   {Key::ShowBackupMessage, true},
+                   {Key::ClosedFrozen, false},
+                   {Key::StartHide, false},
+                   {Key::IncludePartCost, false},
+                   {Key::CollectLog, true},
+                   {Key::NetworkMode, true},
+                   {Key::AutoDueForm, true},
+                   {Key::SetFirstFuelDistanceZero, true},
+                   {Key::AllowAdminMes, false},
+                   {Key::CheckAdminMes, false},
+                   {Key::NewMessageNotification, false},
+                   {Key::FlexLabel, true},
+                   {Key::FlexLegend, true},
+                   {Key::Flex3D, false}};
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(s.ch[size_t(i)], boxes[i].inForce) << "ch" << i + 1;
+        EXPECT_EQ(settingsIni().readBool(boxes[i].key), boxes[i].inForce) << "ch" << i + 1;
+    }
     EXPECT_EQ(s.calcMethod, 0);
     EXPECT_EQ(s.distance, "km");
     EXPECT_EQ(s.quantity, "litre");
     EXPECT_EQ(s.currency, "EUR");
-    EXPECT_EQ(s.daterem, "31");
-    EXPECT_EQ(s.odorem, "250");
+    EXPECT_EQ(s.daterem, "0");
+    EXPECT_EQ(s.odorem, "0");
     EXPECT_EQ(s.ds[0], ".");
     EXPECT_EQ(s.ds[3], "dd.mm.yyyy");
     EXPECT_EQ(s.ds[6], f.longTimeFormat());
     EXPECT_EQ(s.accuracy, "1");
     EXPECT_EQ(s.userid, "");
     EXPECT_EQ(QStringList(s.edt.begin(), s.edt.end()),
-              QStringList({"0", "0", "45", "35", "20", "80", "40"}));
-    EXPECT_EQ(s.edt9, "80");
-    EXPECT_EQ(s.edt10, "40");
+              QStringList({"30", "15", "10", "30", "15", "90", "50"}));
+    EXPECT_EQ(s.edt9, "50");
+    EXPECT_EQ(s.edt10, "25");
     const auto sum = settingsdialog::weightSum(s, f);
     ASSERT_TRUE(sum.has_value());
     EXPECT_EQ(*sum, "100");
@@ -70,7 +97,7 @@ TEST(SettingsDialogModel, StoredValuesAreShownEvenWhenAWeightIsNoNumber) {
     EXPECT_EQ(s.userid, "20240101120000");
     EXPECT_EQ(s.edt[0], "abc");
     EXPECT_EQ(s.edt[6], "12.5");
-    EXPECT_EQ(s.edt9, "80"); // the fields after the bad weight load too
+    EXPECT_EQ(s.edt9, "50"); // the fields after the bad weight load too
     EXPECT_FALSE(settingsdialog::weightSum(s, f).has_value());
 }
 
@@ -82,6 +109,7 @@ TEST(SettingsDialogModel, OkWritesEveryKeyInOrderInOneRewrite) {
     const FormatSettings f = dotted();
     SettingsDialogFields s = shown(f);
     s.ch[0] = true;
+    s.ch[11] = false; // network mode off: the folder keys go
     s.calcMethod = 2;
     s.distance.clear(); // an empty unit keeps the stored one
     s.currency = "HUF";
@@ -93,10 +121,10 @@ TEST(SettingsDialogModel, OkWritesEveryKeyInOrderInOneRewrite) {
     EXPECT_EQ(next.shortDateFormat(), "dd.mm.yyyy");
     const QByteArray expected =
         "[Settings]\r\nDistance=mile\r\nUserID=stays\r\n"
-        "CheckForUpdates=1\r\nOpenLastUsedFile=0\r\nAutoSave=0\r\nRealTimeDBControl=0\r\n"
-        "ShowFuelChartLabel=0\r\nAutoBackup=0\r\nShowBackupMessage=0\r\nClosedFrozen=0\r\n"
-        "StartHide=0\r\nIncludePartCost=0\r\nCollectLog=0\r\nCalcMethod=2\r\n"
-        "Quantity=litre\r\nCurrency=HUF\r\nDateBefore=31\r\nOdometerBefore=250\r\n"
+        "CheckForUpdates=1\r\nOpenLastUsedFile=0\r\nAutoSave=0\r\nRealTimeDBControl=1\r\n"
+        "ShowFuelChartLabel=1\r\nAutoBackup=0\r\nShowBackupMessage=1\r\nClosedFrozen=0\r\n"
+        "StartHide=0\r\nIncludePartCost=0\r\nCollectLog=1\r\nCalcMethod=2\r\n"
+        "Quantity=litre\r\nCurrency=HUF\r\nDateBefore=0\r\nOdometerBefore=0\r\n"
         "Separator=.\r\nDateSeparator=.\r\nTimeSeparator=" +
         QString(f.timeSeparator()).toUtf8() +
         "\r\nDateFormat=dd.mm.yyyy\r\nLongDateFormat=" + f.longDateFormat().toUtf8() +
@@ -104,13 +132,13 @@ TEST(SettingsDialogModel, OkWritesEveryKeyInOrderInOneRewrite) {
         "\r\nLongTimeFormat=" + f.longTimeFormat().toUtf8() +
         "\r\nTimeAMString=" + f.timeAMString().toUtf8() +
         "\r\nTimePMString=" + f.timePMString().toUtf8() +
-        "\r\nNetworkMode=0\r\nAutoDueForm=0\r\nSetFirstFuelDistanceZero=0\r\n"
+        "\r\nNetworkMode=0\r\nAutoDueForm=1\r\nSetFirstFuelDistanceZero=1\r\n"
         "OdometerOffset=1.02\r\nAllowAdminMes=0\r\nCheckAdminMes=0\r\n"
-        "NewMessageNotification=0\r\nUserName=Kim\r\nGreenLimit=80\r\nYellowLimit=40\r\n"
+        "NewMessageNotification=0\r\nUserName=Kim\r\nGreenLimit=50\r\nYellowLimit=25\r\n"
         "FlexLabel=1\r\nFlexLegend=1\r\nFlex3D=0\r\n"
         "[Login]\r\nPassword=x\r\n"
-        "[HealthIndex]\r\nMaintenanceOneYear=0\r\nLastFuelAverage=45\r\n"
-        "ThreeMonthsFuelAverage=35\r\nOneYearFuelAverage=20\r\nYellowLimit=80\r\nRedLimit=40\r\n";
+        "[HealthIndex]\r\nMaintenanceOneYear=15\r\nLastFuelAverage=10\r\n"
+        "ThreeMonthsFuelAverage=30\r\nOneYearFuelAverage=15\r\nYellowLimit=90\r\nRedLimit=50\r\n";
     EXPECT_EQ(folder.read("fendelquist.ini"), expected);
 
     // With network mode on, the folder keys stay.

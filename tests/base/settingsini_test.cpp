@@ -38,7 +38,7 @@ TEST(SettingsIni, WithoutAFileEveryReaderGetsTheCatalogueDefault) {
     EXPECT_EQ(ini.readString(Key::Separator), QString(formatSettings().decimalSeparator()));
     EXPECT_EQ(ini.readInteger(Key::Health::YellowLimit), 90);
     EXPECT_EQ(ini.readString(Key::YellowLimit), "25");
-    EXPECT_EQ(QString(Key::DateBefore.dialogDef), "31");
+    EXPECT_EQ(ini.readInteger(Key::DateBefore), 0);
     EXPECT_FALSE(folder.exists("fendelquist.ini"));
 
     ini.writeBool(Key::AutoSave, true); // the first switch creates the file

@@ -84,7 +84,7 @@ TEST_F(VehicleFilesTest, SaveThroughDialogWritesTheWholeSet) {
     const IniFile ini = vehicleIni("Golf");
     EXPECT_EQ(ini.readString("Connect", "UserName", {}), "alice");
     EXPECT_EQ(ini.readString("VehicleData", "RegNumber", {}), "AB-123");
-    EXPECT_TRUE(settingsIni().readBool(Key::DDbEc, false));
+    EXPECT_TRUE(settingsIni().readBool(Key::DDbEc));
     EXPECT_EQ(steps,
               QStringList({"mainfrm.CheckPaymentReminder", "mainfrm.ChackPartReminder",
                            "mainfrm.CheckDriverDocDate", "mainfrm.CheckEventReminder",
@@ -426,7 +426,7 @@ TEST_F(VehicleFilesTest, DriverDatabaseIsReadInMemoryAndWrittenOnlyWhenChanged) 
     const QByteArray stored = folder.read("driver.fqd");
     EXPECT_FALSE(stored.startsWith("\xFF\xFE"));
     EXPECT_TRUE(EnDecrypt(stored, DefaultDriverDatabaseKey).startsWith("\xFF\xFE"));
-    EXPECT_TRUE(settingsIni().readBool(Key::DDbEc, false));
+    EXPECT_TRUE(settingsIni().readBool(Key::DDbEc));
 
     ASSERT_TRUE(files.newFile());
     EXPECT_EQ(ws.grid(Module::Drivers).cell(1, 0), "Zoe");

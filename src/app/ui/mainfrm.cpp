@@ -120,7 +120,6 @@ struct Tmainfrm::MenuSwitch {
     const char *caption;
     const SettingKey *key;
     const char *handler;
-    bool startDefault;
 };
 
 struct Tmainfrm::PageToggle {
@@ -150,25 +149,23 @@ struct Tmainfrm::LayoutFile {
 
 static const Tmainfrm::MenuSwitch kMenuSwitches[] = {
     {"Checkforupdatesautomaticallyatstart1", "Check for updates automatically at start",
-     &Key::CheckForUpdates, "Checkforupdatesautomaticallyatstart1Click", false},
+     &Key::CheckForUpdates, "Checkforupdatesautomaticallyatstart1Click"},
     {"autoopen", "Opening of the Last Used File", &Key::OpenLastUsedFile,
-     "OpeningoftheLastUsedFile1Click", false},
-    {"autosave", "AutoSave", &Key::AutoSave, "autosaveClick", false},
+     "OpeningoftheLastUsedFile1Click"},
+    {"autosave", "AutoSave", &Key::AutoSave, "autosaveClick"},
     {"realtimefuelcheck", "Real-Time Fuel Database Control", &Key::RealTimeDBControl,
-     "RealTimeFuelDatabaseControl1Click", true},
+     "RealTimeFuelDatabaseControl1Click"},
     {"ShowFuelChartLabel1", "Show Fuel Chart Label", &Key::ShowFuelChartLabel,
-     "ShowFuelChartLabel1Click", true},
-    {"autobackup", "Daily Autobackup", &Key::AutoBackup, "autobackupClick", false},
+     "ShowFuelChartLabel1Click"},
+    {"autobackup", "Daily Autobackup", &Key::AutoBackup, "autobackupClick"},
     {"SilentAutoBackupnomessageshown1", "Silent Backup Operation (no message shown)",
-     &Key::ShowBackupMessage, "SilentBackupOperationnomessageshown1Click", false},
-    {"frozen", "Freeze Completed Entries", &Key::ClosedFrozen, "FreezeCompletedEntries1Click",
-     false},
+     &Key::ShowBackupMessage, "SilentBackupOperationnomessageshown1Click"},
+    {"frozen", "Freeze Completed Entries", &Key::ClosedFrozen, "FreezeCompletedEntries1Click"},
     {"hideclosedrecords", "Hide Completed Entries at Start", &Key::StartHide,
-     "HideCompletedEntriesatStart1Click", false},
+     "HideCompletedEntriesatStart1Click"},
     {"IncludePartCostintotheStatistics1", "Include Part Cost into the Statistics",
-     &Key::IncludePartCost, "IncludePartCostintotheStatistics1Click", false},
-    {"CollectAppLogData1", "Collect App-Log Data", &Key::CollectLog, "CollectAppLogData1Click",
-     true},
+     &Key::IncludePartCost, "IncludePartCostintotheStatistics1Click"},
+    {"CollectAppLogData1", "Collect App-Log Data", &Key::CollectLog, "CollectAppLogData1Click"},
 };
 
 static const Tmainfrm::PageToggle kPageToggles[] = {
@@ -951,34 +948,34 @@ void Tmainfrm::applyOptionKeys() {
     mainsplit->setSizes({fuelPanelHeight_, qMax(200, height() - fuelPanelHeight_)});
     setCalcMethod(ini.readInteger(Key::CalcMethod, 0));
     for (const MenuSwitch &s : kMenuSwitches)
-        action(QLatin1String(s.action))->setChecked(ini.readBool(*s.key, s.startDefault));
+        action(QLatin1String(s.action))->setChecked(ini.readBool(*s.key));
     distance->setText(ini.readString(Key::Distance, QStringLiteral("km")));
     quantity->setText(ini.readString(Key::Quantity, QStringLiteral("litre")));
     currency->setText(ini.readString(Key::Currency, QStringLiteral("EUR")));
     picturesPage->setPictureOptions(
-        ini.readBool(Key::PictureCenter, true), ini.readBool(Key::PictureStretch, true),
-        ini.readBool(Key::PictureTransparent, true), ini.readBool(Key::PictureProportional, true));
+        ini.readBool(Key::PictureCenter), ini.readBool(Key::PictureStretch),
+        ini.readBool(Key::PictureTransparent), ini.readBool(Key::PictureProportional));
     for (const PanelToggle &t : kPanelToggles) {
-        const bool on = ini.readBool(*t.key, true);
+        const bool on = ini.readBool(*t.key);
         action(QLatin1String(t.action))->setChecked(on);
         (t.panel ? this->*t.panel : toppanel)->setVisible(on);
     }
     applyPanels();
-    setFuelChartLabels(ini.readBool(Key::ShowFuelChartLabel, true));
+    setFuelChartLabels(ini.readBool(Key::ShowFuelChartLabel));
     daterem->setText(QString::number(ini.readInteger(Key::DateBefore, 0)));
     odorem->setText(QString::number(ini.readInteger(Key::OdometerBefore, 0)));
-    messagesPage->allowadminmes->setChecked(ini.readBool(Key::AllowAdminMes, false));
-    messagesPage->checkadminmes->setChecked(ini.readBool(Key::CheckAdminMes, false));
-    messagesPage->newmessage->setChecked(ini.readBool(Key::NewMessageNotification, false));
+    messagesPage->allowadminmes->setChecked(ini.readBool(Key::AllowAdminMes));
+    messagesPage->checkadminmes->setChecked(ini.readBool(Key::CheckAdminMes));
+    messagesPage->newmessage->setChecked(ini.readBool(Key::NewMessageNotification));
     for (const PageToggle &t : kPageToggles) {
-        const bool on = ini.readBool(*t.key, true);
+        const bool on = ini.readBool(*t.key);
         if (t.page != MessagesPageIndex) // the messages page sets its tab only
             action(QLatin1String(t.action))->setChecked(on);
         pages->setTabVisible(int(t.page), on);
     }
-    reportsPage->labelchk->setChecked(ini.readBool(Key::FlexLabel, true));
-    reportsPage->legendchk->setChecked(ini.readBool(Key::FlexLegend, true));
-    reportsPage->dchk->setChecked(ini.readBool(Key::Flex3D, false));
+    reportsPage->labelchk->setChecked(ini.readBool(Key::FlexLabel));
+    reportsPage->legendchk->setChecked(ini.readBool(Key::FlexLegend));
+    reportsPage->dchk->setChecked(ini.readBool(Key::Flex3D));
 }
 
 void Tmainfrm::AdminModeTest() {
@@ -988,8 +985,7 @@ void Tmainfrm::AdminModeTest() {
 }
 
 void Tmainfrm::applyNetworkMode() {
-    action(QStringLiteral("NetworkMode1"))
-        ->setEnabled(settingsIni().readBool(Key::NetworkMode, true));
+    action(QStringLiteral("NetworkMode1"))->setEnabled(settingsIni().readBool(Key::NetworkMode));
 }
 
 void Tmainfrm::loadDisabledList() {
@@ -1018,7 +1014,7 @@ void Tmainfrm::applyLanguage(const QString &language) {
 void Tmainfrm::reopenLastVehicle() {
     SettingsIni &ini = settingsIni();
     QString path;
-    if (ini.readBool(Key::OpenLastUsedFile, false)) {
+    if (ini.readBool(Key::OpenLastUsedFile)) {
         const QString stored = ini.readString(Key::OpenLastUsedFileName, QString());
         const QString storedFolder = ini.readString(settingsSection, lastFolderKey, QString());
         const QString folder = platform::programFolder();
@@ -1114,7 +1110,7 @@ bool Tmainfrm::IsWindowsAdmin() {
 }
 
 void Tmainfrm::runUpdaterAtStart() {
-    if (settingsIni().readBool(Key::CheckForUpdates, false))
+    if (settingsIni().readBool(Key::CheckForUpdates))
         outside::checkForUpdates(true);
 }
 
@@ -1166,7 +1162,7 @@ void Tmainfrm::ShowDueItems() {
 void Tmainfrm::mestimerTimer() {
     HandlerTrace(mainfrmLabel("mestimerTimer"), [this] {
         mestimer->stop();
-        if (settingsIni().readBool(Key::CheckAdminMes, false))
+        if (settingsIni().readBool(Key::CheckAdminMes))
             CheckMessages();
         onlinedb->setEnabled(true);
     });
@@ -1200,7 +1196,7 @@ bool Tmainfrm::shutDown(bool *keepOpen) {
         }
         if (workspace_.isOpen()) {
             commands_->releaseLock();
-            if (ini.readBool(Key::AutoUpload, false) && workspace_.needUpload())
+            if (ini.readBool(Key::AutoUpload) && workspace_.needUpload())
                 workspace_.steps().run(Step::Upload);
         }
         const int height = fuelpanel->isVisible() ? mainsplit->sizes().value(0) : fuelPanelHeight_;
@@ -1313,7 +1309,7 @@ void Tmainfrm::menuSwitchClick(const MenuSwitch &s, QAction *a) {
         SettingsIni &ini = settingsIni();
         ini.writeBool(*s.key, !before);
         if (s.key == &Key::CheckForUpdates)
-            a->setChecked(ini.readBool(Key::CheckForUpdates, false));
+            a->setChecked(ini.readBool(Key::CheckForUpdates));
         else
             a->setChecked(!before);
         if (s.key == &Key::ShowFuelChartLabel)

@@ -133,7 +133,7 @@ void ShellCommands::buildButtons() {
 
 bool ShellCommands::login() {
     SettingsIni &ini = settingsIni();
-    if (!ini.readBool(Key::Pst, false) && !ini.readBool(Key::Lgn, false))
+    if (!ini.readBool(Key::Pst) && !ini.readBool(Key::Lgn))
         return true;
     return pwdfrm->ask();
 }

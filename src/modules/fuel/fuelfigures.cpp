@@ -78,7 +78,7 @@ std::optional<FuelFooterCaptions> updateFuelFooters(Workspace &ws) {
 
     SettingsIni &ini = settingsIni();
     double firstQuantity = 0, firstPrice = 0;
-    if (ini.readBool(Key::SetFirstFuelDistanceZero, false)) {
+    if (ini.readBool(Key::SetFirstFuelDistanceZero)) {
         const int first = firstRefuelling(grid);
         firstQuantity = strToFloat(grid.cell(first, FuelCol::Quantity));
         firstPrice = strToFloat(grid.cell(first, FuelCol::TotalPrice));

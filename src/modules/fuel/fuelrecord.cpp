@@ -58,7 +58,7 @@ QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targ
     // on a grid with rows keeps its distance; an edit is the first one when
     // its odometer, as it is about to be written, is the lowest.
     bool first = false;
-    if (ini.readBool(Key::SetFirstFuelDistanceZero, true)) {
+    if (ini.readBool(Key::SetFirstFuelDistanceZero)) {
         if (targetRow < 0)
             first = grid.rows() == 0;
         else

@@ -28,7 +28,7 @@ void setUpStorage(const ModuleContext &ctx) {
         file, prefs->menuAction(), [&ws] { return ws.fuelFilePath(); }, &window);
     // The automatic backup of the day, after an open and at the first showing.
     ws.steps().setBody(Step::MakeBackupZip, [&ws, backups] {
-        if (settingsIni().readBool(Key::AutoBackup, false) &&
+        if (settingsIni().readBool(Key::AutoBackup) &&
             Backup::dailyBackupDue(ws.vehicleName(), QDate::currentDate()))
             backups->makeInternalBackup(); // the step's wrapper traces it
     });

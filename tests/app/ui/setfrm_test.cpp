@@ -25,6 +25,7 @@
 #include "app/ui/shellcommands.h"
 #include "base/formatsettings.h"
 #include "base/inifile.h"
+#include "base/settingsini.h"
 #include "modaldialog.h"
 #include "online/ui/messagespage.h"
 #include "reports/ui/reportspage.h"
@@ -86,10 +87,10 @@ TEST_F(SettingsDialog, FieldsOnSeveralPagesReachTheFileAndTheWindowFollows) {
         QTest::mouseClick(d->ch[14], Qt::LeftButton, {}, QPoint(4, d->ch[14]->height() / 2));
         retype(d->usernameedt, "Kim");
         d->setpages->setCurrentIndex(4);
-        retype(d->edt[0], "10");
+        retype(d->edt[0], "40");
         EXPECT_EQ(d->edt[7]->text(), "110");
         EXPECT_TRUE(d->edt[7]->styleSheet().contains("255,0,0"));
-        retype(d->edt[3], "25");
+        retype(d->edt[3], "20");
         EXPECT_EQ(d->edt[7]->text(), "100");
         EXPECT_TRUE(d->edt[7]->styleSheet().contains("0,128,0"));
         d->setpages->setCurrentIndex(6);
@@ -111,8 +112,8 @@ TEST_F(SettingsDialog, FieldsOnSeveralPagesReachTheFileAndTheWindowFollows) {
     EXPECT_EQ(stored("UserName"), "Kim");
     EXPECT_EQ(stored("AllowAdminMes"), "1");
     EXPECT_EQ(stored("FlexLabel"), "0");
-    EXPECT_EQ(stored("MaintenanceThreeMonth", "HealthIndex"), "10");
-    EXPECT_EQ(stored("ThreeMonthsFuelAverage", "HealthIndex"), "25");
+    EXPECT_EQ(stored("MaintenanceThreeMonth", "HealthIndex"), "40");
+    EXPECT_EQ(stored("ThreeMonthsFuelAverage", "HealthIndex"), "20");
     EXPECT_EQ(stored("UserID"), "<none>");
     // The boxes of the main window follow; their own handlers ran once each.
     EXPECT_TRUE(w->messagesPage->allowadminmes->isChecked());
@@ -205,6 +206,25 @@ TEST_F(SettingsDialog, CalculatorAndTheButtonsThatPressTheWindows) {
     EXPECT_EQ(stored("Alignment"), "2");
     EXPECT_EQ(stored("OdometerOffset"), "<none>"); // cancelled
     EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(SettingsDialog, OkWithoutChangesKeepsEverySwitchAsItWas) {
+    // What the program runs with on a settings file that holds only what
+    // start-up wrote.
+    auto inForce = [] {
+        QStringList values;
+        for (const SettingKey *k : Key::All)
+            if (k->type == SettingType::Bool)
+                values << k->keyName() + u'=' + QString::number(settingsIni().readBool(*k));
+            else if (k->type == SettingType::Integer)
+                values << k->keyName() + u'=' + QString::number(settingsIni().readInteger(*k));
+        return values;
+    };
+    const QStringList before = inForce();
+    withDialog([](Tsetfrm *d) { QTest::mouseClick(d->okbtn, Qt::LeftButton); });
+    EXPECT_EQ(inForce(), before);
+    EXPECT_EQ(stored("RealTimeDBControl"), "1");
+    EXPECT_EQ(stored("SetFirstFuelDistanceZero"), "1");
 }
 
 TEST_F(SettingsDialog, ANewDateFormatRewritesTheOpenDatesAndPasswordsStayHidden) {

@@ -217,6 +217,7 @@ TEST_F(FuelFigures, BadCellsRaiseTheErrorAndChangeNothing) {
     }
     // A negative count of decimals writes none.
     fill(kFour);
+    set(Key::SetFirstFuelDistanceZero, "0");
     set(Key::DecimalA, "-3");
     EXPECT_EQ(updateFuelFooters(ws)->fuelaverage, "9 litre/100km");
 }

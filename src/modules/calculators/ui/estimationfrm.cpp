@@ -86,8 +86,6 @@ void Testimationfrm::showEvent(QShowEvent *event) {
 }
 
 void Testimationfrm::FormShow() {
-    date1->setDisplayFormat(datePickerFormat());
-    date2->setDisplayFormat(datePickerFormat());
     calc::EstimationFields f = fields();
     bool enough = true;
     calctool::run(

@@ -199,7 +199,7 @@ void FuelCommands::fuelgridpopupPopup() {
     if (auto *open = page_->findChild<QAction *>(QStringLiteral("OpenFile1")))
         open->setEnabled(attachmentExists(selectedRow()));
     if (auto *zero = page_->findChild<QAction *>(QStringLiteral("SetFirstFuelDitanceAlwaysZero1")))
-        zero->setChecked(settingsIni().readBool(Key::SetFirstFuelDistanceZero, true));
+        zero->setChecked(settingsIni().readBool(Key::SetFirstFuelDistanceZero));
 }
 
 void FuelCommands::openAttachment() {

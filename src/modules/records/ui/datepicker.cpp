@@ -30,8 +30,26 @@ QString datePickerFormat() {
     return out;
 }
 
+namespace {
+// The short date format can change while the program runs (the settings
+// dialog) and is applied only after the dialogs are made (start-up): the
+// picker takes the format in force each time it is shown.
+class DatePicker : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    void showEvent(QShowEvent *event) override {
+        const QString format = datePickerFormat();
+        if (displayFormat() != format)
+            setDisplayFormat(format);
+        QDateEdit::showEvent(event);
+    }
+};
+} // namespace
+
 QDateEdit *makeDatePicker(const QString &name, QWidget *parent) {
-    auto *picker = new QDateEdit(parent);
+    auto *picker = new DatePicker(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(datePickerFormat());

@@ -172,8 +172,8 @@ void PicturesPage::switchClick(QAction *item, const SettingKey &key, const char 
 
 void PicturesPage::picturepopupPopup() {
     const SettingsIni &ini = settingsIni();
-    Stretch1->setChecked(ini.readBool(Key::PictureStretch, false));
-    Proportional1->setChecked(ini.readBool(Key::PictureProportional, false));
-    Center1->setChecked(ini.readBool(Key::PictureCenter, false));
-    transparent1->setChecked(ini.readBool(Key::PictureTransparent, false));
+    Stretch1->setChecked(ini.readBool(Key::PictureStretch));
+    Proportional1->setChecked(ini.readBool(Key::PictureProportional));
+    Center1->setChecked(ini.readBool(Key::PictureCenter));
+    transparent1->setChecked(ini.readBool(Key::PictureTransparent));
 }

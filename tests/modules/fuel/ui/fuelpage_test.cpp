@@ -158,8 +158,10 @@ TEST_F(FuelPageTest, AddEditAndDeleteWithoutAutomaticSaving) {
     const int second = rowWithOdometer("10500");
     EXPECT_EQ(fuel().cell(second, FuelCol::Distance), "500");
     EXPECT_EQ(fuel().cell(second, FuelCol::Average), "7.0");
-    EXPECT_EQ(label("fuelaverage"), "15.0 litre/100km"); // 75 over 500
-    EXPECT_EQ(label("fuelcost"), "0.2 EUR / km");
+    // The first refuelling only starts the distance (the first-distance switch
+    // is on by default): 35 over 500.
+    EXPECT_EQ(label("fuelaverage"), "7.0 litre/100km");
+    EXPECT_EQ(label("fuelcost"), "0.1 EUR / km");
 
     // Saved by hand: the fuel file holds both rows as the grid shows them.
     action("savebtn")->trigger();
@@ -332,7 +334,7 @@ TEST_F(FuelPageTest, CheckColoursSwitchAndCharts) {
     emit popup->aboutToShow();
     EXPECT_TRUE(zero->isChecked()); // key missing: on
     zero->trigger();
-    EXPECT_EQ(settingsIni().readBool(Key::SetFirstFuelDistanceZero, true), false);
+    EXPECT_EQ(settingsIni().readBool(Key::SetFirstFuelDistanceZero), false);
     EXPECT_EQ(fuel().cell(rowWithOdometer("10000"), FuelCol::Distance), "0"); // 10000 - ""
     fuel().setCell(rowWithOdometer("10000"), FuelCol::LastOdometer, "9600");
     emit popup->aboutToShow();

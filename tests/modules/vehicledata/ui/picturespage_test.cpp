@@ -123,10 +123,11 @@ TEST_F(PicturesPageTest, SwitchesWriteTheirKeysAndChangeTheDisplay) {
                  {page()->Center1, "PictureCenter", &O::center},
                  {page()->transparent1, "PictureTransparent", &O::transparent}};
     for (const Case &c : cases) {
-        for (bool expected : {true, false}) {
+        for (bool expected : {false, true}) {
             popup->popup(view()->mapToGlobal(QPoint(10, 10)));
             ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-            // The mark shows the key read with the default false.
+            // The mark shows the switch in force (on without a key, as the
+            // picture is shown at start-up).
             EXPECT_EQ(c.item->isChecked(), !expected) << c.written;
             QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(c.item).center());
             QTRY_VERIFY(!popup->isVisible());
@@ -136,5 +137,5 @@ TEST_F(PicturesPageTest, SwitchesWriteTheirKeysAndChangeTheDisplay) {
             EXPECT_EQ(view()->options().*c.option, expected) << c.written;
         }
     }
-    EXPECT_TRUE(settingsIni().readBool(Key::PictureProportional, true) == false);
+    EXPECT_TRUE(settingsIni().readBool(Key::PictureProportional));
 }
