@@ -42,7 +42,7 @@ QString programFolder() {
         return overriddenFolder();
     static const QString folder = [] {
         const QString exeDir = QCoreApplication::applicationDirPath();
-        if (!exeDir.isEmpty() && QFileInfo(exeDir).isWritable())
+        if (!exeDir.isEmpty() && isPortableCopy(inspectExecutableFolder(exeDir)))
             return withSeparator(exeDir);
         QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (data.isEmpty())
@@ -51,6 +51,25 @@ QString programFolder() {
         return withSeparator(data);
     }();
     return folder;
+}
+
+ExecutableFolder inspectExecutableFolder(const QString &folder) {
+    const auto kind = [&](const char *name) {
+        const QFileInfo entry(QDir(folder).filePath(QLatin1String(name)));
+        if (!entry.exists())
+            return EntryKind::Missing;
+        return entry.isDir() ? EntryKind::Folder : EntryKind::File;
+    };
+    ExecutableFolder found;
+    found.writable = QFileInfo(folder).isWritable();
+    found.portableMarker = kind("fendelquist.portable");
+    found.settingsFile = kind("fendelquist.ini");
+    return found;
+}
+
+bool isPortableCopy(const ExecutableFolder &folder) {
+    return folder.writable && (folder.portableMarker == EntryKind::File ||
+                               folder.settingsFile == EntryKind::File);
 }
 
 void setProgramFolder(const QString &folder) {

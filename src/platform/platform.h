@@ -8,10 +8,27 @@
 namespace platform {
 
 // The folder where the program keeps its settings, logs, shared tables,
-// "backup/" and "language/". The executable's folder when it is writable,
-// else the user's data folder. Tests and packaged builds may point it elsewhere.
+// "backup/" and "language/". The executable's folder when that is a portable
+// copy (see isPortableCopy), else the user's data folder, created on first
+// start. Tests and packaged builds may point it elsewhere.
 QString programFolder();
 void setProgramFolder(const QString &folder);
+
+// What stands in the executable's folder under one of the names that mark a
+// portable copy.
+enum class EntryKind { Missing, File, Folder };
+struct ExecutableFolder {
+    bool writable = false;
+    EntryKind portableMarker = EntryKind::Missing; // "fendelquist.portable"
+    EntryKind settingsFile = EntryKind::Missing;   // "fendelquist.ini"
+};
+ExecutableFolder inspectExecutableFolder(const QString &folder);
+
+// Whether the program keeps its files beside the executable: the folder is
+// writable and holds the file "fendelquist.portable", or a "fendelquist.ini"
+// that an earlier run of a copy kept there. A build tree or an unpacked
+// archive without either leaves the user's files in the data folder.
+bool isPortableCopy(const ExecutableFolder &folder);
 
 // `name` inside the program folder.
 QString programFile(const QString &name);
