@@ -1,16 +1,21 @@
 #pragma once
 // The main of a benchmark program that needs widgets: offscreen unless a
 // platform was chosen, and `release` run while the application still exists,
-// so that no window a benchmark kept outlives it.
+// so that no window a benchmark kept outlives it. A benchmark that does not
+// choose a program folder works in a temporary one, never the user's.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "benchsmoke.h"
+#include "platform/platform.h"
 
 inline int runWidgetBenchmarks(int argc, char **argv, const std::function<void()> &release = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
     runBenchmarks(argc, argv);
     if (release)
         release();

@@ -11,8 +11,10 @@
 #include <QPushButton>
 
 #include "base/formatsettings.h"
+#include "base/fqexception.h"
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
+#include "base/textconvert.h"
 #include "modules/records/ui/datepicker.h"
 #include "modules/trips/tripcost.h"
 #include "storage/drivernamelist.h"
@@ -118,8 +120,13 @@ void Ttripfrm::FormShow() {
 }
 
 void Ttripfrm::recomputeDistance() {
-    if (const auto d = tripDistance(odometerfrom->text(), odometerto->text()))
-        distance->setText(*d);
+    // While an odometer is being typed it may not read yet: the distance
+    // keeps its last value, and OK names the field that does not read.
+    try {
+        if (const auto d = tripDistance(odometerfrom->text(), odometerto->text()))
+            distance->setText(*d);
+    } catch (const FqException &) {
+    }
 }
 
 void Ttripfrm::odometerfromChange() {
@@ -139,6 +146,17 @@ void Ttripfrm::addfuelbtnClick() {
 void Ttripfrm::okbtnClick() {
     if (tripname->text().isEmpty())
         return;
+    for (const auto &[caption, field] :
+         {std::pair{"Odometer From", odometerfrom}, std::pair{"Odometer To", odometerto}}) {
+        if (field->text().isEmpty())
+            continue;
+        try {
+            strToFloat(field->text());
+        } catch (const EConvertError &e) {
+            field->setFocus();
+            throw EConvertError(QLatin1String(caption) + QStringLiteral(": ") + e.message());
+        }
+    }
     GridModel &trips = ws_.grid(Module::Trips);
     const int row = targetRow(trips);
     if (row < 0)

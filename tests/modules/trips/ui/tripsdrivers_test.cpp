@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/ui/mainfrm.h"
+#include "app/ui/setfrm.h"
 #include "base/formatsettings.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
@@ -29,6 +30,7 @@
 #include "grid/ui/gridview.h"
 #include "grid/ui/modulepage.h"
 #include "modaldialog.h"
+#include "modules/fuel/ui/fuelfrm.h"
 #include "modules/trips/ui/driverfrm.h"
 #include "modules/trips/ui/tripdrivercommands.h"
 #include "modules/trips/ui/tripfrm.h"
@@ -195,6 +197,115 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteATripThroughTheDialog) {
     ASSERT_EQ(stored.rows(), 1);
     EXPECT_EQ(rowCells(stored, 0), rowCells(trips(), 0));
     EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(TripsAndDrivers, AnOdometerThatDoesNotReadYetStopsOnlyOk) {
+    openGolf();
+    showPage(Module::Trips);
+    const qsizetype shown = prompts.texts().size();
+    withDialog<Ttripfrm>(button(Module::Trips, "addtripbtn"), [&](Ttripfrm &d) {
+        type(d.tripname, "Work");
+        type(d.odometerfrom, "14000");
+        type(d.odometerto, "14234");
+        EXPECT_EQ(d.distance->text(), "234");
+        // A typo on the way: no box per key, the keys all arrive, and the
+        // distance keeps the last value that read ("14" to "14234").
+        type(d.odometerfrom, "14k00");
+        type(d.odometerto, "234");
+        EXPECT_EQ(prompts.texts().size(), shown);
+        EXPECT_EQ(d.odometerto->text(), "234");
+        EXPECT_EQ(d.distance->text(), "14220");
+        QTest::mouseClick(d.okbtn, Qt::LeftButton);
+        ASSERT_EQ(prompts.texts().size(), shown + 1);
+        EXPECT_TRUE(prompts.texts().last().contains(
+            "Odometer From: '14k00' is not a valid floating point value"))
+            << prompts.texts().last().toStdString();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(trips().rows(), 0);
+        type(d.odometerfrom, "14000");
+        EXPECT_EQ(d.distance->text(), "-13766");
+        QTest::mouseClick(d.okbtn, Qt::LeftButton);
+    });
+    ASSERT_EQ(trips().rows(), 1);
+    EXPECT_EQ(trips().cell(0, TripCol::OdometerFrom), "14000");
+}
+
+TEST_F(TripsAndDrivers, ANewDateFormatReachesThePickersAndTheDriverDates) {
+    openGolf();
+    showPage(Module::Drivers);
+    const QDate expiry(2026, 12, 20);
+    withDialog<Tdriverfrm>(button(Module::Drivers, "adddriverbtn"), [&](Tdriverfrm &d) {
+        type(d.drivername, "Anna");
+        d.licence.box->click();
+        d.licence.picker->setDate(expiry);
+        d.setreminderbtn->click();
+        d.okbtn->click();
+    });
+    w->pagesWidget()->setCurrentIndex(Tmainfrm::FuelPageIndex);
+    withModalDialog<Tfuelfrm>([this] { button(Module::Fuel, "addfuelbtn")->click(); },
+                              [](Tfuelfrm &d) {
+                                  d.fdate->setDate(QDate(2026, 12, 2));
+                                  type(d.lastodometer, "1000");
+                                  type(d.odometer, "1000");
+                                  type(d.quantity, "40");
+                                  type(d.totalprice, "60");
+                                  type(d.unitprice, "1.5");
+                                  d.fueltype->setEditText("Diesel");
+                                  QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                              });
+    GridModel &fuel = ws().grid(Module::Fuel);
+    ASSERT_EQ(fuel.rows(), 1);
+    const int refuelling = 0;
+    press("savebtn");
+    ASSERT_FALSE(ws().changed());
+
+    withModalDialog<Tsetfrm>(
+        [this] { press("Settings1"); },
+        [](Tsetfrm &d) {
+            d.setpages->setCurrentIndex(1);
+            for (auto [field, text] : {std::pair{d.ds[1], "/"}, std::pair{d.ds[3], "mm/dd/yyyy"}}) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, text);
+            }
+            QTest::mouseClick(d.okbtn, Qt::LeftButton);
+        });
+    EXPECT_EQ(fuel.cell(refuelling, FuelCol::Date), "12/02/2026");
+    EXPECT_EQ(drivers().cell(0, DriverCol::DriverLicenceExpiration), "12/20/2026");
+    EXPECT_EQ(drivers().cell(0, DriverCol::DocumentExpiration), "12/20/2026");
+    EXPECT_TRUE(ws().changed());
+    const qsizetype shown = prompts.texts().size();
+
+    // The refuelling dialog shows the date as the grid does.
+    w->pagesWidget()->setCurrentIndex(Tmainfrm::FuelPageIndex);
+    GridView *fuelView = page(Module::Fuel)->gridView();
+    clickCell(Module::Fuel, refuelling, FuelCol::Odometer);
+    withModalDialog<Tfuelfrm>(
+        [&] {
+            QTest::mouseDClick(fuelView->table()->viewport(), Qt::LeftButton, {},
+                               fuelView->cellRect(refuelling, FuelCol::Odometer).center());
+        },
+        [](Tfuelfrm &d) {
+            EXPECT_EQ(d.fdate->text(), "12/02/2026");
+            EXPECT_EQ(d.fdate->date(), QDate(2026, 12, 2));
+            d.cancelbtn->click();
+        });
+
+    // The driver still opens with its dates, and the saved database has them
+    // in the new format.
+    showPage(Module::Drivers);
+    clickCell(Module::Drivers, 0, DriverCol::Name);
+    withDialog<Tdriverfrm>(button(Module::Drivers, "editdriverbtn"), [&](Tdriverfrm &d) {
+        EXPECT_EQ(d.licence.picker->date(), expiry);
+        EXPECT_EQ(d.licence.picker->text(), "12/20/2026");
+        d.cancelbtn->click();
+    });
+    EXPECT_EQ(prompts.texts().size(), shown) << prompts.texts().join(" | ").toStdString();
+    press("savebtn");
+    GridModel stored(driverColumns());
+    ASSERT_TRUE(DriverDatabase::load(stored, DriverDatabase::path()));
+    ASSERT_EQ(stored.rows(), 1);
+    EXPECT_EQ(stored.cell(0, DriverCol::DriverLicenceExpiration), "12/20/2026");
 }
 
 TEST_F(TripsAndDrivers, CalculateEstimatesTheCostFromTheFuelFooters) {
