@@ -335,10 +335,14 @@ TEST_F(TripsAndDrivers, CalculateEstimatesTheCostFromTheFuelFooters) {
         type(d.odometerto, "11000");
         d.addfuelbtn->click();
         EXPECT_EQ(d.cost->text(), "");
-        // An odometer that is no number is reported as it is typed.
+        // An odometer that is no number is not reported as it is typed, but
+        // by Calculate.
+        const qsizetype shown = prompts.texts().size();
         type(d.odometerto, "12,5x");
-        EXPECT_TRUE(
-            prompts.texts().contains("EConvertError: '12,5x' is not a valid floating point value"));
+        EXPECT_EQ(prompts.texts().size(), shown);
+        d.addfuelbtn->click();
+        EXPECT_EQ(prompts.texts().last(),
+                  "EConvertError: '12,5x' is not a valid floating point value");
         d.cancelbtn->click();
     });
     EXPECT_EQ(trips().rows(), 0);
