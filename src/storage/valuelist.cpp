@@ -88,6 +88,14 @@ QStringList ValueList::children(int group, const QString &parentText) const {
     return out;
 }
 
+QStringList ValueList::childrenByParent(const QString &parentText) const {
+    QStringList out;
+    for (int r = 0; r < grid_.rows(); ++r)
+        if (grid_.cellView(r, ValueListCol::GroupID) == parentText)
+            out << shownText(r);
+    return out;
+}
+
 QStringList ValueList::content(int group, const QString &parentText) const {
     if (isChildGroup(group))
         return children(group, parentText);

@@ -71,6 +71,10 @@ public:
     // The shown texts of `group`'s entries hung under a parent entry's shown
     // text, in table order.
     QStringList children(int group, const QString &parentText) const;
+    // What a dialog's child box lists: the shown texts of every entry hung
+    // under `parentText` (compared whole, letter case counting), whatever
+    // its group, in table order.
+    QStringList childrenByParent(const QString &parentText) const;
 
     // What the add-entry dialog lists as the content of a group: for a child
     // group the entries under `parentText`, else the whole group (ID read as

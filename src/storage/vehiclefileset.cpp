@@ -113,6 +113,10 @@ bool pathIsUnder(const QString &path, const QString &folder) {
 std::optional<QString> resolveUnderFolder(const QString &folder, const QString &stored) {
     QString rel = stored;
     rel.replace(u'\\', u'/');
+    // A folder setting without its trailing separator made entries that start
+    // with one: they are still relative to the folder.
+    while (rel.startsWith(u'/'))
+        rel.remove(0, 1);
     if (rel.isEmpty() || QDir::isAbsolutePath(rel) || folder.isEmpty())
         return std::nullopt;
     const QString full = QDir::cleanPath(cleanFolder(folder) + rel);

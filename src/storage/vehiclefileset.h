@@ -49,8 +49,9 @@ QString networkFolder();
 bool pathIsUnder(const QString &path, const QString &folder);
 
 // A path stored in a vehicle file relative to the network folder, as a full
-// path; nullopt when it is absolute or would leave the folder. Backslashes
-// from files written on other systems count as separators.
+// path; nullopt when it would leave the folder. Backslashes from files
+// written on other systems count as separators, and a leading separator
+// (written while the folder setting lacked its trailing one) is dropped.
 std::optional<QString> resolveUnderFolder(const QString &folder, const QString &stored);
 
 // The other way round: the path of `chosen` relative to `folder`, as a

@@ -51,6 +51,12 @@ TEST_F(ValueListTest, ConsumersSeeShownTextsByGroupAndParent) {
     EXPECT_EQ(list.children(G::MaintenanceTaskName, "Engine"), QStringList({"Oil change"}));
     EXPECT_EQ(list.children(G::MaintenanceTaskName, "Bremsen"), QStringList({"Pads"}));
     EXPECT_EQ(list.children(G::MaintenanceTaskName, "Brakes"), QStringList());
+    // The dialogs' child boxes look at the parent text only: an entry of any
+    // group hung under "Engine" is offered, one under "engine" is not.
+    list.append(G::TireModel, "Engine", "Belt", {});
+    list.append(G::TireModel, "engine", "Chain", {});
+    EXPECT_EQ(list.childrenByParent("Engine"), QStringList({"Oil change", "Belt"}));
+    EXPECT_EQ(list.childrenByParent("Brakes"), QStringList());
     EXPECT_EQ(list.grid().cell(0, ValueListCol::GroupName), "Fuel Type");
     EXPECT_EQ(ValueList::parentGroup(G::PaymentItemName), int(G::PaymentGroup));
     EXPECT_EQ(ValueList::parentGroup(G::PaymentGroup), -1);

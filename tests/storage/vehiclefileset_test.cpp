@@ -71,6 +71,11 @@ TEST(VehicleFileSet, StoredPathsStayInsideTheFolder) {
     EXPECT_FALSE(resolveUnderFolder("/net/cars/", "../secret.jpg"));
     EXPECT_FALSE(resolveUnderFolder("/net/cars/", "pics/../../secret.jpg"));
     EXPECT_FALSE(resolveUnderFolder("/net/cars/", "..\\secret.jpg"));
-    EXPECT_FALSE(resolveUnderFolder("/net/cars/", "/etc/passwd"));
+    // A leading separator stays under the folder: such entries were written
+    // while the setting had no trailing separator.
+    EXPECT_EQ(resolveUnderFolder("/net/cars/", "/pics/golf.jpg"), "/net/cars/pics/golf.jpg");
+    EXPECT_EQ(resolveUnderFolder("/net/cars/", "\\pics\\golf.jpg"), "/net/cars/pics/golf.jpg");
+    EXPECT_EQ(resolveUnderFolder("/net/cars/", "/etc/passwd"), "/net/cars/etc/passwd");
+    EXPECT_FALSE(resolveUnderFolder("/net/cars/", "/../secret.jpg"));
     EXPECT_FALSE(resolveUnderFolder("/net/cars/", ""));
 }

@@ -295,6 +295,10 @@ protected:
         }
         if (f.background.isValid())
             option->backgroundBrush = f.background;
+        if (f.strikeOut)
+            option->font.setStrikeOut(true);
+        if (f.bold)
+            option->font.setBold(true);
     }
 
 private:
@@ -331,6 +335,14 @@ public:
     }
 
 protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        int col = -1;
+        for (int c = 0; c < view_->model()->columns() && col < 0; ++c)
+            if (cellRect(c).contains(event->position().toPoint()))
+                col = c;
+        emit view_->footerClicked(col);
+    }
+
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setClipRect(

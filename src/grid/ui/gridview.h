@@ -15,10 +15,13 @@ class GridFooter;
 class GridInputLine;
 class QLineEdit;
 
-// Colours for one cell; an invalid colour keeps the grid's own.
+// Colours and font styles for one cell; an invalid colour keeps the grid's
+// own, and the styles add to the grid's font.
 struct CellFormat {
     QColor text;
     QColor background;
+    bool strikeOut = false;
+    bool bold = false;
 };
 using CellFormatter = std::function<void(int row, int col, CellFormat &format)>;
 
@@ -79,6 +82,8 @@ signals:
     void cellDoubleClicked(int row, int col);
     void currentCellChanged(int row, int col);
     void headerClicked(int col);
+    // A click on the footer row; the column under it, -1 where there is none.
+    void footerClicked(int col);
     // An in-place edit ended (committed or cancelled) and its editor is gone.
     void editEnded(int row, int col);
 

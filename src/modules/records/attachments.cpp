@@ -8,7 +8,18 @@
 std::optional<QString> attachmentFile(const QString &stored) {
     if (stored.isEmpty())
         return std::nullopt;
-    return resolveUnderFolder(networkFolder(), stored);
+    const QString folder = networkFolder();
+    const auto file = resolveUnderFolder(folder, stored);
+    if (!file)
+        return std::nullopt;
+    // A link stored inside a shared folder may lead anywhere: what it leads
+    // to must lie under the folder as well (a missing file has no canonical
+    // path and is reported as missing by the caller).
+    const QString real = QFileInfo(*file).canonicalFilePath();
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty() && !realFolder.isEmpty() && !pathIsUnder(real, realFolder))
+        return std::nullopt;
+    return file;
 }
 
 std::optional<QString> attachmentEntry(const QString &picked) {

@@ -9,7 +9,7 @@
 class QFileInfo;
 
 // The file a stored attachment entry names; nullopt for an entry that is not
-// a path under the network folder.
+// a path under the network folder, or a link there that leads out of it.
 std::optional<QString> attachmentFile(const QString &stored);
 
 // The entry to store for a file the user picked; nullopt when it does not lie

@@ -25,27 +25,14 @@
 #include "grid/gridmodel.h"
 #include "modules/records/ui/attachmentpicker.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/recordfields.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
 #include "vehicle/workspace.h"
 
 namespace {
-QComboBox *listBox(QWidget *parent, const char *name) {
-    auto *box = named(new QComboBox(parent), name);
-    box->setEditable(true); // a typed text is taken as well
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
-// A field with its "=" (or browse) button beside it.
-QWidget *withButton(QWidget *field, QToolButton *button, QWidget *parent) {
-    auto *box = new QWidget(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(field, 1);
-    row->addWidget(button);
-    return box;
-}
+const auto listBox = recordListBox;
+const auto withButton = fieldWith;
 
 QToolButton *smallButton(const char *name, const QString &text, QWidget *parent) {
     auto *b = named(new QToolButton(parent), name);

@@ -286,11 +286,16 @@ TEST_F(FuelPageTest, AttachmentsStayInsideTheNetworkFolder) {
     clickCell(Module::Fuel, 0, FuelCol::Date);
     EXPECT_TRUE(button("attachbtn")->isEnabled());
 
-    // A stored path that leaves the folder is neither offered nor opened.
+    // A stored path that leaves the folder is neither offered nor opened, nor
+    // is a link stored in the folder that leads out of it; a leading
+    // separator stays under the folder.
     struct Case {
         const char *stored;
         QString shown;
-    } cases[] = {{"../outside.pdf", mes(6)}, {"/etc/passwd", mes(6)}, {"2024/gone.pdf", mes(2)}};
+    } cases[] = {{"../outside.pdf", mes(6)},
+                 {"/etc/passwd", mes(2)},
+                 {"2024/gone.pdf", mes(2)},
+                 {"2024/away.pdf", mes(6)}};
     for (const Case &c : cases) {
         fuel().setCell(0, FuelCol::Invoice, c.stored);
         clickCell(Module::Fuel, 0, FuelCol::Date);

@@ -1,0 +1,25 @@
+#pragma once
+// Field makers the record dialogs share.
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QWidget>
+
+#include "modules/records/ui/recorddialog.h"
+
+// A selection box that also takes a typed text.
+inline QComboBox *recordListBox(QWidget *parent, const char *name) {
+    auto *box = named(new QComboBox(parent), name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+// A field with its button (or mark) beside it.
+inline QWidget *fieldWith(QWidget *field, QWidget *beside, QWidget *parent) {
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(field, 1);
+    row->addWidget(beside);
+    return box;
+}
