@@ -193,7 +193,7 @@ void MaintenanceCommands::addmaintenancebtnClick() {
 void MaintenanceCommands::editRow(int row) {
     // A date cell that does not read stops here, before any dialog.
     const TaskEntry e = taskEntryFromRow(grid_, row, today());
-    const bool frozen = e.done && settingsIni().readBool(Key::ClosedFrozen, true);
+    const bool frozen = e.done && settingsIni().readBool(Key::ClosedFrozen);
     showTask(e, true, !frozen);
 }
 

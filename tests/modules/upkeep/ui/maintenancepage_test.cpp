@@ -187,7 +187,11 @@ TEST_F(MaintenancePageTest, CompletingARecurringTaskAppendsAndOpensItsFollowUp) 
     EXPECT_EQ(view()->cellFormat(1, MaintenanceCol::Cost).text, QColor(255, 0, 0));
     EXPECT_FALSE(view()->cellFormat(1, MaintenanceCol::Cost).strikeOut);
 
-    // A done task cannot be reopened while ClosedFrozen is left unset.
+    // With "Freeze Completed Entries" ticked, a done task cannot be reopened.
+    QAction *frozen = w->findChild<QAction *>(QStringLiteral("frozen"));
+    ASSERT_FALSE(frozen->isChecked());
+    frozen->trigger();
+    ASSERT_TRUE(settingsIni().readBool(Key::ClosedFrozen));
     selectRow(0);
     withTaskDialogs([this] { button("editmaintenancebtn")->click(); },
                     {[](Ttaskfrm &d) {
