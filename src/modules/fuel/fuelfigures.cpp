@@ -161,13 +161,18 @@ void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points
     };
 
     // Amounts of the refuellings since the last full fill-up; a zero or empty
-    // cell adds nothing.
-    double distance = 0, quantity = 0;
+    // cell adds nothing. The price of the partial fill-ups counts with their
+    // distance in the cost per distance of the next full one.
+    double distance = 0, quantity = 0, partialPrice = 0;
     auto addAmounts = [&](int row) {
         if (const auto q = filledNumber(grid, row, FuelCol::Quantity); q && *q != 0)
             quantity = checkedFinite(quantity + *q);
         if (const auto d = filledNumber(grid, row, FuelCol::Distance); d && *d != 0)
             distance = checkedFinite(distance + *d);
+    };
+    auto addPartialPrice = [&](int row) {
+        if (const auto p = filledNumber(grid, row, FuelCol::TotalPrice); p && *p != 0)
+            partialPrice = checkedFinite(partialPrice + *p);
     };
     bool seenFull = false;
     try {
@@ -175,13 +180,14 @@ void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points
             if (!grid.checked(row, FuelCol::FullFillup)) {
                 setAverage(row, QString());
                 addAmounts(row);
+                addPartialPrice(row);
                 continue;
             }
             if (!seenFull) {
                 // The first full fill-up only starts the measuring.
                 seenFull = true;
                 setAverage(row, QString());
-                distance = quantity = 0;
+                distance = quantity = partialPrice = 0;
                 continue;
             }
             addAmounts(row);
@@ -191,11 +197,13 @@ void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points
                 const QString label = grid.cell(row, FuelCol::Date);
                 if (const auto price = filledNumber(grid, row, FuelCol::TotalPrice))
                     points.costPerDistance.push_back(
-                        {checkedFinite(checkedDivide(*price, distance)), label});
+                        {checkedFinite(
+                             checkedDivide(checkedFinite(*price + partialPrice), distance)),
+                         label});
                 points.distancePerQuantity.push_back(
                     {checkedFinite(checkedDivide(distance, quantity)), label});
             }
-            distance = quantity = 0;
+            distance = quantity = partialPrice = 0;
         }
     } catch (...) {
         grid.setColumnCells(FuelCol::Average, averages);

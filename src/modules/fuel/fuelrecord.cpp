@@ -50,9 +50,9 @@ QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targ
     const double last = strToFloat(entry.lastOdometer);
     const double offset = ini.readFloat(Key::OdometerOffset, 1.0);
     const double distance = checkedFinite((odometer - last) * offset);
-    const QString quantity = fixed(strToFloat(entry.quantity), decimalsSetting(Key::DecimalQ));
-    const QString unitPrice = fixed(strToFloat(entry.unitPrice), decimalsSetting(Key::DecimalU));
-    const QString totalPrice = fixed(strToFloat(entry.totalPrice), decimalsSetting(Key::DecimalT));
+    const QString quantity = calc::typedFixed(entry.quantity, decimalsSetting(Key::DecimalQ));
+    const QString unitPrice = calc::typedFixed(entry.unitPrice, decimalsSetting(Key::DecimalU));
+    const QString totalPrice = calc::typedFixed(entry.totalPrice, decimalsSetting(Key::DecimalT));
 
     // The first refuelling has no previous one to measure from. A new record
     // on a grid with rows keeps its distance; an edit is the first one when

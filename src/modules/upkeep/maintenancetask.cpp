@@ -79,7 +79,7 @@ TaskOk taskOk(const TaskEntry &e, bool doneAtShow, const QDate &today) {
 
     // Every conversion before anything leaves this function.
     const int decimals = std::min(decimalsSetting(Key::DecimalC), 15);
-    const QString cost = calc::fixed(strToFloat(e.cost), decimals);
+    const QString cost = calc::typedFixed(e.cost, decimals);
     if (!doneAtShow && e.done && e.recurring) {
         PendingRecurringTask p;
         p.Pending = true;
@@ -115,9 +115,8 @@ QStringList followUpCells(const PendingRecurringTask &p, const QDate &today) {
     QStringList c;
     const FormatSettings &fs = formatSettings();
     c << fs.formatDate(today) << QStringLiteral("0") << p.TaskType << p.TaskName
-      << QStringLiteral("0") << QString() << checkText(false) << checkText(true)
-      << p.FrequencyDays << p.FrequencyOdometer << fs.formatDate(p.NextDueDate)
-      << p.NextDueOdometer << QString();
+      << QStringLiteral("0") << QString() << checkText(false) << checkText(true) << p.FrequencyDays
+      << p.FrequencyOdometer << fs.formatDate(p.NextDueDate) << p.NextDueOdometer << QString();
     while (c.size() < MaintenanceCol::Count)
         c << QString();
     return c;

@@ -69,10 +69,11 @@ TEST_F(FuelFigures, AveragesAndChartPointsBetweenFullFillups) {
     FuelChartPoints points;
     calculateAverages(grid, 0, points);
     EXPECT_EQ(averagesByOdometer(), (QStringList{"", "7.0", "", "5.6"}));
-    // Cost per distance 52.5 / 500 and 45 / 900; distance per quantity 500 / 35 and 900 / 50.
+    // Cost per distance 52.5 / 500 and, with the partial fill-up's price,
+    // (30 + 45) / 900; distance per quantity 500 / 35 and 900 / 50.
     ASSERT_EQ(points.costPerDistance.size(), 2u);
     EXPECT_DOUBLE_EQ(points.costPerDistance[0].value, 0.105);
-    EXPECT_DOUBLE_EQ(points.costPerDistance[1].value, 0.05);
+    EXPECT_DOUBLE_EQ(points.costPerDistance[1].value, 75.0 / 900);
     EXPECT_EQ(points.costPerDistance[1].label, "20.04.2024");
     ASSERT_EQ(points.distancePerQuantity.size(), 2u);
     EXPECT_DOUBLE_EQ(points.distancePerQuantity[1].value, 18.0);

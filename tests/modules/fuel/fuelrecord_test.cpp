@@ -51,7 +51,7 @@ TEST_F(FuelRecord, CellsAsTheDialogWritesThem) {
     EXPECT_EQ(cells[FuelCol::Date], "01.05.2024");
     EXPECT_EQ(cells[FuelCol::Distance], "102");
     EXPECT_EQ(cells[FuelCol::Quantity], "45.00");
-    EXPECT_EQ(cells[FuelCol::UnitPrice], "1.3"); // halves away from zero
+    EXPECT_EQ(cells[FuelCol::UnitPrice], "1.25"); // typed digits are kept
     EXPECT_EQ(cells[FuelCol::FullFillup], "True");
     EXPECT_EQ(cells[FuelCol::DrivingCondition], "1");
     EXPECT_EQ(cells[FuelCol::Average], "");
@@ -112,8 +112,9 @@ TEST_F(FuelRecord, ABadFieldWritesNothing) {
         }
         EXPECT_EQ(grid.rows(), 1) << c.what;
     }
+    // A negative count of decimals pads nothing; the typed digits stay.
     set(Key::DecimalT, "-3");
-    EXPECT_EQ(grid.cell(add(entry("1100", "1200")), FuelCol::TotalPrice), "68");
+    EXPECT_EQ(grid.cell(add(entry("1100", "1200")), FuelCol::TotalPrice), "67.5");
 }
 
 TEST_F(FuelRecord, EntryFromRowForAnEdit) {

@@ -216,6 +216,28 @@ TEST_F(FuelPageTest, AddEditAndDeleteWithoutAutomaticSaving) {
     EXPECT_TRUE(prompts.scriptDone());
 }
 
+TEST_F(FuelPageTest, TypedAmountsKeepTheirDigitsInTheSavedFile) {
+    openGolf();
+    // With one decimal for every amount, as a new program starts.
+    addFill({"10000", "10000", "41.2", "68.35", "1.659"});
+    // "=" computes the unit price with the setting's decimals.
+    withDialog("addfuelbtn", [&](Tfuelfrm &d) {
+        enter(d, {"10000", "10600", "40", "66", ""});
+        QTest::mouseClick(d.upbtn, Qt::LeftButton);
+        EXPECT_EQ(d.unitprice->text(), "1.7");
+        QTest::mouseClick(d.okbtn, Qt::LeftButton);
+    });
+    action("savebtn")->trigger();
+    const auto saved = savedFuelFile();
+    ASSERT_EQ(saved->rows(), 2);
+    const int typed = saved->cell(0, FuelCol::Odometer) == "10000" ? 0 : 1;
+    EXPECT_EQ(saved->cell(typed, FuelCol::UnitPrice), "1.659");
+    EXPECT_EQ(saved->cell(typed, FuelCol::TotalPrice), "68.35");
+    EXPECT_EQ(saved->cell(typed, FuelCol::Quantity), "41.2");
+    EXPECT_EQ(saved->cell(1 - typed, FuelCol::UnitPrice), "1.7");
+    EXPECT_EQ(saved->cell(1 - typed, FuelCol::TotalPrice), "66.0");
+}
+
 TEST_F(FuelPageTest, AutomaticSavingAfterOkButNotAfterCancel) {
     openGolf();
     set(Key::AutoSave, "1");
