@@ -33,6 +33,7 @@
 #include "app/outsidepages.h"
 #include "app/ui/logpage.h"
 #include "app/ui/shellcommands.h"
+#include "app/ui/splashscreen.h"
 #include "base/applogs.h"
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
@@ -1136,6 +1137,10 @@ void Tmainfrm::emailbtnClick() {
 }
 
 void Tmainfrm::passwordLoginStep() {
+    // The login does not wait behind the splash.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (qobject_cast<TSplashScreen *>(top) && top->isVisible() && shell->loginAsked())
+            top->hide();
     if (!shell->login())
         terminated_ = true;
 }

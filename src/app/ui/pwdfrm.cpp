@@ -16,6 +16,7 @@
 #include "base/messagetable.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
+#include "base/ui/dialogplacement.h"
 #include "grid/ui/languagemanager.h"
 #include "grid/ui/modulepage.h"
 
@@ -181,6 +182,8 @@ bool Tpwdfrm::ask() {
     matched_ = false;
     pwd1->clear();
     pwd1->setFocus();
+    // Asked at start-up, before the main window shows.
+    centreOnOwner(this);
     exec();
     return matched_;
 }

@@ -131,9 +131,13 @@ void ShellCommands::buildButtons() {
 // ---------------------------------------------------------------------------
 // Start-up.
 
+bool ShellCommands::loginAsked() const {
+    const SettingsIni &ini = settingsIni();
+    return ini.readBool(Key::Pst) || ini.readBool(Key::Lgn);
+}
+
 bool ShellCommands::login() {
-    SettingsIni &ini = settingsIni();
-    if (!ini.readBool(Key::Pst) && !ini.readBool(Key::Lgn))
+    if (!loginAsked())
         return true;
     return pwdfrm->ask();
 }

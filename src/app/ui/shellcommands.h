@@ -26,6 +26,8 @@ public:
     Tsetpwdfrm *setpwdfrm = nullptr;
     Tpwdfrm *pwdfrm = nullptr;
 
+    // A login switch is on: start-up asks for the password.
+    bool loginAsked() const;
     // Asks for the login password when protection is on; false when the
     // program is to end.
     bool login();

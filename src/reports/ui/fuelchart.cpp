@@ -1,11 +1,14 @@
 #include "reports/ui/fuelchart.h"
 
 #include <QCategoryAxis>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QSet>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+
+#include "base/formatsettings.h"
 
 namespace {
 // Labels along the bottom axis: as many as fit without running into each
@@ -18,9 +21,9 @@ constexpr int kDrawnPoints = 2000;
 } // namespace
 
 FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const QString &title,
-                     QWidget *parent)
+                     int markDecimals, QWidget *parent)
     : QChartView(parent), series_(new QLineSeries), xAxis_(new QCategoryAxis),
-      yAxis_(new QValueAxis) {
+      yAxis_(new QValueAxis), markDecimals_(markDecimals) {
     setObjectName(chartName + QStringLiteral("view"));
     setRenderHint(QPainter::Antialiasing);
     auto *chart = new QChart;
@@ -31,8 +34,6 @@ FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const 
     series_->setColor(Qt::blue);
     series_->setPointsVisible(true);
     series_->setMarkerSize(7);
-    series_->setPointLabelsFormat(QStringLiteral("@yPoint"));
-    series_->setPointLabelsClipping(false);
     chart->addSeries(series_);
     xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     chart->addAxis(xAxis_, Qt::AlignBottom);
@@ -115,5 +116,37 @@ void FuelChart::apply() {
 }
 
 void FuelChart::setValueLabels(bool on) {
-    series_->setPointLabelsVisible(on);
+    valueLabels_ = on;
+    viewport()->update();
+}
+
+QStringList FuelChart::valueMarks() const {
+    QStringList marks;
+    const FormatSettings &fmt = formatSettings();
+    for (const QPointF &p : series_->points())
+        marks << fmt.formatFixed(p.y(), markDecimals_);
+    return marks;
+}
+
+void FuelChart::drawForeground(QPainter *painter, const QRectF &rect) {
+    QChartView::drawForeground(painter, rect);
+    if (!valueLabels_ || series_->points().isEmpty())
+        return;
+    QChart *c = chart();
+    const QRectF plot = c->plotArea();
+    const QFontMetricsF metrics(painter->font());
+    const double lift = series_->markerSize() / 2 + 2;
+    painter->save();
+    painter->setPen(Qt::black);
+    const QStringList marks = valueMarks();
+    const QList<QPointF> points = series_->points();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF at = c->mapToPosition(points[i], series_);
+        if (!plot.adjusted(-1, -1, 1, 1).contains(at))
+            continue;
+        const double width = metrics.horizontalAdvance(marks[i]);
+        const QPointF baseline = c->mapToScene(at) - QPointF(width / 2, lift + metrics.descent());
+        painter->drawText(baseline, marks[i]);
+    }
+    painter->restore();
 }

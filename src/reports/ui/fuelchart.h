@@ -17,9 +17,10 @@ class QValueAxis;
 class FuelChart : public QChartView {
     Q_OBJECT
 public:
-    // `chartName` "Chart2", `seriesName` "Series2".
+    // `chartName` "Chart2", `seriesName` "Series2"; the value marks show
+    // `markDecimals` decimals.
     FuelChart(const QString &chartName, const QString &seriesName, const QString &title,
-              QWidget *parent = nullptr);
+              int markDecimals, QWidget *parent = nullptr);
 
     // Replaces every point at once. A chart out of sight takes them when it
     // is next shown: laying out a long line costs time no one would see.
@@ -30,12 +31,18 @@ public:
     }
     void clear() { setPoints(Points()); }
     void setValueLabels(bool on);
+    bool valueLabelsVisible() const { return valueLabels_; }
+    // The text of each drawn point's value mark, in the format in force.
+    QStringList valueMarks() const;
 
     QLineSeries *series() const { return series_; }
     QStringList labels() const { return labels_; } // one per point
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The value marks, above their points so that the markers leave them
+    // readable.
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
     void apply();
@@ -46,4 +53,6 @@ private:
     QStringList labels_;
     Points pending_;
     bool stale_ = false;
+    bool valueLabels_ = false;
+    int markDecimals_;
 };

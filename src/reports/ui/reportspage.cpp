@@ -11,6 +11,11 @@
 #include "reports/ui/fuelchart.h"
 
 namespace {
+// Decimals of the value marks: a cost per kilometre or mile lies around a
+// tenth of a currency unit, where three decimals tell the points apart; a
+// distance per litre or gallon is a two-digit figure.
+constexpr int kCostMarkDecimals = 3;
+constexpr int kDistanceMarkDecimals = 2;
 // A chart's place on its tab; the chart itself is put in by the reports.
 QWidget *chartArea(const char *name, QWidget *parent) {
     auto *frame = new QFrame(parent);
@@ -70,12 +75,12 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
         QStringLiteral("Chart2"), QStringLiteral("Series2"),
         QStringLiteral("Fuel Cost (fuel cost per 1 km or mile) - on this chart you can see how the "
                        "fuel cost, calculated at full fillups, changes"),
-        this);
+        kCostMarkDecimals, this);
     Chart4 =
         new FuelChart(QStringLiteral("Chart4"), QStringLiteral("Series4"),
                       QStringLiteral("Distance driven from 1 litre or gal - on this chart you "
                                      "can see how the distance, using 1 litre or gal, changes"),
-                      this);
+                      kDistanceMarkDecimals, this);
     charts->findChild<QWidget *>(QStringLiteral("Chart2"))->layout()->addWidget(Chart2);
     charts->findChild<QWidget *>(QStringLiteral("Chart4"))->layout()->addWidget(Chart4);
 }

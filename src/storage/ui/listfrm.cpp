@@ -14,9 +14,10 @@
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
 #include "base/prompter.h"
-#include "grid/ui/modulepage.h"
+#include "base/ui/dialogplacement.h"
 #include "grid/gridlayout.h"
 #include "grid/ui/gridview.h"
+#include "grid/ui/modulepage.h"
 #include "platform/platform.h"
 #include "storage/ui/addlistfrm.h"
 
@@ -148,6 +149,8 @@ int Tlistfrm::selectedRow() const {
 void Tlistfrm::addlistbtnClick() {
     HandlerTrace(label("addlistbtnClick"), [this] {
         addlistfrm->prepareNew();
+        // Add Items opens the form while this manager stays hidden.
+        centreOnOwner(addlistfrm);
         addlistfrm->exec();
     });
 }
@@ -176,7 +179,8 @@ void Tlistfrm::deletelistbtnClick() {
 }
 
 void Tlistfrm::filterbtnClick() {
-    HandlerTrace(label("filterbtnClick"), [this] { list_.applyFilter(filtertext->currentIndex()); });
+    HandlerTrace(label("filterbtnClick"),
+                 [this] { list_.applyFilter(filtertext->currentIndex()); });
 }
 
 void Tlistfrm::okbtnClick() {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/ui/mainfrm.h"
 #include "app/ui/pwdfrm.h"
 #include "app/ui/shellcommands.h"
+#include "app/ui/splashscreen.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "modaldialog.h"
@@ -160,6 +162,26 @@ TEST_F(PasswordLogin, TheRightPasswordOpensTheVehicle) {
     EXPECT_EQ(w->workspace().grid(Module::Fuel).rows(), 1);
     EXPECT_EQ(IniFile(folder.file("Golf.ini")).readString("Connect", "Locked", {}), "1");
     w->exitbtnClick();
+}
+
+TEST_F(PasswordLogin, TheLoginShowsCentredWithTheSplashGone) {
+    set("Login", "Password", passwordhash::hash("right one", 1000));
+    set("Settings", "Pst", "1");
+    TSplashScreen splash;
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    std::optional<Tmainfrm> w;
+    withModalDialog<Tpwdfrm>([&] { w.emplace(); },
+                             [&splash](Tpwdfrm &d) {
+                                 EXPECT_FALSE(splash.isVisible());
+                                 const QPoint screen = d.screen()->availableGeometry().center();
+                                 const QPoint centre = d.frameGeometry().center();
+                                 EXPECT_LE((centre - screen).manhattanLength(), 4)
+                                     << centre.x() << "," << centre.y();
+                                 QTest::keyClicks(d.pwd1, "right one");
+                                 QTest::keyClick(d.pwd1, Qt::Key_Return);
+                             });
+    EXPECT_FALSE(w->terminated());
 }
 
 TEST_F(PasswordLogin, AMissingOrDamagedStoredPasswordIsExplained) {

@@ -7,7 +7,7 @@
 #include "reports/ui/fuelchart.h"
 
 TEST(FuelChart, PointsArriveWhenShownAndLongLinesKeepTheirExtremes) {
-    FuelChart chart(QStringLiteral("Chart2"), QStringLiteral("Series2"), QStringLiteral("t"));
+    FuelChart chart(QStringLiteral("Chart2"), QStringLiteral("Series2"), QStringLiteral("t"), 3);
     std::vector<FuelChartPoint> points;
     for (int i = 0; i < 3; ++i)
         points.push_back({double(i), QStringLiteral("0%1.01.2024").arg(i + 1)});

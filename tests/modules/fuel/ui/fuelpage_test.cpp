@@ -335,6 +335,25 @@ TEST_F(FuelPageTest, AttachmentsStayInsideTheNetworkFolder) {
     EXPECT_TRUE(prompts.scriptDone());
 }
 
+TEST_F(FuelPageTest, TheCostChartCountsPartialFillupsAndMarksItsPointsReadably) {
+    openGolf();
+    addFill({"10000", "10000", "40", "60", "1.5"});
+    addFill({"10000", "10500", "20", "30", "1.5", false});
+    addFill({"10500", "11000", "30", "45", "1.5"});
+    auto *reports = w->findChild<ReportsPage *>();
+    ASSERT_NE(reports, nullptr);
+    w->pagesWidget()->setCurrentIndex(Tmainfrm::ReportsPageIndex);
+    reports->charts->setCurrentIndex(1);
+    // Both fill-ups since the first paid for the 1000 km: (30 + 45) / 1000.
+    ASSERT_EQ(reports->Chart2->series()->count(), 1);
+    EXPECT_DOUBLE_EQ(reports->Chart2->series()->at(0).y(), 0.075);
+    EXPECT_EQ(reports->Chart2->valueMarks(), QStringList{"0.075"});
+    reports->charts->setCurrentIndex(3);
+    EXPECT_EQ(reports->Chart4->valueMarks(), QStringList{"20.00"}); // 1000 / 50
+    reports->charts->setCurrentIndex(1);
+    screenshot(w.get(), "fuel_chart_partial");
+}
+
 TEST_F(FuelPageTest, CheckColoursSwitchAndCharts) {
     openGolf();
     addFill({"10000", "10000", "40", "60", "1.5"});
@@ -381,13 +400,13 @@ TEST_F(FuelPageTest, CheckColoursSwitchAndCharts) {
     EXPECT_EQ(reports->Chart2->series()->count(), 2);
     EXPECT_EQ(reports->Chart4->series()->count(), 2);
     EXPECT_EQ(reports->Chart4->labels().first(), formatSettings().formatDate(QDate::currentDate()));
-    EXPECT_TRUE(reports->Chart2->series()->pointLabelsVisible());
+    EXPECT_TRUE(reports->Chart2->valueLabelsVisible());
     reports->charts->setCurrentIndex(1);
     screenshot(w.get(), "fuel_chart_cost");
     reports->charts->setCurrentIndex(3);
     screenshot(w.get(), "fuel_chart_distance");
     action("ShowFuelChartLabel1")->trigger();
-    EXPECT_FALSE(reports->Chart2->series()->pointLabelsVisible());
+    EXPECT_FALSE(reports->Chart2->valueLabelsVisible());
 
     // The filter keeps the urban refuellings and no change is left behind.
     action("savebtn")->trigger();

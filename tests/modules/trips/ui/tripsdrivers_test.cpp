@@ -546,13 +546,17 @@ TEST_F(TripsAndDrivers, AddItemsAddsATripTypeAndKeepsTheTypedTexts) {
     withDialog<Ttripfrm>(button(Module::Trips, "addtripbtn"), [&](Ttripfrm &d) {
         d.triptype->setEditText("typed");
         d.driver->setEditText("someone");
-        withModalDialog<Taddlistfrm>([&d] { d.addnamebtn->click(); },
-                                     [](Taddlistfrm &a) {
-                                         a.group->setCurrentIndex(a.group->findText(
-                                             ValueList::groupNames().at(ValueListGroup::TripType)));
-                                         a.texten->setText("Commute");
-                                         a.okbtn->click();
-                                     });
+        withModalDialog<Taddlistfrm>(
+            [&d] { d.addnamebtn->click(); },
+            [&d](Taddlistfrm &a) {
+                // Opened over the trip dialog.
+                const QPoint off = a.frameGeometry().center() - d.frameGeometry().center();
+                EXPECT_LE(off.manhattanLength(), 4) << off.x() << "," << off.y();
+                a.group->setCurrentIndex(
+                    a.group->findText(ValueList::groupNames().at(ValueListGroup::TripType)));
+                a.texten->setText("Commute");
+                a.okbtn->click();
+            });
         EXPECT_EQ(d.triptype->findText("Commute"), 0);
         EXPECT_EQ(d.triptype->currentText(), "typed");
         EXPECT_EQ(d.driver->currentText(), "someone");
