@@ -171,16 +171,22 @@ TEST_F(PasswordLogin, TheLoginShowsCentredWithTheSplashGone) {
     splash.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
     std::optional<Tmainfrm> w;
-    withModalDialog<Tpwdfrm>([&] { w.emplace(); },
-                             [&splash](Tpwdfrm &d) {
-                                 EXPECT_FALSE(splash.isVisible());
-                                 const QPoint screen = d.screen()->availableGeometry().center();
-                                 const QPoint centre = d.frameGeometry().center();
-                                 EXPECT_LE((centre - screen).manhattanLength(), 4)
-                                     << centre.x() << "," << centre.y();
-                                 QTest::keyClicks(d.pwd1, "right one");
-                                 QTest::keyClick(d.pwd1, Qt::Key_Return);
-                             });
+    withModalDialog<Tpwdfrm>(
+        [&] { w.emplace(); },
+        [&splash](Tpwdfrm &d) {
+            EXPECT_FALSE(splash.isVisible());
+            const QPoint screen = d.screen()->availableGeometry().center();
+            const QPoint centre = d.frameGeometry().center();
+            EXPECT_LE((centre - screen).manhattanLength(), 4) << centre.x() << "," << centre.y();
+            // FQ_SCREENSHOT_DIR keeps the whole screen for a look.
+            const QString shots = qEnvironmentVariable("FQ_SCREENSHOT_DIR");
+            if (!shots.isEmpty() && QTest::qWaitForWindowExposed(&d)) {
+                d.repaint();
+                d.screen()->grabWindow(0).save(shots + QStringLiteral("/login.png"));
+            }
+            QTest::keyClicks(d.pwd1, "right one");
+            QTest::keyClick(d.pwd1, Qt::Key_Return);
+        });
     EXPECT_FALSE(w->terminated());
 }
 

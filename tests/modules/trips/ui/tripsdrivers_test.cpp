@@ -286,6 +286,7 @@ TEST_F(TripsAndDrivers, ANewDateFormatReachesThePickersAndTheDriverDates) {
                                fuelView->cellRect(refuelling, FuelCol::Odometer).center());
         },
         [](Tfuelfrm &d) {
+            screenshot(&d, "fuel_dialog_new_date_format");
             EXPECT_EQ(d.fdate->text(), "12/02/2026");
             EXPECT_EQ(d.fdate->date(), QDate(2026, 12, 2));
             d.cancelbtn->click();
