@@ -1,6 +1,5 @@
 #include "modules/calculators/calculators.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -53,19 +52,6 @@ std::int32_t trunc32OrFail(long double v) {
 
 QString fixed(long double v, int decimals) {
     return formatSettings().formatFixed(finite(v), decimals);
-}
-
-QString typedFixed(const QString &typed, int decimals) {
-    const double v = strToFloat(typed);
-    const QString text = typed.trimmed();
-    const qsizetype point = text.indexOf(formatSettings().decimalSeparator());
-    int typedDecimals = 0;
-    if (point >= 0) {
-        // Only the digits right after the separator count; an exponent ends them.
-        for (qsizetype i = point + 1; i < text.size() && text.at(i).isDigit(); ++i)
-            ++typedDecimals;
-    }
-    return fixed(v, std::max(decimals, std::min(typedDecimals, 15)));
 }
 
 QString general(long double v) {

@@ -18,11 +18,6 @@ long double divide(long double a, long double b);
 // Fixed-point text with `decimals` digits; throws EOverflow for a value that
 // does not fit a double, so no field ever shows "INF".
 QString fixed(long double v, int decimals);
-// An amount the user typed, as a cell stores it: fixed-point with the
-// setting's `decimals`, or with as many as were typed when that is more, so
-// that no typed digit is lost ("1.659" stays "1.659", "2" becomes "2.0").
-// Throws EConvertError for a text that is no number.
-QString typedFixed(const QString &typed, int decimals);
 // The shortest text of up to 15 significant digits; same overflow rule.
 QString general(long double v);
 

@@ -6,6 +6,7 @@
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
 #include "modules/fuel/fuelrecord.h"
+#include "modules/records/amounts.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/workspace.h"
 

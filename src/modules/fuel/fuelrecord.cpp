@@ -11,6 +11,7 @@
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
 #include "modules/calculators/calculators.h"
+#include "modules/records/amounts.h"
 #include "vehicle/fuelcolumns.h"
 
 FuelEntry fuelEntryFromRow(const GridModel &grid, int row) {
@@ -38,10 +39,6 @@ FuelEntry fuelEntryFromRow(const GridModel &grid, int row) {
     return e;
 }
 
-int decimalsSetting(const SettingKey &key) {
-    return std::max(0, strToInt(settingsIni().readString(key, QStringLiteral("1"))));
-}
-
 using calc::fixed;
 
 QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targetRow) {
@@ -50,9 +47,9 @@ QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targ
     const double last = strToFloat(entry.lastOdometer);
     const double offset = ini.readFloat(Key::OdometerOffset, 1.0);
     const double distance = checkedFinite((odometer - last) * offset);
-    const QString quantity = calc::typedFixed(entry.quantity, decimalsSetting(Key::DecimalQ));
-    const QString unitPrice = calc::typedFixed(entry.unitPrice, decimalsSetting(Key::DecimalU));
-    const QString totalPrice = calc::typedFixed(entry.totalPrice, decimalsSetting(Key::DecimalT));
+    const QString quantity = typedFixed(entry.quantity, decimalsSetting(Key::DecimalQ));
+    const QString unitPrice = typedFixed(entry.unitPrice, decimalsSetting(Key::DecimalU));
+    const QString totalPrice = typedFixed(entry.totalPrice, decimalsSetting(Key::DecimalT));
 
     // The first refuelling has no previous one to measure from. A new record
     // on a grid with rows keeps its distance; an edit is the first one when

@@ -28,11 +28,6 @@ struct FuelEntry {
 // cell that is no whole number.
 FuelEntry fuelEntryFromRow(const GridModel &grid, int row);
 
-// A count of decimals from its setting (a text holding a whole number,
-// default "1"); a negative count means none. Throws EConvertError for a text
-// that is no whole number.
-int decimalsSetting(const SettingKey &key);
-
 // The twenty cells of `entry` as the fuel grid stores them (Average empty:
 // the consumption step writes it). `targetRow` is
 // the row an edit rewrites, -1 for a new row. Reads OdometerOffset, DecimalQ,

@@ -7,7 +7,7 @@
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
 #include "modules/calculators/calculators.h"
-#include "modules/fuel/fuelrecord.h"
+#include "modules/records/amounts.h"
 #include "vehicle/maintenancecolumns.h"
 #include "vehicle/partcolumns.h"
 
@@ -79,7 +79,7 @@ TaskOk taskOk(const TaskEntry &e, bool doneAtShow, const QDate &today) {
 
     // Every conversion before anything leaves this function.
     const int decimals = std::min(decimalsSetting(Key::DecimalC), 15);
-    const QString cost = calc::typedFixed(e.cost, decimals);
+    const QString cost = typedFixed(e.cost, decimals);
     if (!doneAtShow && e.done && e.recurring) {
         PendingRecurringTask p;
         p.Pending = true;

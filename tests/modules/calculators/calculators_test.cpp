@@ -17,21 +17,6 @@ struct CalculatorsTest : ::testing::Test {
 };
 } // namespace
 
-TEST_F(CalculatorsTest, TypedAmountsKeepTheirDigits) {
-    const struct {
-        const char *typed;
-        int decimals;
-        const char *stored;
-    } cases[] = {
-        {"1.659", 1, "1.659"}, {"68.35", 1, "68.35"}, {"1.5", 1, "1.5"},     {"2", 1, "2.0"},
-        {"2", 3, "2.000"},     {"1.5", 2, "1.50"},    {"0.125", 0, "0.125"}, {"7", 0, "7"},
-        {" 3.10 ", 1, "3.10"}, {"1e2", 1, "100.0"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(typedFixed(c.typed, c.decimals), c.stored) << c.typed << " " << c.decimals;
-    EXPECT_THROW(typedFixed("1.6x", 1), EConvertError);
-}
-
 TEST_F(CalculatorsTest, ConverterRows) {
     struct Case {
         const char *input;
