@@ -134,6 +134,7 @@ TEST_F(DocumentWindowTest, AddsEditsAndDeletesEntriesAndWritesTheTableEachTime) 
         EXPECT_TRUE(gone.bold && gone.strikeOut);
 
         clickRow(d, 1);
+        screenshot(&d, QStringLiteral("docfrm"));
         EXPECT_TRUE(d.editlistbtn->isEnabled() && d.deletelistbtn->isEnabled());
         EXPECT_FALSE(d.attachmentbtn->isEnabled());
         clickRow(d, 0);
@@ -145,6 +146,7 @@ TEST_F(DocumentWindowTest, AddsEditsAndDeletesEntriesAndWritesTheTableEachTime) 
             EXPECT_TRUE(e.vehiclespecific->isChecked());
             EXPECT_EQ(e.vehicle->text(), "Golf");
             EXPECT_EQ(e.comment->toPlainText(), "one\ntwo");
+            screenshot(&e, QStringLiteral("adddocfrm"));
             type(e.identification, QStringLiteral("P-2"));
             QTest::mouseClick(e.okbtn, Qt::LeftButton);
         });

@@ -114,6 +114,7 @@ TEST_F(TemplateWindowTest, BuildsATemplateAndCreatesTheMaintenanceRows) {
         EXPECT_EQ(lines(t), (QStringList{"Wipers - Replace", "Oil - Change"}));
 
         t.dateitem->setDate(QDate(2024, 3, 1));
+        screenshot(&t, QStringLiteral("tempfrm"));
         QTest::mouseClick(t.entrybtn, Qt::LeftButton);
         EXPECT_FALSE(t.isVisible());
     });
