@@ -569,6 +569,11 @@ void Tmainfrm::buildMenus() {
         connect(a, &QAction::triggered, this, [this, &t, a] { panelToggleClick(t, a); });
     }
 
+    // The modules add their entries (documents, comparison, logbook).
+    QMenu *extras = bar->addMenu(QStringLiteral("Extra's"));
+    extras->setObjectName(QStringLiteral("Extras1"));
+    new EmptyMenuHider(extras);
+
     QMenu *help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
     QAction *errors = item(help, "OpenErrorlog1", "Open Error.log file");
