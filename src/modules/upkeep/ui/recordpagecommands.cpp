@@ -86,10 +86,13 @@ void RecordPageCommands::onGrid(const char *cellHandler, std::function<void()> c
     GridView *view = page_->gridView();
     connect(view, &GridView::cellClicked, this,
             [this, cellHandler, cellClick = std::move(cellClick)] { run(cellHandler, cellClick); });
+    // A double click on a column edited in place is that edit's, not the dialog's.
     connect(view, &GridView::cellDoubleClicked, this,
-            [this, dblHandler, editHandler, edit = std::move(edit)] {
+            [this, dblHandler, editHandler, edit = std::move(edit)](int, int col) {
                 run(dblHandler, [&] {
-                    if (selectedRow() >= 0)
+                    const bool inPlace = col >= 0 && col < grid_.columns() &&
+                                         grid_.column(col).editable;
+                    if (!inPlace && selectedRow() >= 0)
                         run(editHandler, edit);
                 });
             });

@@ -56,7 +56,8 @@ protected:
     // The popup item `action` runs `body` as `handler`.
     void onItem(const char *action, const char *handler, std::function<void()> body);
     // A cell click runs `cellClick`; a double click with a row selected runs
-    // `edit` under the edit button's handler, enabled or not.
+    // `edit` under the edit button's handler, enabled or not, but for a
+    // double click on a column edited in place.
     void onGrid(const char *cellHandler, std::function<void()> cellClick, const char *dblHandler,
                 const char *editHandler, std::function<void()> edit);
     // An in-place edit ended: the automatic save, no recompute.
