@@ -4,13 +4,18 @@
 // cell. Compare BM_ScrollColoured with BM_ScrollPlain (goal: at most 2
 // times). Hide Completed and the task-type filter, on a shown grid, grow
 // linearly with the rows: compare the time per row at 1,000, 10,000 and
-// 100,000 (goal: about the same).
+// 100,000 (goal: about the same). The payment grid, which grows to thousands
+// of rows as well, the same way: BM_ScrollPaymentsColoured against
+// BM_ScrollPaymentsPlain, BM_HidePayments and BM_FilterPayments per row.
 #include "base/formatsettings.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "modules/upkeep/maintenancerows.h"
+#include "modules/upkeep/paymentrecord.h"
 #include "modules/upkeep/ui/maintenancecommands.h"
+#include "modules/upkeep/ui/recordpagecommands.h"
 #include "vehicle/maintenancecolumns.h"
+#include "vehicle/paymentcolumns.h"
 #include "vehicle/workspace.h"
 #include "widgetbench.h"
 
@@ -45,14 +50,45 @@ void fill(GridModel &model, int rows) {
     }
 }
 
+// Payments of many groups, half of them with a reminder from a month ago to
+// a month ahead.
+void fillPayments(GridModel &model, int rows) {
+    const QDate today = QDate::currentDate();
+    static const QString groups[] = {QStringLiteral("Insurance"), QStringLiteral("Tax"),
+                                     QStringLiteral("Parking"), QStringLiteral("Toll")};
+    GridRowBuilder b(model);
+    QStringList cells(PaymentCol::Count);
+    QVector<QStringView> views(PaymentCol::Count);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < PaymentCol::Count; ++c)
+            cells[c] = QStringLiteral("Payment %1 field %2").arg(r).arg(c);
+        cells[PaymentCol::Date] = formatSettings().formatDate(today.addDays(r % 730 - 365));
+        cells[PaymentCol::Group] = groups[r % 4];
+        cells[PaymentCol::Cost] = QString::number(r % 500);
+        cells[PaymentCol::Reminder] =
+            r % 2 ? formatSettings().formatDate(today.addDays(r % 60 - 30)) : QString();
+        for (int c = 0; c < PaymentCol::Count; ++c)
+            views[c] = cells[c];
+        b.appendRow(views.data(), PaymentCol::Count);
+    }
+}
+
 struct Window {
     Workspace ws;
-    GridModel &model = ws.grid(Module::Maintenance);
+    Module module;
+    GridModel &model;
     GridView view{&model};
-    Window(int rows, bool coloured) {
-        fill(model, rows);
-        if (coloured)
-            new MaintenanceRowColours(&view, ws);
+    Window(int rows, bool coloured, Module m = Module::Maintenance)
+        : module(m), model(ws.grid(m)) {
+        if (m == Module::Payments) {
+            fillPayments(model, rows);
+            if (coloured)
+                new ReminderRowColours(&view, {PaymentCol::Reminder});
+        } else {
+            fill(model, rows);
+            if (coloured)
+                new MaintenanceRowColours(&view, ws);
+        }
         view.resize(1600, 900);
         view.show();
         QApplication::processEvents();
@@ -71,7 +107,7 @@ void scroll(benchmark::State &state, Window &w) {
 
 // Made at first use and destroyed in main() while the application still
 // exists: a window must not outlive it.
-std::unique_ptr<Window> plain, coloured, sized;
+std::unique_ptr<Window> plain, coloured, sized, paymentsPlain, paymentsColoured;
 
 void BM_ScrollPlain(benchmark::State &state) {
     if (!plain)
@@ -85,16 +121,31 @@ void BM_ScrollColoured(benchmark::State &state) {
     scroll(state, *coloured);
 }
 
-Window &sizedWindow(int rows) {
-    if (!sized || sized->model.rows() != rows)
-        sized = std::make_unique<Window>(rows, false);
+void BM_ScrollPaymentsPlain(benchmark::State &state) {
+    if (!paymentsPlain)
+        paymentsPlain = std::make_unique<Window>(10000, false, Module::Payments);
+    scroll(state, *paymentsPlain);
+}
+
+void BM_ScrollPaymentsColoured(benchmark::State &state) {
+    if (!paymentsColoured)
+        paymentsColoured = std::make_unique<Window>(10000, true, Module::Payments);
+    scroll(state, *paymentsColoured);
+}
+
+Window &sizedWindow(int rows, Module m = Module::Maintenance) {
+    if (!sized || sized->model.rows() != rows || sized->module != m)
+        sized = std::make_unique<Window>(rows, false, m);
     return *sized;
 }
 
-void BM_HideCompleted(benchmark::State &state) {
-    Window &w = sizedWindow(int(state.range(0)));
+// Runs `step` on a shown grid of state.range(0) rows, the rows shown again
+// between rounds.
+template <typename Body>
+void visibilityRounds(benchmark::State &state, Module m, Body step) {
+    Window &w = sizedWindow(int(state.range(0)), m);
     for (auto _ : state) {
-        hideCompletedTasks(w.model);
+        step(w.model);
         state.PauseTiming();
         unhideAllRows(w.model);
         state.ResumeTiming();
@@ -102,15 +153,22 @@ void BM_HideCompleted(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_HidePayments(benchmark::State &state) {
+    visibilityRounds(state, Module::Payments, [](GridModel &g) { hidePaymentRecords(g); });
+}
+
+void BM_FilterPayments(benchmark::State &state) {
+    visibilityRounds(state, Module::Payments,
+                     [](GridModel &g) { filterPaymentsByGroup(g, QStringLiteral("sur")); });
+}
+
+void BM_HideCompleted(benchmark::State &state) {
+    visibilityRounds(state, Module::Maintenance, [](GridModel &g) { hideCompletedTasks(g); });
+}
+
 void BM_Filter(benchmark::State &state) {
-    Window &w = sizedWindow(int(state.range(0)));
-    for (auto _ : state) {
-        filterTasksByType(w.model, QStringLiteral("brake"));
-        state.PauseTiming();
-        unhideAllRows(w.model);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    visibilityRounds(state, Module::Maintenance,
+                     [](GridModel &g) { filterTasksByType(g, QStringLiteral("brake")); });
 }
 
 } // namespace
@@ -123,11 +181,21 @@ BENCHMARK(BM_HideCompleted)
 BENCHMARK(BM_Filter)
     ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {1000, 10000, 100000}); })
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollPaymentsPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollPaymentsColoured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HidePayments)
+    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {1000, 10000, 100000}); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPayments)
+    ->Apply([](benchmark::internal::Benchmark *b) { addSizes(b, {1000, 10000, 100000}); })
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     return runWidgetBenchmarks(argc, argv, [] {
         plain.reset();
         coloured.reset();
         sized.reset();
+        paymentsPlain.reset();
+        paymentsColoured.reset();
     });
 }

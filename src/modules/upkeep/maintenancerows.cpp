@@ -53,9 +53,12 @@ QString upperCaseAZ(QStringView text) {
     return out;
 }
 
-void filterTasksByType(GridModel &grid, const QString &filter) {
+void filterRowsByText(GridModel &grid, int col, const QString &filter) {
     const QString f = upperCaseAZ(filter);
     for (int r = 0; r < grid.rows(); ++r)
-        grid.setRowVisible(r, f.isEmpty() || upperCaseAZ(grid.cellView(r, MaintenanceCol::TaskType))
-                                                  .contains(f));
+        grid.setRowVisible(r, f.isEmpty() || upperCaseAZ(grid.cellView(r, col)).contains(f));
+}
+
+void filterTasksByType(GridModel &grid, const QString &filter) {
+    filterRowsByText(grid, MaintenanceCol::TaskType, filter);
 }

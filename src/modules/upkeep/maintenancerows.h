@@ -37,5 +37,7 @@ void unhideAllRows(GridModel &grid);
 // The task-type filter: a row shows when the filter is empty or occurs in its
 // Task Type, both upper-cased in the letters a to z only.
 void filterTasksByType(GridModel &grid, const QString &filter);
+// The same filter on any column.
+void filterRowsByText(GridModel &grid, int col, const QString &filter);
 // Upper case for the letters a to z; every other character as it is.
 QString upperCaseAZ(QStringView text);

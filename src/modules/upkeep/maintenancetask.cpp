@@ -8,6 +8,7 @@
 #include "grid/gridmodel.h"
 #include "modules/calculators/calculators.h"
 #include "modules/records/amounts.h"
+#include "modules/records/recordcells.h"
 #include "vehicle/maintenancecolumns.h"
 #include "vehicle/partcolumns.h"
 
@@ -16,18 +17,8 @@ QString checkText(bool on) {
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// A memo cell keeps its lines apart with CR LF, as the files store them.
-QString memoCell(const QString &text) {
-    QString cell = text;
-    cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    cell.replace(u'\n', QStringLiteral("\r\n"));
-    return cell;
-}
-
 QStringList memoLines(const QString &cell) {
-    QString text = cell;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
+    const QString text = memoText(cell);
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 } // namespace

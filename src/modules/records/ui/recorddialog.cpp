@@ -8,6 +8,7 @@
 
 #include "base/handlertrace.h"
 #include "grid/gridmodel.h"
+#include "vehicle/vehiclecommands.h"
 
 void replaceItemsKeepingText(QComboBox *box, const QStringList &items) {
     const QString text = box->currentText();
@@ -48,6 +49,16 @@ int RecordDialog::targetRow(GridModel &grid) const {
         return grid.addRow();
     const int row = selectedRow ? selectedRow() : -1;
     return row >= 0 && row < grid.rows() ? row : -1;
+}
+
+void RecordDialog::writeRecord(GridModel &grid, const QStringList &cells) {
+    const int row = targetRow(grid);
+    if (row < 0)
+        return;
+    for (int c = 0; c < cells.size(); ++c)
+        grid.setCell(row, c, cells[c]);
+    accept();
+    commands.saveIfAutoSave();
 }
 
 QLabel *RecordDialog::mandatoryCaption(const QString &text, QWidget *parent) {

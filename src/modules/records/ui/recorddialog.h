@@ -49,6 +49,10 @@ protected:
     // The row OK writes: the selected one when editing (-1 when it is gone),
     // else a new row at the end.
     int targetRow(GridModel &grid) const;
+    // The end of OK: writes `cells` from the first column on into the target
+    // row, closes the dialog and saves when AutoSave is on; nothing when the
+    // row being edited is gone.
+    void writeRecord(GridModel &grid, const QStringList &cells);
     // The vehicle's Save, for the automatic save after OK.
     VehicleCommands &commands;
     // The caption of a mandatory field: red and bold.

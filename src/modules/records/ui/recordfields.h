@@ -2,6 +2,7 @@
 // Field makers the record dialogs share.
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QWidget>
 
 #include "modules/records/ui/recorddialog.h"
@@ -22,4 +23,14 @@ inline QWidget *fieldWith(QWidget *field, QWidget *beside, QWidget *parent) {
     row->addWidget(field, 1);
     row->addWidget(beside);
     return box;
+}
+
+// The heading of a record dialog: its word in large bold letters.
+inline QLabel *recordTitle(const QString &text, QWidget *parent) {
+    auto *title = named(new QLabel(text, parent), "titlelbl");
+    QFont big = title->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 4);
+    title->setFont(big);
+    return title;
 }
