@@ -14,6 +14,9 @@ class IniFile {
 public:
     // Longest value a read returns; longer stored values are cut.
     static constexpr int MaxValueLength = 2047;
+    // A larger file is no settings file of ours: reads give the defaults and
+    // writes are refused, as for a file that cannot be read.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
     explicit IniFile(const QString &path);
     virtual ~IniFile() = default;

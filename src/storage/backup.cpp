@@ -11,6 +11,7 @@
 #include "base/messagetable.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
+#include "platform/filereading.h"
 #include "platform/filewriting.h"
 #include "platform/platform.h"
 #include "storage/driverdatabase.h"
@@ -114,7 +115,8 @@ bool mayReplace(const QString &archive, const QString &fuelFile) {
     if (!info.exists())
         return true;
     if (!info.isFile())
-        archiveError(archive, QStringLiteral("a folder of that name is in the way"));
+        archiveError(archive, QStringLiteral("%1 of that name is in the way")
+                                  .arg(platform::specialFileKind(archive)));
     const std::optional<QString> source = existingSource(archive);
     if (!source)
         archiveError(archive, QStringLiteral("the file there is no readable ZIP archive"));

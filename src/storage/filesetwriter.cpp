@@ -173,16 +173,22 @@ void FileSetWriter::commit() {
     dropOlds();
 }
 
-QByteArray readWholeFile(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw FqException(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(path), f.errorString()),
-                          QStringLiteral("EFOpenError"));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw FqException(QStringLiteral("Cannot read file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(path), f.errorString()),
-                          QStringLiteral("EInOutError"));
-    return bytes;
+void throwUnread(const platform::FileRead &read, const QString &path) {
+    throw FqException(read.message(path), read.className());
+}
+
+QByteArray readWholeFile(const QString &path, qint64 maxBytes) {
+    platform::FileRead read = platform::readRegularFile(path, maxBytes);
+    if (!read.ok())
+        throwUnread(read, path);
+    return std::move(read.bytes);
+}
+
+std::optional<QByteArray> readFileIfPresent(const QString &path, qint64 maxBytes) {
+    platform::FileRead read = platform::readRegularFile(path, maxBytes);
+    if (read.status == platform::FileRead::Missing)
+        return std::nullopt;
+    if (!read.ok())
+        throwUnread(read, path);
+    return std::move(read.bytes);
 }

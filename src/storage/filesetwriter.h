@@ -6,12 +6,12 @@
 // removes its temporary files.
 #include <QByteArray>
 #include <QFileDevice>
-#include <QFileInfo>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "platform/filereading.h"
 #include "storage/filestamp.h"
 
 class GridModel;
@@ -67,18 +67,29 @@ private:
     bool committed_ = false;
 };
 
-// The whole content of a file. Throws FqException when it cannot be read.
-QByteArray readWholeFile(const QString &path);
+// The whole content of the regular file at `path`, at most `maxBytes` long.
+// Throws FqException naming the file when it is missing, no regular file
+// (a pipe, a device), larger than that, or cannot be read.
+QByteArray readWholeFile(const QString &path, qint64 maxBytes);
 
-// The whole content of a small file; nullopt when there is no file. A file
-// larger than `maxBytes` is not read: `tooLarge(size)` is called and must
-// throw. Throws FqException when the file cannot be read.
+// The same, but nullopt when there is no file.
+std::optional<QByteArray> readFileIfPresent(const QString &path, qint64 maxBytes);
+
+// Throws the FqException naming `path` for a read that did not succeed.
+[[noreturn]] void throwUnread(const platform::FileRead &read, const QString &path);
+
+// The whole content of a small regular file; nullopt when there is no file.
+// A file larger than `maxBytes` is not read: `tooLarge(size)` is called and
+// must throw. Throws FqException when the file cannot be read or is no
+// regular file.
 template <class TooLarge>
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes, TooLarge tooLarge) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    platform::FileRead read = platform::readRegularFile(path, maxBytes);
+    if (read.status == platform::FileRead::Missing)
         return std::nullopt;
-    if (info.size() > maxBytes)
-        tooLarge(info.size());
-    return readWholeFile(path);
+    if (read.status == platform::FileRead::TooLarge)
+        tooLarge(read.size);
+    if (!read.ok())
+        throwUnread(read, path);
+    return std::move(read.bytes);
 }

@@ -6,6 +6,7 @@
 #include "base/fqexception.h"
 #include "base/prompter.h"
 #include "grid/columntable.h"
+#include "platform/filereading.h"
 #include "platform/platform.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
@@ -157,8 +158,8 @@ bool isBinaryUnit(QChar c) {
 } // namespace
 
 bool ValueList::load(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const platform::FileRead read = platform::readRegularFile(path, MaxFileSize);
+    if (read.status == platform::FileRead::Missing)
         return false;
     const QString shown = QDir::toNativeSeparators(path);
     auto refuse = [&](const QString &reason) {
@@ -168,13 +169,15 @@ bool ValueList::load(const QString &path) {
                 .arg(shown, reason),
             QStringLiteral("EReadError"));
     };
-    if (!info.isFile())
-        refuse(QStringLiteral("it is no file"));
-    if (info.size() > MaxFileSize)
-        refuse(QStringLiteral("it is too large (%1 bytes)").arg(info.size()));
+    if (read.status == platform::FileRead::NotRegular)
+        refuse(u'i' + read.reason.mid(1));
+    if (read.status == platform::FileRead::TooLarge)
+        refuse(QStringLiteral("it is too large (%1 bytes)").arg(read.size));
+    if (!read.ok())
+        refuse(read.message(path));
     GridModel fresh(valueListColumns());
     try {
-        LoadGridFromFileBytes(fresh, readWholeFile(path), path);
+        LoadGridFromFileBytes(fresh, read.bytes, path);
     } catch (const FqException &e) {
         refuse(e.message());
     }

@@ -43,6 +43,10 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
     return textcodec::utf16LeLines(textcodec::splitLines(text));
 }
 
+// The logbook and indicator files copied by a save under a new name are read
+// whole; larger ones are no files of a vehicle.
+constexpr qint64 MaxSideFileBytes = 256 * 1024 * 1024;
+
 // Whether this account may write `path` (a file, or a folder taking new files).
 bool writable(const QString &path) {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
@@ -497,8 +501,9 @@ void VehicleFiles::showPicture(const VehicleFileSet &set, bool clearWhenMissing)
     const IniFile ini(set.iniFile());
     const QString stored =
         ini.readString(QStringLiteral("Pictures"), set.vehicleName() + QStringLiteral("_last"), {});
+    // A pipe or a device of that name would block or flood the picture's reader.
     const auto file = resolveUnderFolder(networkFolder(), stored);
-    if (file && QFile::exists(*file))
+    if (file && QFileInfo(*file).isFile())
         emit pictureChanged(*file);
     else if (clearWhenMissing)
         emit pictureChanged({});
@@ -664,7 +669,7 @@ bool VehicleFiles::saveAs() {
         if (to == set.vehicleDataFile() && vehicleData_)
             writer.addBytes(VehicleDataFile::encode(*vehicleData_), to); // as typed, not as stored
         else if (!sameBase && QFile::exists(from))
-            writer.addBytes(asUtf16Lines(readWholeFile(from)), to);
+            writer.addBytes(asUtf16Lines(readWholeFile(from, MaxSideFileBytes)), to);
     for (Module m : VehicleModules)
         if (m != Module::Drivers)
             writer.addGrid(ws_.grid(m), set.moduleFile(m));

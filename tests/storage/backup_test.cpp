@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -249,6 +250,26 @@ TEST_F(BackupTest, FoldersThatCannotBeUsed) {
         EXPECT_THROW(MakeExternalBackupZip(fuel, day), FqException) << f.toStdString();
     }
     EXPECT_FALSE(QFile::exists("Fendelquist_backup_car_2025_1_1.zip"));
+}
+
+TEST_F(BackupTest, SomethingInTheArchivesPlaceIsNamedAsWhatItIs) {
+    QDir().mkpath(folder.file("backup"));
+    const std::pair<std::function<bool()>, const char *> cases[] = {
+        {[&] { return QDir().mkpath(archive()); }, "a folder"},
+        {[&] { return ::mkfifo(QFile::encodeName(archive()).constData(), 0644) == 0; },
+         "a named pipe"},
+        {[&] { return QFile::link("/dev/null", archive()); }, "a device"},
+    };
+    for (const auto &[plant, kind] : cases) {
+        ASSERT_TRUE(plant()) << kind;
+        EXPECT_EQ(thrown([&] { MakeBackupZip(fuel, day); }),
+                  "EInOutError: The backup archive \"" + archive() +
+                      "\" could not be written: " + kind +
+                      " of that name is in the way. The archive there before is left as "
+                      "it was.");
+        QDir(archive()).removeRecursively();
+        QFile::remove(archive());
+    }
 }
 
 TEST_F(BackupTest, NoVehicleDoesNothing) {

@@ -20,6 +20,7 @@
 #include "base/messagetable.h"
 #include "modaldialog.h"
 #include "testsupport.h"
+#include "vehicletoreopen.h"
 
 namespace {
 // Types as a user does; characters without a key of their own arrive as an
@@ -45,19 +46,7 @@ protected:
         IniFile(folder.file("fendelquist.ini")).writeString(section, key, value);
     }
 
-    // A saved vehicle "Golf" that the next start reopens, its lock released.
-    void vehicleToReopen() {
-        auto w = std::make_unique<Tmainfrm>();
-        GridModel &fuel = w->workspace().grid(Module::Fuel);
-        fuel.setCell(fuel.addRow(), 1, QStringLiteral("1000"));
-        prompts.answerFile(folder.file("Golf"));
-        ASSERT_TRUE(w->savebtnClick());
-        w->exitbtnClick();
-        w.reset();
-        set("Settings", "OpenLastUsedFile", "1");
-        ASSERT_EQ(ini("Settings", "OpenLastUsedFileName"), folder.file("Golf.fqf"));
-        ASSERT_EQ(IniFile(folder.file("Golf.ini")).readString("Connect", "Locked", {}), "0");
-    }
+    void vehicleToReopen() { saveVehicleToReopen(folder, prompts); }
 };
 } // namespace
 
