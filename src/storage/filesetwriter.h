@@ -4,9 +4,17 @@
 // every one of them is written whole are they renamed into place. Until
 // commit() the old files stay untouched; a writer destroyed without commit
 // removes its temporary files.
+//
+// The renames themselves take a moment (a network round trip each on a
+// share). A set given a journal names its staged files and their targets in
+// it before the first rename and removes it after the last, so a commit cut
+// off in between (the program killed, the machine down) is finished by
+// finishInterrupted() at the next open: the set is then all new, never a mix
+// of two saves.
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,6 +23,7 @@
 #include "storage/filestamp.h"
 
 class GridModel;
+class QTemporaryFile;
 
 class FileSetWriter {
 public:
@@ -36,6 +45,25 @@ public:
 
     int staged() const { return int(files_.size()); }
 
+    // The journal of a set of more than one file (see above). A commit with
+    // one also removes what writers of the set's files (`targets`, all of
+    // them, not only those staged now) left behind when they were killed
+    // before their journal was complete.
+    void setJournal(const QString &path, const QStringList &targets) {
+        journal_ = path;
+        journalTargets_ = targets;
+    }
+
+    // Finishes the commit that `journal` records when its writer is no
+    // longer at it: the staged files still there are renamed into place and
+    // the journal and the writer's other files removed. Only entries whose
+    // target is one of `targets` and whose staged file is named as this
+    // class names them count (a journal in a shared folder is no order to
+    // rename anything else). Returns the targets renamed now; none when
+    // there is no journal. Throws FqException when a rename fails (the
+    // journal stays for the next try).
+    static QStringList finishInterrupted(const QString &journal, const QStringList &targets);
+
     // A file the set creates gets the access rights of `model` when that
     // exists (the vehicle's fuel file), else the folder's default; a file
     // replaced keeps its own.
@@ -49,6 +77,11 @@ public:
     // file is staged and may throw.
     using FailureHook = std::function<void(const QString &target)>;
     static void setFailureHookForTest(FailureHook hook);
+    // Tests cut a commit off: the hook runs before the journal is put in
+    // place (-1), before each rename with the number done (0 .. n - 1) and
+    // after the last one, before the journal is removed (n).
+    using CommitHook = std::function<void(int renamed)>;
+    static void setCommitHookForTest(CommitHook hook);
 
 private:
     struct Staged {
@@ -61,9 +94,18 @@ private:
     Staged &createTemp(const QString &target);
     void finish(QFileDevice &file, Staged &staged);
     void syncAll();
+    void removeLeftovers() const;
+    void writeJournal();
+    void openBeside(QTemporaryFile &temp, const QString &target);
+    void hold(int fd);
 
     std::vector<Staged> files_;
     QString model_;
+    QString journal_;
+    QStringList journalTargets_;
+    // Locks held on the files this writer made while it lives: a later
+    // writer takes an unlocked one for what a killed writer left behind.
+    std::vector<int> locks_;
     bool committed_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "base/applogs.h"
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
 #include "base/inifile.h"
@@ -57,6 +58,33 @@ bool writable(const QString &path) {
 bool canReplace(const QString &file) {
     const QFileInfo info(file);
     return writable(info.absolutePath()) && (!info.exists() || writable(file));
+}
+
+// Every file a save of `set` may write: the renames a journal of it may ask for.
+QStringList saveTargets(const VehicleFileSet &set) {
+    QStringList files;
+    for (Module m : VehicleModules)
+        files << (m == Module::Drivers ? DriverDatabase::path() : set.moduleFile(m));
+    files << set.logbookFile() << set.indicatorFile() << set.vehicleDataFile();
+    // The copy of the drivers a save under a new name may leave beside the set.
+    files << QDir(set.folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
+    return files;
+}
+
+// A save of `set` cut off between its renames (the program killed, the
+// machine down) is finished before the set is read or written again, so the
+// vehicle is all of that save, never a mix of two.
+void finishInterruptedSave(const VehicleFileSet &set) {
+    const QStringList renamed =
+        FileSetWriter::finishInterrupted(set.journalFile(), saveTargets(set));
+    if (renamed.isEmpty())
+        return;
+    QStringList names;
+    for (const QString &f : renamed)
+        names << QFileInfo(f).fileName();
+    appLogs().appendApplog(appLogs().traceLine(
+        QStringLiteral("A save of %1 cut off before its end was finished now: %2")
+            .arg(QDir::toNativeSeparators(set.fuelFile), names.join(QStringLiteral(", ")))));
 }
 
 } // namespace
@@ -363,6 +391,7 @@ bool VehicleFiles::reopenAtStartup(const QString &fuelFile) {
 bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
     const QString driverDb = DriverDatabase::path();
+    finishInterruptedSave(set);
 
     // Read the whole set first: a file that cannot be read stops the open
     // here, with nothing shown and nothing written.
@@ -528,8 +557,10 @@ bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set,
 }
 
 void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
+    finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
+    writer.setJournal(set.journalFile(), saveTargets(set));
     bool drivers = false;
     QByteArray written;
     const QString driverDb = withDrivers ? DriverDatabase::path() : QString();
@@ -659,8 +690,10 @@ bool VehicleFiles::saveAs() {
     const bool sameBase = set.basePath == old.basePath;
     if (!lockAllowsSave(set))
         return false;
+    finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
+    writer.setJournal(set.journalFile(), saveTargets(set));
     const std::pair<QString, QString> sideFiles[] = {
         {old.logbookFile(), set.logbookFile()},
         {old.indicatorFile(), set.indicatorFile()},

@@ -96,6 +96,10 @@ QString VehicleFileSet::databaseLabel(Module m) {
     return {};
 }
 
+QString VehicleFileSet::journalFile() const {
+    return folder() + u'.' + vehicleName() + QStringLiteral(".journal");
+}
+
 QString networkFolder() {
     QString f = settingsIni().readString(Key::NetworkFolder, platform::programFolder());
     if (!f.isEmpty() && !f.endsWith(u'/') && !f.endsWith(u'\\'))

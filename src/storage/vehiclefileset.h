@@ -28,6 +28,8 @@ struct VehicleFileSet {
     QString vehicleDataFile() const { return basePath + QStringLiteral(".vdt"); }
     QString indicatorFile() const { return basePath + QStringLiteral(".ind"); }
     QString logbookFile() const { return basePath + QStringLiteral("_log.dat"); }
+    // The journal of a save while its files are renamed into place (hidden).
+    QString journalFile() const;
 
     static QString extension(Module m);     // ".fqf" ... ; empty for the drivers
     static QString databaseLabel(Module m); // the Databases page line's prefix, "FUEL: " ...
