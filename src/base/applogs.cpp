@@ -20,7 +20,9 @@ QStringList readLogLines(const QString &path) {
 }
 
 void writeLogLines(const QString &path, const QStringList &lines) {
-    const QString reason = platform::replaceFile(path, textcodec::utf16LeLines(lines));
+    // The logs are the user's own, as the settings are.
+    const QString reason =
+        platform::replaceFile(path, textcodec::utf16LeLines(lines), {}, /*shared=*/false);
     if (!reason.isEmpty())
         throw EInOutError(QStringLiteral("Unable to write to %1. %2").arg(path, reason));
 }

@@ -1,6 +1,8 @@
+#include <QFile>
 #include <QRegularExpression>
 
 #include "app/passwordhash.h"
+#include "base/settingsini.h"
 #include "testsupport.h"
 
 using passwordhash::Check;
@@ -59,7 +61,7 @@ TEST(PasswordHash, EmptyOrHandEditedValuesMatchNothing) {
         QStringLiteral("pbkdf2-sha256$-1000$%1$%2").arg(salt, key),
         QStringLiteral("pbkdf2-sha256$1e4$%1$%2").arg(salt, key),
         QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt.left(30), key), // short salt
-        QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, key.left(62)),  // short key
+        QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, key.left(62)), // short key
         QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, key.left(63) + u'g'),
         QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, key.left(62) + "  "),
         QStringLiteral("pbkdf2-sha256$1000$$%1").arg(key),
@@ -70,8 +72,30 @@ TEST(PasswordHash, EmptyOrHandEditedValuesMatchNothing) {
     }
     EXPECT_TRUE(passwordhash::isWellFormed(good));
     // Upper-case hex is still the same key.
-    EXPECT_EQ(passwordhash::verify(QStringLiteral("pw"),
-                                   QStringLiteral("pbkdf2-sha256$1000$%1$%2")
-                                       .arg(salt.toUpper(), key.toUpper())),
+    EXPECT_EQ(passwordhash::verify(
+                  QStringLiteral("pw"),
+                  QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt.toUpper(), key.toUpper())),
               Check::Match);
+}
+
+// A login switch fails closed: present, it keeps the login unless it reads as 0.
+TEST(PasswordHash, ALoginSwitchIsOnUnlessItReadsAsZero) {
+    TempProgramFolder folder;
+    const struct {
+        const char *pst, *lgn; // nullptr: the key is absent
+        bool asked;
+    } cases[] = {
+        {nullptr, nullptr, false}, {"0", nullptr, false}, {"0", "0", false},
+        {"1", nullptr, true},      {nullptr, "1", true},  {"true", nullptr, true},
+        {"0", "1 ;on", true},      {"", nullptr, true},   {"0x0", "-0", false},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(folder.file("fendelquist.ini"));
+        if (c.pst)
+            settingsIni().writeString(Key::Pst, QString::fromLatin1(c.pst));
+        if (c.lgn)
+            settingsIni().writeString(Key::Lgn, QString::fromLatin1(c.lgn));
+        EXPECT_EQ(passwordhash::loginRequired(settingsIni()), c.asked)
+            << (c.pst ? c.pst : "-") << " " << (c.lgn ? c.lgn : "-");
+    }
 }

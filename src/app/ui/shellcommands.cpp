@@ -8,6 +8,7 @@
 
 #include "app/desktopshortcut.h"
 #include "app/outsidepages.h"
+#include "app/passwordhash.h"
 #include "app/ui/aboutfrm.h"
 #include "app/ui/mainfrm.h"
 #include "app/ui/pwdfrm.h"
@@ -132,8 +133,7 @@ void ShellCommands::buildButtons() {
 // Start-up.
 
 bool ShellCommands::login() {
-    SettingsIni &ini = settingsIni();
-    if (!ini.readBool(Key::Pst, false) && !ini.readBool(Key::Lgn, false))
+    if (!passwordhash::loginRequired(settingsIni()))
         return true;
     return pwdfrm->ask();
 }
