@@ -26,6 +26,11 @@ FileSetWriter::FailureHook &failureHook() {
     return hook;
 }
 
+FileSetWriter::FailureHook &syncHook() {
+    static FileSetWriter::FailureHook hook;
+    return hook;
+}
+
 FileSetWriter::CommitHook &commitHook() {
     static FileSetWriter::CommitHook hook;
     return hook;
@@ -121,6 +126,10 @@ void FileSetWriter::setFailureHookForTest(FailureHook hook) {
     failureHook() = std::move(hook);
 }
 
+void FileSetWriter::setSyncHookForTest(FailureHook hook) {
+    syncHook() = std::move(hook);
+}
+
 void FileSetWriter::setCommitHookForTest(CommitHook hook) {
     commitHook() = std::move(hook);
 }
@@ -189,6 +198,8 @@ void FileSetWriter::syncAll() {
     for (Staged &s : files_) {
         if (s.fd < 0)
             continue;
+        if (syncHook())
+            syncHook()(s.target); // the writer's end closes and removes what it staged
         const bool synced = ::fsync(s.fd) == 0;
         const int error = errno;
         ::close(s.fd);
@@ -234,11 +245,7 @@ FileStamp FileSetWriter::stampOf(const QString &target) const {
 // What writers of these targets left when they were killed before their
 // journal was complete: their staged files, second names and journal drafts.
 // A file some live writer still holds is left alone.
-void FileSetWriter::removeLeftovers() const {
-    QStringList targets = journalTargets_;
-    for (const Staged &s : files_)
-        targets << s.target;
-    targets << journal_;
+void FileSetWriter::removeLeftovers(const QStringList &targets) {
     std::map<QString, QStringList> byFolder;
     for (const QString &t : targets) {
         const QFileInfo info(t);
@@ -292,8 +299,12 @@ void FileSetWriter::writeJournal() {
 
 void FileSetWriter::commit() {
     const bool journaled = !journal_.isEmpty() && files_.size() > 1;
-    if (!journal_.isEmpty())
-        removeLeftovers();
+    if (!journal_.isEmpty()) {
+        QStringList targets = journalTargets_;
+        for (const Staged &s : files_)
+            targets << s.target;
+        removeLeftovers(targets << journal_);
+    }
     syncAll();
     committed_ = true;
     // Each old file stays reachable under a second name until every new one

@@ -64,6 +64,11 @@ public:
     // journal stays for the next try).
     static QStringList finishInterrupted(const QString &journal, const QStringList &targets);
 
+    // Removes what writers of `targets` left when they were killed before
+    // their commit (their staged files and second names), unless a live
+    // writer still holds them.
+    static void removeLeftovers(const QStringList &targets);
+
     // A file the set creates gets the access rights of `model` when that
     // exists (the vehicle's fuel file), else the folder's default; a file
     // replaced keeps its own.
@@ -77,6 +82,9 @@ public:
     // file is staged and may throw.
     using FailureHook = std::function<void(const QString &target)>;
     static void setFailureHookForTest(FailureHook hook);
+    // A device that fails to sync: the hook runs before each staged file is
+    // synced and may throw.
+    static void setSyncHookForTest(FailureHook hook);
     // Tests cut a commit off: the hook runs before the journal is put in
     // place (-1), before each rename with the number done (0 .. n - 1) and
     // after the last one, before the journal is removed (n).
@@ -94,7 +102,6 @@ private:
     Staged &createTemp(const QString &target);
     void finish(QFileDevice &file, Staged &staged);
     void syncAll();
-    void removeLeftovers() const;
     void writeJournal();
     void openBeside(QTemporaryFile &temp, const QString &target);
     void hold(int fd);
