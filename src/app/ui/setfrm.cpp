@@ -151,6 +151,9 @@ RtfDocument toRtf(const QTextDocument &doc) {
 void fromRtf(QTextEdit *edit, const RtfDocument &doc) {
     edit->clear();
     QTextCursor c(edit->document());
+    // One edit block: the document lays itself out once at its end, not
+    // after every run (a note of many short runs took minutes).
+    c.beginEditBlock();
     for (qsizetype i = 0; i < doc.paragraphs.size(); ++i) {
         if (i > 0)
             c.insertBlock();
@@ -167,6 +170,7 @@ void fromRtf(QTextEdit *edit, const RtfDocument &doc) {
             c.insertText(r.text, f);
         }
     }
+    c.endEditBlock();
 }
 } // namespace
 
