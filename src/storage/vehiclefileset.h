@@ -50,9 +50,16 @@ QString networkFolder();
 // setting cannot let a path out (nor a sibling folder sharing the prefix in).
 bool pathIsUnder(const QString &path, const QString &folder);
 
+// True when `path` with every link resolved lies in `folder` with its links
+// resolved: a link inside the folder may lead out of it. A path that does not
+// exist counts by the nearest of its folders that does.
+bool realPathIsUnder(const QString &path, const QString &folder);
+
 // A path stored in a vehicle file relative to the network folder, as a full
-// path; nullopt when it is absolute or would leave the folder. Backslashes
-// from files written on other systems count as separators.
+// path; nullopt when it is absolute or would leave the folder, as text or
+// through a link (realPathIsUnder). Backslashes from files written on other
+// systems count as separators. Every use of a stored path (an attachment, a
+// picture) goes through it.
 std::optional<QString> resolveUnderFolder(const QString &folder, const QString &stored);
 
 // The other way round: the path of `chosen` relative to `folder`, as a

@@ -61,7 +61,7 @@ TEST(PasswordHash, EmptyOrHandEditedValuesMatchNothing) {
         QStringLiteral("pbkdf2-sha256$-1000$%1$%2").arg(salt, key),
         QStringLiteral("pbkdf2-sha256$1e4$%1$%2").arg(salt, key),
         QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt.left(30), key), // short salt
-        QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, key.left(62)), // short key
+        QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, key.left(62)),  // short key
         QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, key.left(63) + u'g'),
         QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, key.left(62) + "  "),
         QStringLiteral("pbkdf2-sha256$1000$$%1").arg(key),
@@ -72,9 +72,9 @@ TEST(PasswordHash, EmptyOrHandEditedValuesMatchNothing) {
     }
     EXPECT_TRUE(passwordhash::isWellFormed(good));
     // Upper-case hex is still the same key.
-    EXPECT_EQ(passwordhash::verify(
-                  QStringLiteral("pw"),
-                  QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt.toUpper(), key.toUpper())),
+    EXPECT_EQ(passwordhash::verify(QStringLiteral("pw"),
+                                   QStringLiteral("pbkdf2-sha256$1000$%1$%2")
+                                       .arg(salt.toUpper(), key.toUpper())),
               Check::Match);
 }
 

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -754,11 +755,17 @@ TEST_F(VehicleFilesTest, PicturePathsStayInsideTheNetworkFolder) {
     ASSERT_FALSE(pictures.isEmpty());
     EXPECT_EQ(pictures.last().at(0).toString(), path("golf.jpg"));
 
-    ASSERT_TRUE(files.newFile());
-    vehicleIni("Golf").writeString("Pictures", "Golf_last", "../golf.jpg");
-    pictures.clear();
-    ASSERT_TRUE(files.openRecentEntry(0));
-    EXPECT_EQ(pictures.last().at(0).toString(), QString());
+    // Neither as text nor through a link that leads out of the folder.
+    QTemporaryDir elsewhere;
+    QFile(elsewhere.filePath("away.jpg")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("away.jpg"), path("away.jpg")));
+    for (const char *stored : {"../golf.jpg", "away.jpg"}) {
+        ASSERT_TRUE(files.newFile());
+        vehicleIni("Golf").writeString("Pictures", "Golf_last", stored);
+        pictures.clear();
+        ASSERT_TRUE(files.openRecentEntry(0));
+        EXPECT_EQ(pictures.last().at(0).toString(), QString()) << stored;
+    }
 }
 
 TEST_F(VehicleFilesTest, AVanishedRecentFileIsReportedAndDropped) {

@@ -288,7 +288,10 @@ TEST_F(FuelPageTest, AttachmentsStayInsideTheNetworkFolder) {
     struct Case {
         const char *stored;
         QString shown;
-    } cases[] = {{"../outside.pdf", mes(6)}, {"/etc/passwd", mes(6)}, {"2024/gone.pdf", mes(2)}};
+    } cases[] = {{"../outside.pdf", mes(6)},
+                 {"/etc/passwd", mes(6)},
+                 {"2024/away.pdf", mes(6)}, // a link that leads out of the folder
+                 {"2024/gone.pdf", mes(2)}};
     for (const Case &c : cases) {
         fuel().setCell(0, FuelCol::Invoice, c.stored);
         clickCell(Module::Fuel, 0, FuelCol::Date);
