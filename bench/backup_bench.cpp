@@ -1,7 +1,8 @@
 // The backup of a big vehicle (10,000 rows in every module, 100,000
-// refuellings) against libzip deflating the same files alone, and the value
-// lists refilled from 20,000 entries. Each should grow linearly; the backup
-// should take at most 1.2 times what libzip alone needs.
+// refuellings) against libzip deflating the same files alone at the same
+// level, and the value lists refilled from 20,000 entries. Each should grow
+// linearly; the backup should take at most 1.2 times what libzip alone needs
+// (it also syncs the archive) and at most a second.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ void deflateAlone(const Fixture &f) {
         zip_source_t *src = zip_source_file(za, QFile::encodeName(file).constData(), 0, -1);
         const zip_int64_t i =
             zip_file_add(za, QFileInfo(file).fileName().toUtf8().constData(), src, 0);
-        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 0);
+        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, Backup::CompressionLevel);
     }
     if (zip_close(za) < 0)
         std::abort();
@@ -119,7 +120,8 @@ int main(int argc, char **argv) {
     Fixture f(benchSmoke() ? 100 : 10000);
     const double alone = fastest([&] { deflateAlone(f); });
     const double ours = fastest([&] { backup(f); });
-    std::printf("backup of %.1f MB: %.1f ms, libzip alone %.1f ms, backup_vs_deflate %.3f "
+    std::printf("backup of %.1f MB: %.1f ms (goal at most 1000 ms: the daily backup holds the "
+                "window meanwhile), libzip alone %.1f ms, backup_vs_deflate %.3f "
                 "(goal at most 1.2)\n",
                 double(f.bytes) / 1e6, ours, alone, ours / alone);
     return 0;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/fqexception.h"
+#include "base/settingsini.h"
 
 namespace passwordhash {
 namespace {
@@ -91,6 +92,16 @@ Check verify(const QString &password, const QString &stored) {
 
 bool isWellFormed(const QString &stored) {
     return parse(stored).has_value();
+}
+
+bool loginRequired(const SettingsIni &ini) {
+    for (const SettingKey *key : {&Key::Pst, &Key::Lgn}) {
+        if (!ini.valueExists(*key))
+            continue;
+        if (IniFile::parseInteger(ini.readString(*key, {})) != 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace passwordhash

@@ -6,6 +6,8 @@
 // count later still reads every older value.
 #include <QString>
 
+class SettingsIni;
+
 namespace passwordhash {
 
 inline constexpr int DefaultIterations = 600000;
@@ -32,5 +34,11 @@ Check verify(const QString &password, const QString &stored);
 
 // True when `stored` is a well-formed value (bounds included).
 bool isWellFormed(const QString &stored);
+
+// Whether the program asks for the password at start: a login switch
+// ([Settings] `Pst` or `Lgn`) that is present counts as on unless it reads as
+// 0, so a value that is no integer ("true", "1 ;on") keeps the login rather
+// than dropping it.
+bool loginRequired(const SettingsIni &ini);
 
 } // namespace passwordhash

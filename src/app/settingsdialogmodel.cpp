@@ -1,6 +1,5 @@
 #include "app/settingsdialogmodel.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -139,12 +138,41 @@ QString odometerAccuracy(const QString &a, const QString &t, const FormatSetting
 }
 
 QString maskedIniText(const QString &text) {
-    // "Password=..." in any section, whatever the case and blanks around the name.
-    static const QRegularExpression secret(
-        QStringLiteral("^([ \\t]*(?:Password|ProfilePassword)[ \\t]*=)[^\\r\\n]*"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    QString out = text;
-    out.replace(secret, QStringLiteral("\\1********"));
+    // "Password=..." in any section, whatever the case and blanks around the
+    // name. Lines are split and names trimmed as the settings reader does, so
+    // no blank it skips (a no-break space among them) hides a value here.
+    const auto secret = [](QStringView line) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            return qsizetype(-1);
+        const QStringView name = line.left(eq).trimmed();
+        const bool hidden = name.compare(u"Password", Qt::CaseInsensitive) == 0 ||
+                            name.compare(u"ProfilePassword", Qt::CaseInsensitive) == 0;
+        return hidden ? eq + 1 : qsizetype(-1);
+    };
+    QString out;
+    out.reserve(text.size());
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u'\r' && all[end] != u'\n')
+            ++end;
+        const QStringView line = all.mid(start, end - start);
+        const qsizetype keep = secret(line);
+        if (keep < 0) {
+            out += line;
+        } else {
+            out += line.left(keep);
+            out += QStringLiteral("********");
+        }
+        if (end == all.size())
+            break;
+        const qsizetype breakEnd =
+            all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n' ? end + 2 : end + 1;
+        out += all.mid(end, breakEnd - end);
+        start = breakEnd;
+    }
     return out;
 }
 

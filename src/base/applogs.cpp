@@ -3,6 +3,7 @@
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/textcodec.h"
+#include "platform/filereading.h"
 #include "platform/filewriting.h"
 #include "platform/platform.h"
 
@@ -12,14 +13,16 @@ AppLogs::AppLogs(QObject *parent)
     : QObject(parent), clock_([] { return QDateTime::currentDateTime(); }) {}
 
 QStringList readLogLines(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const platform::FileRead read = platform::readRegularFile(path, MaxLogFileBytes);
+    if (!read.ok())
         return {};
-    return textcodec::splitLines(textcodec::decode(f.readAll()));
+    return textcodec::splitLines(textcodec::decode(read.bytes));
 }
 
 void writeLogLines(const QString &path, const QStringList &lines) {
-    const QString reason = platform::replaceFile(path, textcodec::utf16LeLines(lines));
+    // The logs are the user's own, as the settings are.
+    const QString reason =
+        platform::replaceFile(path, textcodec::utf16LeLines(lines), {}, /*shared=*/false);
     if (!reason.isEmpty())
         throw EInOutError(QStringLiteral("Unable to write to %1. %2").arg(path, reason));
 }

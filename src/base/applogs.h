@@ -56,7 +56,11 @@ private:
 // The logs of the process.
 AppLogs &appLogs();
 
-// Reads a log or list file of the program's own kind into lines.
+// A log larger than this is not read (nothing is shown of it).
+inline constexpr qint64 MaxLogFileBytes = 256 * 1024 * 1024;
+
+// Reads a log or list file of the program's own kind into lines; none when
+// it cannot be read or is no regular file.
 QStringList readLogLines(const QString &path);
 // Writes lines as UTF-16LE with a byte-order mark, each ended by CR LF.
 // Throws EInOutError when the file cannot be written.

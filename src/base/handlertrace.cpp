@@ -6,6 +6,7 @@
 #include "base/settingsini.h"
 
 #include <QSet>
+#include <new>
 
 namespace {
 
@@ -45,6 +46,21 @@ QString logException(const FqException &e) {
     return failure;
 }
 
+// The body, with any other exception of the standard family (std::bad_alloc
+// from a file that would not fit in memory) turned into one of ours: it is
+// reported like any failure instead of ending the program without a word.
+void runReported(const std::function<void()> &body) {
+    try {
+        body();
+    } catch (const FqException &) {
+        throw;
+    } catch (const std::bad_alloc &) {
+        throw FqException(QStringLiteral("Out of memory"), QStringLiteral("EOutOfMemory"));
+    } catch (const std::exception &e) {
+        throw FqException(QString::fromLocal8Bit(e.what()), QStringLiteral("Exception"));
+    }
+}
+
 void showBox(const FqException &e) {
     FailureBoxesOnce::show(e.className() + QStringLiteral(": ") + e.message());
 }
@@ -62,7 +78,7 @@ bool HandlerTrace(const QString &label, const std::function<void()> &body, Trace
         return true;
     case TraceForm::BoxOnly:
         try {
-            body();
+            runReported(body);
             return true;
         } catch (const FqException &e) {
             showBox(e);
@@ -70,7 +86,7 @@ bool HandlerTrace(const QString &label, const std::function<void()> &body, Trace
         }
     case TraceForm::PaintTime:
         try {
-            body();
+            runReported(body);
             return true;
         } catch (const FqException &e) {
             const QString key = label + u'\n' + e.className() + u'\n' + e.message();
@@ -87,7 +103,7 @@ bool HandlerTrace(const QString &label, const std::function<void()> &body, Trace
     try {
         if (form == TraceForm::Full)
             trace(label);
-        body();
+        runReported(body);
         return true;
     } catch (const FqException &e) {
         const QString logFailure = logException(e);

@@ -3,8 +3,9 @@
 // line to the application log (while the setting CollectLog is on) and turns
 // an exception of the program's own family (FqException) into an entry in
 // both logs, rewrites "error.log" and "app_error.log", and shows an error box
-// "<class name>: <message>". The handler's caller then goes on. Other
-// exceptions pass through.
+// "<class name>: <message>". Any other std::exception is reported the same
+// way (std::bad_alloc as "EOutOfMemory: Out of memory"). The handler's
+// caller then goes on.
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -3,6 +3,7 @@
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/textcodec.h"
+#include "platform/filereading.h"
 #include "platform/filewriting.h"
 
 #include <QFile>
@@ -112,19 +113,19 @@ QString IniFile::fileName() const {
 
 IniFile::Lines IniFile::load(bool forWrite) const {
     Lines l;
-    QFile f(currentPath());
-    if (!f.exists())
+    const platform::FileRead read = platform::readRegularFile(currentPath(), MaxFileBytes);
+    if (read.status == platform::FileRead::Missing)
         return l;
     // A write rewrites the whole file: one that exists but cannot be read
-    // must not be replaced by the single entry being written.
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+    // (nor a pipe or a device in its place) must not be replaced by the
+    // single entry being written.
+    if (!read.ok()) {
         if (forWrite)
-            throw EIniFileException(QStringLiteral("Unable to write to %1").arg(currentPath()));
+            throw EIniFileException(
+                QStringLiteral("Unable to write to %1. %2").arg(currentPath(), read.reason));
         return l;
     }
+    const QByteArray &bytes = read.bytes;
     // A file edited by hand with bare LF line ends keeps them.
     if (bytes.contains('\n') && !bytes.contains("\r\n"))
         l.eol = QStringLiteral("\n");
@@ -143,7 +144,7 @@ void IniFile::save(const Lines &l) const {
         QString text;
         for (const QString &line : l.lines)
             text += line + l.eol;
-        reason = platform::replaceFile(path, text.toUtf8(), newFileModel_);
+        reason = platform::replaceFile(path, text.toUtf8(), newFileModel_, !newFilePrivate_);
     }
     if (!reason.isEmpty())
         throw EIniFileException(QStringLiteral("Unable to write to %1. %2").arg(path, reason));
@@ -178,10 +179,10 @@ int integerOr(const std::optional<QString> &raw, int def) {
 std::optional<QString> IniFile::rawValue(const QString &section, const QString &key) const {
     // One pass over the file without building anything: this runs at every
     // read of every setting.
-    QFile f(currentPath());
-    if (!f.open(QIODevice::ReadOnly))
+    const platform::FileRead read = platform::readRegularFile(currentPath(), MaxFileBytes);
+    if (!read.ok())
         return std::nullopt;
-    return valueIn(textcodec::splitLines(textcodec::decode(f.readAll())), section, key);
+    return valueIn(textcodec::splitLines(textcodec::decode(read.bytes)), section, key);
 }
 
 IniFile::Snapshot::Snapshot(const IniFile &ini) : lines_(ini.load(false).lines) {}

@@ -14,6 +14,9 @@ class IniFile {
 public:
     // Longest value a read returns; longer stored values are cut.
     static constexpr int MaxValueLength = 2047;
+    // A larger file is no settings file of ours: reads give the defaults and
+    // writes are refused, as for a file that cannot be read.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
     explicit IniFile(const QString &path);
     virtual ~IniFile() = default;
@@ -24,6 +27,9 @@ public:
     // vehicle's fuel file for its settings file) or, without one, the
     // folder's default (see platform::newFilePermissions).
     void setNewFileModel(const QString &model) { newFileModel_ = model; }
+    // A file this object creates gets only what the process's umask allows,
+    // whatever the folder grants.
+    void setNewFilePrivate() { newFilePrivate_ = true; }
 
     // A missing file, section or key gives the default. A key present with an
     // empty value gives the empty text to readString but the default to the
@@ -74,6 +80,7 @@ private:
 
     QString path_;
     QString newFileModel_;
+    bool newFilePrivate_ = false;
 };
 
 // Writes gathered and applied in one rewrite of the file, for a caller that

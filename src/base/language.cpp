@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "base/textcodec.h"
+#include "platform/filereading.h"
 
 namespace {
 constexpr qint64 maxLanguageFileSize = 8 * 1024 * 1024;
@@ -48,18 +49,16 @@ bool parseKey(const QString &key, LngEntry &entry) {
 bool LngFile::load(const QString &path, QString *error) {
     sections_.clear();
     fileName_ = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const platform::FileRead read = platform::readRegularFile(path, maxLanguageFileSize);
+    if (!read.ok()) {
         if (error)
-            *error = file.errorString();
+            *error = read.status == platform::FileRead::TooLarge
+                         ? QStringLiteral("The language file is too large: %1").arg(path)
+                     : read.status == platform::FileRead::NotRegular ? read.message(path)
+                                                                     : read.reason;
         return false;
     }
-    if (file.size() > maxLanguageFileSize) {
-        if (error)
-            *error = QStringLiteral("The language file is too large: %1").arg(path);
-        return false;
-    }
-    const QString text = textcodec::decode(file.readAll());
+    const QString text = textcodec::decode(read.bytes);
     Section *current = nullptr;
     for (QStringView line : QStringView(text).split(u'\n')) {
         if (line.endsWith(u'\r'))

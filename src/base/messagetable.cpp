@@ -5,6 +5,7 @@
 #include "base/prompter.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
+#include "platform/filereading.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -164,20 +165,15 @@ void MessageTable::resetToBuiltIn() {
 }
 
 bool MessageTable::load(const QString &path, QString *error) {
-    QFile f(path);
-    auto fail = [&](const QString &why) {
+    const platform::FileRead read = platform::readRegularFile(path, MaxMessageFileSize);
+    if (!read.ok()) {
         if (error)
-            *error = why;
+            *error = read.status == platform::FileRead::TooLarge
+                         ? QStringLiteral("\"%1\" is too large to be a message file").arg(path)
+                         : read.message(path);
         return false;
-    };
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
-    if (f.size() > MaxMessageFileSize)
-        return fail(QStringLiteral("\"%1\" is too large to be a message file").arg(path));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
-    QStringList lines = textcodec::splitLines(textcodec::decode(bytes));
+    }
+    QStringList lines = textcodec::splitLines(textcodec::decode(read.bytes));
     const QStringList &builtInLines = builtIn();
     for (qsizetype n = lines.size(); n < builtInLines.size(); ++n)
         lines.append(builtInLines.at(n));

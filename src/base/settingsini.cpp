@@ -3,7 +3,12 @@
 #include "base/formatsettings.h"
 #include "platform/platform.h"
 
-SettingsIni::SettingsIni() : IniFile(QString()) {}
+// The program's settings are the user's own, also in a program folder every
+// account may write: an account that could change them could switch the
+// login off.
+SettingsIni::SettingsIni() : IniFile(QString()) {
+    setNewFilePrivate();
+}
 
 QString SettingsIni::currentPath() const {
     return platform::programFile(QLatin1String(FileName));

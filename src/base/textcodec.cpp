@@ -99,6 +99,17 @@ QStringList splitLines(const QString &text) {
     return lines;
 }
 
+QString withoutControls(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            out += c;
+        else if (c == u'\t')
+            out += u' ';
+    return out;
+}
+
 QString oneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return text.replace(u'\r', u' ').replace(u'\n', u' ');

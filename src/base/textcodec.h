@@ -34,4 +34,9 @@ QStringList splitLines(const QString &text);
 // The text as one line: every line break (CR LF, CR or LF) becomes a blank.
 QString oneLine(QString text);
 
+// The text without control characters: a tab becomes a blank, every other
+// one (line breaks and DEL among them) is dropped. For one-line fields whose
+// files' readers take no control characters.
+QString withoutControls(const QString &text);
+
 } // namespace textcodec

@@ -65,7 +65,8 @@ bool writeAll(QIODevice &device, const char *data, qint64 size) {
     return true;
 }
 
-QString replaceFile(const QString &path, const QByteArray &bytes, const QString &model) {
+QString replaceFile(const QString &path, const QByteArray &bytes, const QString &model,
+                    bool shared) {
     const bool existed = QFileInfo::exists(path);
     QSaveFile f(path);
     // Unbuffered, so that a write cut short (a full disk, a size limit) shows
@@ -82,7 +83,7 @@ QString replaceFile(const QString &path, const QByteArray &bytes, const QString 
     errno = 0;
     if (!f.commit())
         return errno ? systemReason(errno) : f.errorString();
-    if (!existed)
+    if (!existed && shared)
         QFile::setPermissions(path, newFilePermissions(path, model));
     return {};
 }

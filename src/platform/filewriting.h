@@ -28,9 +28,12 @@ bool writeAll(QIODevice &device, const char *data, qint64 size);
 
 // Replaces the whole file at `path` by `bytes` through a temporary file
 // renamed into place, so a failure leaves the old file whole. A file it
-// creates gets newFilePermissions(path, model). Returns the system's reason
-// when it fails, an empty text when the bytes are in place.
-QString replaceFile(const QString &path, const QByteArray &bytes, const QString &model = {});
+// creates gets newFilePermissions(path, model) when `shared`, else only what
+// the process's umask allows (a file of the user's own that the folder's
+// rights must not open to others). Returns the system's reason when it
+// fails, an empty text when the bytes are in place.
+QString replaceFile(const QString &path, const QByteArray &bytes, const QString &model = {},
+                    bool shared = true);
 
 // The system's text for an errno value: "No space left on device".
 QString systemReason(int error);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -11,9 +12,11 @@
 #include "base/messagetable.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
+#include "platform/filereading.h"
 #include "platform/filewriting.h"
 #include "platform/platform.h"
 #include "storage/driverdatabase.h"
+#include "storage/filesetwriter.h"
 #include "storage/vehiclefileset.h"
 
 namespace Backup {
@@ -114,7 +117,8 @@ bool mayReplace(const QString &archive, const QString &fuelFile) {
     if (!info.exists())
         return true;
     if (!info.isFile())
-        archiveError(archive, QStringLiteral("a folder of that name is in the way"));
+        archiveError(archive, QStringLiteral("%1 of that name is in the way")
+                                  .arg(platform::specialFileKind(archive)));
     const std::optional<QString> source = existingSource(archive);
     if (!source)
         archiveError(archive, QStringLiteral("the file there is no readable ZIP archive"));
@@ -133,18 +137,29 @@ void progressCallback(zip_t *, double done, void *state) {
     (*static_cast<const Backup::Progress *>(state))(done);
 }
 
+// The archive is built in memory and then written as the set writer writes
+// a file: to a temporary file beside the old archive, on the disk before it
+// takes its place. A power cut right after a backup thus never leaves an
+// empty archive where the day's good one was.
 void writeArchive(const QString &archive, const QString &fuelFile,
                   const Backup::Progress &progress) {
-    int err = 0;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     Archive a;
-    a.za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (buffer)
+        a.za = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (!a.za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, err);
-        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&e));
-        zip_error_fini(&e);
+        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        if (buffer)
+            zip_source_free(buffer);
         archiveError(archive, reason);
     }
+    zip_error_fini(&error);
+    zip_source_keep(buffer); // read back after the archive is closed
+    const std::unique_ptr<zip_source_t, void (*)(zip_source_t *)> bytesOwner(buffer,
+                                                                             zip_source_free);
     for (const QString &file : Backup::archiveFiles(fuelFile)) {
         const QFileInfo info(file);
         zip_source_t *src = zip_source_file(a.za, QFile::encodeName(file).constData(), 0, -1);
@@ -161,7 +176,8 @@ void writeArchive(const QString &archive, const QString &fuelFile,
         const bool known = ::stat(QFile::encodeName(file).constData(), &st) == 0;
         const mode_t mode = known ? st.st_mode : mode_t(S_IFREG | 0644);
         const time_t mtime = known ? st.st_mtime : 0;
-        if (zip_set_file_compression(a.za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) < 0 ||
+        if (zip_set_file_compression(a.za, zip_uint64_t(idx), ZIP_CM_DEFLATE,
+                                     Backup::CompressionLevel) < 0 ||
             zip_file_set_mtime(a.za, zip_uint64_t(idx), mtime, 0) < 0 ||
             zip_file_set_external_attributes(a.za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t(mode) << 16) < 0)
@@ -174,11 +190,31 @@ void writeArchive(const QString &archive, const QString &fuelFile,
     if (progress)
         zip_register_progress_callback_with_state(a.za, 0.001, progressCallback, nullptr,
                                                   const_cast<Backup::Progress *>(&progress));
-    // libzip writes a temporary file beside the archive and renames it into
-    // place only when every entry is written.
     if (zip_close(a.za) < 0)
         archiveError(archive, zipError(a.za));
     a.za = nullptr;
+
+    QByteArray bytes;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(buffer, &st) < 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(buffer) < 0)
+        archiveError(archive, QString::fromLocal8Bit(zip_error_strerror(zip_source_error(buffer))));
+    bytes.resize(qsizetype(st.size));
+    const zip_int64_t got = zip_source_read(buffer, bytes.data(), st.size);
+    zip_source_close(buffer);
+    if (got != zip_int64_t(st.size))
+        archiveError(archive, QString::fromLocal8Bit(zip_error_strerror(zip_source_error(buffer))));
+
+    // What a backup killed before its end left beside the archive goes now.
+    FileSetWriter::removeLeftovers({archive});
+    try {
+        FileSetWriter writer;
+        writer.addBytes(bytes, archive);
+        writer.commit();
+    } catch (const FqException &e) {
+        archiveError(archive, e.message());
+    }
 }
 
 // The steps both backups share once the archive path is known. Returns the

@@ -7,13 +7,17 @@
 // is not part of it.
 //
 // An archive is written to a temporary file beside it that replaces the old
-// one only when complete, so a failure leaves the day's archive as it was.
+// one only when complete and on the disk, so a failure leaves the day's
+// archive as it was. Entries are deflated at zlib's default level: the
+// highest takes five times as long for a few per cent fewer bytes.
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace Backup {
+
+inline constexpr int CompressionLevel = 6;
 
 // "Fendelquist_backup_<vehicle>_<year>_<month>_<day>.zip", the numbers
 // without leading zeros.

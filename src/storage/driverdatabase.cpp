@@ -1,6 +1,5 @@
 #include "storage/driverdatabase.h"
 
-#include <QFile>
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
@@ -41,16 +40,18 @@ QByteArray stampOf(const QByteArray &bytes) {
 }
 
 QByteArray stamp(const QString &file) {
-    return QFile::exists(file) ? stampOf(readWholeFile(file)) : QByteArray("none");
+    const std::optional<QByteArray> bytes = readFileIfPresent(file, MaxFileSize);
+    return bytes ? stampOf(*bytes) : QByteArray("none");
 }
 
 bool load(GridModel &grid, const QString &file, QByteArray *stamp) {
-    if (!QFile::exists(file)) {
+    std::optional<QByteArray> read = readFileIfPresent(file, MaxFileSize);
+    if (!read) {
         if (stamp)
             *stamp = QByteArray("none");
         return false;
     }
-    QByteArray bytes = readWholeFile(file);
+    QByteArray bytes = std::move(*read);
     if (stamp)
         *stamp = stampOf(bytes);
     // The file says itself whether it is scrambled: our writer always starts

@@ -17,6 +17,9 @@ QString path();
 // installation has used.
 quint16 key();
 
+// A database of drivers is far smaller: a larger file is refused unread.
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
 // Reads the database at `file` into `grid`. Returns false, leaving the grid
 // alone, when there is no such file. A file that starts with the grid text
 // mark is plain (written before scrambling was switched on); otherwise it is

@@ -20,7 +20,10 @@ QByteArray bytes(const GridModel &drivers) {
     QByteArray out;
     out.reserve(qsizetype(drivers.rows()) * 24);
     for (int r = 0; r < drivers.rows(); ++r) {
-        out += textcodec::oneLine(drivers.cell(r, DriverCol::Name)).toUtf8();
+        // A control character (U+0000 above all) would make the reader
+        // refuse the whole file.
+        out += textcodec::withoutControls(textcodec::oneLine(drivers.cell(r, DriverCol::Name)))
+                   .toUtf8();
         out += "\r\n";
     }
     return out;

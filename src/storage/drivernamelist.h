@@ -18,7 +18,8 @@ QString path(); // "driver.dat" in the program folder
 constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
 // The file's bytes for the Name column of `drivers`. A line break inside a
-// name is written as a blank, so that every driver stays one line.
+// name is written as a blank, so that every driver stays one line; other
+// control characters are dropped.
 QByteArray bytes(const GridModel &drivers);
 
 // Replaces the file through a temporary one. Throws FqException.

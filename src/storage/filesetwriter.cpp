@@ -4,10 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +24,88 @@ namespace {
 FileSetWriter::FailureHook &failureHook() {
     static FileSetWriter::FailureHook hook;
     return hook;
+}
+
+FileSetWriter::FailureHook &syncHook() {
+    static FileSetWriter::FailureHook hook;
+    return hook;
+}
+
+FileSetWriter::CommitHook &commitHook() {
+    static FileSetWriter::CommitHook hook;
+    return hook;
+}
+
+void commitPoint(int renamed) {
+    if (commitHook())
+        commitHook()(renamed);
+}
+
+const QByteArray journalHeader = "fendelquist file set journal 1";
+constexpr qint64 maxJournalBytes = 1024 * 1024;
+const QByteArray oldSuffix = ".old";
+
+// Whether `name` is what a writer staged for a target named `target`:
+// ".<target>.XXXXXX" as QTemporaryFile fills it in, with `old`
+// ".<target>.XXXXXX.old", the second name of the file it replaced.
+bool isStagedName(const QString &name, const QString &target, bool old) {
+    const QString prefix = u'.' + target + u'.';
+    const qsizetype rest = name.size() - prefix.size() - (old ? oldSuffix.size() : 0);
+    if (rest != 6 || !name.startsWith(prefix) || (old && !name.endsWith(u".old")))
+        return false;
+    for (const QChar c : QStringView(name).mid(prefix.size(), 6))
+        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+// A lock on `path` taken without waiting; -1 when a live writer holds it or
+// the file cannot be opened.
+int tryLock(const QByteArray &path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The written names of the journal: relative to its folder where they lie
+// in it, so a share mounted elsewhere on another machine reads them all the same.
+QByteArray journalName(const QDir &folder, const QString &path) {
+    const QFileInfo info(path);
+    const QString name =
+        info.absolutePath() == folder.absolutePath() ? info.fileName() : info.absoluteFilePath();
+    return QUrl::toPercentEncoding(name);
+}
+
+QString fromJournalName(const QDir &folder, const QByteArray &name) {
+    return QDir::cleanPath(folder.absoluteFilePath(QUrl::fromPercentEncoding(name)));
+}
+
+// Where a rename for the target `asked` lands: a link is written where it points.
+QString renameTarget(const QString &asked) {
+    const QFileInfo link(asked);
+    return link.isSymLink() && link.exists() ? link.canonicalFilePath() : asked;
+}
+
+// The folder's entry of a renamed file reaches the disk.
+void syncFolder(const QString &folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 // Errors name the user's file, never the temporary one standing in for it.
@@ -39,6 +126,14 @@ void FileSetWriter::setFailureHookForTest(FailureHook hook) {
     failureHook() = std::move(hook);
 }
 
+void FileSetWriter::setSyncHookForTest(FailureHook hook) {
+    syncHook() = std::move(hook);
+}
+
+void FileSetWriter::setCommitHookForTest(CommitHook hook) {
+    commitHook() = std::move(hook);
+}
+
 FileSetWriter::~FileSetWriter() {
     for (const Staged &s : files_)
         if (s.fd >= 0)
@@ -46,6 +141,28 @@ FileSetWriter::~FileSetWriter() {
     if (!committed_)
         for (const Staged &s : files_)
             QFile::remove(s.temp);
+    for (int fd : locks_)
+        ::close(fd);
+}
+
+// A temporary file beside `target`, named ".<name>.XXXXXX", kept when it is
+// closed and locked while this writer lives.
+void FileSetWriter::openBeside(QTemporaryFile &temp, const QString &target) {
+    const QFileInfo info(target);
+    temp.setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                         QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(false);
+    errno = 0;
+    if (!temp.open())
+        createError(target, errno ? platform::systemReason(errno) : temp.errorString());
+    hold(::dup(temp.handle()));
+}
+
+void FileSetWriter::hold(int fd) {
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        locks_.push_back(fd);
+    else if (fd >= 0)
+        ::close(fd);
 }
 
 FileSetWriter::Staged &FileSetWriter::createTemp(const QString &wanted) {
@@ -53,15 +170,9 @@ FileSetWriter::Staged &FileSetWriter::createTemp(const QString &wanted) {
         failureHook()(wanted);
     // A file reached through a link is written where the link points, so
     // the link stays.
-    const QFileInfo link(wanted);
-    const QString target = link.isSymLink() && link.exists() ? link.canonicalFilePath() : wanted;
-    const QFileInfo info(target);
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    temp.setAutoRemove(false);
-    errno = 0;
-    if (!temp.open())
-        createError(target, errno ? platform::systemReason(errno) : temp.errorString());
+    const QString target = renameTarget(wanted);
+    QTemporaryFile temp;
+    openBeside(temp, target);
     const QString path = temp.fileName();
     temp.close();
     files_.push_back({path, target, wanted, {}});
@@ -87,6 +198,8 @@ void FileSetWriter::syncAll() {
     for (Staged &s : files_) {
         if (s.fd < 0)
             continue;
+        if (syncHook())
+            syncHook()(s.target); // the writer's end closes and removes what it staged
         const bool synced = ::fsync(s.fd) == 0;
         const int error = errno;
         ::close(s.fd);
@@ -129,7 +242,69 @@ FileStamp FileSetWriter::stampOf(const QString &target) const {
     return FileStamp::of(target);
 }
 
+// What writers of these targets left when they were killed before their
+// journal was complete: their staged files, second names and journal drafts.
+// A file some live writer still holds is left alone.
+void FileSetWriter::removeLeftovers(const QStringList &targets) {
+    std::map<QString, QStringList> byFolder;
+    for (const QString &t : targets) {
+        const QFileInfo info(t);
+        byFolder[info.absolutePath()] << info.fileName();
+    }
+    for (const auto &[folder, names] : byFolder) {
+        const QDir dir(folder);
+        for (const QString &entry :
+             dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+            const bool leftover = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) {
+                return isStagedName(entry, n, false) || isStagedName(entry, n, true);
+            });
+            if (!leftover)
+                continue;
+            const QByteArray path = QFile::encodeName(dir.filePath(entry));
+            const Descriptor lock{tryLock(path)};
+            if (lock.fd >= 0)
+                ::unlink(path.constData());
+        }
+    }
+}
+
+// The journal: first a draft beside it, on the disk before it takes the
+// journal's name, so a journal is always whole. It stays locked while this
+// writer lives, so an open meanwhile leaves it to the writer.
+void FileSetWriter::writeJournal() {
+    const QFileInfo info(journal_);
+    const QDir folder(info.absolutePath());
+    QByteArray text = journalHeader + '\n';
+    for (const Staged &s : files_)
+        text += journalName(folder, s.temp) + ' ' + journalName(folder, s.asked) + '\n';
+    QTemporaryFile draft;
+    openBeside(draft, journal_);
+    const bool written = platform::writeAll(draft, text.constData(), text.size()) &&
+                         draft.flush() && ::fsync(draft.handle()) == 0;
+    const QString reason = written ? QString() : draft.errorString();
+    draft.close();
+    if (!written) {
+        QFile::remove(draft.fileName());
+        writeError(journal_, reason);
+    }
+    commitPoint(-1);
+    if (std::rename(QFile::encodeName(draft.fileName()).constData(),
+                    QFile::encodeName(journal_).constData()) != 0) {
+        const QString why = platform::systemReason(errno);
+        QFile::remove(draft.fileName());
+        createError(journal_, why);
+    }
+    syncFolder(info.absolutePath());
+}
+
 void FileSetWriter::commit() {
+    const bool journaled = !journal_.isEmpty() && files_.size() > 1;
+    if (!journal_.isEmpty()) {
+        QStringList targets = journalTargets_;
+        for (const Staged &s : files_)
+            targets << s.target;
+        removeLeftovers(targets << journal_);
+    }
     syncAll();
     committed_ = true;
     // Each old file stays reachable under a second name until every new one
@@ -143,19 +318,37 @@ void FileSetWriter::commit() {
         temps.push_back(QFile::encodeName(files_[i].temp));
         struct stat st;
         existed[i] = ::lstat(targets[i].constData(), &st) == 0;
-        const QByteArray old = temps[i] + ".old";
-        if (existed[i] && ::link(targets[i].constData(), old.constData()) == 0)
+        const QByteArray old = temps[i] + oldSuffix;
+        if (existed[i] && ::link(targets[i].constData(), old.constData()) == 0) {
             olds[i] = old;
+            hold(::open(old.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        }
     }
     auto dropOlds = [&] {
         for (const QByteArray &old : olds)
             if (!old.isEmpty())
                 ::unlink(old.constData());
     };
+    if (journaled) {
+        try {
+            writeJournal();
+        } catch (...) {
+            for (const QByteArray &temp : temps)
+                ::unlink(temp.constData());
+            dropOlds();
+            throw;
+        }
+    }
     for (std::size_t i = 0; i < n; ++i) {
+        if (journaled)
+            commitPoint(int(i));
         if (std::rename(temps[i].constData(), targets[i].constData()) == 0)
             continue;
         const QString reason = platform::systemReason(errno);
+        // Without the journal first: an open after a kill from here on must
+        // not finish what is being taken back.
+        if (journaled)
+            QFile::remove(journal_);
         for (std::size_t j = 0; j < i; ++j) {
             if (!olds[j].isEmpty()) {
                 // Not put back, the old file is kept under its second name.
@@ -170,19 +363,79 @@ void FileSetWriter::commit() {
         dropOlds();
         createError(files_[i].target, reason);
     }
+    if (journaled) {
+        commitPoint(int(n));
+        QFile::remove(journal_);
+    }
     dropOlds();
 }
 
-QByteArray readWholeFile(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw FqException(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(path), f.errorString()),
-                          QStringLiteral("EFOpenError"));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw FqException(QStringLiteral("Cannot read file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(path), f.errorString()),
-                          QStringLiteral("EInOutError"));
-    return bytes;
+QStringList FileSetWriter::finishInterrupted(const QString &journal, const QStringList &targets) {
+    const QByteArray name = QFile::encodeName(journal);
+    struct stat st {};
+    if (journal.isEmpty() || ::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    const Descriptor lock{tryLock(name)};
+    if (lock.fd < 0)
+        return {}; // its writer is still at it
+    const platform::FileRead read = platform::readRegularFile(journal, maxJournalBytes);
+    QList<QByteArray> lines = read.bytes.split('\n');
+    if (!read.ok() || lines.value(0) != journalHeader)
+        return {}; // no journal of ours: nothing is renamed on its word
+    const QDir folder = QFileInfo(journal).absoluteDir();
+    QStringList allowed;
+    for (const QString &t : targets)
+        allowed << QDir::cleanPath(QFileInfo(t).absoluteFilePath());
+    struct Entry {
+        QString staged, target;
+    };
+    std::vector<Entry> entries;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> pair = lines[i].split(' ');
+        if (pair.size() != 2)
+            continue;
+        const QString asked = fromJournalName(folder, pair[1]);
+        if (!allowed.contains(asked))
+            continue;
+        const QString staged = fromJournalName(folder, pair[0]);
+        const QFileInfo target(renameTarget(asked));
+        const QFileInfo stagedInfo(staged);
+        if (stagedInfo.absolutePath() != target.absolutePath() ||
+            !isStagedName(stagedInfo.fileName(), target.fileName(), false))
+            continue;
+        entries.push_back({staged, target.absoluteFilePath()});
+    }
+    QStringList renamed;
+    for (const Entry &e : entries) {
+        const QByteArray staged = QFile::encodeName(e.staged);
+        if (::lstat(staged.constData(), &st) != 0)
+            continue; // renamed before the cut
+        if (std::rename(staged.constData(), QFile::encodeName(e.target).constData()) != 0)
+            createError(e.target, platform::systemReason(errno));
+        renamed << e.target;
+    }
+    for (const Entry &e : entries)
+        ::unlink((QFile::encodeName(e.staged) + oldSuffix).constData());
+    ::unlink(name.constData());
+    return renamed;
+}
+
+void throwUnread(const platform::FileRead &read, const QString &path) {
+    throw FqException(read.message(path), read.className());
+}
+
+QByteArray readWholeFile(const QString &path, qint64 maxBytes) {
+    platform::FileRead read = platform::readRegularFile(path, maxBytes);
+    if (!read.ok())
+        throwUnread(read, path);
+    return std::move(read.bytes);
+}
+
+std::optional<QByteArray> readFileIfPresent(const QString &path, qint64 maxBytes) {
+    platform::FileRead read = platform::readRegularFile(path, maxBytes);
+    if (read.status == platform::FileRead::Missing)
+        return std::nullopt;
+    if (!read.ok())
+        throwUnread(read, path);
+    return std::move(read.bytes);
 }

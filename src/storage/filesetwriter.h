@@ -4,17 +4,26 @@
 // every one of them is written whole are they renamed into place. Until
 // commit() the old files stay untouched; a writer destroyed without commit
 // removes its temporary files.
+//
+// The renames themselves take a moment (a network round trip each on a
+// share). A set given a journal names its staged files and their targets in
+// it before the first rename and removes it after the last, so a commit cut
+// off in between (the program killed, the machine down) is finished by
+// finishInterrupted() at the next open: the set is then all new, never a mix
+// of two saves.
 #include <QByteArray>
 #include <QFileDevice>
-#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "platform/filereading.h"
 #include "storage/filestamp.h"
 
 class GridModel;
+class QTemporaryFile;
 
 class FileSetWriter {
 public:
@@ -36,6 +45,30 @@ public:
 
     int staged() const { return int(files_.size()); }
 
+    // The journal of a set of more than one file (see above). A commit with
+    // one also removes what writers of the set's files (`targets`, all of
+    // them, not only those staged now) left behind when they were killed
+    // before their journal was complete.
+    void setJournal(const QString &path, const QStringList &targets) {
+        journal_ = path;
+        journalTargets_ = targets;
+    }
+
+    // Finishes the commit that `journal` records when its writer is no
+    // longer at it: the staged files still there are renamed into place and
+    // the journal and the writer's other files removed. Only entries whose
+    // target is one of `targets` and whose staged file is named as this
+    // class names them count (a journal in a shared folder is no order to
+    // rename anything else). Returns the targets renamed now; none when
+    // there is no journal. Throws FqException when a rename fails (the
+    // journal stays for the next try).
+    static QStringList finishInterrupted(const QString &journal, const QStringList &targets);
+
+    // Removes what writers of `targets` left when they were killed before
+    // their commit (their staged files and second names), unless a live
+    // writer still holds them.
+    static void removeLeftovers(const QStringList &targets);
+
     // A file the set creates gets the access rights of `model` when that
     // exists (the vehicle's fuel file), else the folder's default; a file
     // replaced keeps its own.
@@ -49,6 +82,14 @@ public:
     // file is staged and may throw.
     using FailureHook = std::function<void(const QString &target)>;
     static void setFailureHookForTest(FailureHook hook);
+    // A device that fails to sync: the hook runs before each staged file is
+    // synced and may throw.
+    static void setSyncHookForTest(FailureHook hook);
+    // Tests cut a commit off: the hook runs before the journal is put in
+    // place (-1), before each rename with the number done (0 .. n - 1) and
+    // after the last one, before the journal is removed (n).
+    using CommitHook = std::function<void(int renamed)>;
+    static void setCommitHookForTest(CommitHook hook);
 
 private:
     struct Staged {
@@ -61,24 +102,43 @@ private:
     Staged &createTemp(const QString &target);
     void finish(QFileDevice &file, Staged &staged);
     void syncAll();
+    void writeJournal();
+    void openBeside(QTemporaryFile &temp, const QString &target);
+    void hold(int fd);
 
     std::vector<Staged> files_;
     QString model_;
+    QString journal_;
+    QStringList journalTargets_;
+    // Locks held on the files this writer made while it lives: a later
+    // writer takes an unlocked one for what a killed writer left behind.
+    std::vector<int> locks_;
     bool committed_ = false;
 };
 
-// The whole content of a file. Throws FqException when it cannot be read.
-QByteArray readWholeFile(const QString &path);
+// The whole content of the regular file at `path`, at most `maxBytes` long.
+// Throws FqException naming the file when it is missing, no regular file
+// (a pipe, a device), larger than that, or cannot be read.
+QByteArray readWholeFile(const QString &path, qint64 maxBytes);
 
-// The whole content of a small file; nullopt when there is no file. A file
-// larger than `maxBytes` is not read: `tooLarge(size)` is called and must
-// throw. Throws FqException when the file cannot be read.
+// The same, but nullopt when there is no file.
+std::optional<QByteArray> readFileIfPresent(const QString &path, qint64 maxBytes);
+
+// Throws the FqException naming `path` for a read that did not succeed.
+[[noreturn]] void throwUnread(const platform::FileRead &read, const QString &path);
+
+// The whole content of a small regular file; nullopt when there is no file.
+// A file larger than `maxBytes` is not read: `tooLarge(size)` is called and
+// must throw. Throws FqException when the file cannot be read or is no
+// regular file.
 template <class TooLarge>
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes, TooLarge tooLarge) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    platform::FileRead read = platform::readRegularFile(path, maxBytes);
+    if (read.status == platform::FileRead::Missing)
         return std::nullopt;
-    if (info.size() > maxBytes)
-        tooLarge(info.size());
-    return readWholeFile(path);
+    if (read.status == platform::FileRead::TooLarge)
+        tooLarge(read.size);
+    if (!read.ok())
+        throwUnread(read, path);
+    return std::move(read.bytes);
 }

@@ -2,6 +2,7 @@
 
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
+#include "platform/filereading.h"
 #include "platform/filewriting.h"
 
 #include <QBuffer>
@@ -52,7 +53,8 @@ public:
         return p;
     }
     void append(const char16_t *p, qsizetype n) {
-        std::memcpy(grow(n), p, size_t(n) * sizeof(char16_t));
+        if (n > 0) // an empty buffer has no storage to copy to
+            std::memcpy(grow(n), p, size_t(n) * sizeof(char16_t));
     }
     void push(char16_t c) { *grow(1) = c; }
 
@@ -133,6 +135,8 @@ qsizetype decodeBlock(Encoding enc, const uchar *p, qsizetype n, UnitBuffer &out
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
         const qsizetype units = n / 2;
+        if (units == 0)
+            return n; // a file of the mark alone leaves the buffer without storage
         char16_t *o = out.grow(units);
         const bool swap = (enc == Encoding::Utf16Le) != (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
         if (!swap) {
@@ -903,8 +907,10 @@ void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep, bool 
         throw FqException(
             ioError(QStringLiteral("Cannot open file"), path, QStringLiteral("File not found")),
             QStringLiteral("EFOpenError"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FqException(ioError(QStringLiteral("Cannot open file"), path, file.errorString()),
+    // A pipe or a device in a shared folder is refused, never waited on.
+    const QString refused = platform::openRegularFile(file, path, true);
+    if (!refused.isEmpty())
+        throw FqException(ioError(QStringLiteral("Cannot open file"), path, refused),
                           QStringLiteral("EFOpenError"));
     loadFromDevice(grid, file, path, QFileInfo(path).fileName(), sep, 64 * 1024, lastLineOpen);
 }

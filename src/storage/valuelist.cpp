@@ -6,6 +6,7 @@
 #include "base/fqexception.h"
 #include "base/prompter.h"
 #include "grid/columntable.h"
+#include "platform/filereading.h"
 #include "platform/platform.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
@@ -162,11 +163,20 @@ bool isBinaryUnit(QChar c) {
     return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0xFFFD || u == 0xFFFE ||
            u == 0xFFFF;
 }
+// The first row holding a character no list text holds.
+std::optional<int> firstBinaryRow(const GridModel &grid) {
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid.columns(); ++c)
+            for (QChar ch : grid.cellView(r, c))
+                if (isBinaryUnit(ch))
+                    return r;
+    return std::nullopt;
+}
 } // namespace
 
 bool ValueList::load(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const platform::FileRead read = platform::readRegularFile(path, MaxFileSize);
+    if (read.status == platform::FileRead::Missing)
         return false;
     const QString shown = QDir::toNativeSeparators(path);
     auto refuse = [&](const QString &reason) {
@@ -176,28 +186,43 @@ bool ValueList::load(const QString &path) {
                 .arg(shown, reason),
             QStringLiteral("EReadError"));
     };
-    if (!info.isFile())
-        refuse(QStringLiteral("it is no file"));
-    if (info.size() > MaxFileSize)
-        refuse(QStringLiteral("it is too large (%1 bytes)").arg(info.size()));
+    if (read.status == platform::FileRead::NotRegular)
+        refuse(u'i' + read.reason.mid(1));
+    if (read.status == platform::FileRead::TooLarge)
+        refuse(QStringLiteral("it is too large (%1 bytes)").arg(read.size));
+    if (!read.ok())
+        refuse(read.message(path));
     GridModel fresh(valueListColumns());
     try {
-        LoadGridFromFileBytes(fresh, readWholeFile(path), path);
+        LoadGridFromFileBytes(fresh, read.bytes, path);
     } catch (const FqException &e) {
         refuse(e.message());
     }
-    for (int r = 0; r < fresh.rows(); ++r)
-        for (int c = 0; c < fresh.columns(); ++c)
-            for (QChar ch : fresh.cellView(r, c))
-                if (isBinaryUnit(ch))
-                    refuse(QStringLiteral("it is no list file (line %1 holds binary data)")
-                               .arg(r + 1));
+    if (const auto row = firstBinaryRow(fresh))
+        refuse(QStringLiteral("it is no list file (line %1 holds binary data)").arg(*row + 1));
     grid_.takeRows(fresh);
     loadFailed_ = false;
     return true;
 }
 
 bool ValueList::save(const QString &path) {
+    // What is written must load again: the file is refused before anything
+    // is replaced where the loader would refuse it.
+    const QString shown = QDir::toNativeSeparators(path);
+    const QByteArray bytes = GridToTextBytes(grid_);
+    if (bytes.size() > MaxFileSize)
+        throw EInOutError(QStringLiteral("The lists cannot be saved to \"%1\": they take %2 bytes, "
+                                         "more than the %3 a list file may hold. Remove entries "
+                                         "and save again.")
+                              .arg(shown)
+                              .arg(bytes.size())
+                              .arg(MaxFileSize));
+    if (const auto row = firstBinaryRow(grid_))
+        throw EInOutError(QStringLiteral("The lists cannot be saved to \"%1\": line %2 holds a "
+                                         "character a list file cannot keep (a control "
+                                         "character). Remove it and save again.")
+                              .arg(shown)
+                              .arg(*row + 1));
     if (loadFailed_ && QFileInfo::exists(path) &&
         prompter().question(
             QStringLiteral("The list file \"%1\" could not be read when it was loaded, so it may "
@@ -205,7 +230,9 @@ bool ValueList::save(const QString &path) {
                            "shown here?")
                 .arg(QDir::toNativeSeparators(path))) != Prompter::Yes)
         return false;
-    SaveGridToTextFile(grid_, path);
+    FileSetWriter writer;
+    writer.addBytes(bytes, path);
+    writer.commit();
     loadFailed_ = false;
     return true;
 }

@@ -13,17 +13,6 @@ EReadError notVehicleData(const QString &path, const QString &why) {
     return EReadError(QStringLiteral("\"%1\" is no vehicle data file: %2")
                           .arg(QDir::toNativeSeparators(path), why));
 }
-
-QString withoutControls(const QString &line) {
-    QString out;
-    out.reserve(line.size());
-    for (const QChar c : line)
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
-            out += c;
-        else if (c == u'\t')
-            out += u' ';
-    return out;
-}
 } // namespace
 
 Fields parse(const QByteArray &bytes, const QString &path) {
@@ -37,7 +26,7 @@ Fields parse(const QByteArray &bytes, const QString &path) {
     const QStringList lines = textcodec::splitLines(text);
     Fields fields;
     for (int i = 0; i < Lines && i < lines.size(); ++i)
-        fields[size_t(i)] = withoutControls(lines.at(i));
+        fields[size_t(i)] = textcodec::withoutControls(lines.at(i));
     return fields;
 }
 
@@ -49,10 +38,19 @@ Fields read(const QString &path) {
 }
 
 QByteArray encode(const Fields &fields) {
+    // Written as the reader takes it back: one line each, no control
+    // characters, and no more than it reads.
     QStringList lines;
     for (const QString &f : fields)
-        lines << textcodec::oneLine(f);
-    return textcodec::utf16LeLines(lines);
+        lines << textcodec::withoutControls(textcodec::oneLine(f));
+    QByteArray bytes = textcodec::utf16LeLines(lines);
+    if (bytes.size() > MaxBytes)
+        throw EInOutError(QStringLiteral("The vehicle data take %1 bytes, more than the %2 a "
+                                         "vehicle data file may hold. Shorten the longest fields "
+                                         "and save again.")
+                              .arg(bytes.size())
+                              .arg(MaxBytes));
+    return bytes;
 }
 
 void write(const QString &path, const Fields &fields) {

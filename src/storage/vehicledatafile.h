@@ -24,7 +24,9 @@ Fields read(const QString &path);
 Fields parse(const QByteArray &bytes, const QString &path);
 
 // The file's bytes for these fields; a line break inside a field becomes a
-// blank so the file keeps its 25 lines.
+// blank so the file keeps its 25 lines, and other control characters are
+// dropped as the reader drops them. Throws EInOutError when the file would
+// be larger than the reader takes (MaxBytes).
 QByteArray encode(const Fields &fields);
 
 // Writes the file through a temporary file renamed into place. Throws

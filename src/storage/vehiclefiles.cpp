@@ -6,6 +6,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "base/applogs.h"
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
 #include "base/inifile.h"
@@ -43,6 +44,10 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
     return textcodec::utf16LeLines(textcodec::splitLines(text));
 }
 
+// The logbook and indicator files copied by a save under a new name are read
+// whole; larger ones are no files of a vehicle.
+constexpr qint64 MaxSideFileBytes = 256 * 1024 * 1024;
+
 // Whether this account may write `path` (a file, or a folder taking new files).
 bool writable(const QString &path) {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
@@ -53,6 +58,33 @@ bool writable(const QString &path) {
 bool canReplace(const QString &file) {
     const QFileInfo info(file);
     return writable(info.absolutePath()) && (!info.exists() || writable(file));
+}
+
+// Every file a save of `set` may write: the renames a journal of it may ask for.
+QStringList saveTargets(const VehicleFileSet &set) {
+    QStringList files;
+    for (Module m : VehicleModules)
+        files << (m == Module::Drivers ? DriverDatabase::path() : set.moduleFile(m));
+    files << set.logbookFile() << set.indicatorFile() << set.vehicleDataFile();
+    // The copy of the drivers a save under a new name may leave beside the set.
+    files << QDir(set.folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
+    return files;
+}
+
+// A save of `set` cut off between its renames (the program killed, the
+// machine down) is finished before the set is read or written again, so the
+// vehicle is all of that save, never a mix of two.
+void finishInterruptedSave(const VehicleFileSet &set) {
+    const QStringList renamed =
+        FileSetWriter::finishInterrupted(set.journalFile(), saveTargets(set));
+    if (renamed.isEmpty())
+        return;
+    QStringList names;
+    for (const QString &f : renamed)
+        names << QFileInfo(f).fileName();
+    appLogs().appendApplog(appLogs().traceLine(
+        QStringLiteral("A save of %1 cut off before its end was finished now: %2")
+            .arg(QDir::toNativeSeparators(set.fuelFile), names.join(QStringLiteral(", ")))));
 }
 
 } // namespace
@@ -359,6 +391,7 @@ bool VehicleFiles::reopenAtStartup(const QString &fuelFile) {
 bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
     const QString driverDb = DriverDatabase::path();
+    finishInterruptedSave(set);
 
     // Read the whole set first: a file that cannot be read stops the open
     // here, with nothing shown and nothing written.
@@ -497,8 +530,9 @@ void VehicleFiles::showPicture(const VehicleFileSet &set, bool clearWhenMissing)
     const IniFile ini(set.iniFile());
     const QString stored =
         ini.readString(QStringLiteral("Pictures"), set.vehicleName() + QStringLiteral("_last"), {});
+    // A pipe or a device of that name would block or flood the picture's reader.
     const auto file = resolveUnderFolder(networkFolder(), stored);
-    if (file && QFile::exists(*file))
+    if (file && QFileInfo(*file).isFile())
         emit ws_.events().pictureChanged(*file);
     else if (clearWhenMissing)
         emit ws_.events().pictureChanged({});
@@ -523,8 +557,10 @@ bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set,
 }
 
 void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
+    finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
+    writer.setJournal(set.journalFile(), saveTargets(set));
     bool drivers = false;
     QByteArray written;
     const QString driverDb = withDrivers ? DriverDatabase::path() : QString();
@@ -654,8 +690,10 @@ bool VehicleFiles::saveAs() {
     const bool sameBase = set.basePath == old.basePath;
     if (!lockAllowsSave(set))
         return false;
+    finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
+    writer.setJournal(set.journalFile(), saveTargets(set));
     const std::pair<QString, QString> sideFiles[] = {
         {old.logbookFile(), set.logbookFile()},
         {old.indicatorFile(), set.indicatorFile()},
@@ -664,7 +702,7 @@ bool VehicleFiles::saveAs() {
         if (to == set.vehicleDataFile() && vehicleData_)
             writer.addBytes(VehicleDataFile::encode(*vehicleData_), to); // as typed, not as stored
         else if (!sameBase && QFile::exists(from))
-            writer.addBytes(asUtf16Lines(readWholeFile(from)), to);
+            writer.addBytes(asUtf16Lines(readWholeFile(from, MaxSideFileBytes)), to);
     for (Module m : VehicleModules)
         if (m != Module::Drivers)
             writer.addGrid(ws_.grid(m), set.moduleFile(m));

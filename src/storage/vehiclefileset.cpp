@@ -96,6 +96,10 @@ QString VehicleFileSet::databaseLabel(Module m) {
     return {};
 }
 
+QString VehicleFileSet::journalFile() const {
+    return folder() + u'.' + vehicleName() + QStringLiteral(".journal");
+}
+
 QString networkFolder() {
     QString f = settingsIni().readString(Key::NetworkFolder, platform::programFolder());
     if (!f.isEmpty() && !f.endsWith(u'/') && !f.endsWith(u'\\'))
@@ -110,6 +114,20 @@ bool pathIsUnder(const QString &path, const QString &folder) {
     return p.startsWith(cleanFolder(folder));
 }
 
+bool realPathIsUnder(const QString &path, const QString &folder) {
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    if (realFolder.isEmpty())
+        return pathIsUnder(path, folder); // no folder to lead out of
+    // A path not there (yet) counts by the nearest folder of it that is.
+    QString existing = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    QString real = QFileInfo(existing).canonicalFilePath();
+    while (real.isEmpty() && existing.contains(u'/')) {
+        existing = existing.left(existing.lastIndexOf(u'/'));
+        real = QFileInfo(existing.isEmpty() ? QStringLiteral("/") : existing).canonicalFilePath();
+    }
+    return !real.isEmpty() && (real == realFolder || pathIsUnder(real, realFolder));
+}
+
 std::optional<QString> resolveUnderFolder(const QString &folder, const QString &stored) {
     QString rel = stored;
     rel.replace(u'\\', u'/');
@@ -120,18 +138,13 @@ std::optional<QString> resolveUnderFolder(const QString &folder, const QString &
     if (rel.isEmpty() || QDir::isAbsolutePath(rel) || folder.isEmpty())
         return std::nullopt;
     const QString full = QDir::cleanPath(cleanFolder(folder) + rel);
-    if (!pathIsUnder(full, folder))
+    if (!pathIsUnder(full, folder) || !realPathIsUnder(full, folder))
         return std::nullopt;
     return full;
 }
 
 std::optional<QString> relativePathUnder(const QString &folder, const QString &chosen) {
-    if (!pathIsUnder(chosen, folder))
-        return std::nullopt;
-    // A link inside the folder may lead out of it.
-    const QString real = QFileInfo(chosen).canonicalFilePath();
-    const QString realFolder = QFileInfo(folder).canonicalFilePath();
-    if (!real.isEmpty() && !realFolder.isEmpty() && !pathIsUnder(real, realFolder))
+    if (!pathIsUnder(chosen, folder) || !realPathIsUnder(chosen, folder))
         return std::nullopt;
     return QDir::cleanPath(QDir::fromNativeSeparators(chosen)).mid(cleanFolder(folder).size());
 }

@@ -28,6 +28,8 @@ struct VehicleFileSet {
     QString vehicleDataFile() const { return basePath + QStringLiteral(".vdt"); }
     QString indicatorFile() const { return basePath + QStringLiteral(".ind"); }
     QString logbookFile() const { return basePath + QStringLiteral("_log.dat"); }
+    // The journal of a save while its files are renamed into place (hidden).
+    QString journalFile() const;
 
     static QString extension(Module m);     // ".fqf" ... ; empty for the drivers
     static QString databaseLabel(Module m); // the Databases page line's prefix, "FUEL: " ...
@@ -48,10 +50,17 @@ QString networkFolder();
 // setting cannot let a path out (nor a sibling folder sharing the prefix in).
 bool pathIsUnder(const QString &path, const QString &folder);
 
+// True when `path` with every link resolved lies in `folder` with its links
+// resolved: a link inside the folder may lead out of it. A path that does not
+// exist counts by the nearest of its folders that does.
+bool realPathIsUnder(const QString &path, const QString &folder);
+
 // A path stored in a vehicle file relative to the network folder, as a full
-// path; nullopt when it would leave the folder. Backslashes from files
-// written on other systems count as separators, and a leading separator
-// (written while the folder setting lacked its trailing one) is dropped.
+// path; nullopt when it would leave the folder, as text or through a link
+// (realPathIsUnder). Backslashes from files written on other systems count as
+// separators, and a leading separator (written while the folder setting
+// lacked its trailing one) is dropped. Every use of a stored path (an
+// attachment, a picture) goes through it.
 std::optional<QString> resolveUnderFolder(const QString &folder, const QString &stored);
 
 // The other way round: the path of `chosen` relative to `folder`, as a

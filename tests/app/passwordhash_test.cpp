@@ -1,6 +1,8 @@
+#include <QFile>
 #include <QRegularExpression>
 
 #include "app/passwordhash.h"
+#include "base/settingsini.h"
 #include "testsupport.h"
 
 using passwordhash::Check;
@@ -74,4 +76,26 @@ TEST(PasswordHash, EmptyOrHandEditedValuesMatchNothing) {
                                    QStringLiteral("pbkdf2-sha256$1000$%1$%2")
                                        .arg(salt.toUpper(), key.toUpper())),
               Check::Match);
+}
+
+// A login switch fails closed: present, it keeps the login unless it reads as 0.
+TEST(PasswordHash, ALoginSwitchIsOnUnlessItReadsAsZero) {
+    TempProgramFolder folder;
+    const struct {
+        const char *pst, *lgn; // nullptr: the key is absent
+        bool asked;
+    } cases[] = {
+        {nullptr, nullptr, false}, {"0", nullptr, false}, {"0", "0", false},
+        {"1", nullptr, true},      {nullptr, "1", true},  {"true", nullptr, true},
+        {"0", "1 ;on", true},      {"", nullptr, true},   {"0x0", "-0", false},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(folder.file("fendelquist.ini"));
+        if (c.pst)
+            settingsIni().writeString(Key::Pst, QString::fromLatin1(c.pst));
+        if (c.lgn)
+            settingsIni().writeString(Key::Lgn, QString::fromLatin1(c.lgn));
+        EXPECT_EQ(passwordhash::loginRequired(settingsIni()), c.asked)
+            << (c.pst ? c.pst : "-") << " " << (c.lgn ? c.lgn : "-");
+    }
 }

@@ -228,6 +228,11 @@ TEST(SettingsDialogModel, CalculatorAndMaskedView) {
                                             "PasswordHint=kept\r\nUserName=Kim"),
               "[Login]\r\nPassword=********\r\n[Settings]\r\n  profilepassword =********\r\n"
               "PasswordHint=kept\r\nUserName=Kim");
+    // Whatever blank the settings reader trims before a name, and any line end.
+    EXPECT_EQ(settingsdialog::maskedIniText(u"\u00a0ProfilePassword=s1\r\u3000Password\t= s2\n"
+                                            u"\u00a0PasswordHint=kept"_qs),
+              u"\u00a0ProfilePassword=********\r\u3000Password\t=********\n"
+              u"\u00a0PasswordHint=kept"_qs);
 }
 
 TEST(SettingsDialogModel, DateCellsFollowANewDateFormat) {

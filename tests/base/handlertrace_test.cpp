@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <functional>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -130,11 +132,25 @@ TEST_F(HandlerTraceTest, TheFiveForms) {
     }
 }
 
-TEST_F(HandlerTraceTest, OtherExceptionsPassThrough) {
-    EXPECT_THROW(HandlerTrace("mainfrm.x", [] { throw std::runtime_error("other"); }),
-                 std::runtime_error);
-    EXPECT_EQ(appLogs().applog(), QStringList{kStamp + " > mainfrm.x"});
-    EXPECT_TRUE(appLogs().errorlog().isEmpty());
+// A std::bad_alloc (a file that would not fit in memory) or any other
+// standard exception is shown and logged instead of ending the program.
+TEST_F(HandlerTraceTest, OtherExceptionsAreReportedAsOursAre) {
+    const struct {
+        std::function<void()> body;
+        const char *shown;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory"},
+        {[] { throw std::runtime_error("other"); }, "Exception: other"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(HandlerTrace("mainfrm.x", c.body));
+        EXPECT_EQ(prompts.texts().last(), c.shown);
+        EXPECT_EQ(logFile("error.log").last(), kStamp + " " + c.shown);
+    }
+    EXPECT_FALSE(HandlerTrace("mainfrm.x", cases[0].body, TraceForm::BoxOnly));
+    EXPECT_EQ(prompts.texts().size(), 3);
+    // The forms that hand every exception to their caller still do.
+    EXPECT_THROW(HandlerTrace("mainfrm.x", cases[0].body, TraceForm::TraceOnly), std::bad_alloc);
 }
 
 TEST_F(HandlerTraceTest, PaintTimeErrorsAreLoggedOnceAndShowNoBox) {

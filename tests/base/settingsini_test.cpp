@@ -1,8 +1,12 @@
+#include "base/applogs.h"
 #include "base/formatsettings.h"
+#include "base/inifile.h"
 #include "base/settingsini.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QSet>
+#include <sys/stat.h>
 
 TEST(SettingsCatalogue, EveryKeyIsNamedOnceAndItsDefaultReadsAsItsType) {
     QSet<QString> seen;
@@ -75,4 +79,26 @@ TEST(SettingsIni, FollowsTheProgramFolder) {
         TempProgramFolder second;
         EXPECT_EQ(settingsIni().readInteger(Key::Starts), 0);
     }
+}
+
+// In a program folder every account may write, the program's own settings and
+// logs stay the user's: an account that could edit them could switch the
+// login off. A vehicle's settings file there is shared as the folder is.
+TEST(SettingsIni, TheProgramsOwnFilesTakeTheUmaskWhateverTheFolderGrants) {
+    TempProgramFolder folder;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    const mode_t oldMask = ::umask(022);
+    settingsIni().writeString(Key::Currency, "EUR");
+    appLogs().appendErrorlog("an entry");
+    appLogs().saveErrorlog();
+    IniFile(folder.file("Golf.ini")).writeString("VehicleData", "RegNumber", "X");
+    ::umask(oldMask);
+    const auto modeOf = [&](const char *name) {
+        struct stat st {};
+        ::stat(QFile::encodeName(folder.file(name)).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf("fendelquist.ini"), 0644u);
+    EXPECT_EQ(modeOf("error.log"), 0644u);
+    EXPECT_EQ(modeOf("Golf.ini"), 0666u);
 }

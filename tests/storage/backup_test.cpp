@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "storage/backup.h"
+#include "storage/filesetwriter.h"
 #include "testsupport.h"
 
 namespace {
@@ -213,6 +215,14 @@ TEST_F(BackupTest, FailuresKeepTheOldArchive) {
         {"a file vanishes while the archive is written", [](BackupTest &) {},
          [this](double) { QFile::remove(folder.file("cars/car_log.dat")); },
          "could not be written"},
+        // The archive is on the disk before it replaces the old one.
+        {"the disk cannot sync the new archive",
+         [](BackupTest &) {
+             FileSetWriter::setSyncHookForTest(
+                 [](const QString &) { throw FqException("Input/output error", "EInOutError"); });
+         },
+         {},
+         "could not be written: Input/output error"},
     };
     for (const Case &c : cases) {
         QFile::remove(archive());
@@ -226,8 +236,10 @@ TEST_F(BackupTest, FailuresKeepTheOldArchive) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.message)))
                 << c.what << ": " << e.message().toStdString();
         }
+        FileSetWriter::setSyncHookForTest({});
         EXPECT_EQ(fileBytes(archive()), before) << c.what;
-        EXPECT_EQ(QDir(folder.file("backup")).entryList(QDir::Files).size(), 1) << c.what;
+        EXPECT_EQ(QDir(folder.file("backup")).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << c.what;
         makeVehicle("cars");
     }
 }
@@ -249,6 +261,37 @@ TEST_F(BackupTest, FoldersThatCannotBeUsed) {
         EXPECT_THROW(MakeExternalBackupZip(fuel, day), FqException) << f.toStdString();
     }
     EXPECT_FALSE(QFile::exists("Fendelquist_backup_car_2025_1_1.zip"));
+}
+
+// A backup killed while writing leaves its temporary archive; the next
+// backup into that folder removes it.
+TEST_F(BackupTest, TheNextBackupRemovesWhatAKilledOneLeft) {
+    folder.write("backup/.Fendelquist_backup_car_2025_1_1.zip.Ab12Cd", "PK cut off");
+    folder.write("backup/.other.zip.Ab12Cd", "not ours");
+    MakeBackupZip(fuel, day);
+    EXPECT_EQ(QDir(folder.file("backup")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({".other.zip.Ab12Cd", "Fendelquist_backup_car_2025_1_1.zip"}));
+    EXPECT_TRUE(readArchive(archive()).ok);
+}
+
+TEST_F(BackupTest, SomethingInTheArchivesPlaceIsNamedAsWhatItIs) {
+    QDir().mkpath(folder.file("backup"));
+    const std::pair<std::function<bool()>, const char *> cases[] = {
+        {[&] { return QDir().mkpath(archive()); }, "a folder"},
+        {[&] { return ::mkfifo(QFile::encodeName(archive()).constData(), 0644) == 0; },
+         "a named pipe"},
+        {[&] { return QFile::link("/dev/null", archive()); }, "a device"},
+    };
+    for (const auto &[plant, kind] : cases) {
+        ASSERT_TRUE(plant()) << kind;
+        EXPECT_EQ(thrown([&] { MakeBackupZip(fuel, day); }),
+                  "EInOutError: The backup archive \"" + archive() +
+                      "\" could not be written: " + kind +
+                      " of that name is in the way. The archive there before is left as "
+                      "it was.");
+        QDir(archive()).removeRecursively();
+        QFile::remove(archive());
+    }
 }
 
 TEST_F(BackupTest, NoVehicleDoesNothing) {

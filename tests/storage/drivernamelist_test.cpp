@@ -18,19 +18,21 @@ std::unique_ptr<GridModel> drivers(const QStringList &names) {
 } // namespace
 
 TEST(DriverNameList, OneUtf8LinePerDriverInGridOrderEachEndedByCrLf) {
-    const QStringList names = {"Kovács Éva", " lead;ing|\"q\"", "Ivan Petrov", "Ivan Petrov",
-                               "Иван",       "two\nlines"};
+    const QStringList names = {"Kovács Éva", " lead;ing|\"q\"", "Ivan Petrov",     "Ivan Petrov",
+                               "Иван",       "two\nlines",      u"N\u0000ul\tl"_qs};
     EXPECT_EQ(DriverNameList::bytes(*drivers(names)),
               QByteArray("Kov\xC3\xA1\x63s \xC3\x89va\r\n lead;ing|\"q\"\r\nIvan Petrov\r\nIvan "
-                         "Petrov\r\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\r\ntwo lines\r\n"));
+                         "Petrov\r\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\r\ntwo lines\r\nNul l\r\n"));
     EXPECT_EQ(DriverNameList::bytes(*drivers({})), QByteArray());
 
     TempProgramFolder folder;
     folder.write("driver.dat", "old");
     DriverNameList::write(*drivers(names));
     EXPECT_EQ(folder.read("driver.dat"), DriverNameList::bytes(*drivers(names)));
+    // Control characters are dropped, so the reader takes the whole file.
     QStringList back = names;
-    back.last() = "two lines";
+    back[5] = "two lines";
+    back[6] = "Nul l";
     EXPECT_EQ(DriverNameList::read(), back);
 }
 

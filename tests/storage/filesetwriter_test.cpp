@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
@@ -103,4 +106,48 @@ TEST(FileSetWriter, AMissingFolderIsAClearError) {
         EXPECT_EQ(e.className(), "EFCreateError");
         EXPECT_TRUE(e.message().contains("a.fqf")) << qPrintable(e.message());
     }
+}
+
+// A journal lies in a folder others may write: it renames only the staged
+// files of the set it is asked for, named as the writer names them, and
+// nothing while its writer still holds it.
+TEST(FileSetWriter, AJournalFinishesOnlyTheRenamesOfTheSetsOwnFiles) {
+    TempProgramFolder folder;
+    folder.write("a.fqf", "old a");
+    folder.write(".a.fqf.AbC123", "new a");
+    folder.write(".a.fqf.AbC123.old", "old a");
+    folder.write("secret", "keep");
+    folder.write(".secret.QwErTy", "planted");
+    folder.write("b.fqm", "old b");
+    folder.write("planted", "planted");
+    folder.write("sub/.b.fqm.ZzZzZz", "planted");
+    const QString journal = folder.file(".a.journal");
+    folder.write(".a.journal", "fendelquist file set journal 1\n"
+                               ".a.fqf.AbC123 a.fqf\n"
+                               ".secret.QwErTy secret\n"     // not a file of the set
+                               "planted b.fqm\n"             // not named as a staged file
+                               "sub%2F.b.fqm.ZzZzZz b.fqm\n" // not beside its target
+                               ".b.fqm.gone b.fqm\n");       // renamed before the cut
+    const QStringList set = {folder.file("a.fqf"), folder.file("b.fqm")};
+
+    // While its writer holds it, it is the writer's.
+    {
+        const int held = ::open(QFile::encodeName(journal).constData(), O_RDONLY);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        EXPECT_TRUE(FileSetWriter::finishInterrupted(journal, set).isEmpty());
+        ::close(held);
+        EXPECT_TRUE(folder.exists(".a.journal"));
+    }
+    EXPECT_EQ(FileSetWriter::finishInterrupted(journal, set), QStringList{folder.file("a.fqf")});
+    EXPECT_EQ(folder.read("a.fqf"), "new a");
+    EXPECT_EQ(folder.read("b.fqm"), "old b");
+    EXPECT_EQ(folder.read("secret"), "keep");
+    EXPECT_TRUE(folder.exists("planted"));
+    EXPECT_EQ(hiddenFiles(folder.path()), QStringList{".secret.QwErTy"});
+
+    // A file of that name that is no journal of ours renames nothing.
+    folder.write(".a.journal", "something else\n.a.fqf.AbC123 a.fqf\n");
+    folder.write(".a.fqf.AbC123", "newer a");
+    EXPECT_TRUE(FileSetWriter::finishInterrupted(journal, set).isEmpty());
+    EXPECT_EQ(folder.read("a.fqf"), "new a");
 }

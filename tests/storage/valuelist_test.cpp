@@ -1,4 +1,5 @@
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "base/fqexception.h"
@@ -121,6 +122,38 @@ TEST_F(ValueListTest, SaveAndLoadRoundTripAwkwardTexts) {
     // A missing file leaves the table alone.
     EXPECT_FALSE(again.load(folder.file("none.dat")));
     EXPECT_EQ(again.snapshot(), before);
+}
+
+// The lists are written only as the loader takes them back: a table larger
+// than a list file may be, or a text with a control character, is refused
+// before the file is touched.
+TEST_F(ValueListTest, WhatCannotBeLoadedAgainIsNotSaved) {
+    ASSERT_TRUE(list.save(ValueList::filePath()));
+    const QByteArray kept = folder.read("listdata.dat");
+    const ValueList::Snapshot before = list.snapshot();
+    const std::pair<std::function<void()>, const char *> cases[] = {
+        {[&] { list.append(G::PartVendor, {}, u"Tab\tand\u0001"_qs, {}); },
+         "line 10 holds a character a list file cannot keep"},
+        {[&] {
+             const QString entry(1024 * 1024, u'x'); // 2 MB in the file
+             for (int i = 0; i < 16; ++i)
+                 list.append(G::PartVendor, {}, entry + QString::number(i), {});
+         },
+         "bytes, more than the 33554432 a list file may hold"},
+    };
+    for (const auto &[grow, says] : cases) {
+        grow();
+        const QString error = thrown([&] { list.save(ValueList::filePath()); });
+        EXPECT_TRUE(error.contains(QLatin1String(says))) << error;
+        EXPECT_EQ(folder.read("listdata.dat"), kept);
+        list.restore(before);
+    }
+    // Just below the cap the lists round-trip.
+    list.append(G::PartVendor, {}, QString(16 * 1024 * 1024 - 1024, u'x'), {});
+    ASSERT_TRUE(list.save(ValueList::filePath()));
+    ValueList again;
+    ASSERT_TRUE(again.load(ValueList::filePath()));
+    EXPECT_EQ(again.snapshot(), list.snapshot());
 }
 
 // A file that cannot be read whole changes nothing in memory, and is not

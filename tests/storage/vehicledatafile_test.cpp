@@ -37,6 +37,36 @@ TEST(VehicleDataFileTest, WritesTwentyFiveMarkedLinesAndReadsThemBack) {
     EXPECT_EQ(VehicleDataFile::read(folder.file("missing.vdt")), VehicleDataFile::Fields{});
 }
 
+// The writer never writes what the reader refuses: a file at the reader's
+// cap reads back, one a character longer is refused before anything is
+// replaced, and control characters (U+0000 among them) are dropped.
+TEST(VehicleDataFileTest, WhatIsWrittenReadsBack) {
+    TempProgramFolder folder;
+    const QString path = folder.file("Golf.vdt");
+    VehicleDataFile::Fields f;
+    f[0] = u"a\u0000b\tc\u007f"_qs;
+    VehicleDataFile::write(path, f);
+    EXPECT_EQ(VehicleDataFile::read(path)[0], "ab c");
+
+    // The mark, and per line two bytes a character and CR LF.
+    const qint64 room = (VehicleDataFile::MaxBytes - 2 - 25 * 4) / 2;
+    for (int i = 0; i < 25; ++i)
+        f[size_t(i)] = QString(int(room / 25), QChar(u'x'));
+    f[24] += QString(int(room % 25), QChar(u'y'));
+    VehicleDataFile::write(path, f);
+    EXPECT_EQ(QFile(path).size(), VehicleDataFile::MaxBytes);
+    EXPECT_EQ(VehicleDataFile::read(path), f);
+    const QByteArray kept = folder.read("Golf.vdt");
+    f[3] += u'z';
+    EXPECT_EQ(thrown([&] { VehicleDataFile::write(path, f); }),
+              QStringLiteral("EInOutError: The vehicle data take %1 bytes, more than the %2 a "
+                             "vehicle data file may hold. Shorten the longest fields and save "
+                             "again.")
+                  .arg(VehicleDataFile::MaxBytes + 2)
+                  .arg(VehicleDataFile::MaxBytes));
+    EXPECT_EQ(folder.read("Golf.vdt"), kept);
+}
+
 TEST(VehicleDataFileTest, ReadsEveryEncodingAndAnyNumberOfLines) {
     const QString text = QStringLiteral("M\u00fcller\r\nAddress\n");
     struct Case {

@@ -1,10 +1,15 @@
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/applogs.h"
 #include "base/fqexception.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
@@ -604,6 +609,66 @@ TEST_F(VehicleFilesTest, DriversWrittenMeanwhileByAnotherUserAreNotReplacedUnask
     EXPECT_TRUE(prompts.scriptDone());
 }
 
+// The program killed at each point of a save's renames (by a hook of the set
+// writer, in a child process): the next open, in a fresh process, shows the
+// vehicle all of the new save (all of the old one when the kill came before
+// the journal was in place) and leaves no hidden file behind.
+TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
+    const auto hiddenIn = [](const QString &folder) {
+        QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return hidden.filter(QRegularExpression("^\\."));
+    };
+    // Eight module files and the driver database: renames 0 to 8, then the
+    // journal is removed (9); -1 cuts before the journal is in place.
+    for (int cut = -1; cut <= 9; ++cut) {
+        const QString sub = QStringLiteral("cut%1/").arg(cut + 1);
+        QDir().mkpath(path(sub));
+        ws.setChanged(false);
+        ASSERT_TRUE(files.newFile());
+        fillWorkspace(ws, 2);
+        prompts.answerFile(path(sub + "Golf"));
+        ASSERT_TRUE(files.save());
+        const auto oldRows = allRows(ws);
+        for (Module m : VehicleModules)
+            ws.grid(m).setCell(1, 0, QStringLiteral("new %1").arg(cut));
+        const auto newRows = allRows(ws);
+
+        const int killed = runInChild([&] {
+            FileSetWriter::setCommitHookForTest([cut](int at) {
+                if (at == cut)
+                    ::raise(SIGKILL);
+            });
+            files.save();
+            return true;
+        });
+        ASSERT_EQ(killed, -SIGKILL) << "cut " << cut;
+
+        const int opened = runInChild([&] {
+            Workspace fresh;
+            VehicleFiles reader(fresh, QStringLiteral("alice"));
+            appLogs().startRun();
+            if (!reader.openRecent(path(sub + "Golf.fqf")))
+                return false;
+            bool ok = allRows(fresh) == (cut < 0 ? oldRows : newRows);
+            const QStringList notes = appLogs().applog().filter("cut off before its end");
+            ok = ok && notes.size() == (cut >= 0 && cut < 9 ? 1 : 0);
+            if (cut < 0) {
+                // What the killed save left without a journal goes with the next save.
+                ok = ok && !hiddenIn(path(sub)).isEmpty();
+                fresh.setChanged(true);
+                ok = ok && reader.save();
+            }
+            ok = ok && hiddenIn(path(sub)).isEmpty() &&
+                 hiddenIn(folder.path()).filter("driver.fqd").isEmpty();
+            if (!ok)
+                fprintf(stderr, "cut %d: notes %s, hidden %s\n", cut, qPrintable(notes.join('|')),
+                        qPrintable(hiddenIn(path(sub)).join(' ')));
+            return ok;
+        });
+        EXPECT_EQ(opened, 0) << "cut " << cut;
+    }
+}
+
 TEST_F(VehicleFilesTest, SaveDialogAsksBeforeOverwritingTheDerivedFuelFile) {
     createSet("Golf");
     const auto golf = setBytes("Golf");
@@ -690,11 +755,17 @@ TEST_F(VehicleFilesTest, PicturePathsStayInsideTheNetworkFolder) {
     ASSERT_FALSE(pictures.isEmpty());
     EXPECT_EQ(pictures.last().at(0).toString(), path("golf.jpg"));
 
-    ASSERT_TRUE(files.newFile());
-    vehicleIni("Golf").writeString("Pictures", "Golf_last", "../golf.jpg");
-    pictures.clear();
-    ASSERT_TRUE(files.openRecentEntry(0));
-    EXPECT_EQ(pictures.last().at(0).toString(), QString());
+    // Neither as text nor through a link that leads out of the folder.
+    QTemporaryDir elsewhere;
+    QFile(elsewhere.filePath("away.jpg")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("away.jpg"), path("away.jpg")));
+    for (const char *stored : {"../golf.jpg", "away.jpg"}) {
+        ASSERT_TRUE(files.newFile());
+        vehicleIni("Golf").writeString("Pictures", "Golf_last", stored);
+        pictures.clear();
+        ASSERT_TRUE(files.openRecentEntry(0));
+        EXPECT_EQ(pictures.last().at(0).toString(), QString()) << stored;
+    }
 }
 
 TEST_F(VehicleFilesTest, AVanishedRecentFileIsReportedAndDropped) {

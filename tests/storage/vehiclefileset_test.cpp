@@ -1,6 +1,8 @@
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "storage/vehiclefileset.h"
+#include "testsupport.h"
 
 TEST(VehicleFileSet, AnyFourCharacterExtensionIsCut) {
     const auto set = VehicleFileSet::fromFuelFile("/data/cars/Golf.xyz");
@@ -78,4 +80,38 @@ TEST(VehicleFileSet, StoredPathsStayInsideTheFolder) {
     EXPECT_EQ(resolveUnderFolder("/net/cars/", "/etc/passwd"), "/net/cars/etc/passwd");
     EXPECT_FALSE(resolveUnderFolder("/net/cars/", "/../secret.jpg"));
     EXPECT_FALSE(resolveUnderFolder("/net/cars/", ""));
+}
+
+// A stored path is read back through the links it meets, as the pickers
+// check a chosen file: one leading out of the folder is refused, one within
+// it, or a folder reached through a link itself, is not.
+TEST(VehicleFileSet, StoredPathsThroughLinksStayInsideTheFolder) {
+    TempProgramFolder root;
+    const QString cars = root.file("cars/");
+    root.write("cars/pics/in.png", "png");
+    root.write("outside/away.png", "png");
+    ASSERT_TRUE(QFile::link(root.file("outside/away.png"), cars + "docs-away.png"));
+    ASSERT_TRUE(QFile::link(root.file("outside"), cars + "docs"));
+    ASSERT_TRUE(QFile::link(cars + "pics/in.png", cars + "in-link.png"));
+    ASSERT_TRUE(QFile::link(cars, root.file("cars-link")));
+    const struct {
+        QString folder;
+        const char *stored;
+        bool accepted;
+    } cases[] = {
+        {cars, "docs-away.png", false},
+        {cars, "docs/away.png", false},
+        {cars, "docs/not-there-yet.png", false},
+        {cars, "in-link.png", true},
+        {cars, "pics/in.png", true},
+        {cars, "pics/not-there-yet.png", true},
+        {root.file("cars-link/"), "pics/in.png", true},
+        {root.file("cars-link/"), "docs/away.png", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(resolveUnderFolder(c.folder, c.stored).has_value(), c.accepted)
+            << c.folder << c.stored;
+        EXPECT_EQ(relativePathUnder(c.folder, c.folder + c.stored).has_value(), c.accepted)
+            << c.folder << c.stored;
+    }
 }

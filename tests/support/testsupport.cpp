@@ -190,24 +190,16 @@ LaunchRecorder::~LaunchRecorder() {
     platform::setLaunchHookForTest({});
 }
 
-std::optional<bool> runAsOtherUser(unsigned uid, unsigned gid, unsigned mask,
-                                   const std::function<bool()> &body) {
-    if (::geteuid() != 0)
-        return std::nullopt;
+int runInChild(const std::function<bool()> &body) {
     const pid_t child = ::fork();
     if (child < 0)
-        return std::nullopt;
+        return -1000;
     if (child == 0) {
-        const gid_t groups[] = {gid};
-        if (::setgroups(1, groups) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-            ::setresuid(uid, uid, uid) != 0)
-            ::_exit(3);
-        ::umask(mode_t(mask));
         bool ok = false;
         try {
             ok = body();
         } catch (const std::exception &e) {
-            fprintf(stderr, "child as user %u: %s\n", uid, e.what());
+            fprintf(stderr, "child: %s\n", e.what());
         }
         fflush(stderr);
         ::_exit(ok ? 0 : 1);
@@ -215,9 +207,24 @@ std::optional<bool> runAsOtherUser(unsigned uid, unsigned gid, unsigned mask,
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+std::optional<bool> runAsOtherUser(unsigned uid, unsigned gid, unsigned mask,
+                                   const std::function<bool()> &body) {
+    if (::geteuid() != 0)
         return std::nullopt;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int result = runInChild([&] {
+        const gid_t groups[] = {gid};
+        if (::setgroups(1, groups) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            ::_exit(3);
+        ::umask(mode_t(mask));
+        return body();
+    });
+    if (result == 3 || result == -1000)
+        return std::nullopt;
+    return result == 0;
 }
 
 UnwritableFolder::UnwritableFolder(const QString &folder) : path_(QFile::encodeName(folder)) {

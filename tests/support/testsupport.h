@@ -160,6 +160,11 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
+// Runs `body` in a forked child and waits for it: 0 when the body returned
+// true, 1 when it returned false or threw, minus the signal's number when a
+// signal ended the child. Failures inside the child show on stderr only.
+int runInChild(const std::function<bool()> &body);
+
 // Runs `body` in a forked child as another user (user and group ids as
 // given, the umask set), so the kernel checks its file access as it would
 // for a second account. Returns whether the child's body returned true;

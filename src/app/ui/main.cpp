@@ -2,10 +2,13 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <exception>
 #include <memory>
 
 #include "app/ui/mainfrm.h"
 #include "app/ui/splashscreen.h"
+#include "base/handlertrace.h"
+#include "base/ui/messageboxprompter.h"
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -30,9 +33,18 @@ int main(int argc, char **argv) {
             mainfrm = std::make_unique<Tmainfrm>();
             // The dialogs of the program are created here, in their fixed
             // order, as their parts are built.
-        } catch (...) {
+        } catch (const std::exception &) {
+            // Whatever ended the start-up (no memory for the window) is shown
+            // and logged, not a silent end.
             splash.reset();
-            throw;
+            const std::exception_ptr failure = std::current_exception();
+            MessageBoxPrompter boxes(nullptr);
+            setPrompter(&boxes);
+            HandlerTrace(
+                QStringLiteral("mainfrm.FormCreate"), [&] { std::rethrow_exception(failure); },
+                TraceForm::ExceptionOnly);
+            setPrompter(nullptr);
+            return 1;
         }
         splash.reset();
         if (mainfrm->terminated())

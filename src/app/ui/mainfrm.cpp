@@ -229,6 +229,17 @@ Tmainfrm::Tmainfrm(VehicleCommandsFactory commands, QWidget *parent) : QMainWind
         prompter_ = std::make_unique<MessageBoxPrompter>(this);
         setPrompter(prompter_.get());
     }
+    // A window that fails to build does not leave its prompter in force.
+    try {
+        build(std::move(commands));
+    } catch (...) {
+        if (prompter_ && &prompter() == prompter_.get())
+            setPrompter(nullptr);
+        throw;
+    }
+}
+
+void Tmainfrm::build(VehicleCommandsFactory commands) {
     commands_ = commands ? commands(workspace_) : createVehicleCommands(workspace_);
     if (!commands_)
         commands_ = std::make_unique<VehicleCommands>();
@@ -996,9 +1007,11 @@ void Tmainfrm::applyNetworkMode() {
 
 void Tmainfrm::loadDisabledList() {
     workspace_.disabledList.clear();
-    if (programFileExists(QStringLiteral("dis_vehicle.dat")))
-        workspace_.disabledList = textcodec::splitLines(textcodec::decode(
-            readWholeFile(platform::programFile(QStringLiteral("dis_vehicle.dat")))));
+    // A list of vehicle names; anything larger is no such list.
+    constexpr qint64 maxBytes = 16 * 1024 * 1024;
+    if (const auto bytes =
+            readFileIfPresent(platform::programFile(QStringLiteral("dis_vehicle.dat")), maxBytes))
+        workspace_.disabledList = textcodec::splitLines(textcodec::decode(*bytes));
 }
 
 void Tmainfrm::chooseLanguageAndMessages() {

@@ -112,6 +112,7 @@ public:
 
 private:
     // Construction of the frame.
+    void build(VehicleCommandsFactory commands);
     void buildMenus();
     void buildTopPanel();
     void buildFuelPanel();

@@ -167,8 +167,19 @@ Tpwdfrm::Tpwdfrm(QWidget *parent) : QDialog(parent) {
     // Asked while the start-up window may still stand above everything.
     setWindowFlag(Qt::WindowStaysOnTopHint);
     buildFrame(this, [this](QFormLayout *form) {
+        form_ = form;
+        nopwdlabel = new QLabel(
+            QStringLiteral("No usable login password is stored: none was set, or it is damaged "
+                           "or of an unknown form. Type a new password twice to set it and go on."),
+            this);
+        nopwdlabel->setObjectName(QStringLiteral("nopwdlabel"));
+        nopwdlabel->setWordWrap(true);
+        nopwdlabel->setMaximumWidth(360);
+        form->addRow(nopwdlabel);
         pwd1 = passwordEdit(this, "pwd1");
         form->addRow(QStringLiteral("Password"), pwd1);
+        pwd2 = passwordEdit(this, "pwd2");
+        form->addRow(QStringLiteral("Password again"), pwd2);
     });
     connect(okbtn, &QPushButton::clicked, this, &Tpwdfrm::okbtnClick);
     connect(cancelbtn, &QPushButton::clicked, this, &Tpwdfrm::cancelbtnClick);
@@ -181,6 +192,9 @@ Tpwdfrm::~Tpwdfrm() {
 bool Tpwdfrm::ask() {
     matched_ = false;
     pwd1->clear();
+    pwd2->clear();
+    showNewPasswordFields(
+        !passwordhash::isWellFormed(settingsIni().readString(Key::Login::Password, QString())));
     pwd1->setFocus();
     // Asked at start-up, before the main window shows.
     centreOnOwner(this);
@@ -188,8 +202,35 @@ bool Tpwdfrm::ask() {
     return matched_;
 }
 
+void Tpwdfrm::showNewPasswordFields(bool on) {
+    settingNew_ = on;
+    form_->setRowVisible(nopwdlabel, on);
+    form_->setRowVisible(pwd2, on);
+}
+
+// The new password is kept as its salted key, as "Set Password Login" keeps
+// it; the login switches stay as they are.
+void Tpwdfrm::setNewPassword() {
+    const QString password = pwd1->text();
+    if (password.isEmpty() || password != pwd2->text()) {
+        prompter().warning(mes(64));
+        return;
+    }
+    IniFile::Batch batch(settingsIni());
+    batch.writeString(Key::Login::Password.sectionName(), Key::Login::Password.keyName(),
+                      passwordhash::hash(password));
+    batch.commit();
+    prompter().information(mes(63));
+    matched_ = true;
+    close();
+}
+
 void Tpwdfrm::okbtnClick() {
     HandlerTrace(loginForm + QStringLiteral("okbtnClick"), [this] {
+        if (settingNew_) {
+            setNewPassword();
+            return;
+        }
         const QString stored = settingsIni().readString(Key::Login::Password, QString());
         switch (passwordhash::verify(pwd1->text(), stored)) {
         case passwordhash::Check::Match:
@@ -200,15 +241,9 @@ void Tpwdfrm::okbtnClick() {
             pwd1->selectAll(); // no message: the user may try again
             return;
         case passwordhash::Check::NoPassword:
-            prompter().warning(QStringLiteral(
-                "No login password is stored, so no password can be accepted. Set the password "
-                "again with File, Login Control, Set Password Login after ending the program."));
-            return;
         case passwordhash::Check::Unreadable:
-            prompter().warning(QStringLiteral(
-                "The stored login password is damaged or of an unknown form, so no password can "
-                "be accepted. Set the password again with File, Login Control, Set Password "
-                "Login after ending the program."));
+            // Removed or damaged since the dialog opened.
+            showNewPasswordFields(true);
             return;
         }
     });

@@ -6,6 +6,8 @@
 #include <QDialog>
 
 class QCheckBox;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -38,9 +40,14 @@ public:
     ~Tpwdfrm() override;
 
     // Shows the dialog modally; true when the right password was given.
+    // With no usable password stored (none, or a damaged one) the dialog
+    // says so and takes a new one, typed twice, instead: whoever may start
+    // the program here could switch the login off in its settings anyway.
     bool ask();
 
+    QLabel *nopwdlabel = nullptr;
     QLineEdit *pwd1 = nullptr;
+    QLineEdit *pwd2 = nullptr; // shown only to set a new password
     QPushButton *okbtn = nullptr;
     QPushButton *cancelbtn = nullptr;
 
@@ -52,7 +59,11 @@ private:
     void okbtnClick();
     void cancelbtnClick();
     void FormCloseQuery();
+    void showNewPasswordFields(bool on);
+    void setNewPassword();
 
     // Every way out without the password ends the program.
     bool matched_ = false;
+    bool settingNew_ = false;
+    QFormLayout *form_ = nullptr;
 };

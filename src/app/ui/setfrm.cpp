@@ -30,11 +30,13 @@
 #include "app/ui/shellcommands.h"
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
+#include "base/inifile.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "grid/ui/languagemanager.h"
 #include "grid/ui/modulepage.h"
 #include "online/ui/messagespage.h"
+#include "platform/filereading.h"
 #include "platform/platform.h"
 #include "reports/ui/reportspage.h"
 #include "storage/filesetwriter.h"
@@ -149,6 +151,9 @@ RtfDocument toRtf(const QTextDocument &doc) {
 void fromRtf(QTextEdit *edit, const RtfDocument &doc) {
     edit->clear();
     QTextCursor c(edit->document());
+    // One edit block: the document lays itself out once at its end, not
+    // after every run (a note of many short runs took minutes).
+    c.beginEditBlock();
     for (qsizetype i = 0; i < doc.paragraphs.size(); ++i) {
         if (i > 0)
             c.insertBlock();
@@ -165,6 +170,7 @@ void fromRtf(QTextEdit *edit, const RtfDocument &doc) {
             c.insertText(r.text, f);
         }
     }
+    c.endEditBlock();
 }
 } // namespace
 
@@ -513,9 +519,8 @@ void Tsetfrm::FormShow() {
         [this] {
             setpages->setCurrentIndex(0);
             const QString iniPath = settingsIni().fileName();
-            if (QFileInfo(iniPath).isFile())
-                iniviewer->setPlainText(
-                    settingsdialog::maskedIniText(textcodec::decode(readWholeFile(iniPath))));
+            if (const auto bytes = readFileIfPresent(iniPath, IniFile::MaxFileBytes))
+                iniviewer->setPlainText(settingsdialog::maskedIniText(textcodec::decode(*bytes)));
             showFields(settingsdialog::load(settingsIni(), formatSettings()));
             loadSignature();
         },
@@ -570,18 +575,18 @@ void Tsetfrm::loadSignature() {
     TntRichEdit1->clear();
     signatureUnreadable_ = false;
     const QString path = platform::programFile(signatureName);
-    if (QFileInfo(path).isFile()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("Cannot open file \"%1\"").arg(path));
-        // Read one byte more than a note may hold, to tell a large file.
-        const QByteArray bytes = file.read(rtf::MaxFileSize + 1);
-        if (const auto doc = rtf::read(bytes)) {
+    const platform::FileRead read = platform::readRegularFile(path, rtf::MaxFileSize);
+    if (read.status != platform::FileRead::Missing) {
+        if (!read.ok() && read.status != platform::FileRead::TooLarge)
+            throw FqException(read.message(path), read.className());
+        if (const auto doc = read.ok() ? rtf::read(read.bytes) : std::nullopt) {
             fromRtf(TntRichEdit1, *doc);
         } else {
-            // Shown as it stands, and kept as it stands unless the user edits it.
+            // Shown as it stands (a note too large: why it is not shown), and
+            // kept as it stands unless the user edits it.
             signatureUnreadable_ = true;
-            QString text = textcodec::decode(bytes.left(64 * 1024));
+            QString text =
+                read.ok() ? textcodec::decode(read.bytes.left(64 * 1024)) : read.message(path);
             for (QChar &c : text)
                 if (c.unicode() < 0x20 && c != u'\n' && c != u'\t')
                     c = QChar(0xfffd);

@@ -8,6 +8,7 @@
 
 #include "app/desktopshortcut.h"
 #include "app/outsidepages.h"
+#include "app/passwordhash.h"
 #include "app/ui/aboutfrm.h"
 #include "app/ui/mainfrm.h"
 #include "app/ui/pwdfrm.h"
@@ -132,8 +133,7 @@ void ShellCommands::buildButtons() {
 // Start-up.
 
 bool ShellCommands::loginAsked() const {
-    const SettingsIni &ini = settingsIni();
-    return ini.readBool(Key::Pst) || ini.readBool(Key::Lgn);
+    return passwordhash::loginRequired(settingsIni());
 }
 
 bool ShellCommands::login() {

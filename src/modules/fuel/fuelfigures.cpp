@@ -81,8 +81,9 @@ std::optional<FuelFooterCaptions> updateFuelFooters(Workspace &ws) {
     double firstQuantity = 0, firstPrice = 0;
     if (ini.readBool(Key::SetFirstFuelDistanceZero)) {
         const int first = firstRefuelling(grid);
-        firstQuantity = strToFloat(grid.cell(first, FuelCol::Quantity));
-        firstPrice = strToFloat(grid.cell(first, FuelCol::TotalPrice));
+        // An empty cell adds nothing to the footer, so nothing comes off it.
+        firstQuantity = filledNumber(grid, first, FuelCol::Quantity).value_or(0);
+        firstPrice = filledNumber(grid, first, FuelCol::TotalPrice).value_or(0);
     }
     const double span =
         checkedFinite(footer(grid, FuelCol::Odometer) - footer(grid, FuelCol::LastOdometer));

@@ -3,6 +3,7 @@
 // reopened.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include "base/messagetable.h"
 #include "modaldialog.h"
 #include "testsupport.h"
+#include "vehicletoreopen.h"
 
 namespace {
 // Types as a user does; characters without a key of their own arrive as an
@@ -47,19 +49,7 @@ protected:
         IniFile(folder.file("fendelquist.ini")).writeString(section, key, value);
     }
 
-    // A saved vehicle "Golf" that the next start reopens, its lock released.
-    void vehicleToReopen() {
-        auto w = std::make_unique<Tmainfrm>();
-        GridModel &fuel = w->workspace().grid(Module::Fuel);
-        fuel.setCell(fuel.addRow(), 1, QStringLiteral("1000"));
-        prompts.answerFile(folder.file("Golf"));
-        ASSERT_TRUE(w->savebtnClick());
-        w->exitbtnClick();
-        w.reset();
-        set("Settings", "OpenLastUsedFile", "1");
-        ASSERT_EQ(ini("Settings", "OpenLastUsedFileName"), folder.file("Golf.fqf"));
-        ASSERT_EQ(IniFile(folder.file("Golf.ini")).readString("Connect", "Locked", {}), "0");
-    }
+    void vehicleToReopen() { saveVehicleToReopen(folder, prompts); }
 };
 } // namespace
 
@@ -190,23 +180,43 @@ TEST_F(PasswordLogin, TheLoginShowsCentredWithTheSplashGone) {
     EXPECT_FALSE(w->terminated());
 }
 
-TEST_F(PasswordLogin, AMissingOrDamagedStoredPasswordIsExplained) {
-    set("Settings", "Pst", "1");
+// A switch that is no integer keeps the login; with no usable password
+// stored (none, damaged, of another form) the login says so and takes a new
+// one, typed twice, there and then.
+TEST_F(PasswordLogin, WithNoUsablePasswordTheLoginTakesANewOne) {
+    set("Settings", "Pst", "true");
     for (const char *stored : {"", "pbkdf2-sha256$0$00$00", "plain text"}) {
         set("Login", "Password", QString::fromLatin1(stored));
+        const auto shownBefore = prompts.texts().size();
         std::optional<Tmainfrm> w;
-        withModalDialog<Tpwdfrm>(
+        const bool asked = withModalDialog<Tpwdfrm>(
             [&] { w.emplace(); },
             [](Tpwdfrm &d) {
-                QTest::mouseClick(d.okbtn, Qt::LeftButton); // the empty entry matches nothing
-                QTest::keyClicks(d.pwd1, "plain text");
+                EXPECT_TRUE(d.nopwdlabel->isVisible());
+                EXPECT_TRUE(d.pwd2->isVisible());
+                type(d.pwd1, "new one");
+                type(d.pwd2, "new once");
                 QTest::mouseClick(d.okbtn, Qt::LeftButton);
-                EXPECT_TRUE(d.isVisible());
-                d.close();
+                EXPECT_TRUE(d.isVisible()); // the two differ: nothing is stored
+                d.pwd2->clear();
+                type(d.pwd2, "new one");
+                QTest::mouseClick(d.okbtn, Qt::LeftButton);
             });
-        EXPECT_TRUE(w->terminated()) << stored;
+        ASSERT_TRUE(asked) << stored;
+        EXPECT_FALSE(w->terminated()) << stored;
+        EXPECT_EQ(prompts.texts().mid(shownBefore), QStringList({mes(64), mes(63)}));
+        EXPECT_EQ(passwordhash::verify("new one", ini("Login", "Password")),
+                  passwordhash::Check::Match);
+        EXPECT_EQ(ini("Settings", "Pst"), "true"); // the switch stays as it was
     }
-    ASSERT_EQ(prompts.shown().size(), 6u);
-    for (const auto &s : prompts.shown())
-        EXPECT_EQ(s.icon, Prompter::Icon::Warning);
+    // The next start asks for the password just set, as always.
+    std::optional<Tmainfrm> w;
+    withModalDialog<Tpwdfrm>([&] { w.emplace(); },
+                             [](Tpwdfrm &d) {
+                                 EXPECT_FALSE(d.nopwdlabel->isVisible());
+                                 EXPECT_FALSE(d.pwd2->isVisible());
+                                 type(d.pwd1, "new one");
+                                 QTest::keyClick(d.pwd1, Qt::Key_Return);
+                             });
+    EXPECT_FALSE(w->terminated());
 }

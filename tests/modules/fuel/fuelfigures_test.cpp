@@ -149,6 +149,11 @@ TEST_F(FuelFigures, FootersByMethodAndFirstRefuelling) {
     EXPECT_DOUBLE_EQ(ws.averageConsumption, 85.0 / 14.0);
     EXPECT_DOUBLE_EQ(ws.averageConsumptionRounded, 6.1);
     EXPECT_TRUE(ws.needUpload());
+
+    // A first refuelling with empty amounts takes nothing off the footers.
+    grid.setCell(0, FuelCol::Quantity, "");
+    grid.setCell(0, FuelCol::TotalPrice, "");
+    EXPECT_EQ(updateFuelFooters(ws)->fuelcost, "0.091 HUF / mi"); // 127.5 / 1400
 }
 
 TEST_F(FuelFigures, NotComputableGivesNa) {

@@ -1,10 +1,13 @@
 #include "modules/vehicledata/ui/vehiclepictureview.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
 #include "base/fqexception.h"
+#include "platform/filereading.h"
 
 VehiclePictureView::VehiclePictureView(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("vehiclepicture"));
@@ -81,7 +84,14 @@ void VehiclePictureView::paintEvent(QPaintEvent *) {
 }
 
 QImage readPicture(const QString &path) {
-    QImageReader reader(path);
+    // A pipe or a device of that name would block or flood the reader.
+    QFile file;
+    const QString refused = platform::openRegularFile(file, path);
+    if (!refused.isEmpty())
+        throw FqException(QStringLiteral("Cannot show the picture \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(path), refused),
+                          QStringLiteral("EInvalidGraphic"));
+    QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
     // A picture that would take more memory than this is refused unread
     // (a huge or deliberately inflated file).
     reader.setAllocationLimit(256);

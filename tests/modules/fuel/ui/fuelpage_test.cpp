@@ -315,9 +315,9 @@ TEST_F(FuelPageTest, AttachmentsStayInsideTheNetworkFolder) {
         const char *stored;
         QString shown;
     } cases[] = {{"../outside.pdf", mes(6)},
-                 {"/etc/passwd", mes(2)},
-                 {"2024/gone.pdf", mes(2)},
-                 {"2024/away.pdf", mes(6)}};
+                 {"/etc/passwd", mes(2)}, // read under the folder, where it is missing
+                 {"2024/away.pdf", mes(6)}, // a link that leads out of the folder
+                 {"2024/gone.pdf", mes(2)}};
     for (const Case &c : cases) {
         fuel().setCell(0, FuelCol::Invoice, c.stored);
         clickCell(Module::Fuel, 0, FuelCol::Date);
