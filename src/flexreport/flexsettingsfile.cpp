@@ -105,11 +105,15 @@ QString withExtension(const QString &name, const QString &extension) {
     return name.endsWith(extension, Qt::CaseSensitive) ? name : name + extension;
 }
 
-void writeFlexReportFile(const QString &path, const FlexPanelState &panel) {
-    const QString reason = platform::replaceFile(path, textcodec::utf16LeLines(flexFileLines(panel)));
+void replaceReportFile(const QString &path, const QByteArray &bytes) {
+    const QString reason = platform::replaceFile(path, bytes);
     if (!reason.isEmpty())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(path), reason));
+}
+
+void writeFlexReportFile(const QString &path, const FlexPanelState &panel) {
+    replaceReportFile(path, textcodec::utf16LeLines(flexFileLines(panel)));
 }
 
 QString flexReportFolder() { return platform::programFile(QStringLiteral("report")); }

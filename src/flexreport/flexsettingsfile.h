@@ -29,6 +29,10 @@ FlexPanelState readFlexReportFile(const QString &path);
 // rule with ".bmp" for chart pictures.
 QString withExtension(const QString &name, const QString &extension);
 
+// Replaces the file at `path` by `bytes` through a temporary file, so that a
+// failed write keeps the old file. Throws EFCreateError on failure.
+void replaceReportFile(const QString &path, const QByteArray &bytes);
+
 // Writes the panel to `path`, replacing the file through a temporary one so
 // that a failed write keeps the old file. Throws EFCreateError on failure.
 void writeFlexReportFile(const QString &path, const FlexPanelState &panel);
