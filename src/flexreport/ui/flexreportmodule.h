@@ -1,5 +1,6 @@
 #pragma once
-// The flexible report: its switches on the reports page and its window.
+// The flexible report: its page on the "Flex-Report (beta)" tab of the
+// reports page, with the chart switches the page already holds.
 struct ModuleContext;
 
 void setUpFlexReport(const ModuleContext &ctx);

@@ -53,22 +53,23 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
     charts->addTab(chartArea("Chart5", charts), QStringLiteral("Cost Distribution"));
     charts->addTab(chartArea("Chart6", charts), QStringLiteral("Annual Cost"));
 
+    // The flexible report puts its page here; the switches are made with the
+    // page so that start-up and the settings dialog reach them before it.
     auto *flex = new QWidget(charts);
     flex->setObjectName(QStringLiteral("flexpage"));
     auto *flexLayout = new QVBoxLayout(flex);
-    auto *switches = new QHBoxLayout;
-    labelchk = new QCheckBox(QStringLiteral("Show labels"), flex);
+    flexLayout->setContentsMargins(0, 0, 0, 0);
+    labelchk = new QCheckBox(QStringLiteral("labels"), flex);
     labelchk->setObjectName(QStringLiteral("labelchk"));
-    legendchk = new QCheckBox(QStringLiteral("Show legend"), flex);
+    labelchk->setChecked(true);
+    legendchk = new QCheckBox(QStringLiteral("legend"), flex);
     legendchk->setObjectName(QStringLiteral("legendchk"));
+    legendchk->setChecked(true);
     dchk = new QCheckBox(QStringLiteral("3D"), flex);
     dchk->setObjectName(QStringLiteral("dchk"));
     for (QCheckBox *b : {labelchk, legendchk, dchk})
-        switches->addWidget(b);
-    switches->addStretch(1);
-    flexLayout->addLayout(switches);
-    flexLayout->addWidget(chartArea("flexreport", flex), 1);
-    charts->addTab(flex, QStringLiteral("Flexible Report"));
+        b->hide();
+    charts->addTab(flex, QStringLiteral("Flex-Report (beta)"));
     layout->addWidget(charts, 1);
 
     Chart2 = new FuelChart(

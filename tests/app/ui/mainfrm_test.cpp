@@ -105,7 +105,8 @@ TEST_F(MainWindow, FirstStartWithNoFiles) {
     EXPECT_EQ(stored("Currency"), "EUR");
     EXPECT_EQ(stored("DateBefore"), "0");
     EXPECT_EQ(stored("OdometerBefore"), "0");
-    EXPECT_EQ(stored("FlexLabel"), "1");
+    // The chart switches stand as their keys' defaults already: no handler runs.
+    EXPECT_EQ(stored("FlexLabel"), "<none>");
     // Menu marks are set without running their commands.
     EXPECT_EQ(stored("AutoSave"), "<none>");
     EXPECT_EQ(stored("CalcMethod"), "<none>");

@@ -1,0 +1,119 @@
+#include "flexreport/flexsettingsfile.h"
+
+#include <QDir>
+
+#include "base/fqexception.h"
+#include "base/textcodec.h"
+#include "base/textconvert.h"
+#include "platform/filewriting.h"
+#include "platform/platform.h"
+#include "storage/filesetwriter.h"
+
+namespace {
+QString one(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+void appendCombo(QStringList &lines, const FlexCombo &c) {
+    lines.append(c.text);
+    lines.append(QString::number(c.index));
+}
+
+QString notAFile(const QString &why) {
+    return QStringLiteral("Not a report settings file: %1").arg(why);
+}
+} // namespace
+
+QStringList flexFileLines(const FlexPanelState &p) {
+    QStringList lines;
+    lines.reserve(FlexFileLines);
+    appendCombo(lines, p.replist);
+    appendCombo(lines, p.x0);
+    appendCombo(lines, p.x1);
+    appendCombo(lines, p.x2);
+    appendCombo(lines, p.xcrit);
+    appendCombo(lines, p.y0);
+    appendCombo(lines, p.y1);
+    appendCombo(lines, p.y2);
+    appendCombo(lines, p.ycrit);
+    for (bool on : {p.stringtp, p.numbertp, p.datetp, p.xorder, p.yorder, p.descorder, p.ascorder})
+        lines.append(one(on));
+    appendCombo(lines, p.groupinglist);
+    lines.append(QString::number(p.chartlist));
+    return lines;
+}
+
+FlexPanelState flexPanelFromLines(const QStringList &lines) {
+    if (lines.size() < FlexFileLines)
+        throw EReadError(notAFile(QStringLiteral("it has %1 lines where %2 are needed")
+                                      .arg(lines.size())
+                                      .arg(FlexFileLines)));
+    auto index = [&](int n) { return strToInt(lines.at(n)); };
+    auto combo = [&](int n) { return FlexCombo{lines.at(n), index(n + 1)}; };
+    // A radio line holds "1" or "0"; each group needs one button checked,
+    // the later of two winning.
+    auto radios = [&](int first, std::initializer_list<bool *> buttons) {
+        bool *checked = nullptr;
+        int n = first;
+        for (bool *b : buttons) {
+            const QString &line = lines.at(n++);
+            if (line != QLatin1String("1") && line != QLatin1String("0"))
+                throw EReadError(notAFile(QStringLiteral("line %1 reads '%2' where 1 or 0 belongs")
+                                              .arg(n)
+                                              .arg(line)));
+            if (line == QLatin1String("1"))
+                checked = b;
+        }
+        if (!checked)
+            throw EReadError(notAFile(QStringLiteral("no button of lines %1 to %2 is checked")
+                                          .arg(first + 1)
+                                          .arg(n)));
+        for (bool *b : buttons)
+            *b = b == checked;
+    };
+    FlexPanelState p;
+    p.replist = combo(0);
+    p.x0 = combo(2);
+    p.x1 = combo(4);
+    p.x2 = combo(6);
+    p.xcrit = combo(8);
+    p.y0 = combo(10);
+    p.y1 = combo(12);
+    p.y2 = combo(14);
+    p.ycrit = combo(16);
+    radios(18, {&p.stringtp, &p.numbertp, &p.datetp});
+    radios(21, {&p.xorder, &p.yorder});
+    radios(23, {&p.descorder, &p.ascorder});
+    p.groupinglist = combo(25);
+    p.chartlist = index(27);
+    if (p.chartlist < -1 || p.chartlist >= flexStatistics().size())
+        throw EReadError(notAFile(QStringLiteral("line 28 holds no statistic (%1)").arg(p.chartlist)));
+    return p;
+}
+
+FlexPanelState readFlexReportFile(const QString &path) {
+    const auto bytes = readSmallFile(path, FlexFileMaxBytes, [&](qint64 size) {
+        throw EReadError(notAFile(QStringLiteral("\"%1\" is %2 bytes long")
+                                      .arg(QDir::toNativeSeparators(path))
+                                      .arg(size)));
+    });
+    if (!bytes)
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                              .arg(QDir::toNativeSeparators(path)));
+    return flexPanelFromLines(textcodec::splitLines(textcodec::decode(*bytes)));
+}
+
+QString withExtension(const QString &name, const QString &extension) {
+    return name.endsWith(extension, Qt::CaseSensitive) ? name : name + extension;
+}
+
+void replaceReportFile(const QString &path, const QByteArray &bytes) {
+    const QString reason = platform::replaceFile(path, bytes);
+    if (!reason.isEmpty())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(path), reason));
+}
+
+void writeFlexReportFile(const QString &path, const FlexPanelState &panel) {
+    replaceReportFile(path, textcodec::utf16LeLines(flexFileLines(panel)));
+}
+
+QString flexReportFolder() { return platform::programFile(QStringLiteral("report")); }

@@ -1,0 +1,251 @@
+// The "Flex-Report (beta)" tab driven as a user: the panel, the run, the
+// report settings files and the chart's switches, picture and printout.
+#include <Q3DBars>
+#include <QAbstractItemView>
+#include <QBar3DSeries>
+#include <QBarDataProxy>
+#include <QBarSet>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedBarSeries>
+#include <QTabWidget>
+#include <QTest>
+
+#include "base/settingsini.h"
+#include "base/textcodec.h"
+#include "flexreport/flexsettingsfile.h"
+#include "flexreport/ui/flexchart.h"
+#include "flexreport/ui/flexcombobox.h"
+#include "flexreport/ui/flexreportpage.h"
+#include "fuelwindowtest.h"
+#include "reports/ui/reportspage.h"
+#include "vehicle/paymentcolumns.h"
+
+namespace {
+class FlexReportTab : public RecordPageWindowTest {
+protected:
+    FlexReportPage *page = nullptr;
+
+    void SetUp() override {
+        RecordPageWindowTest::SetUp();
+        page = w->findChild<FlexReportPage *>();
+        ASSERT_NE(page, nullptr);
+        w->pagesWidget()->setCurrentIndex(Tmainfrm::ReportsPageIndex);
+        auto *charts = child<QTabWidget>("chartpages");
+        charts->setCurrentWidget(child<QWidget>("flexpage"));
+        ASSERT_EQ(charts->tabText(charts->currentIndex()), "Flex-Report (beta)");
+        page->tabs->setCurrentIndex(0);
+    }
+    void payments(const std::vector<std::pair<QString, QString>> &rows) {
+        GridModel &g = ws().grid(Module::Payments);
+        for (const auto &[date, cost] : rows) {
+            const int r = g.addRow();
+            g.setCell(r, PaymentCol::Date, date);
+            g.setCell(r, PaymentCol::Cost, cost);
+        }
+    }
+    // Opens the box's list and clicks the item.
+    static void pick(FlexComboBox *box, const QString &text) {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        const QModelIndex index = view->model()->index(i, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        ASSERT_EQ(box->itemIndex(), i);
+    }
+    static void type(FlexComboBox *box, const QString &text) {
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), text);
+    }
+    // On the button's mark: a stretched button takes clicks there and on its caption only.
+    static void clickRadio(QAbstractButton *r) {
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+        ASSERT_TRUE(r->isChecked()) << r->objectName().toStdString();
+    }
+    QStringList rows(GridModel &g) {
+        QStringList out;
+        for (int r = 0; r < g.rows(); ++r)
+            out.append(g.cell(r, 0) + u'|' + g.cell(r, 1));
+        return out;
+    }
+    void run() { QTest::mouseClick(page->flexreportbtn, Qt::LeftButton); }
+
+    // The "Payment" report: "Cost" >= 100, by month of "Date", ascending, SUM.
+    void fillPaymentPanel() {
+        pick(page->replist, "Payment");
+        pick(page->x0, "Cost");
+        pick(page->xcrit, ">=");
+        type(page->x1, "100");
+        pick(page->y0, "Date");
+        clickRadio(page->datetp);
+        clickRadio(page->yorder);
+        clickRadio(page->ascorder);
+        pick(page->groupinglist, "Month");
+        clickRadio(page->chartlist->button(StatSum));
+    }
+};
+} // namespace
+
+TEST_F(FlexReportTab, RunsThePaymentReport) {
+    payments({{"05.01.2023", "120"},
+              {"20.01.2023", "80"},
+              {"10.02.2023", "200"},
+              {"15.02.2023", "150.5"},
+              {"03.03.2023", "100"}});
+    ws().grid(Module::Payments).setRowVisible(4, false); // hidden rows count too
+    fillPaymentPanel();
+    EXPECT_EQ(page->x1->itemIndex(), -1);
+    EXPECT_EQ(page->x1->count(), 5); // the cost texts, "100" among them
+    EXPECT_FALSE(page->x2->isVisible());
+    pick(page->xcrit, "<=<");
+    EXPECT_TRUE(page->x2->isVisible());
+    pick(page->xcrit, ">=");
+    EXPECT_FALSE(page->x2->isVisible());
+
+    const bool changed = ws().changed();
+    run();
+    EXPECT_EQ(rows(page->NextGrid15()),
+              QStringList({"03.03.2023|100", "05.01.2023|120", "10.02.2023|200",
+                           "15.02.2023|150.5"}));
+    EXPECT_EQ(rows(page->NextGrid16()), QStringList({"2023-3|100", "2023-1|120", "2023-2|350.5"}));
+    QStackedBarSeries *series = page->chart()->flat()->series();
+    ASSERT_EQ(series->count(), 3);
+    EXPECT_EQ(series->barSets().at(2)->label(), "2023-2");
+    EXPECT_EQ(series->barSets().at(2)->at(2), 350.5);
+    EXPECT_EQ(series->barSets().at(2)->at(0), 0.0);
+    EXPECT_NE(series->barSets().at(0)->color(), series->barSets().at(1)->color());
+    EXPECT_EQ(ws().changed(), changed);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The 3D view's data: one row, a column per group.
+    QBar3DSeries *s3 = page->chart()->series3D();
+    EXPECT_EQ(s3->dataProxy()->rowCount(), 1);
+    EXPECT_EQ(s3->dataProxy()->columnLabels(), QStringList({"2023-3", "2023-1", "2023-2"}));
+    EXPECT_EQ(s3->dataProxy()->itemAt(0, 2)->value(), 350.5f);
+    screenshot(w.get(), "flexreport-parameters");
+    page->tabs->setCurrentIndex(3);
+    screenshot(w.get(), "flexreport-chart");
+
+    // A bad value ends the run with its error box; the cursor is back first.
+    payments({{"01.04.2023", "5 km"}});
+    run();
+    EXPECT_EQ(prompts.texts().last(), "EConvertError: '5 km' is not a valid floating point value");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(page->NextGrid16().rows(), 3); // the previous run's groups stay
+}
+
+TEST_F(FlexReportTab, SavesAndReopensTheSettings) {
+    payments({{"05.01.2023", "120"}, {"20.01.2023", "80"}});
+    fillPaymentPanel();
+    QDir().mkpath(path("report"));
+    ASSERT_TRUE(page->datetp->isChecked());
+    // Save without a current file does nothing.
+    QTest::mouseClick(page->saveflexbtn, Qt::LeftButton);
+    prompts.answerFile(path("report/pay"));
+    QTest::mouseClick(page->saveasflexbtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.dialogFolders().last(), path("report"));
+    EXPECT_EQ(page->repname->text(), path("report/pay.flx"));
+    const QByteArray saved = folder.read("report/pay.flx");
+    EXPECT_EQ(flexPanelFromLines(textcodec::splitLines(textcodec::decode(saved))),
+              page->panelState());
+
+    // Save As onto the file asks once; No keeps the file and the name.
+    page->repname->clear();
+    prompts.answerFile(path("report/pay.flx")).answer(Prompter::No);
+    QTest::mouseClick(page->saveasflexbtn, Qt::LeftButton);
+    EXPECT_TRUE(page->repname->text().isEmpty());
+    EXPECT_TRUE(prompts.scriptDone());
+
+    // A change of kind forgets the file; reopening restores every box.
+    pick(page->replist, "Fuel");
+    EXPECT_EQ(page->x0->itemIndex(), -1);
+    EXPECT_TRUE(page->xcrit->currentText().isEmpty());
+    prompts.answerFile(path("report/pay.flx"));
+    QTest::mouseClick(page->openflexbtn, Qt::LeftButton);
+    EXPECT_EQ(page->repname->text(), path("report/pay.flx"));
+    EXPECT_EQ(page->replist->currentText(), "Payment");
+    EXPECT_EQ(page->x0->currentText(), "Cost");
+    EXPECT_EQ(page->x1->currentText(), "100");
+    EXPECT_EQ(page->x1->count(), 2);
+    EXPECT_TRUE(page->datetp->isChecked());
+    EXPECT_TRUE(page->ascorder->isChecked());
+    EXPECT_EQ(page->groupinglist->itemIndex(), GroupMonth);
+
+    // A damaged file changes nothing on screen.
+    folder.write("report/bad.flx", textcodec::utf16LeLines({"Trip", "3"}));
+    const FlexPanelState before = page->panelState();
+    prompts.answerFile(path("report/bad.flx"));
+    QTest::mouseClick(page->openflexbtn, Qt::LeftButton);
+    EXPECT_TRUE(prompts.texts().last().startsWith("EReadError: Not a report settings file"));
+    EXPECT_EQ(page->panelState(), before);
+    EXPECT_EQ(page->repname->text(), path("report/pay.flx"));
+
+    // A restore on another vehicle: columns by index, operand lists rebuilt,
+    // a typed operand as typed, an index beyond the list keeps the text.
+    ws().grid(Module::Payments).clearRows();
+    payments({{"01.01.2024", "7"}});
+    FlexPanelState other = before;
+    other.y1 = {QStringLiteral("15.02.2023"), 5};
+    writeFlexReportFile(path("report/other.flx"), other);
+    prompts.answerFile(path("report/other.flx"));
+    QTest::mouseClick(page->openflexbtn, Qt::LeftButton);
+    EXPECT_EQ(page->x1->count(), 1);
+    EXPECT_EQ(page->x1->currentText(), "100");
+    EXPECT_EQ(page->y1->currentText(), "15.02.2023");
+    EXPECT_EQ(page->y1->itemIndex(), -1);
+}
+
+TEST_F(FlexReportTab, SwitchesPictureAndPrintout) {
+    payments({{"05.01.2023", "120"}});
+    pick(page->replist, "Payment");
+    pick(page->x0, "Cost");
+    pick(page->y0, "Date");
+    run();
+    page->tabs->setCurrentIndex(3);
+    EXPECT_EQ(page->labelchk->text(), "labels");
+    EXPECT_TRUE(page->labelchk->isChecked());
+    QTest::mouseClick(page->labelchk, Qt::LeftButton);
+    EXPECT_FALSE(page->chart()->flat()->marksVisible());
+    EXPECT_FALSE(settingsIni().readBool(Key::FlexLabel));
+    QTest::mouseClick(page->legendchk, Qt::LeftButton);
+    EXPECT_FALSE(page->chart()->flat()->chart()->legend()->isVisible());
+    EXPECT_FALSE(settingsIni().readBool(Key::FlexLegend));
+    QTest::mouseClick(page->dchk, Qt::LeftButton);
+    EXPECT_TRUE(settingsIni().readBool(Key::Flex3D));
+    QTest::mouseClick(page->dchk, Qt::LeftButton);
+    EXPECT_FALSE(page->chart()->is3D());
+
+    QDir().mkpath(path("pics"));
+    prompts.answerFile(path("pics/chart.BMP"));
+    QTest::mouseClick(page->savechartbtn, Qt::LeftButton);
+    const QByteArray bmp = folder.read("pics/chart.BMP.bmp");
+    ASSERT_TRUE(bmp.startsWith("BM"));
+    const QImage img = QImage::fromData(bmp, "BMP");
+    EXPECT_EQ(img.size(), page->chart()->flat()->size());
+
+    // A save into a folder that cannot be written keeps the old picture.
+    {
+        UnwritableFolder readOnly(path("pics"));
+        ASSERT_TRUE(readOnly.ok());
+        prompts.answerFile(path("pics/chart.BMP.bmp"));
+        QTest::mouseClick(page->savechartbtn, Qt::LeftButton);
+        EXPECT_TRUE(prompts.texts().last().startsWith("EFCreateError: Cannot create file"))
+            << prompts.texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(folder.read("pics/chart.BMP.bmp"), bmp);
+
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("chart.pdf"));
+    page->setPrinter(&printer);
+    QTest::mouseClick(page->printbtn, Qt::LeftButton);
+    EXPECT_TRUE(folder.read("chart.pdf").startsWith("%PDF"));
+}
