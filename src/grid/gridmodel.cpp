@@ -748,6 +748,10 @@ void GridModel::resort() {
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return less(b, a); });
 
+    // Rows already in order stay where they are, without a layout change
+    // that would make every reader start over.
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<Row> sorted;
