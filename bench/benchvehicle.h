@@ -63,7 +63,7 @@ struct SavedVehicle {
         fillVehicle(ws, refuellings, otherRows);
         // Computed whenever a refuelling was entered, so an open finds them
         // in place.
-        FuelChartPoints points;
+        SharedFuelChartPoints points;
         calculateAverages(ws.grid(Module::Fuel), 0, points);
         prompts.file = folder + QStringLiteral("/Big");
         files->save();

@@ -27,7 +27,7 @@ struct Vehicle {
     }
     void recompute() {
         updateFuelFooters(ws);
-        FuelChartPoints points;
+        SharedFuelChartPoints points;
         calculateAverages(fuel, 0, points);
         ws.fuelEntrySameDayCount = sameDayCount(fuel, ws.fuelEntryDate);
         benchmark::DoNotOptimize(points);
@@ -51,7 +51,7 @@ void BM_FooterStep(benchmark::State &state) {
 }
 void BM_AverageStep(benchmark::State &state) {
     Vehicle v(int(state.range(0)));
-    FuelChartPoints points;
+    SharedFuelChartPoints points;
     for (auto _ : state)
         calculateAverages(v.fuel, 0, points);
 }

@@ -1,5 +1,7 @@
 #include "base/formatsettings.h"
 
+#include <atomic>
+
 #include "base/settingsini.h"
 
 #include <QVarLengthArray>
@@ -161,6 +163,21 @@ FormatSettings::FormatSettings() {
     initFromLocale(QLocale::system());
 }
 
+void FormatSettings::touch() {
+    static std::atomic<quint64> generations{0};
+    generation_ = ++generations;
+}
+
+void FormatSettings::setTimeAMString(const QString &s) {
+    timeAMString_ = s;
+    touch();
+}
+
+void FormatSettings::setTimePMString(const QString &s) {
+    timePMString_ = s;
+    touch();
+}
+
 FormatSettings FormatSettings::fromLocale(const QLocale &locale) {
     FormatSettings f;
     f.initFromLocale(locale);
@@ -168,6 +185,7 @@ FormatSettings FormatSettings::fromLocale(const QLocale &locale) {
 }
 
 void FormatSettings::initFromLocale(const QLocale &locale) {
+    touch();
     const QString qtShortDate = locale.dateFormat(QLocale::ShortFormat);
     const QString qtLongTime = locale.timeFormat(QLocale::LongFormat);
     decimalSeparator_ = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().at(0);
@@ -238,8 +256,10 @@ QString FormatSettings::setDecimalSeparator(QChar c) {
     QString why = checkSeparator(c);
     if (why.isEmpty() && (c == u'-' || c == u'+'))
         why = QStringLiteral("\"%1\" cannot be the decimal separator").arg(c);
-    if (why.isEmpty())
+    if (why.isEmpty()) {
         decimalSeparator_ = c;
+        touch();
+    }
     return why;
 }
 
@@ -250,8 +270,10 @@ QString FormatSettings::setDateSeparator(QChar c) {
         probe.dateSeparator_ = c;
         why = probe.checkShortDateFormat(shortDateFormat_);
     }
-    if (why.isEmpty())
+    if (why.isEmpty()) {
         dateSeparator_ = c;
+        touch();
+    }
     return why;
 }
 
@@ -259,15 +281,19 @@ QString FormatSettings::setTimeSeparator(QChar c) {
     // Times stand in date cells of the record files too: a "|" there would
     // come back as a line break.
     const QString why = checkSeparator(c);
-    if (why.isEmpty())
+    if (why.isEmpty()) {
         timeSeparator_ = c;
+        touch();
+    }
     return why;
 }
 
 QString FormatSettings::setShortDateFormat(const QString &pattern) {
     const QString why = checkShortDateFormat(pattern);
-    if (why.isEmpty())
+    if (why.isEmpty()) {
         shortDateFormat_ = pattern;
+        touch();
+    }
     return why;
 }
 

@@ -44,8 +44,13 @@ public:
     void setLongDateFormat(const QString &pattern) { longDateFormat_ = pattern; }
     void setShortTimeFormat(const QString &pattern) { shortTimeFormat_ = pattern; }
     void setLongTimeFormat(const QString &pattern) { longTimeFormat_ = pattern; }
-    void setTimeAMString(const QString &s) { timeAMString_ = s; }
-    void setTimePMString(const QString &s) { timePMString_ = s; }
+    void setTimeAMString(const QString &s);
+    void setTimePMString(const QString &s);
+
+    // Moves on whenever a value that reading dates, times or numbers depends
+    // on may have changed, so that values read from texts can be kept for as
+    // long as it stays the same. A copy keeps the generation of its source.
+    quint64 generation() const { return generation_; }
 
     // The reason a separator or short date format would be refused, or empty.
     static QString checkSeparator(QChar c);
@@ -107,6 +112,8 @@ private:
     void initFromLocale(const QLocale &locale);
     QString formatPattern(const QString &pattern, const QDate &d, const QTime &t, int depth) const;
 
+    void touch(); // a new generation
+    quint64 generation_ = 0;
     QChar decimalSeparator_ = u'.';
     QChar dateSeparator_ = u'/';
     QChar timeSeparator_ = u':';

@@ -6,6 +6,8 @@
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,6 +26,16 @@ inline quint32 readEnd(const QChar *p, int col) {
 inline void writeEnd(QChar *p, int col, quint32 end) {
     p[col * kEndUnits] = QChar(char16_t(end & 0xFFFF));
     p[col * kEndUnits + 1] = QChar(char16_t(end >> 16));
+}
+
+// The two marks of a typed slot: quiet NaNs no parse gives.
+constexpr quint64 kUnreadBits = 0x7FF8'0000'0000'0A11ull;
+constexpr quint64 kNoValueBits = 0x7FF8'0000'0000'0B22ull;
+const double kUnread = std::bit_cast<double>(kUnreadBits);
+const double kNoValue = std::bit_cast<double>(kNoValueBits);
+
+inline quint64 bitsOf(double v) {
+    return std::bit_cast<quint64>(v);
 }
 
 bool isCheckedText(QStringView text) {
@@ -243,6 +255,7 @@ QChar *GridModel::rowSpace(qsizetype units) {
 }
 
 void GridModel::dropRows(bool keepRoom) {
+    typedDrop();
     rows_.clear();
     if (!keepRoom)
         rows_.shrink_to_fit();
@@ -345,6 +358,7 @@ void GridModel::replaceCell(int row, int col, QStringView value, std::vector<QSt
     }
     fresh.visible = r.visible;
     r = std::move(fresh);
+    typedForget(row, col);
 }
 
 void GridModel::setCell(int row, int col, const QString &text) {
@@ -400,6 +414,7 @@ void GridModel::insertRow(int row) {
     row = std::clamp(row, 0, rows());
     beginInsertRows({}, row, row);
     rows_.insert(rows_.begin() + row, defaultRow_);
+    typedInsert(row);
     endInsertRows();
     // An empty cell counts in no footer but the row count.
     for (int c = 0; c < columns(); ++c)
@@ -412,6 +427,7 @@ void GridModel::deleteRow(int row) {
         return;
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);
+    typedErase(row);
     endRemoveRows();
     invalidateFooters();
 }
@@ -424,6 +440,15 @@ void GridModel::moveRowTo(int from, int to) {
     Row moved = std::move(rows_[size_t(from)]);
     rows_.erase(rows_.begin() + from);
     rows_.insert(rows_.begin() + to, std::move(moved));
+    for (TypedValues *values : {&numbers_, &days_})
+        for (auto &column : values->columns) {
+            if (column.empty())
+                continue;
+            if (from < to)
+                std::rotate(column.begin() + from, column.begin() + from + 1, column.begin() + to + 1);
+            else
+                std::rotate(column.begin() + to, column.begin() + from, column.begin() + from + 1);
+        }
     endMoveRows();
     emit changed();
 }
@@ -468,8 +493,61 @@ int GridModel::visibleRowCount() const {
     return int(std::count_if(rows_.begin(), rows_.end(), [](const Row &r) { return r.visible; }));
 }
 
+double *GridModel::typedSlot(TypedValues &values, int row, int col) const {
+    if (row < 0 || row >= rows() || col < 0 || col >= columns())
+        return nullptr;
+    const quint64 generation = formatSettings().generation();
+    if (generation != typedGeneration_) {
+        numbers_.columns.clear();
+        days_.columns.clear();
+        typedGeneration_ = generation;
+    }
+    if (values.columns.empty())
+        values.columns.resize(size_t(columns()));
+    std::vector<double> &column = values.columns[size_t(col)];
+    if (column.size() != rows_.size())
+        column.assign(rows_.size(), kUnread);
+    return &column[size_t(row)];
+}
+
+void GridModel::typedDrop() {
+    numbers_.columns.clear();
+    days_.columns.clear();
+}
+
+void GridModel::typedForget(int row, int col) {
+    for (TypedValues *values : {&numbers_, &days_})
+        if (size_t(col) < values->columns.size() && size_t(row) < values->columns[size_t(col)].size())
+            values->columns[size_t(col)][size_t(row)] = kUnread;
+}
+
+void GridModel::typedInsert(int row) {
+    for (TypedValues *values : {&numbers_, &days_})
+        for (auto &column : values->columns)
+            if (!column.empty())
+                column.insert(column.begin() + row, kUnread);
+}
+
+void GridModel::typedErase(int row) {
+    for (TypedValues *values : {&numbers_, &days_})
+        for (auto &column : values->columns)
+            if (!column.empty())
+                column.erase(column.begin() + row);
+}
+
 std::optional<double> GridModel::tryNumber(int row, int col) const {
-    return formatSettings().parseNumber(cellView(row, col));
+    double *slot = typedSlot(numbers_, row, col);
+    if (!slot)
+        return formatSettings().parseNumber(cellView(row, col));
+    if (bitsOf(*slot) == kUnreadBits) {
+        const auto v = formatSettings().parseNumber(cellView(row, col));
+        if (!v || !std::isnan(*v))
+            *slot = v ? *v : kNoValue;
+        return v;
+    }
+    if (bitsOf(*slot) == kNoValueBits)
+        return std::nullopt;
+    return *slot;
 }
 
 double GridModel::number(int row, int col) const {
@@ -481,9 +559,18 @@ std::optional<QDateTime> GridModel::dateTime(int row, int col) const {
 }
 
 std::optional<QDate> GridModel::date(int row, int col) const {
+    double *slot = typedSlot(days_, row, col);
+    if (slot && bitsOf(*slot) != kUnreadBits) {
+        if (bitsOf(*slot) == kNoValueBits)
+            return std::nullopt;
+        return QDate::fromJulianDay(qint64(*slot));
+    }
+    std::optional<QDate> day;
     if (const auto dt = formatSettings().parseDateAndTime(cellView(row, col).toString()))
-        return dt->first;
-    return std::nullopt;
+        day = dt->first;
+    if (slot && (!day || day->isValid()))
+        *slot = day ? double(day->toJulianDay()) : kNoValue;
+    return day;
 }
 
 bool GridModel::checked(int row, int col) const {
@@ -625,7 +712,7 @@ void GridModel::resort() {
         const QStringView v = rowCell(rows_[r], n, col);
         switch (kind) {
         case SortKind::Numeric: {
-            const auto d = formatSettings().parseNumber(v);
+            const auto d = tryNumber(int(r), col);
             keys[r] = {d.has_value(), d.value_or(0.0)};
             break;
         }
@@ -661,6 +748,10 @@ void GridModel::resort() {
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return less(b, a); });
 
+    // Rows already in order stay where they are, without a layout change
+    // that would make every reader start over.
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<Row> sorted;
@@ -671,6 +762,16 @@ void GridModel::resort() {
         sorted.push_back(std::move(rows_[order[i]]));
     }
     rows_ = std::move(sorted);
+    // The values read go with their rows.
+    for (TypedValues *values : {&numbers_, &days_})
+        for (auto &column : values->columns) {
+            if (column.empty())
+                continue;
+            std::vector<double> moved(count);
+            for (size_t i = 0; i < count; ++i)
+                moved[i] = column[order[i]];
+            column = std::move(moved);
+        }
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &i : before)

@@ -100,7 +100,10 @@ public:
     void setRowVisible(int row, bool visible);
     int visibleRowCount() const;
 
-    // Typed reads through the format settings in force.
+    // Typed reads through the format settings in force. A number or date
+    // read from a cell is kept with the row until the cell is written, the
+    // row goes or the format settings change, so every step that reads the
+    // same cell again finds its value.
     std::optional<double> tryNumber(int row, int col) const; // empty or unreadable: nullopt
     double number(int row, int col) const;                   // empty or unreadable: 0
     std::optional<QDate> date(int row, int col) const;       // the date part; a time may follow
@@ -162,6 +165,20 @@ private:
                      RowChunks *chunks = nullptr);
 
     void invalidateFooters() const;
+
+    // The values read so far, by column (an empty column: none kept), one
+    // slot per row, under the format settings of `typedGeneration_`. A slot
+    // holds the value, or one of two NaN marks: not read yet, does not read.
+    struct TypedValues {
+        std::vector<std::vector<double>> columns;
+    };
+    mutable TypedValues numbers_, days_;
+    mutable quint64 typedGeneration_ = 0;
+    double *typedSlot(TypedValues &values, int row, int col) const; // nullptr: out of range
+    void typedDrop();                                              // every value
+    void typedForget(int row, int col);                            // after a write
+    void typedInsert(int row);
+    void typedErase(int row);
     // What a cell holds before anything is written: "False" for check
     // boxes, "0" for integer and image cells, else the empty text.
     QStringView emptyValue(int col) const;

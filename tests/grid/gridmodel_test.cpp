@@ -392,3 +392,38 @@ TEST(GridModel, SumFootersKeepNoRoundingOfNumbersTakenOut) {
         EXPECT_EQ(g->footerValue(0), c.sum) << c.cells.join(u' ').toStdString();
     }
 }
+
+TEST(GridModel, ValuesReadFollowWritesRowMovesAndFormatChanges) {
+    const FormatSettings saved = formatSettings();
+    formatSettings() = FormatSettings::fromLocale(QLocale::c());
+    formatSettings().setShortDateFormat("dd/mm/yyyy");
+    formatSettings().setDateSeparator(u'/');
+    auto g = makeGrid({{"1.5", "02/03/2024"}, {"x", ""}, {"3", "05/06/2024"}},
+                      {col("n", ColumnKind::Number), col("d", ColumnKind::Date)});
+    auto numbers = [&] {
+        QStringList out;
+        for (int r = 0; r < g->rows(); ++r) {
+            const auto v = g->tryNumber(r, 0);
+            const auto d = g->date(r, 1);
+            out << (v ? QString::number(*v) : QStringLiteral("-")) + u'|' +
+                       (d ? d->toString(Qt::ISODate) : QStringLiteral("-"));
+        }
+        return out;
+    };
+    EXPECT_EQ(numbers(), QStringList({"1.5|2024-03-02", "-|-", "3|2024-06-05"}));
+    g->setCell(1, 0, "2");
+    g->setCell(1, 1, "01/01/2020");
+    EXPECT_EQ(numbers(), QStringList({"1.5|2024-03-02", "2|2020-01-01", "3|2024-06-05"}));
+    g->sortByColumn(0, false);
+    EXPECT_EQ(numbers(), QStringList({"3|2024-06-05", "2|2020-01-01", "1.5|2024-03-02"}));
+    g->moveRowTo(0, 2);
+    EXPECT_EQ(numbers(), QStringList({"2|2020-01-01", "1.5|2024-03-02", "3|2024-06-05"}));
+    g->deleteRow(0);
+    g->insertRow(0);
+    EXPECT_EQ(numbers(), QStringList({"-|-", "1.5|2024-03-02", "3|2024-06-05"}));
+    // A comma as the decimal separator and months first: the same texts read anew.
+    formatSettings().setDecimalSeparator(u',');
+    formatSettings().setShortDateFormat("mm/dd/yyyy");
+    EXPECT_EQ(numbers(), QStringList({"-|-", "-|2024-02-03", "3|2024-05-06"}));
+    formatSettings() = saved;
+}

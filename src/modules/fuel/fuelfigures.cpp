@@ -6,12 +6,14 @@
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
 #include "modules/fuel/fuelrecord.h"
+#include "modules/fuel/refuellingindex.h"
 #include "modules/records/amounts.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/workspace.h"
 
 #include <algorithm>
 #include <limits>
+
 
 namespace {
 // The consumption by the method in force: 0 quantity per 100 distance units,
@@ -135,28 +137,20 @@ bool passesChartFilter(const GridModel &grid, int row, int filterIndex) {
     return !condition.isEmpty() && strToInt(condition.toString()) == filterIndex - 1;
 }
 
-void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points) {
-    // A refuelling added at the end finds its place in the user's sort. The
-    // usual sort, by odometer upwards, needs no new sorting when the walk
-    // order already is the grid's order.
-    std::vector<int> order = refuellingOrder(grid);
-    const int sorted = grid.sortedColumn();
-    const bool inPlace = sorted == FuelCol::Odometer && grid.column(sorted).ascending &&
-                         std::is_sorted(order.begin(), order.end()) &&
-                         (order.empty() || grid.tryNumber(order.back(), FuelCol::Odometer));
-    if (!inPlace) {
-        grid.resort();
-        order = refuellingOrder(grid);
-    }
-    points = {};
-    points.costPerDistance.reserve(size_t(grid.rows()));
-    points.distancePerQuantity.reserve(size_t(grid.rows()));
+namespace {
+// Walks the refuellings at the order's positions [from, to): writes to
+// `averages` the Average texts that differ from the cells, appends the chart
+// points to `points` and marks in `pointsOf` which rows gave one. `seenFull`
+// tells whether a full fill-up comes before `from`.
+void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t from, size_t to,
+                  bool seenFull, int filterIndex, FuelChartPoints &points,
+                  std::vector<std::pair<int, QString>> &averages,
+                  std::vector<unsigned char> &pointsOf) {
     const int method = settingsIni().readInteger(Key::CalcMethod, 0);
     const int decimals = decimalsSetting(Key::DecimalA);
     const FormatSettings &fmt = formatSettings();
     // Only the averages that differ from the cells are written: an open
     // usually finds every one of them as the last computation left it.
-    std::vector<std::pair<int, QString>> averages;
     auto setAverage = [&](int row, QString text) {
         if (grid.cellView(row, FuelCol::Average) != text)
             averages.emplace_back(row, std::move(text));
@@ -176,52 +170,159 @@ void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points
         if (const auto p = filledNumber(grid, row, FuelCol::TotalPrice); p && *p != 0)
             partialPrice = checkedFinite(partialPrice + *p);
     };
-    bool seenFull = false;
-    try {
-        for (const int row : order) {
-            if (!grid.checked(row, FuelCol::FullFillup)) {
-                setAverage(row, QString());
-                addAmounts(row);
-                addPartialPrice(row);
-                continue;
-            }
-            if (!seenFull) {
-                // The first full fill-up only starts the measuring.
-                seenFull = true;
-                setAverage(row, QString());
-                distance = quantity = partialPrice = 0;
-                continue;
-            }
+    for (size_t i = from; i < to; ++i) {
+        const int row = order[i];
+        pointsOf[size_t(row)] = 0;
+        if (!grid.checked(row, FuelCol::FullFillup)) {
+            setAverage(row, QString());
             addAmounts(row);
-            const double value = checkedFinite(consumption(method, quantity, distance));
-            setAverage(row, fmt.formatFixed(value, decimals));
-            if (passesChartFilter(grid, row, filterIndex)) {
-                const QString label = grid.cell(row, FuelCol::Date);
-                if (const auto price = filledNumber(grid, row, FuelCol::TotalPrice))
-                    points.costPerDistance.push_back(
-                        {checkedFinite(
-                             checkedDivide(checkedFinite(*price + partialPrice), distance)),
-                         label});
-                points.distancePerQuantity.push_back(
-                    {checkedFinite(checkedDivide(distance, quantity)), label});
-            }
-            distance = quantity = partialPrice = 0;
+            addPartialPrice(row);
+            continue;
         }
-    } catch (...) {
+        if (!seenFull) {
+            // The first full fill-up only starts the measuring.
+            seenFull = true;
+            setAverage(row, QString());
+            distance = quantity = partialPrice = 0;
+            continue;
+        }
+        addAmounts(row);
+        const double value = checkedFinite(consumption(method, quantity, distance));
+        setAverage(row, fmt.formatFixed(value, decimals));
+        if (passesChartFilter(grid, row, filterIndex)) {
+            const QString label = grid.cell(row, FuelCol::Date);
+            if (const auto price = filledNumber(grid, row, FuelCol::TotalPrice)) {
+                points.costPerDistance.push_back(
+                    {checkedFinite(checkedDivide(checkedFinite(*price + partialPrice), distance)),
+                     label});
+                pointsOf[size_t(row)] |= 1;
+            }
+            points.distancePerQuantity.push_back(
+                {checkedFinite(checkedDivide(distance, quantity)), label});
+            pointsOf[size_t(row)] |= 2;
+        }
+        distance = quantity = partialPrice = 0;
+    }
+}
+
+// Writes the Average texts as one change, which the index knows for its own.
+void writeAverages(GridModel &grid, RefuellingIndex::Averages &kept,
+                   const std::vector<std::pair<int, QString>> &averages) {
+    kept.writing = true;
+    try {
         grid.setColumnCells(FuelCol::Average, averages);
+    } catch (...) {
+        kept.writing = false;
         throw;
     }
-    grid.setColumnCells(FuelCol::Average, averages);
+    kept.writing = false;
+}
+
+// Replaces in `v` the `count` entries from `at` with `with`.
+void splice(std::vector<FuelChartPoint> &v, size_t at, size_t count,
+            std::vector<FuelChartPoint> &with) {
+    v.erase(v.begin() + qsizetype(at), v.begin() + qsizetype(at + count));
+    v.insert(v.begin() + qsizetype(at), std::make_move_iterator(with.begin()),
+             std::make_move_iterator(with.end()));
+}
+} // namespace
+
+void calculateAverages(GridModel &grid, int filterIndex, SharedFuelChartPoints &out) {
+    RefuellingIndex &index = RefuellingIndex::of(grid);
+    // A refuelling added at the end finds its place in the user's sort. The
+    // usual sort, by odometer upwards, needs no new sorting when the walk
+    // order already is the grid's order.
+    const int sorted = grid.sortedColumn();
+    if (!(sorted == FuelCol::Odometer && grid.column(sorted).ascending && index.gridInOrder()))
+        grid.resort();
+    const std::vector<int> &order = index.order();
+    RefuellingIndex::Averages &kept = index.averages();
+    const size_t n = order.size();
+    const int method = settingsIni().readInteger(Key::CalcMethod, 0);
+    const int decimals = decimalsSetting(Key::DecimalA);
+    const quint64 generation = formatSettings().generation();
+    const bool same = kept.valid && kept.points && kept.method == method &&
+                      kept.decimals == decimals && kept.filter == filterIndex &&
+                      kept.generation == generation && n > 0;
+    std::vector<std::pair<int, QString>> averages;
+
+    if (same && kept.lo < 0) {
+        out = kept.points; // nothing changed since the last run
+        return;
+    }
+    if (same) {
+        // One change recomputes the stretch between the full fill-ups around
+        // what it touched; the points before and after that stretch stay.
+        auto full = [&](size_t i) { return grid.checked(order[i], FuelCol::FullFillup); };
+        const size_t lo = std::min(size_t(kept.lo), n - 1), hi = std::min(size_t(kept.hi), n - 1);
+        size_t from = lo;
+        while (from > 0 && !full(from - 1))
+            --from;
+        const bool seenFull = from > 0;
+        size_t to = hi + 1;
+        while (to < n && !full(to))
+            ++to;
+        to = std::min(to + 1, n);
+        size_t oldCost = kept.removedCost, oldDistance = kept.removedDistance;
+        size_t tailCost = 0, tailDistance = 0;
+        for (size_t i = from; i < n; ++i) {
+            const unsigned char had = kept.pointsOf[size_t(order[i])];
+            (i < to ? oldCost : tailCost) += had & 1;
+            (i < to ? oldDistance : tailDistance) += (had & 2) >> 1;
+        }
+        FuelChartPoints mid;
+        bool walked = false;
+        try {
+            walkAverages(grid, order, from, to, seenFull, filterIndex, mid, averages,
+                         kept.pointsOf);
+            walked = true;
+        } catch (...) {
+            // A failure is reported as the walk over every row reports it.
+        }
+        if (walked) {
+            if (kept.points.use_count() > 1)
+                kept.points = std::make_shared<FuelChartPoints>(*kept.points);
+            FuelChartPoints &p = *kept.points;
+            splice(p.costPerDistance, p.costPerDistance.size() - oldCost - tailCost, oldCost,
+                   mid.costPerDistance);
+            splice(p.distancePerQuantity, p.distancePerQuantity.size() - oldDistance - tailDistance,
+                   oldDistance, mid.distancePerQuantity);
+            kept.lo = kept.hi = -1;
+            kept.removedCost = kept.removedDistance = 0;
+            writeAverages(grid, kept, averages);
+            out = kept.points;
+            return;
+        }
+        averages.clear();
+    }
+
+    kept.valid = false;
+    auto points = std::make_shared<FuelChartPoints>();
+    points->costPerDistance.reserve(n);
+    points->distancePerQuantity.reserve(n);
+    std::vector<unsigned char> pointsOf(size_t(grid.rows()), 0);
+    try {
+        walkAverages(grid, order, 0, n, false, filterIndex, *points, averages, pointsOf);
+    } catch (...) {
+        out = points; // the charts end at the last good point
+        writeAverages(grid, kept, averages);
+        throw;
+    }
+    writeAverages(grid, kept, averages);
+    kept.valid = true;
+    kept.method = method;
+    kept.decimals = decimals;
+    kept.filter = filterIndex;
+    kept.generation = generation;
+    kept.lo = kept.hi = -1;
+    kept.removedCost = kept.removedDistance = 0;
+    kept.points = points;
+    kept.pointsOf = std::move(pointsOf);
+    out = std::move(points);
 }
 
 int sameDayCount(const GridModel &grid, const QDate &day) {
-    int count = 0;
-    for (int r = 0; r < grid.rows(); ++r) {
-        const QStringView text = grid.cellView(r, FuelCol::Date);
-        if (!text.isEmpty() && strToDate(text.toString()) == day)
-            ++count;
-    }
-    return count;
+    return RefuellingIndex::of(grid).sameDay(day);
 }
 
 FuelCheck fuelCheck(const GridModel &grid, int row, double odometerOffset) {

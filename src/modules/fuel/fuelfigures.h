@@ -52,7 +52,9 @@ bool passesChartFilter(const GridModel &grid, int row, int filterIndex);
 // written as one change. A division by zero or a number that does not read
 // stops the walk: the cells and points before it are kept and the error is
 // thrown.
-void calculateAverages(GridModel &grid, int filterIndex, FuelChartPoints &points);
+// After one added, edited or deleted refuelling only the stretch between the
+// full fill-ups around it is walked again; the result is the same.
+void calculateAverages(GridModel &grid, int filterIndex, SharedFuelChartPoints &points);
 
 // Refuellings whose Date falls on `day`; throws EConvertError for a filled
 // Date that does not read.

@@ -11,6 +11,7 @@
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
 #include "modules/calculators/calculators.h"
+#include "modules/fuel/refuellingindex.h"
 #include "modules/records/amounts.h"
 #include "vehicle/fuelcolumns.h"
 
@@ -120,40 +121,27 @@ bool keyLess(const OrderKey &a, const OrderKey &b) {
 } // namespace
 
 std::vector<int> refuellingOrder(const GridModel &grid) {
-    const int n = grid.rows();
-    // NaN stands for an odometer that does not read.
-    std::vector<double> odometers(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        odometers[size_t(r)] =
-            grid.tryNumber(r, FuelCol::Odometer).value_or(std::numeric_limits<double>::quiet_NaN());
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const double oa = odometers[size_t(a)], ob = odometers[size_t(b)];
-        if (std::isnan(oa) != std::isnan(ob))
-            return !std::isnan(oa);
-        if (!std::isnan(oa) && oa != ob)
-            return oa < ob;
-        // Dates only part equal odometers, so they are read only for those.
-        return keyLess({std::nullopt, grid.date(a, FuelCol::Date)},
-                       {std::nullopt, grid.date(b, FuelCol::Date)});
-    });
-    return order;
+    return RefuellingIndex::of(grid).order();
 }
 
 int firstRefuelling(const GridModel &grid, int overrideRow, std::optional<RefuellingKey> override) {
-    int best = -1;
-    OrderKey bestKey;
-    for (int r = 0; r < grid.rows(); ++r) {
-        const OrderKey k = r == overrideRow && override
-                               ? OrderKey{override->odometer, override->date}
-                               : orderKey(grid, r);
-        if (best < 0 || keyLess(k, bestKey)) {
-            best = r;
-            bestKey = k;
-        }
-    }
-    return best;
+    const std::vector<int> &order = RefuellingIndex::of(grid).order();
+    if (order.empty())
+        return -1;
+    if (overrideRow < 0 || overrideRow >= grid.rows() || !override)
+        return order.front();
+    // The first of the others, against the row as it is about to be written;
+    // equal keys go to the row higher up in the grid.
+    const int other = order.front() != overrideRow ? order.front()
+                      : order.size() > 1           ? order[1]
+                                                   : -1;
+    if (other < 0)
+        return overrideRow;
+    const OrderKey mine{override->odometer, override->date};
+    const OrderKey theirs = orderKey(grid, other);
+    if (keyLess(mine, theirs) || (!keyLess(theirs, mine) && overrideRow < other))
+        return overrideRow;
+    return other;
 }
 
 namespace {

@@ -66,17 +66,17 @@ protected:
 
 TEST_F(FuelFigures, AveragesAndChartPointsBetweenFullFillups) {
     fill(kFour);
-    FuelChartPoints points;
+    SharedFuelChartPoints points;
     calculateAverages(grid, 0, points);
     EXPECT_EQ(averagesByOdometer(), (QStringList{"", "7.0", "", "5.6"}));
     // Cost per distance 52.5 / 500 and, with the partial fill-up's price,
     // (30 + 45) / 900; distance per quantity 500 / 35 and 900 / 50.
-    ASSERT_EQ(points.costPerDistance.size(), 2u);
-    EXPECT_DOUBLE_EQ(points.costPerDistance[0].value, 0.105);
-    EXPECT_DOUBLE_EQ(points.costPerDistance[1].value, 75.0 / 900);
-    EXPECT_EQ(points.costPerDistance[1].label, "20.04.2024");
-    ASSERT_EQ(points.distancePerQuantity.size(), 2u);
-    EXPECT_DOUBLE_EQ(points.distancePerQuantity[1].value, 18.0);
+    ASSERT_EQ(points->costPerDistance.size(), 2u);
+    EXPECT_DOUBLE_EQ(points->costPerDistance[0].value, 0.105);
+    EXPECT_DOUBLE_EQ(points->costPerDistance[1].value, 75.0 / 900);
+    EXPECT_EQ(points->costPerDistance[1].label, "20.04.2024");
+    ASSERT_EQ(points->distancePerQuantity.size(), 2u);
+    EXPECT_DOUBLE_EQ(points->distancePerQuantity[1].value, 18.0);
 
     // The urban filter keeps the points of condition 0 only; the Average
     // cells are computed for every row all the same. Found in place, they
@@ -84,11 +84,11 @@ TEST_F(FuelFigures, AveragesAndChartPointsBetweenFullFillups) {
     QSignalSpy changed(&grid, &GridModel::changed);
     calculateAverages(grid, 1, points);
     EXPECT_EQ(changed.count(), 0);
-    ASSERT_EQ(points.distancePerQuantity.size(), 1u);
-    EXPECT_EQ(points.distancePerQuantity[0].label, "20.04.2024");
+    ASSERT_EQ(points->distancePerQuantity.size(), 1u);
+    EXPECT_EQ(points->distancePerQuantity[0].label, "20.04.2024");
     EXPECT_EQ(averagesByOdometer(), (QStringList{"", "7.0", "", "5.6"}));
     calculateAverages(grid, -1, points); // typed text matching no item
-    EXPECT_TRUE(points.distancePerQuantity.empty());
+    EXPECT_TRUE(points->distancePerQuantity.empty());
 }
 
 TEST_F(FuelFigures, AReversedOrShuffledGridWalksInOdometerOrder) {
@@ -97,7 +97,7 @@ TEST_F(FuelFigures, AReversedOrShuffledGridWalksInOdometerOrder) {
     // its own interval.
     fill({kFour[3], kFour[1], kFour[2], kFour[0]});
     grid.sortByColumn(FuelCol::Odometer, false);
-    FuelChartPoints points;
+    SharedFuelChartPoints points;
     calculateAverages(grid, 0, points);
     EXPECT_EQ(averagesByOdometer(), (QStringList{"", "7.0", "", "5.6"}));
     EXPECT_EQ(grid.cell(0, FuelCol::Odometer), "11400"); // the user's sort stays
@@ -112,7 +112,7 @@ TEST_F(FuelFigures, OneChangeSignalForTheWholeAverageColumn) {
     fill(kFour);
     ws.setChanged(false);
     QSignalSpy changes(&grid, &GridModel::changed);
-    FuelChartPoints points;
+    SharedFuelChartPoints points;
     calculateAverages(grid, 0, points);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_TRUE(ws.changed());
@@ -182,9 +182,9 @@ TEST_F(FuelFigures, NotComputableGivesNa) {
     EXPECT_EQ(ws.averageConsumption, 0);
     EXPECT_EQ(ws.averageConsumptionRounded, 0);
     EXPECT_EQ(ws.summary.FuelCost, "0");
-    FuelChartPoints points{{{1, "x"}}, {}};
+    auto points = std::make_shared<const FuelChartPoints>(FuelChartPoints{{{1, "x"}}, {}});
     calculateAverages(grid, 0, points);
-    EXPECT_TRUE(points.costPerDistance.empty());
+    EXPECT_TRUE(points->costPerDistance.empty());
 
     // No vehicle open (after New): the captions stay as New left them.
     ws.setFuelFilePath({});
@@ -230,7 +230,7 @@ TEST_F(FuelFigures, BadCellsRaiseTheErrorAndChangeNothing) {
 
 TEST_F(FuelFigures, AZeroIntervalStopsTheAveragesThere) {
     fill(kFour);
-    FuelChartPoints points;
+    SharedFuelChartPoints points;
     calculateAverages(grid, 0, points);
     // A second full fill-up at the same odometer: 0 distance, 0 quantity.
     grid.setCell(1, FuelCol::Distance, "0");
@@ -243,7 +243,7 @@ TEST_F(FuelFigures, AZeroIntervalStopsTheAveragesThere) {
         EXPECT_EQ(e.message(), "Invalid floating point operation");
     }
     EXPECT_EQ(averagesByOdometer(), (QStringList{"", "7.0", "", "old"})); // the rest as they were
-    EXPECT_TRUE(points.costPerDistance.empty());
+    EXPECT_TRUE(points->costPerDistance.empty());
 
     // Quantity left but no distance: a division by zero.
     grid.setCell(1, FuelCol::Quantity, "35");

@@ -235,15 +235,15 @@ void FuelCommands::footerupdate() {
 }
 
 void FuelCommands::calcmean() {
-    FuelChartPoints points;
-    auto shared = [&points] { return std::make_shared<const FuelChartPoints>(std::move(points)); };
+    SharedFuelChartPoints points;
     try {
         calculateAverages(grid_, chartFilter_, points);
     } catch (...) {
-        emit fuelChartsChanged(shared()); // the charts end at the last good point
+        // The charts end at the last good point.
+        emit fuelChartsChanged(points ? points : std::make_shared<const FuelChartPoints>());
         throw;
     }
-    emit fuelChartsChanged(shared());
+    emit fuelChartsChanged(points);
 }
 
 void FuelCommands::countSameDay() {
