@@ -407,6 +407,30 @@ void GridModel::insertRow(int row) {
             footerCache_[size_t(c)].reset();
 }
 
+void GridModel::appendRows(const std::vector<QStringList> &rows) {
+    if (rows.empty())
+        return;
+    const int first = this->rows();
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    rows_.reserve(rows_.size() + rows.size());
+    std::vector<QString> texts(static_cast<size_t>(columns()));
+    std::vector<QStringView> views(static_cast<size_t>(columns()));
+    for (const QStringList &cells : rows) {
+        for (int c = 0; c < columns(); ++c) {
+            if (c < cells.size()) {
+                texts[size_t(c)] = normalized(c, cells[c]);
+                views[size_t(c)] = texts[size_t(c)];
+            } else {
+                views[size_t(c)] = emptyValue(c);
+            }
+        }
+        rows_.push_back(makeRow(columns(), views.data(), columns()));
+    }
+    endInsertRows();
+    invalidateFooters();
+    emit changed();
+}
+
 void GridModel::deleteRow(int row) {
     if (row < 0 || row >= rows())
         return;
