@@ -27,7 +27,8 @@ QString readLogbookFile(const QString &path) {
 void writeLogbookFiles(const QString &generalPath, const QString &generalText,
                        const QString &vehiclePath, const QString &vehicleText) {
     FileSetWriter writer;
-    writer.addBytes(logbookBytes(generalText), generalPath);
+    if (!generalPath.isEmpty())
+        writer.addBytes(logbookBytes(generalText), generalPath);
     if (!vehiclePath.isEmpty())
         writer.addBytes(logbookBytes(vehicleText), vehiclePath);
     writer.commit();

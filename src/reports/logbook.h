@@ -17,7 +17,7 @@ QByteArray logbookBytes(const QString &text);
 // FqException when the file cannot be read or is too large.
 QString readLogbookFile(const QString &path);
 
-// Writes the general notes and, when `vehiclePath` is not empty, the
-// vehicle's notes as one set: both files or neither. Throws FqException.
+// Writes the general notes and the vehicle's notes as one set: both files or
+// neither. A file whose path is empty is left out. Throws FqException.
 void writeLogbookFiles(const QString &generalPath, const QString &generalText,
                        const QString &vehiclePath, const QString &vehicleText);
