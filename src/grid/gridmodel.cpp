@@ -422,6 +422,35 @@ void GridModel::insertRow(int row) {
             footerCache_[size_t(c)].reset();
 }
 
+void GridModel::appendRows(const std::vector<QStringList> &rows) {
+    if (rows.empty())
+        return;
+    const int first = this->rows();
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    rows_.reserve(rows_.size() + rows.size());
+    std::vector<QString> texts(static_cast<size_t>(columns()));
+    std::vector<QStringView> views(static_cast<size_t>(columns()));
+    for (const QStringList &cells : rows) {
+        for (int c = 0; c < columns(); ++c) {
+            if (c < cells.size()) {
+                texts[size_t(c)] = normalized(c, cells[c]);
+                views[size_t(c)] = texts[size_t(c)];
+            } else {
+                views[size_t(c)] = emptyValue(c);
+            }
+        }
+        rows_.push_back(makeRow(columns(), views.data(), columns()));
+    }
+    // The new rows have not been read yet; the values of the others stay.
+    for (TypedValues *values : {&numbers_, &days_})
+        for (auto &column : values->columns)
+            if (!column.empty())
+                column.resize(rows_.size(), kUnread);
+    endInsertRows();
+    invalidateFooters();
+    emit changed();
+}
+
 void GridModel::deleteRow(int row) {
     if (row < 0 || row >= rows())
         return;
@@ -445,7 +474,8 @@ void GridModel::moveRowTo(int from, int to) {
             if (column.empty())
                 continue;
             if (from < to)
-                std::rotate(column.begin() + from, column.begin() + from + 1, column.begin() + to + 1);
+                std::rotate(column.begin() + from, column.begin() + from + 1,
+                            column.begin() + to + 1);
             else
                 std::rotate(column.begin() + to, column.begin() + from, column.begin() + from + 1);
         }
@@ -517,7 +547,8 @@ void GridModel::typedDrop() {
 
 void GridModel::typedForget(int row, int col) {
     for (TypedValues *values : {&numbers_, &days_})
-        if (size_t(col) < values->columns.size() && size_t(row) < values->columns[size_t(col)].size())
+        if (size_t(col) < values->columns.size() &&
+            size_t(row) < values->columns[size_t(col)].size())
             values->columns[size_t(col)][size_t(row)] = kUnread;
 }
 

@@ -84,6 +84,10 @@ public:
 
     int addRow();
     void insertRow(int row);
+    // Appends the rows as one insert and one changed() (imports): each
+    // list holds a row's cells in column order, missing cells stay empty
+    // and cells beyond the columns are ignored.
+    void appendRows(const std::vector<QStringList> &rows);
     void deleteRow(int row);
     void clearRows();
     // Takes over every row of `from`, a grid of the same columns that a load

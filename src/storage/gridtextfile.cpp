@@ -325,6 +325,8 @@ public:
     // The size of the whole input, for sizing the row table.
     void expect(qsizetype units) { expectedUnits_ = units; }
 
+    void setExtraFields(ExtraFields extra) { dropExtra_ = extra == ExtraFields::Drop; }
+
     // A line that stays incomplete beyond this many units is read by the
     // state machine as it comes, rather than held whole: a line of a
     // million separators then fails at once instead of filling memory.
@@ -483,6 +485,19 @@ private:
     // Returns where the state machine goes on.
     qsizetype takePlainFields(qsizetype from, qsizetype to) {
         const qsizetype stop = marks_.nextSpecial(from, to, false);
+        if (dropExtra_ && fields_ >= columns_) {
+            // Past the last column: the whole fields up to the last separator
+            // go at once, without being copied.
+            qsizetype last = -1;
+            for (size_t w = size_t(from >> 6); stop > from && w <= size_t((stop - 1) >> 6); ++w)
+                if (const quint64 m = marks_.sep[w] & UnitMarks::range(w, from, stop))
+                    last = qsizetype(w) * 64 + 63 - std::countl_zero(m);
+            if (last >= 0) {
+                rowOpen_ = true;
+                newLine_ = false;
+                return last + 1;
+            }
+        }
         const qsizetype textBase = text_.size() - from; // text index of a unit
         text_.append(base_ + from, stop - from);
         qsizetype fieldFrom = from;
@@ -592,6 +607,12 @@ private:
             rowOpen_ = true;
         }
         const int col = fields_;
+        if (col >= columns_ && dropExtra_) {
+            text_.truncate(fieldStart_); // the field is dropped
+            if (lineEnd)
+                commitRow();
+            return;
+        }
         if (col >= columns_) {
             const int row = row_;
             errorLine_ = row + 1;
@@ -707,6 +728,7 @@ private:
     qsizetype reserved_ = 0;    // rows the table was last sized for
     qsizetype carriedScan_ = 0; // units of the carried line known to hold no line feed
     bool streaming_ = false;    // a long line is being read by the state machine
+    bool dropExtra_ = false;    // fields beyond the columns are dropped, not refused
     qsizetype streamAfter_ = qsizetype(1) << 20;
 };
 
@@ -723,10 +745,12 @@ QString ioError(const QString &what, const QString &path, const QString &reason)
 // `lastLineOpen`, when given, tells whether the input ended without a line
 // feed after its last line or with half a character.
 void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const QString &name,
-                    QChar sep, qint64 block, bool *lastLineOpen = nullptr) {
+                    QChar sep, qint64 block, bool *lastLineOpen = nullptr,
+                    ExtraFields extra = ExtraFields::Refuse) {
     std::vector<uchar> raw(static_cast<size_t>(block) + 2);
     UnitBuffer units;
     Reader reader(grid, sep);
+    reader.setExtraFields(extra);
     reader.expect(qsizetype(file.size() / 2));
     reader.streamAfter(16 * block);
     qsizetype have = 0; // raw bytes not yet decoded
@@ -901,7 +925,8 @@ bool nothingToEncode(QStringView text, const quint32 *ends, int columns, char16_
 
 } // namespace
 
-void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep, bool *lastLineOpen) {
+void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep, bool *lastLineOpen,
+                          ExtraFields extra) {
     QFile file(path);
     if (!file.exists())
         throw FqException(
@@ -912,22 +937,26 @@ void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep, bool 
     if (!refused.isEmpty())
         throw FqException(ioError(QStringLiteral("Cannot open file"), path, refused),
                           QStringLiteral("EFOpenError"));
-    loadFromDevice(grid, file, path, QFileInfo(path).fileName(), sep, 64 * 1024, lastLineOpen);
+    loadFromDevice(grid, file, path, QFileInfo(path).fileName(), sep, 64 * 1024, lastLineOpen,
+                   extra);
 }
 
-void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep, int blockSize) {
+void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep, int blockSize,
+                           ExtraFields extra) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    loadFromDevice(grid, buffer, QStringLiteral("(memory)"), {}, sep, std::max(blockSize, 1));
+    loadFromDevice(grid, buffer, QStringLiteral("(memory)"), {}, sep, std::max(blockSize, 1),
+                   nullptr, extra);
 }
 
 void LoadGridFromFileBytes(GridModel &grid, const QByteArray &bytes, const QString &path,
-                           QChar sep) {
+                           QChar sep, ExtraFields extra) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    loadFromDevice(grid, buffer, path, QFileInfo(path).fileName(), sep, 64 * 1024);
+    loadFromDevice(grid, buffer, path, QFileInfo(path).fileName(), sep, 64 * 1024, nullptr,
+                   extra);
 }
 
 // Encodes the grid into `file`; `path` only names it in errors.

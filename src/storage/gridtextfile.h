@@ -10,6 +10,12 @@
 class GridModel;
 class QIODevice;
 
+// What the reader does with the fields of a line beyond the grid's columns:
+// stop the load (the program's own files), or drop them without notice (the
+// foreign imports). Dropped fields are not kept, so a line of a million
+// separators costs no more memory than a short one.
+enum class ExtraFields { Refuse, Drop };
+
 // Writes every row (hidden rows too) through a temporary file renamed into
 // place, so a failure leaves the old file whole. Throws FqException.
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sep = u';');
@@ -34,14 +40,15 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &device, const QString &
 // end or the file ends in half a character: a file cut short (a copy or a
 // write that stopped), whose last row may be incomplete.
 void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep = u';',
-                          bool *lastLineOpen = nullptr);
+                          bool *lastLineOpen = nullptr,
+                          ExtraFields extra = ExtraFields::Refuse);
 
 // The same reader over bytes already in memory (tests, fuzzing, imports);
 // tests pass a small block size to cross the reader's block boundaries.
 void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep = u';',
-                           int blockSize = 64 * 1024);
+                           int blockSize = 64 * 1024, ExtraFields extra = ExtraFields::Refuse);
 
 // The bytes of the file at `path`, already read (and unscrambled): errors name
 // the file and the line as LoadGridFromTextFile's do.
 void LoadGridFromFileBytes(GridModel &grid, const QByteArray &bytes, const QString &path,
-                           QChar sep = u';');
+                           QChar sep = u';', ExtraFields extra = ExtraFields::Refuse);

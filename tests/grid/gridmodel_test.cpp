@@ -421,6 +421,9 @@ TEST(GridModel, ValuesReadFollowWritesRowMovesAndFormatChanges) {
     g->deleteRow(0);
     g->insertRow(0);
     EXPECT_EQ(numbers(), QStringList({"-|-", "1.5|2024-03-02", "3|2024-06-05"}));
+    g->appendRows({{"4", "07/08/2024"}});
+    EXPECT_EQ(numbers(), QStringList({"-|-", "1.5|2024-03-02", "3|2024-06-05", "4|2024-08-07"}));
+    g->deleteRow(3);
     // A comma as the decimal separator and months first: the same texts read anew.
     formatSettings().setDecimalSeparator(u',');
     formatSettings().setShortDateFormat("mm/dd/yyyy");

@@ -647,3 +647,25 @@ TEST(GridTextFile, TellsAFileWhoseLastLineHasNoLineEnd) {
         EXPECT_EQ(open, c.open) << c.name;
     }
 }
+
+// The imports drop the fields past the columns: on plain lines, quoted ones,
+// in small blocks and on a line of a million separators, which must neither
+// fail nor keep its fields.
+TEST(GridTextFileExtraFields, DropKeepsTheColumnsAndTheRest) {
+    QVector<GridColumn> cols(3);
+    cols[2].kind = ColumnKind::CheckBox;
+    const QByteArray bytes = QByteArray("a,b,1,x,y\r\n") + "\"c,d\",\"e\"\"\",true,\"q,\"\"\",z|w\r\n" +
+                             "f\r\n" + "g,h,0," + QByteArray(1000000, ',') + "tail\r\n" + "i,j";
+    for (int block : {65536, 7}) {
+        GridModel g(cols);
+        LoadGridFromTextBytes(g, bytes, u',', block, ExtraFields::Drop);
+        ASSERT_EQ(g.rows(), 5) << block;
+        EXPECT_EQ(rowCells(g, 0), (QStringList{"a", "b", "True"})) << block;
+        EXPECT_EQ(rowCells(g, 1), (QStringList{"c,d", "e\"", "True"})) << block;
+        EXPECT_EQ(rowCells(g, 2), (QStringList{"f", "", "False"})) << block;
+        EXPECT_EQ(rowCells(g, 3), (QStringList{"g", "h", "False"})) << block;
+        EXPECT_EQ(rowCells(g, 4), (QStringList{"i", "j", "False"})) << block;
+    }
+    GridModel g(cols);
+    EXPECT_TRUE(thrown([&] { LoadGridFromTextBytes(g, bytes, u','); }).contains("out of bounds"));
+}

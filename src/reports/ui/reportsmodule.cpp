@@ -5,6 +5,7 @@
 
 #include "base/handlertrace.h"
 #include "modules/fuel/ui/fuelcommands.h"
+#include "reports/ui/importcommands.h"
 #include "reports/ui/reportspage.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
@@ -37,4 +38,5 @@ void wireFuelCharts(const ModuleContext &ctx, ReportsPage *page) {
 void setUpReports(const ModuleContext &ctx) {
     if (auto *page = ctx.window.findChild<ReportsPage *>())
         wireFuelCharts(ctx, page);
+    setUpImports(ctx);
 }

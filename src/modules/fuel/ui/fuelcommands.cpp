@@ -121,7 +121,7 @@ bool FuelCommands::showFuelDialog(const FuelEntry &entry, bool edit) {
     return dialog_->changed->isChecked();
 }
 
-void FuelCommands::afterDialog(bool dialogChanged, bool changedBefore) {
+void FuelCommands::afterImportDialog(bool dialogChanged, bool changedBefore) {
     ws_.steps().run(FuelRecalcChain);
     if (dialogChanged)
         commands_.saveIfAutoSave();
@@ -129,6 +129,10 @@ void FuelCommands::afterDialog(bool dialogChanged, bool changedBefore) {
         // What the recompute rewrote after a cancelled dialog is no change
         // of the user's; what was unsaved before stays unsaved.
         ws_.setChanged(changedBefore);
+}
+
+void FuelCommands::afterDialog(bool dialogChanged, bool changedBefore) {
+    afterImportDialog(dialogChanged, changedBefore);
     if (ws_.fuelEntrySameDayCount > 1)
         prompter().information(mes(75));
 }

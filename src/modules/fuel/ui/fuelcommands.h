@@ -29,6 +29,10 @@ public:
     // Fills the dialog, shows it and returns its `changed` (OK pressed): the
     // one way in for add, edit and imports. `edit` rewrites the selected row.
     bool showFuelDialog(const FuelEntry &entry, bool edit);
+    // What follows a dialog opened for an import: the whole recompute chain,
+    // then the automatic save after OK; after a cancel with AutoSave on, the
+    // vehicle's changed mark goes back to `changedBefore`.
+    void afterImportDialog(bool dialogChanged, bool changedBefore);
 
     // The charts' driving-condition filter (item index) the averages use.
     void setChartFilter(int index) { chartFilter_ = index; }

@@ -17,6 +17,8 @@ FuelPage::FuelPage(GridModel *model, QWidget *parent)
               QStringLiteral("document-export"), false);
     addButton(QStringLiteral("attachbtn"), QStringLiteral("Open attachment file"),
               QStringLiteral("mail-attachment"), false);
+    addButton(QStringLiteral("importigobtn"), QStringLiteral("Import iGO Primo Fuel File"),
+              QStringLiteral("document-import"));
     popup()->addAction(QStringLiteral("Open File"))->setObjectName(QStringLiteral("OpenFile1"));
     addSubmenu(QStringLiteral("print2"), QStringLiteral("Print Options"))
         ->addAction(QStringLiteral("Print"))
