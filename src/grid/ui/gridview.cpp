@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // The table itself: paints the empty-grid text, reports the end of an
@@ -431,6 +432,7 @@ GridView::GridView(GridModel *model, QWidget *parent)
     });
     connect(model_, &GridModel::rowVisibilityChanged, this, [this](int row) {
         const bool hide = !model_->rowVisible(row);
+        holdRowPositions();
         table_->setRowHidden(row, hide);
         if (hide)
             hiddenInView_.push_back(row);
@@ -604,7 +606,24 @@ void GridView::updateSortIndicator() {
                                                                : Qt::DescendingOrder);
 }
 
+void GridView::holdRowPositions() {
+    // Hiding a row makes the table place every row again before it paints
+    // the change, which costs a pass over all rows per hidden row: a filter
+    // over many rows would take quadratic time. With the row header's
+    // updates held, the rows are placed once, when next asked for or when
+    // the updates come back after the hiding is done.
+    QHeaderView *rowHeader = table_->verticalHeader();
+    if (!rowHeader->updatesEnabled())
+        return;
+    rowHeader->setUpdatesEnabled(false);
+    QTimer::singleShot(0, this, [this] {
+        table_->verticalHeader()->setUpdatesEnabled(true);
+        table_->viewport()->update();
+    });
+}
+
 void GridView::syncHiddenRows() {
+    holdRowPositions();
     for (int r : hiddenInView_)
         if (r < model_->rows())
             table_->setRowHidden(r, false);

@@ -89,6 +89,7 @@ signals:
 
 private:
     void syncHiddenRows();
+    void holdRowPositions();
     void onHeaderClicked(int col);
     void onSectionResized(int col, int oldSize, int newSize);
     void onSectionMoved();
