@@ -149,7 +149,8 @@ Ttaskfrm::Ttaskfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
 
     HandlerTrace(QStringLiteral("taskfrm.FormCreate"), [] {});
     onClick(okbtn, "okbtnClick", [this] { okbtnClick(); });
-    connect(done, &QCheckBox::toggled, this, [this] { handle("doneClick", [this] { doneClick(); }); });
+    connect(done, &QCheckBox::toggled, this,
+            [this] { handle("doneClick", [this] { doneClick(); }); });
     connect(recurring, &QCheckBox::toggled, this,
             [this] { handle("recurringClick", [this] { recurringClick(); }); });
     // Only the user's choice of a task type refills the task names.
@@ -231,6 +232,11 @@ bool Ttaskfrm::reminderShown() const {
 
 void Ttaskfrm::fitReminder() {
     remindergrp->setVisible(recurring->isChecked() && !done->isChecked());
+    // The tab pages do not pass the new height up by themselves: the window
+    // is fitted to what it now shows.
+    tabs->updateGeometry();
+    layout()->invalidate();
+    layout()->activate();
 }
 
 void Ttaskfrm::showEvent(QShowEvent *event) {

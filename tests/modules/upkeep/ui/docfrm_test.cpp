@@ -56,8 +56,7 @@ protected:
         withModalDialog<Tdocfrm>([this] { child<QAction>("docbtn")->trigger(); }, steps);
     }
     static void withEntry(QPushButton *opener, const std::function<void(Tadddocfrm &)> &steps) {
-        withModalDialog<Tadddocfrm>([opener] { QTest::mouseClick(opener, Qt::LeftButton); },
-                                    steps);
+        withModalDialog<Tadddocfrm>([opener] { QTest::mouseClick(opener, Qt::LeftButton); }, steps);
     }
     static void type(QWidget *field, const QString &text) {
         if (auto *box = qobject_cast<QComboBox *>(field))
@@ -118,11 +117,12 @@ TEST_F(DocumentWindowTest, AddsEditsAndDeletesEntriesAndWritesTheTableEachTime) 
             QTest::mouseClick(e.okbtn, Qt::LeftButton);
         });
         ASSERT_EQ(table().rows(), 2);
-        EXPECT_EQ(folder.read("documents.dat"),
-                  wide(QStringLiteral(
-                      "Insurance;Golf;Ann;P-1;docs/ins.pdf;True;one|two;01.03.2024 10:00:00;"
-                      "01.03.2024 10:00:01\r\n"
-                      "Licence;;;;docs/gone.pdf;False;;01.03.2024 10:00:02;01.03.2024 10:00:03\r\n")));
+        EXPECT_EQ(
+            folder.read("documents.dat"),
+            wide(QStringLiteral(
+                "Insurance;Golf;Ann;P-1;docs/ins.pdf;True;one|two;01.03.2024 10:00:00;"
+                "01.03.2024 10:00:01\r\n"
+                "Licence;;;;docs/gone.pdf;False;;01.03.2024 10:00:02;01.03.2024 10:00:03\r\n")));
 
         // Black for a file that is there, red and bold for one that is not;
         // an inactive entry struck out.

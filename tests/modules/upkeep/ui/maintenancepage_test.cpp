@@ -28,13 +28,13 @@
 #include "base/messagetable.h"
 #include "base/settingsini.h"
 #include "fuelwindowtest.h"
+#include "grid/gridlayout.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "modaldialog.h"
 #include "modules/upkeep/ui/importpartfrm.h"
 #include "modules/upkeep/ui/maintenancecommands.h"
 #include "modules/upkeep/ui/taskfrm.h"
-#include "grid/gridlayout.h"
 #include "storage/gridtextfile.h"
 #include "storage/ui/addlistfrm.h"
 #include "testsupport.h"
@@ -129,13 +129,15 @@ TEST_F(MaintenancePageTest, CompletingARecurringTaskAppendsAndOpensItsFollowUp) 
     EXPECT_EQ(prompts.texts(), QStringList{mes(5)});
     openGolf();
     steps.clear();
-    withTaskDialogs([this] { button("addmaintenancebtn")->click(); },
-                    {[](Ttaskfrm &d) {
+    withTaskDialogs([this] { button("addmaintenancebtn")->click(); }, {[](Ttaskfrm &d) {
                         EXPECT_EQ(d.windowTitle(), "Task Form");
                         EXPECT_EQ(d.odometer->text(), "0"); // no refuelling yet
                         EXPECT_FALSE(d.reminderShown());
                         enterRecurring(d);
                         EXPECT_TRUE(d.reminderShown());
+                        // The window grew to show the reminder section whole.
+                        EXPECT_GE(d.tabs->height(), d.tabs->sizeHint().height());
+                        screenshot(&d, QStringLiteral("taskfrm"));
                         ok(d);
                     }});
     ASSERT_EQ(tasks().rows(), 1);
@@ -186,6 +188,7 @@ TEST_F(MaintenancePageTest, CompletingARecurringTaskAppendsAndOpensItsFollowUp) 
     EXPECT_TRUE(doneLook.text.isValid());
     EXPECT_EQ(view()->cellFormat(1, MaintenanceCol::Cost).text, QColor(255, 0, 0));
     EXPECT_FALSE(view()->cellFormat(1, MaintenanceCol::Cost).strikeOut);
+    screenshot(w.get(), QStringLiteral("maintenancepage"));
 
     // With "Freeze Completed Entries" ticked, a done task cannot be reopened.
     QAction *frozen = w->findChild<QAction *>(QStringLiteral("frozen"));
@@ -193,8 +196,7 @@ TEST_F(MaintenancePageTest, CompletingARecurringTaskAppendsAndOpensItsFollowUp) 
     frozen->trigger();
     ASSERT_TRUE(settingsIni().readBool(Key::ClosedFrozen));
     selectRow(0);
-    withTaskDialogs([this] { button("editmaintenancebtn")->click(); },
-                    {[](Ttaskfrm &d) {
+    withTaskDialogs([this] { button("editmaintenancebtn")->click(); }, {[](Ttaskfrm &d) {
                         EXPECT_TRUE(d.done->isChecked());
                         EXPECT_FALSE(d.done->isEnabled());
                         d.cancelbtn->click();
@@ -234,77 +236,78 @@ TEST_F(MaintenancePageTest, TheDialogsChecksAndBoxes) {
     valueList().append(ValueListGroup::MaintenanceTaskType, {}, "Engine", {});
     valueList().append(ValueListGroup::MaintenanceTaskName, "Engine", "Oil change", {});
     valueList().append(ValueListGroup::TireModel, "Engine", "Belt", {}); // any group
-    withTaskDialogs(
-        [this] { button("addmaintenancebtn")->click(); },
-        {[this](Ttaskfrm &d) {
-            // Completing a recurring task without an odometer warns (line 61).
-            type(d.odometer, "0");
-            d.recurring->click();
-            d.done->click();
-            EXPECT_EQ(prompts.texts().last(), mes(61));
-            EXPECT_TRUE(d.done->isChecked());
-            d.done->click();
-            // Clearing Recurring empties the frequencies and the due odometer.
-            type(d.freqday, "30");
-            type(d.dueodometer, "900");
-            d.recurring->click();
-            EXPECT_EQ(d.freqday->text(), "");
-            EXPECT_EQ(d.dueodometer->text(), "");
-            EXPECT_FALSE(d.freqday->isEnabled());
-            // Due Odometer alone: line 20; nothing written.
-            d.recurring->click();
-            type(d.dueodometer, "900");
-            d.recurring->setChecked(false);
-            d.dueodometer->setEnabled(true);
-            type(d.dueodometer, "900");
-            ok(d);
-            EXPECT_EQ(prompts.texts().last(), mes(20));
-            EXPECT_EQ(tasks().rows(), 0);
-            d.dueodometer->clear();
-            // The task names of the chosen type, whatever their group.
-            QTest::keyClicks(d.tasktype->lineEdit(), "Engine");
-            EXPECT_EQ(d.taskname->count(), 2);
-            EXPECT_EQ(d.taskname->itemText(1), "Belt");
-            d.taskname->setEditText("Oil change");
-            // A cost that is no number: the error, nothing written or handed over.
-            type(d.odometer, "500");
-            type(d.cost, "8o");
-            ok(d);
-            EXPECT_TRUE(prompts.texts().last().contains("'8o' is not a valid floating point"));
-            EXPECT_TRUE(d.isVisible());
-            EXPECT_EQ(tasks().rows(), 0);
-            EXPECT_FALSE(d.pending.Pending);
-            type(d.cost, "12.5");
-            settingsIni().writeString(Key::DecimalC, "2");
-            ok(d);
-        }});
+    withTaskDialogs([this] { button("addmaintenancebtn")->click(); }, {[this](Ttaskfrm &d) {
+                        // Completing a recurring task without an odometer warns (line 61).
+                        type(d.odometer, "0");
+                        d.recurring->click();
+                        d.done->click();
+                        EXPECT_EQ(prompts.texts().last(), mes(61));
+                        EXPECT_TRUE(d.done->isChecked());
+                        d.done->click();
+                        // Clearing Recurring empties the frequencies and the due odometer.
+                        type(d.freqday, "30");
+                        type(d.dueodometer, "900");
+                        d.recurring->click();
+                        EXPECT_EQ(d.freqday->text(), "");
+                        EXPECT_EQ(d.dueodometer->text(), "");
+                        EXPECT_FALSE(d.freqday->isEnabled());
+                        // Due Odometer alone: line 20; nothing written.
+                        d.recurring->click();
+                        type(d.dueodometer, "900");
+                        d.recurring->setChecked(false);
+                        d.dueodometer->setEnabled(true);
+                        type(d.dueodometer, "900");
+                        ok(d);
+                        EXPECT_EQ(prompts.texts().last(), mes(20));
+                        EXPECT_EQ(tasks().rows(), 0);
+                        d.dueodometer->clear();
+                        // The task names of the chosen type, whatever their group.
+                        QTest::keyClicks(d.tasktype->lineEdit(), "Engine");
+                        EXPECT_EQ(d.taskname->count(), 2);
+                        EXPECT_EQ(d.taskname->itemText(1), "Belt");
+                        d.taskname->setEditText("Oil change");
+                        // A cost that is no number: the error, nothing written or handed over.
+                        type(d.odometer, "500");
+                        type(d.cost, "8o");
+                        ok(d);
+                        EXPECT_TRUE(
+                            prompts.texts().last().contains("'8o' is not a valid floating point"));
+                        EXPECT_TRUE(d.isVisible());
+                        EXPECT_EQ(tasks().rows(), 0);
+                        EXPECT_FALSE(d.pending.Pending);
+                        type(d.cost, "12.5");
+                        settingsIni().writeString(Key::DecimalC, "2");
+                        ok(d);
+                    }});
     ASSERT_EQ(tasks().rows(), 1);
     EXPECT_EQ(tasks().cell(0, MaintenanceCol::Cost), "12.50");
 }
 
 TEST_F(MaintenancePageTest, AddItemsRefreshesTheBoxesAndKeepsTheCompletion) {
     openGolf();
-    addRow({"10.03.2024", "500", "Engine", "Oil", "80", "", "False", "True", "30", "", "09.04.2024"});
+    addRow(
+        {"10.03.2024", "500", "Engine", "Oil", "80", "", "False", "True", "30", "", "09.04.2024"});
     selectRow(0);
-    withTaskDialogs([this] { button("editmaintenancebtn")->click(); },
-                    {[](Ttaskfrm &d) {
-                        d.done->click();
-                        d.tasktype->setEditText("typed");
-                        withModalDialog<Taddlistfrm>(
-                            [&d] { d.addnamebtn->click(); },
-                            [](Taddlistfrm &a) {
-                                a.group->setCurrentIndex(a.group->findText(ValueList::groupNames().at(
-                                    ValueListGroup::MaintenanceTaskType)));
-                                a.texten->setText("Brakes");
-                                a.okbtn->click();
-                            });
-                        EXPECT_GE(d.tasktype->findText("Brakes"), 0);
-                        EXPECT_EQ(d.tasktype->currentText(), "typed");
-                        EXPECT_TRUE(d.done->isChecked());
-                        d.tasktype->setEditText("Engine");
-                        ok(d); // still a completion: the follow-up opens
-                    },
-                     [](Ttaskfrm &d) { d.cancelbtn->click(); }});
+    withTaskDialogs(
+        [this] { button("editmaintenancebtn")->click(); },
+        {[](Ttaskfrm &d) {
+             d.done->click();
+             d.tasktype->setEditText("typed");
+             withModalDialog<Taddlistfrm>(
+                 [&d] { d.addnamebtn->click(); },
+                 [](Taddlistfrm &a) {
+                     a.group->setCurrentIndex(a.group->findText(
+                         ValueList::groupNames().at(ValueListGroup::MaintenanceTaskType)));
+                     a.texten->setText("Brakes");
+                     a.okbtn->click();
+                 });
+             EXPECT_GE(d.tasktype->findText("Brakes"), 0);
+             EXPECT_EQ(d.tasktype->currentText(), "typed");
+             EXPECT_TRUE(d.done->isChecked());
+             d.tasktype->setEditText("Engine");
+             ok(d); // still a completion: the follow-up opens
+         },
+         [](Ttaskfrm &d) { d.cancelbtn->click(); }});
     EXPECT_EQ(tasks().rows(), 2);
     EXPECT_TRUE(folder.exists("listdata.dat"));
 }
@@ -327,25 +330,24 @@ TEST_F(MaintenancePageTest, APartPickedAfterSortingAndTheInputBox) {
     SaveGridLayoutToIni(parts, folder.file("partgrid.ini"), "TASK");
 
     auto pick = [this](Ttaskfrm &d, const QString &answer) {
-        withModalDialog<Timportpartfrm>([&d] { d.openpartmodulebtn->click(); },
-                                        [this, answer](Timportpartfrm &p) {
-                                            EXPECT_EQ(p.grid().rows(), 3);
-                                            EXPECT_FALSE(p.grid().column(PartCol::Tax).visible);
-                                            EXPECT_FALSE(p.grid().column(PartCol::Net).visible);
-                                            QTest::mouseClick(p.okbtn, Qt::LeftButton);
-                                            EXPECT_TRUE(p.isVisible()); // nothing chosen
-                                            GridView *v = p.view();
-                                            v->table()->horizontalHeader()->sectionClicked(
-                                                PartCol::PartName);
-                                            EXPECT_EQ(p.grid().cell(0, PartCol::PartName), "Belt");
-                                            QTest::mouseClick(v->table()->viewport(), Qt::LeftButton,
-                                                              {}, v->cellRect(1, 0).center());
-                                            prompts.answerText(answer);
-                                            QTest::mouseClick(p.okbtn, Qt::LeftButton);
-                                        });
+        withModalDialog<Timportpartfrm>(
+            [&d] { d.openpartmodulebtn->click(); },
+            [this, answer](Timportpartfrm &p) {
+                EXPECT_EQ(p.grid().rows(), 3);
+                EXPECT_FALSE(p.grid().column(PartCol::Tax).visible);
+                EXPECT_FALSE(p.grid().column(PartCol::Net).visible);
+                QTest::mouseClick(p.okbtn, Qt::LeftButton);
+                EXPECT_TRUE(p.isVisible()); // nothing chosen
+                GridView *v = p.view();
+                v->table()->horizontalHeader()->sectionClicked(PartCol::PartName);
+                EXPECT_EQ(p.grid().cell(0, PartCol::PartName), "Belt");
+                QTest::mouseClick(v->table()->viewport(), Qt::LeftButton, {},
+                                  v->cellRect(1, 0).center());
+                prompts.answerText(answer);
+                QTest::mouseClick(p.okbtn, Qt::LeftButton);
+            });
     };
-    withTaskDialogs([this] { button("addmaintenancebtn")->click(); },
-                    {[&](Ttaskfrm &d) {
+    withTaskDialogs([this] { button("addmaintenancebtn")->click(); }, {[&](Ttaskfrm &d) {
                         pick(d, "Filter;2;8.50 (front)");
                         ASSERT_EQ(d.partlist->count(), 1);
                         EXPECT_EQ(d.partlist->item(0)->text(), "Filter;2;8.50 (front)");
@@ -357,12 +359,12 @@ TEST_F(MaintenancePageTest, APartPickedAfterSortingAndTheInputBox) {
     EXPECT_EQ(commands()->importpartfrm->PickedPartRef, "Filter;2;8.50");
 
     // A damaged parts file: reported, the picker not shown, nothing added.
-    folder.write("Golf.fqp", QByteArray("\xFF\xFE", 2) +
-                                 QByteArray::fromRawData(reinterpret_cast<const char *>(
-                                                             u"a;b;c;d;e;f;g;h;i;j;k;l;m;n;o;p;q\r\n"),
-                                                         68));
-    withTaskDialogs([this] { button("addmaintenancebtn")->click(); },
-                    {[this](Ttaskfrm &d) {
+    folder.write(
+        "Golf.fqp",
+        QByteArray("\xFF\xFE", 2) +
+            QByteArray::fromRawData(
+                reinterpret_cast<const char *>(u"a;b;c;d;e;f;g;h;i;j;k;l;m;n;o;p;q\r\n"), 68));
+    withTaskDialogs([this] { button("addmaintenancebtn")->click(); }, {[this](Ttaskfrm &d) {
                         const size_t before = prompts.shown().size();
                         d.openpartmodulebtn->click();
                         ASSERT_EQ(prompts.shown().size(), before + 1);
@@ -435,8 +437,7 @@ TEST_F(MaintenancePageTest, AttachmentsOpenUnderTheNetworkFolderOnly) {
     ASSERT_TRUE(QFile::link(away.fileName(), folder.file("2024/away.pdf")));
 
     // Picked in the dialog: a link out of the folder is refused.
-    withTaskDialogs([this] { button("addmaintenancebtn")->click(); },
-                    {[&](Ttaskfrm &d) {
+    withTaskDialogs([this] { button("addmaintenancebtn")->click(); }, {[&](Ttaskfrm &d) {
                         prompts.answerFile(folder.file("2024/away.pdf"));
                         d.attachmentbtn->click();
                         EXPECT_EQ(prompts.texts().last(), mes(6));

@@ -137,8 +137,8 @@ TEST_F(RecordPagesTest, APartAddedEditedCancelledAndDeleted) {
                               });
     ASSERT_EQ(grid(Module::Parts).rows(), 1);
     EXPECT_EQ(rowCells(grid(Module::Parts), 0),
-              QStringList({"Filter", "", "4", "", "2.5", "10.0", "1", "7.5", "", "",
-                           "15.06.2024", "", "one\r\ntwo", "", ""}));
+              QStringList({"Filter", "", "4", "", "2.5", "10.0", "1", "7.5", "", "", "15.06.2024",
+                           "", "one\r\ntwo", "", ""}));
     EXPECT_EQ(steps, partSteps);
     EXPECT_TRUE(ws().changed());
     EXPECT_TRUE(view(Module::Parts)->footerDisplayText(PartCol::TotalUsedUpPrice).contains("7.5"));
@@ -219,15 +219,15 @@ TEST_F(RecordPagesTest, PickListsEditedInPlaceAreSavedWithAutoSave) {
         int page, col;
         const char *file;
         QVector<GridColumn> columns;
-    } cases[] = {{Module::Parts, Tmainfrm::PartsPageIndex, PartCol::Vendor, "Golf.fqp",
-                  partColumns()},
-                 {Module::Tyres, Tmainfrm::TirePageIndex, TireCol::Location, "Golf.fqr",
-                  tireColumns()}};
+    } cases[] = {
+        {Module::Parts, Tmainfrm::PartsPageIndex, PartCol::Vendor, "Golf.fqp", partColumns()},
+        {Module::Tyres, Tmainfrm::TirePageIndex, TireCol::Location, "Golf.fqr", tireColumns()}};
     for (const Case &c : cases) {
         show(c.page);
         GridView *v = view(c.module);
         clickCell(c.module, 0, c.col);
-        QTest::mouseDClick(v->table()->viewport(), Qt::LeftButton, {}, v->cellRect(0, c.col).center());
+        QTest::mouseDClick(v->table()->viewport(), Qt::LeftButton, {},
+                           v->cellRect(0, c.col).center());
         auto *combo = v->table()->findChild<QComboBox *>();
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // no dialog over the edit
@@ -323,6 +323,7 @@ TEST_F(RecordPagesTest, PaymentsTheirListsStepsColoursHidingAndFilter) {
     w->findChild<QAction *>("UnhideAllRecords1")->trigger();
     EXPECT_EQ(visible().size(), 3);
     EXPECT_FALSE(ws().changed());
+    screenshot(w.get(), QStringLiteral("paymentpage"));
 
     // Delete: the steps once each, changed, the buttons off.
     steps.clear();
@@ -441,45 +442,45 @@ TEST_F(RecordPagesTest, TyresListsDistanceAndMileage) {
     show(Tmainfrm::TirePageIndex);
     openGolf();
     steps.clear();
-    withModalDialog<Ttirefrm>([this] { button(Module::Tyres, "addtirebtn")->click(); },
-                              [this](Ttirefrm &d) {
-                                  EXPECT_EQ(d.windowTitle(), "Tire Form");
-                                  EXPECT_EQ(d.tmaker->count(), 1);
-                                  EXPECT_EQ(d.toperation->count(), 1);
-                                  QTest::keyClicks(d.tmaker->lineEdit(), "brand");
-                                  EXPECT_EQ(d.tmodel->count(), 0); // letter case counts
-                                  d.tmaker->setEditText("Brand");
-                                  EXPECT_EQ(d.tmodel->count(), 1);
-                                  type(d.todometerfrom, "10000");
-                                  type(d.todometerto, "12500");
-                                  EXPECT_EQ(d.distance->text(), "2500");
-                                  const size_t shown = prompts.shown().size();
-                                  type(d.todometerto, "125");
-                                  EXPECT_EQ(d.distance->text(), "-9875");
-                                  QTest::keyClicks(d.todometerto, "a");
-                                  EXPECT_EQ(d.distance->text(), "-9875"); // kept, no box
-                                  EXPECT_EQ(prompts.shown().size(), shown);
-                                  d.toperation->setEditText("Fitted");
-                                  ok(d);
-                                  EXPECT_TRUE(prompts.texts().last().contains(
-                                      "Odometer To: '125a' is not a valid"));
-                                  EXPECT_TRUE(d.isVisible());
-                                  EXPECT_EQ(grid(Module::Tyres).rows(), 0);
-                                  type(d.todometerto, "");
-                                  d.tfrom->click();
-                                  d.tinuse->click();
-                                  ok(d);
-                              });
+    withModalDialog<Ttirefrm>(
+        [this] { button(Module::Tyres, "addtirebtn")->click(); },
+        [this](Ttirefrm &d) {
+            EXPECT_EQ(d.windowTitle(), "Tire Form");
+            EXPECT_EQ(d.tmaker->count(), 1);
+            EXPECT_EQ(d.toperation->count(), 1);
+            QTest::keyClicks(d.tmaker->lineEdit(), "brand");
+            EXPECT_EQ(d.tmodel->count(), 0); // letter case counts
+            d.tmaker->setEditText("Brand");
+            EXPECT_EQ(d.tmodel->count(), 1);
+            type(d.todometerfrom, "10000");
+            type(d.todometerto, "12500");
+            EXPECT_EQ(d.distance->text(), "2500");
+            const size_t shown = prompts.shown().size();
+            type(d.todometerto, "125");
+            EXPECT_EQ(d.distance->text(), "-9875");
+            QTest::keyClicks(d.todometerto, "a");
+            EXPECT_EQ(d.distance->text(), "-9875"); // kept, no box
+            EXPECT_EQ(prompts.shown().size(), shown);
+            d.toperation->setEditText("Fitted");
+            ok(d);
+            EXPECT_TRUE(prompts.texts().last().contains("Odometer To: '125a' is not a valid"));
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(grid(Module::Tyres).rows(), 0);
+            type(d.todometerto, "");
+            d.tfrom->click();
+            d.tinuse->click();
+            ok(d);
+        });
     ASSERT_EQ(grid(Module::Tyres).rows(), 1);
     EXPECT_EQ(rowCells(grid(Module::Tyres), 0),
-              QStringList({"Brand", "", "", "", "15.06.2024", "", "10000", "", "", "Fitted", "",
-                           "", "", "True", ""}));
+              QStringList({"Brand", "", "", "", "15.06.2024", "", "10000", "", "", "Fitted", "", "",
+                           "", "True", ""}));
     EXPECT_TRUE(steps.empty());
     EXPECT_TRUE(ws().changed());
 
     // Edit: the stored mileage shows; To filled gives the mileage at OK.
-    addRow(Module::Tyres, {"Brand", "", "", "", "", "", "100", "300", "", "Removed", "", "",
-                           "200", "False"});
+    addRow(Module::Tyres,
+           {"Brand", "", "", "", "", "", "100", "300", "", "Removed", "", "", "200", "False"});
     clickCell(Module::Tyres, 1, TireCol::SerialNo);
     withModalDialog<Ttirefrm>([this] { button(Module::Tyres, "edittirebtn")->click(); },
                               [](Ttirefrm &d) {
@@ -508,6 +509,5 @@ TEST_F(RecordPagesTest, TyresListsDistanceAndMileage) {
     EXPECT_TRUE(ws().changed());
     EXPECT_TRUE(steps.empty());
     save();
-    EXPECT_EQ(folder.read("Golf.fqr"),
-              fileOf({"Brand;;;;15.06.2024;;10000;;;Fitted;;;;True;"}));
+    EXPECT_EQ(folder.read("Golf.fqr"), fileOf({"Brand;;;;15.06.2024;;10000;;;Fitted;;;;True;"}));
 }

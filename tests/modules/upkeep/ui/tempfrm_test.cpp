@@ -77,9 +77,8 @@ TEST_F(TemplateWindowTest, BuildsATemplateAndCreatesTheMaintenanceRows) {
     withTemplates([&](Ttempfrm &t) {
         EXPECT_EQ(t.odometer->text(), "950");
         EXPECT_EQ(t.dateitem->date(), QDate::currentDate());
-        EXPECT_FALSE(t.saveasbtn->isEnabled() || t.addbtn->isEnabled() ||
-                     t.entrybtn->isEnabled() || t.deletebtn->isEnabled() ||
-                     t.renamebtn->isEnabled());
+        EXPECT_FALSE(t.saveasbtn->isEnabled() || t.addbtn->isEnabled() || t.entrybtn->isEnabled() ||
+                     t.deletebtn->isEnabled() || t.renamebtn->isEnabled());
 
         // Save with no file falls through to Save As; cancelling it still
         // lets items be added and entries created.
