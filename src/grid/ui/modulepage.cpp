@@ -38,6 +38,8 @@ QIcon themeIcon(const QString &name, QWidget *w) {
         {"dialog-warning", QStyle::SP_MessageBoxWarning},
         {"help-about", QStyle::SP_MessageBoxInformation},
         {"preferences-system", QStyle::SP_FileDialogListView},
+        {"folder-documents", QStyle::SP_DirIcon},
+        {"accessories-text-editor", QStyle::SP_FileDialogDetailedView},
     };
     // Icons are looked up once: every page asks for the same few, and
     // loading them again would slow down the start.

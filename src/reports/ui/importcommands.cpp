@@ -30,7 +30,8 @@ ImportCommands::ImportCommands(const ModuleContext &ctx)
     : QObject(&ctx.window), ctx_(ctx), logfrm_(new Tlogfrm(ctx.workspace, &ctx.window)),
       primofrm_(new Tprimofrm(&ctx.window)) {
     setObjectName(QStringLiteral("importcommands"));
-    for (PellworthKind k : {PellworthKind::Fuel, PellworthKind::Maintenance, PellworthKind::Payment})
+    for (PellworthKind k :
+         {PellworthKind::Fuel, PellworthKind::Maintenance, PellworthKind::Payment})
         staging(k).setColumns(pellworthColumns(k));
     lngManager().registerForm(logfrm_);
     lngManager().registerForm(primofrm_);
@@ -102,8 +103,8 @@ void ImportCommands::importigobtnClick() {
     QString folder = settingsIni().readString(Key::PrimoFolder);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = platform::programFolder();
-    const QString path = prompter().openFileName(QString(), folder,
-                                                 QStringLiteral("iGO Primo txt file (*.txt)"));
+    const QString path =
+        prompter().openFileName(QString(), folder, QStringLiteral("iGO Primo txt file (*.txt)"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const PrimoLog log = loadPrimoLog(primofrm_->grid(), path);
@@ -113,9 +114,10 @@ void ImportCommands::importigobtnClick() {
         QStringList lines;
         for (int l : log.skippedLines)
             lines << QString::number(l);
-        prompter().information(QStringLiteral("These lines of \"%1\" hold no valid date and are "
-                                              "not listed: %2")
-                                   .arg(QFileInfo(path).fileName(), lines.join(QStringLiteral(", "))));
+        prompter().information(
+            QStringLiteral("These lines of \"%1\" hold no valid date and are "
+                           "not listed: %2")
+                .arg(QFileInfo(path).fileName(), lines.join(QStringLiteral(", "))));
     }
     primofrm_->exec();
 }
@@ -137,24 +139,28 @@ void ImportCommands::takeOverFillup(int row) {
 void setUpImports(const ModuleContext &ctx) {
     auto *c = new ImportCommands(ctx);
     auto wrap = [c](const char *handler, void (ImportCommands::*body)()) {
-        return [c, handler, body] { HandlerTrace(mainfrmLabel(handler), [c, body] { (c->*body)(); }); };
+        return [c, handler, body] {
+            HandlerTrace(mainfrmLabel(handler), [c, body] { (c->*body)(); });
+        };
     };
     QMainWindow &window = ctx.window;
     if (auto *top = window.findChild<QToolBar *>(QStringLiteral("toppanel"))) {
         // Among the shell's buttons, before About.
         QAction *before = top->findChild<QAction *>(QStringLiteral("aboutbtn"));
-        auto *logbtn = new QAction(QIcon::fromTheme(QStringLiteral("accessories-text-editor")),
+        auto *logbtn = new QAction(themeIcon(QStringLiteral("accessories-text-editor"), top),
                                    QStringLiteral("Notes"), top);
         logbtn->setObjectName(QStringLiteral("logbtn"));
         logbtn->setToolTip(QStringLiteral("General LogBook in order to store Information"));
         top->insertAction(before, logbtn);
-        QObject::connect(logbtn, &QAction::triggered, c, wrap("logbtnClick", &ImportCommands::logbtnClick));
+        QObject::connect(logbtn, &QAction::triggered, c,
+                         wrap("logbtnClick", &ImportCommands::logbtnClick));
     }
     QMenuBar *bar = window.menuBar();
     if (auto *extras = bar->findChild<QMenu *>(QStringLiteral("Extras1"))) {
         QAction *item = extras->addAction(QStringLiteral("LogBook"));
         item->setObjectName(QStringLiteral("LogBook1"));
-        QObject::connect(item, &QAction::triggered, c, wrap("logbtnClick", &ImportCommands::logbtnClick));
+        QObject::connect(item, &QAction::triggered, c,
+                         wrap("logbtnClick", &ImportCommands::logbtnClick));
     }
     auto *imports = new QMenu(QStringLiteral("Imports"), bar);
     imports->setObjectName(QStringLiteral("Imports1"));

@@ -18,6 +18,7 @@
 #include "base/messagetable.h"
 #include "base/prompter.h"
 #include "grid/gridlayout.h"
+#include "grid/ui/modulepage.h"
 #include "modules/records/ui/attachmentpicker.h"
 #include "modules/records/ui/repaintwatch.h"
 #include "modules/upkeep/documenttable.h"
@@ -247,11 +248,13 @@ void Tdocfrm::TntMenuItem8Click() {
 
 Tdocfrm *setUpDocumentWindow(const ModuleContext &ctx) {
     auto *form = new Tdocfrm(ctx.workspace, ctx.commands, &ctx.window);
-    auto open = [form] { HandlerTrace(mainfrmLabel("docbtnClick"), [form] { form->docbtnClick(); }); };
+    auto open = [form] {
+        HandlerTrace(mainfrmLabel("docbtnClick"), [form] { form->docbtnClick(); });
+    };
     if (auto *top = ctx.window.findChild<QToolBar *>(QStringLiteral("toppanel"))) {
         // Beside the vehicle file commands, before the online buttons.
         QAction *before = top->findChild<QAction *>(QStringLiteral("onlinedb"));
-        auto *docbtn = new QAction(QIcon::fromTheme(QStringLiteral("folder-documents")),
+        auto *docbtn = new QAction(themeIcon(QStringLiteral("folder-documents"), top),
                                    QStringLiteral("Documents"), top);
         docbtn->setObjectName(QStringLiteral("docbtn"));
         docbtn->setToolTip(QStringLiteral("Handling of Vehicle and Driver specific documents"));
