@@ -31,7 +31,9 @@ void BM_WriteDriverNameList(benchmark::State &state) {
 
 } // namespace
 
-void sizes(benchmark::internal::Benchmark *b) { addSizes(b, {1000, 10000, 100000}); }
+void sizes(benchmark::internal::Benchmark *b) {
+    addSizes(b, {1000, 10000, 100000});
+}
 
 BENCHMARK(BM_WriteDriverNameList)
     ->Apply(sizes)

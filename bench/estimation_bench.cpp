@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 #include "benchdata.h"
-#include "benchsmoke.h"
+#include "corebench.h"
 #include "modules/calculators/calculators.h"
 #include "vehicle/fuelcolumns.h"
 
@@ -32,7 +32,5 @@ BENCHMARK(BM_EstimationShow)
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    runBenchmarks(argc, argv);
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

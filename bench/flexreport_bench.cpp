@@ -3,7 +3,7 @@
 // operand lists of a column with 50,000 distinct texts. Time per row should
 // stay about the same from 10,000 to 100,000 rows.
 #include "benchdata.h"
-#include "benchsmoke.h"
+#include "corebench.h"
 #include "flexreport/flexpanel.h"
 #include "flexreport/flexrun.h"
 
@@ -43,7 +43,9 @@ void runReport(benchmark::State &state, int categoryColumn, int grouping) {
 void BM_RunDistinctCategories(benchmark::State &state) {
     runReport(state, FuelCol::Odometer, GroupNone);
 }
-void BM_RunByMonth(benchmark::State &state) { runReport(state, FuelCol::Date, GroupMonth); }
+void BM_RunByMonth(benchmark::State &state) {
+    runReport(state, FuelCol::Date, GroupMonth);
+}
 
 void BM_OperandLists(benchmark::State &state) {
     const int rows = int(state.range(0));
@@ -59,7 +61,9 @@ void BM_OperandLists(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void sizes(benchmark::internal::Benchmark *b) { addSizes(b, {10000, 100000}, 1000); }
+void sizes(benchmark::internal::Benchmark *b) {
+    addSizes(b, {10000, 100000}, 1000);
+}
 } // namespace
 
 BENCHMARK(BM_RunDistinctCategories)->Apply(sizes)->Unit(benchmark::kMillisecond);
@@ -67,9 +71,5 @@ BENCHMARK(BM_RunByMonth)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OperandLists)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    runBenchmarks(argc, argv);
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

@@ -3,7 +3,7 @@
 // to 100,000 (row built and written, steps run) should take well under
 // 100 ms.
 #include "benchdata.h"
-#include "benchsmoke.h"
+#include "corebench.h"
 #include "modules/fuel/fuelfigures.h"
 #include "modules/fuel/fuelrecord.h"
 #include "vehicle/workspace.h"
@@ -85,10 +85,5 @@ BENCHMARK(BM_SameDayCount)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_AddOneRefuelling)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    // Settings are read from a folder of the benchmark's own.
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    runBenchmarks(argc, argv);
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

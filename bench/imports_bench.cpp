@@ -1,7 +1,7 @@
 // The imports over long files: reading and mapping an export of n fuel
 // records and appending them, and loading a fuel log of n lines, should grow
 // linearly with the lines; the records go into the grid as one insert.
-#include "benchsmoke.h"
+#include "corebench.h"
 #include "reports/pellworthimport.h"
 #include "reports/primolog.h"
 #include "vehicle/workspace.h"
@@ -51,8 +51,8 @@ void BM_PellworthFuelImport(benchmark::State &state) {
     setCounters(state);
 }
 BENCHMARK(BM_PellworthFuelImport)->Apply([](auto *b) {
-    addSizes(b, {1000, 10000, 100000});
-})->Unit(benchmark::kMillisecond);
+                                     addSizes(b, {1000, 10000, 100000});
+                                 }) -> Unit(benchmark::kMillisecond);
 
 void BM_PrimoLogLoad(benchmark::State &state) {
     const int n = int(state.range(0));
@@ -74,15 +74,11 @@ void BM_PrimoLogLoad(benchmark::State &state) {
     setCounters(state);
 }
 BENCHMARK(BM_PrimoLogLoad)->Apply([](auto *b) {
-    addSizes(b, {1000, 10000, 100000});
-})->Unit(benchmark::kMillisecond);
+                              addSizes(b, {1000, 10000, 100000});
+                          }) -> Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    runBenchmarks(argc, argv);
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

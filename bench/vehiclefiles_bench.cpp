@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "benchsmoke.h"
 #include "benchvehicle.h"
+#include "corebench.h"
 #include "platform/platform.h"
 #include "storage/vehiclefiles.h"
 
@@ -43,7 +43,5 @@ BENCHMARK(BM_SaveVehicle)->Apply(scales)->Unit(benchmark::kMillisecond)->Complex
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    runBenchmarks(argc, argv);
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }
