@@ -92,8 +92,12 @@ void printGrid(QPrinter &printer, const GridModel &grid, const GridPrintSettings
             for (const PrintColumn &c : l.columns)
                 drawCell(p, QRect(x0 + c.x, y, c.width, s.rowSize), grid, row, c.column);
             y += s.rowSize;
-            if (s.horzGridLines)
-                p.fillRect(QRect(x0, y - 1, l.printableWidth, 1), Qt::black);
+            if (s.horzGridLines) {
+                // A cosmetic line: one device pixel, yet never lost when a
+                // viewer shows the page at a lower resolution.
+                p.setPen(QPen(Qt::black, 0));
+                p.drawLine(x0, y - 1, x0 + l.printableWidth - 1, y - 1);
+            }
         }
     }
     p.end();

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,6 +158,8 @@ TEST_F(GridOutputTest, PrintsFromThePopupOntoTheApplicationsPrinter) {
     w->modulePage(Module::Fuel)->popup()->findChild<QAction *>("Print1")->trigger();
     printer.setOutputFormat(QPrinter::NativeFormat);
     ASSERT_TRUE(QFile::exists(pdf));
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
+        QFile::copy(pdf, dir + QStringLiteral("/fuelprint.pdf"));
     const int pages = pdfPages(pdf);
     EXPECT_GE(pages, 2);
     const QString second = pdfText(pdf, 2);
@@ -164,6 +167,14 @@ TEST_F(GridOutputTest, PrintsFromThePopupOntoTheApplicationsPrinter) {
     const QString first = pdfText(pdf, 1);
     EXPECT_LT(first.indexOf("1000"), first.indexOf("2000"));
     EXPECT_FALSE(ws().changed());
+}
+
+TEST_F(GridOutputTest, APrintWithoutAPrinterIsReportedAndPrintsNothing) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    w->modulePage(Module::Payments)->popup()->findChild<QAction *>("Print5")->trigger();
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_TRUE(prompts.texts().last().startsWith("EPrinter: ")) << prompts.texts().last();
 }
 
 TEST_F(GridOutputTest, PrinterSetupShowsTheDialogOverTheApplicationsPrinter) {
