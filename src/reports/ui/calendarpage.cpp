@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "grid/ui/gridview.h"
@@ -18,4 +19,7 @@ CalendarPage::CalendarPage(GridModel *model, QWidget *parent)
     row->addWidget(calendar, 0, Qt::AlignTop);
     row->addWidget(gridView(), 1);
     pageLayout()->addLayout(row, 1);
+    addSubmenu(QStringLiteral("PrintOptions7"), QStringLiteral("Print Options"))
+        ->addAction(QStringLiteral("Print"))
+        ->setObjectName(QStringLiteral("Print9"));
 }

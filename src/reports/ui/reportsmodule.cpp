@@ -5,6 +5,7 @@
 
 #include "base/handlertrace.h"
 #include "modules/fuel/ui/fuelcommands.h"
+#include "reports/ui/gridoutputcommands.h"
 #include "reports/ui/importcommands.h"
 #include "reports/ui/reportspage.h"
 #include "vehicle/ui/modulecontext.h"
@@ -39,4 +40,5 @@ void setUpReports(const ModuleContext &ctx) {
     if (auto *page = ctx.window.findChild<ReportsPage *>())
         wireFuelCharts(ctx, page);
     setUpImports(ctx);
+    setUpGridOutput(ctx);
 }

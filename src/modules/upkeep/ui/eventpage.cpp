@@ -19,7 +19,7 @@ EventPage::EventPage(GridModel *model, QWidget *parent)
         ->addAction(QStringLiteral("Unhide All Records"))
         ->setObjectName(QStringLiteral("UnhideAllRecords3"));
     popup()->addSeparator();
-    addSubmenu(QStringLiteral("PrintOptions4"), QStringLiteral("Print Options"))
+    addSubmenu(QStringLiteral("PrintOptions1"), QStringLiteral("Print Options"))
         ->addAction(QStringLiteral("Print"))
-        ->setObjectName(QStringLiteral("Print6"));
+        ->setObjectName(QStringLiteral("Print3"));
 }

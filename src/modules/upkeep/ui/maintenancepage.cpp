@@ -25,7 +25,7 @@ MaintenancePage::MaintenancePage(GridModel *model, QWidget *parent)
         ->addAction(QStringLiteral("Unhide All Records"))
         ->setObjectName(QStringLiteral("UnhideAllRcords1"));
     popup()->addAction(QStringLiteral("Open File"))->setObjectName(QStringLiteral("OpenFile3"));
-    addSubmenu(QStringLiteral("PrintOptions1"), QStringLiteral("Print Options"))
+    addSubmenu(QStringLiteral("printoptions"), QStringLiteral("Print Options"))
         ->addAction(QStringLiteral("Print"))
-        ->setObjectName(QStringLiteral("Print2"));
+        ->setObjectName(QStringLiteral("print"));
 }

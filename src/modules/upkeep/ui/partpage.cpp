@@ -15,7 +15,7 @@ PartPage::PartPage(GridModel *model, QWidget *parent)
               QStringLiteral("document-export"), false);
     addButton(QStringLiteral("partattachmentbtn"), QStringLiteral("Open attachment file"),
               QStringLiteral("mail-attachment"), false);
-    addSubmenu(QStringLiteral("PrintOptions7"), QStringLiteral("Print Options"))
+    addSubmenu(QStringLiteral("PrintOptions6"), QStringLiteral("Print Options"))
         ->addAction(QStringLiteral("Print"))
-        ->setObjectName(QStringLiteral("Print9"));
+        ->setObjectName(QStringLiteral("Print8"));
 }

@@ -18,7 +18,7 @@ TirePage::TirePage(GridModel *model, QWidget *parent)
     popup()
         ->addAction(QStringLiteral("Unhide All Records"))
         ->setObjectName(QStringLiteral("UnhideAllRecords2"));
-    addSubmenu(QStringLiteral("PrintOptions6"), QStringLiteral("Print Options"))
+    addSubmenu(QStringLiteral("PrintOptions4"), QStringLiteral("Print Options"))
         ->addAction(QStringLiteral("Print"))
-        ->setObjectName(QStringLiteral("Print8"));
+        ->setObjectName(QStringLiteral("Print6"));
 }

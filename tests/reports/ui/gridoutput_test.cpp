@@ -1,0 +1,187 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "fuelwindowtest.h"
+#include "modaldialog.h"
+#include "reports/ui/exportdialog.h"
+#include "reports/ui/gridprinter.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/workspace.h"
+
+namespace {
+
+class GridOutputTest : public RecordPageWindowTest {
+protected:
+    void SetUp() override {
+        RecordPageWindowTest::SetUp();
+        openGolf();
+        GridModel &fuel = ws().grid(Module::Fuel);
+        for (int i = 0; i < 3; ++i) {
+            fuel.addRow();
+            fuel.setCell(i, FuelCol::Date, QStringLiteral("0%1.02.2021").arg(i + 1));
+            fuel.setCell(i, FuelCol::Odometer, QString::number(1000 * (i + 1)));
+        }
+        ws().setChanged(false);
+        clickCell(Module::Fuel, 0, 0); // enables the export button
+    }
+
+    // Presses the export button and drives the dialog: pick `format`, choose
+    // view or file, press "&Export".
+    void exportAs(const QString &format, bool toFile) {
+        withModalDialog<ExportDialog>([this] { click("exportfuelbtn"); }, [&](ExportDialog &d) {
+            auto *list = d.findChild<QListWidget *>("formatlist");
+            const auto items = list->findItems(format, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1) << format;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(items[0]).center());
+            if (toFile) {
+                auto *file = d.findChild<QRadioButton *>("exporttofile");
+                // On the button's circle: a radio button takes clicks on its label only.
+                QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(8, file->height() / 2));
+            }
+            EXPECT_EQ(d.toFile(), toFile);
+            EXPECT_EQ(list->currentItem()->text(), format);
+            QTest::mouseClick(d.findChild<QPushButton *>("exportbtn"), Qt::LeftButton);
+        });
+    }
+};
+
+QString pdfText(const QString &path, int page) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                          QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), path, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &path) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished();
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+} // namespace
+
+TEST_F(GridOutputTest, TheDialogOffersTheTenFormatsWithExcelAndViewPreselected) {
+    const size_t shownBefore = prompts.shown().size();
+    withModalDialog<ExportDialog>([this] { click("exportfuelbtn"); }, [&](ExportDialog &d) {
+        screenshot(&d, QStringLiteral("exportdialog"));
+        auto *list = d.findChild<QListWidget *>("formatlist");
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        EXPECT_EQ(names, (QStringList{"HTML", "Microsoft Word", "Microsoft Excel", "Text",
+                                      "Rich Text", "Comma-Separated Text", "Tab-Separated Text",
+                                      "Data Interchange Format", "SYLK Format", "Clipboard"}));
+        EXPECT_EQ(list->currentItem()->text(), "Microsoft Excel");
+        auto *view = d.findChild<QRadioButton *>("viewonly");
+        auto *file = d.findChild<QRadioButton *>("exporttofile");
+        EXPECT_TRUE(view->isChecked());
+        EXPECT_EQ(view->text(), "&View only");
+        EXPECT_EQ(file->text(), "Export &to file");
+        EXPECT_EQ(d.findChild<QPushButton *>("cancelbtn")->text(), "&Cancel");
+        // The clipboard is neither viewed nor a file.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(9)).center());
+        EXPECT_FALSE(view->isEnabled());
+        EXPECT_FALSE(file->isEnabled());
+        QTest::mouseClick(d.findChild<QPushButton *>("cancelbtn"), Qt::LeftButton);
+    });
+    EXPECT_EQ(prompts.shown().size(), shownBefore); // cancelled: nothing written, nothing said
+}
+
+TEST_F(GridOutputTest, ExportsToAFileAskingBeforeReplacingIt) {
+    prompts.answerFile(path("fuel"));
+    exportAs("Comma-Separated Text", true);
+    ASSERT_TRUE(prompts.scriptDone()) << prompts.texts().join(u'|');
+    const QByteArray csv = fileBytes(path("fuel.csv"));
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF" "Date,")) << csv.left(40).toStdString();
+    EXPECT_TRUE(csv.contains("\r\n03.02.2021,,3000,")) << csv.toStdString();
+    EXPECT_FALSE(ws().changed());
+    // The next save dialog starts where this one went; a file that exists is
+    // replaced only when the user says so, asked after the extension is added.
+    ws().grid(Module::Fuel).setCell(2, FuelCol::Odometer, QStringLiteral("3500"));
+    prompts.answerFile(path("fuel")).answer(Prompter::No);
+    exportAs("Comma-Separated Text", true);
+    EXPECT_EQ(prompts.dialogFolders().last(), folder.path().chopped(1));
+    EXPECT_EQ(fileBytes(path("fuel.csv")), csv);
+    prompts.answerFile(path("fuel.csv")).answer(Prompter::Yes);
+    exportAs("Comma-Separated Text", true);
+    EXPECT_TRUE(fileBytes(path("fuel.csv")).contains("\r\n03.02.2021,,3500,"));
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(GridOutputTest, ExportsToTheClipboardAndToAViewedFile) {
+    exportAs("Clipboard", false);
+    const QString text = QApplication::clipboard()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Date           Last Odometer"))) << text;
+    EXPECT_EQ(text.split(u'\n')[1], QString(299, u'-'));
+    EXPECT_EQ(prompts.texts().last(), "Data was copied to clipboard!");
+
+    LaunchRecorder launched;
+    exportAs("Microsoft Excel", false);
+    ASSERT_EQ(launched.launches().size(), 1u);
+    const QString viewed = launched.launches()[0].target;
+    EXPECT_TRUE(viewed.endsWith(".xlsx")) << viewed;
+    EXPECT_TRUE(fileBytes(viewed).startsWith("PK"));
+    EXPECT_FALSE(viewed.startsWith(folder.path()));
+    exportAs("HTML", false);
+    ASSERT_EQ(launched.launches().size(), 2u);
+    EXPECT_NE(launched.launches()[1].target, viewed); // each view a name of its own
+    EXPECT_FALSE(ws().changed());
+}
+
+TEST_F(GridOutputTest, PrintsFromThePopupOntoTheApplicationsPrinter) {
+    QPrinter &printer = applicationPrinter();
+    const QString pdf = path("fuel.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    GridModel &fuel = ws().grid(Module::Fuel);
+    for (int i = 3; i < 80; ++i) {
+        fuel.addRow();
+        fuel.setCell(i, FuelCol::Odometer, QString::number(1000 * (i + 1)));
+    }
+    ws().setChanged(false);
+    w->modulePage(Module::Fuel)->popup()->findChild<QAction *>("Print1")->trigger();
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
+        QFile::copy(pdf, dir + QStringLiteral("/fuelprint.pdf"));
+    const int pages = pdfPages(pdf);
+    EXPECT_GE(pages, 2);
+    const QString second = pdfText(pdf, 2);
+    EXPECT_TRUE(second.contains("Odometer")) << second; // the header again
+    const QString first = pdfText(pdf, 1);
+    EXPECT_LT(first.indexOf("1000"), first.indexOf("2000"));
+    EXPECT_FALSE(ws().changed());
+}
+
+TEST_F(GridOutputTest, APrintWithoutAPrinterIsReportedAndPrintsNothing) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    w->modulePage(Module::Payments)->popup()->findChild<QAction *>("Print5")->trigger();
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_TRUE(prompts.texts().last().startsWith("EPrinter: ")) << prompts.texts().last();
+}
+
+TEST_F(GridOutputTest, PrinterSetupShowsTheDialogOverTheApplicationsPrinter) {
+    QAction *setup = child<QAction>("PrinterSetup1");
+    ASSERT_NE(setup, nullptr);
+    withModalDialog<QPrintDialog>([setup] { setup->trigger(); }, [](QPrintDialog &d) {
+        EXPECT_EQ(d.printer(), &applicationPrinter());
+        d.reject();
+    });
+}
