@@ -3,8 +3,8 @@
 #include <QDir>
 #include <cmath>
 
-#include "base/fqexception.h"
 #include "base/formatsettings.h"
+#include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "reports/reminders.h"
@@ -14,8 +14,8 @@ namespace IndicatorFile {
 
 namespace {
 EReadError notIndicators(const QString &path, const QString &why) {
-    return EReadError(QStringLiteral("\"%1\" is no indicator file: %2")
-                          .arg(QDir::toNativeSeparators(path), why));
+    return EReadError(
+        QStringLiteral("\"%1\" is no indicator file: %2").arg(QDir::toNativeSeparators(path), why));
 }
 } // namespace
 
@@ -31,8 +31,6 @@ QStringList parse(const QByteArray &bytes, const QString &path) {
     QStringList out;
     for (int i = 0; i < Lines && i < lines.size(); ++i)
         out << textcodec::withoutControls(lines.at(i));
-    while (out.size() < Lines)
-        out << NotAvailable;
     return out;
 }
 
@@ -75,12 +73,13 @@ Rgb barColour(BarColour c) {
 }
 
 IndicatorBars::IndicatorBars() {
-    static const char *const hints[8] = {"Oil change", "Cam belt / chain change", "MOT test",
-                                         "Assurance",  "Oil change",              "Oil change",
+    static const char *const hints[8] = {"Oil change", "Cam belt / chain change",
+                                         "MOT test",   "Assurance",
+                                         "Oil change", "Oil change",
                                          "Oil change", "Oil change"};
     for (int i = 0; i < 8; ++i) {
         bars[size_t(i)].hint = QLatin1String(hints[i]);
-        bars[size_t(i)].colour = i == 1 ? BarColour::Yellow
+        bars[size_t(i)].colour = i == 1   ? BarColour::Yellow
                                  : i == 2 ? BarColour::Red
                                           : BarColour::Lime;
     }
@@ -99,8 +98,8 @@ double limitSetting(const SettingKey &key, double def, Unreadable &unreadable) {
 
 // The share of the span left, in percent; nullopt when a line does not read
 // or the span is 0.
-std::optional<double> spanLeft(const IndicatorLines &l, const QStringList &lines,
-                               double driven, const QDate &today, bool &overdue) {
+std::optional<double> spanLeft(const IndicatorLines &l, const QStringList &lines, double driven,
+                               const QDate &today, bool &overdue) {
     const QString &lastText = lines.at(l.first);
     const QString &nextText = lines.at(l.next);
     if (l.odometer) {
@@ -179,8 +178,8 @@ std::optional<QString> nextOdometerText(const QString &last, const QString &inte
     auto number = [](const QString &text) {
         const std::optional<double> v = formatSettings().parseNumber(text);
         if (!v || !std::isfinite(*v))
-            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value")
-                                    .arg(text));
+            throw EConvertError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(text));
         return *v;
     };
     const double sum = std::nearbyint(number(last) + number(interval));

@@ -21,9 +21,8 @@ inline constexpr int OldLines = 10; // the older form: indicators 1 to 4, no nam
 inline constexpr qint64 MaxBytes = 64 * 1024;
 inline const QString NotAvailable = QStringLiteral("n/a");
 
-// The file's lines, always 28: a 10-line file gets "n/a" for indicators 5
-// to 8 and the names, a shorter one "n/a" for what it lacks; lines past the
-// 28th are ignored. nullopt when there is no file. Throws EReadError for a
+// The file's lines, at most 28 (lines past the 28th are ignored); readers
+// take a missing line as "n/a". nullopt when there is no file. Throws EReadError for a
 // file that is too large, binary or cut in the middle of a character.
 std::optional<QStringList> read(const QString &path);
 QStringList parse(const QByteArray &bytes, const QString &path);
@@ -39,17 +38,17 @@ void write(const QString &path, const QStringList &lines);
 struct IndicatorLines {
     int indicator; // 1..8
     bool odometer;
-    int first;     // last value; also tells whether it is enabled
-    int next;      // next value, shown by a click
+    int first; // last value; also tells whether it is enabled
+    int next;  // next value, shown by a click
 };
 inline constexpr std::array<IndicatorLines, 8> indicatorLines{{{1, true, 0, 2},
-                                                                {2, true, 3, 5},
-                                                                {3, false, 6, 7},
-                                                                {4, false, 8, 9},
-                                                                {5, true, 10, 12},
-                                                                {6, true, 13, 15},
-                                                                {7, false, 16, 17},
-                                                                {8, false, 18, 19}}};
+                                                               {2, true, 3, 5},
+                                                               {3, false, 6, 7},
+                                                               {4, false, 8, 9},
+                                                               {5, true, 10, 12},
+                                                               {6, true, 13, 15},
+                                                               {7, false, 16, 17},
+                                                               {8, false, 18, 19}}};
 // The bars from left to right: ind1 ind2 ind5 ind6 ind3 ind4 ind7 ind8.
 inline constexpr std::array<int, 8> indicatorBarOrder{1, 2, 5, 6, 3, 4, 7, 8};
 
@@ -70,8 +69,8 @@ struct IndicatorBar {
 // design hints and end colours.
 struct IndicatorBars {
     std::array<IndicatorBar, 8> bars;
-    bool alarm = false;      // alarmbtn shows: an indicator is overdue
-    QStringList savelist;    // the lines the clicks read
+    bool alarm = false;   // alarmbtn shows: an indicator is overdue
+    QStringList savelist; // the lines the clicks read
     IndicatorBars();
 };
 

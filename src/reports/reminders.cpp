@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/fqexception.h"
 #include "base/formatsettings.h"
+#include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "modules/calculators/calculators.h"
 #include "reports/totals.h"
@@ -175,8 +175,7 @@ MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
             }
         }
         bool expired = dateExpired;
-        if (!expired && filled(row, odoCol) &&
-            (recurring || grid.cellView(row, odoCol) != u"0")) {
+        if (!expired && filled(row, odoCol) && (recurring || grid.cellView(row, odoCol) != u"0")) {
             if (const std::optional<double> o = numberOf(row, odoCol))
                 expired = current > *o;
         }
@@ -246,8 +245,7 @@ std::vector<DueItem> collectDueItems(const Workspace &ws) {
     return items;
 }
 
-bool dueItemVisible(const DueItem &item, const DueLimits &limits, Unreadable &unreadable,
-                    int row) {
+bool dueItemVisible(const DueItem &item, const DueLimits &limits, Unreadable &unreadable, int row) {
     if (!item.dueDate.isEmpty()) {
         const std::optional<QDateTime> d = formatSettings().parseDateTime(item.dueDate);
         if (!d) {

@@ -49,8 +49,12 @@ struct Unreadable {
     void report() const;
 };
 
-enum class ReminderScan { CheckPaymentReminder, ChackPartReminder, CheckDriverDocDate,
-                          CheckEventReminder };
+enum class ReminderScan {
+    CheckPaymentReminder,
+    ChackPartReminder,
+    CheckDriverDocDate,
+    CheckEventReminder
+};
 
 // One reminder scan: ticks or clears its flag from the reminders due today
 // or earlier, and lowers the summary's NextDueDate with every reminder seen.
@@ -87,8 +91,7 @@ struct DueLimits {
 // Listed when due on or before today + dateBefore, or at or below the current
 // odometer + odometerBefore. An item whose due value does not read stays
 // listed and is named in `unreadable`.
-bool dueItemVisible(const DueItem &item, const DueLimits &limits, Unreadable &unreadable,
-                    int row);
+bool dueItemVisible(const DueItem &item, const DueLimits &limits, Unreadable &unreadable, int row);
 // The whole row's colour: the date tests first, then the odometer tests,
 // each match overriding. A due value that does not read colours nothing.
 ReminderColour dueItemColour(const QString &dueDate, const QString &dueOdometer,

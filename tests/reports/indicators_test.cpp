@@ -1,8 +1,8 @@
 // The indicator file and the bars drawn from it.
+#include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "reports/indicators.h"
 #include "reports/reminders.h"
-#include "base/settingsini.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -16,7 +16,14 @@ QStringList disabled() {
     QStringList l;
     for (int i = 0; i < 20; ++i)
         l << "n/a";
-    return l << "Oil change" << "Belt change" << "MOT" << "Assurance" << "" << "" << "" << "";
+    return l << "Oil change"
+             << "Belt change"
+             << "MOT"
+             << "Assurance"
+             << ""
+             << ""
+             << ""
+             << "";
 }
 
 struct Indicators : ::testing::Test {
@@ -38,24 +45,28 @@ TEST_F(Indicators, FileBytesAndEveryFormRead) {
     EXPECT_EQ(*IndicatorFile::read(folder.file("car.ind")), lines);
     EXPECT_FALSE(IndicatorFile::read(folder.file("none.ind")));
 
-    // Short and long files come back as 28 lines; missing ones read "n/a".
+    // Short files draw what they hold, the rest as disabled "n/a"; long ones
+    // are cut at 28 lines.
     for (int n : {0, 10, 27, 40}) {
         QStringList some;
         for (int i = 0; i < n; ++i)
-            some << QString::number(i);
+            some << (i == 0 ? "0" : i == 2 ? "100" : QString::number(i));
         const QStringList read = IndicatorFile::parse(textcodec::utf16LeLines(some), "x.ind");
-        ASSERT_EQ(read.size(), 28) << n;
-        EXPECT_EQ(read.last(), n > 27 ? "27" : "n/a") << n;
+        EXPECT_EQ(read.size(), std::min(n, 28)) << n;
+        SetIndicators(bars, read, 40, today, u);
+        EXPECT_EQ(bars.bars[0].position, n ? 60 : 0) << n;
+        EXPECT_EQ(bars.bars[7].hint, n > 27 ? "27" : "n/a") << n;
     }
     QByteArray be("\xFE\xFF", 2);
     for (QChar c : QString("n/a\r\n"))
         be += char(c.unicode() >> 8), be += char(c.unicode());
     EXPECT_EQ(IndicatorFile::parse(be, "be.ind").first(), "n/a");
-    EXPECT_TRUE(thrown([] { IndicatorFile::parse(QByteArray("a\0b\0\0\0", 6), "b.ind"); })
-                    .startsWith("EReadError"));
+    EXPECT_TRUE(thrown([] {
+                    IndicatorFile::parse(QByteArray("a\0b\0\0\0", 6), "b.ind");
+                }).startsWith("EReadError"));
     folder.write("huge.ind", QByteArray(IndicatorFile::MaxBytes + 1, 'x'));
-    EXPECT_TRUE(thrown([&] { IndicatorFile::read(folder.file("huge.ind")); })
-                    .startsWith("EReadError"));
+    EXPECT_TRUE(
+        thrown([&] { IndicatorFile::read(folder.file("huge.ind")); }).startsWith("EReadError"));
 }
 
 TEST_F(Indicators, BarsFromTheSpanLeft) {
@@ -109,8 +120,8 @@ TEST_F(Indicators, BarsFromTheSpanLeft) {
 
 TEST_F(Indicators, BadLinesAffectTheirBarAloneAndNoFileEmptiesTheList) {
     QStringList lines = disabled();
-    lines[0] = "100", lines[2] = "100";          // a span of 0
-    lines[3] = "100", lines[5] = "n/a";          // "n/a" on a second line
+    lines[0] = "100", lines[2] = "100";               // a span of 0
+    lines[3] = "100", lines[5] = "n/a";               // "n/a" on a second line
     lines[6] = "2025-01-01", lines[7] = "01.01.2026"; // another date format
     lines[10] = "0", lines[12] = "1000";
     settingsIni().writeString(Key::GreenLimit, "abc");

@@ -49,8 +49,8 @@ TEST_F(ReminderScans, DueTodayOrEarlierRaisesTheFlagAndLowersTheNextDueDate) {
     const struct {
         const char *reminder;
         bool closed, alarm;
-    } cases[] = {{"10.03.2025", false, true},  {"11.03.2025", false, false},
-                 {"01.01.2020", false, true},  {"01.01.2020", true, false},
+    } cases[] = {{"10.03.2025", false, true},           {"11.03.2025", false, false},
+                 {"01.01.2020", false, true},           {"01.01.2020", true, false},
                  {"10.03.2025 08:00:00", false, false}, {"", false, false}};
     for (const auto &c : cases) {
         ws.grid(Module::Events).clearRows();
@@ -144,8 +144,9 @@ TEST_F(MakestatTest, LowersTheNextDueValuesWithNotDoneRecurringTasks) {
     addRow(Module::Maintenance, {{Recurring, "True"}, {Done, "False"}});
     addRow(Module::Maintenance,
            {{Recurring, "True"}, {Done, "False"}, {DueDate, "01.03.2026"}, {DueOdometer, "9000"}});
-    addRow(Module::Maintenance,
-           {{Recurring, "True"}, {Done, "False"}, {DueDate, "15.02.2026"}, {DueOdometer, "8000.5"}});
+    addRow(
+        Module::Maintenance,
+        {{Recurring, "True"}, {Done, "False"}, {DueDate, "15.02.2026"}, {DueOdometer, "8000.5"}});
     addRow(Module::Maintenance,
            {{Recurring, "True"}, {Done, "True"}, {DueDate, "01.01.2026"}, {DueOdometer, "10"}});
     Unreadable u;
@@ -182,26 +183,38 @@ using DueItems = Fixture;
 
 TEST_F(DueItems, FillTakesEveryModuleInOrder) {
     using namespace MaintenanceCol;
-    addRow(Module::Maintenance, {{TaskType, "Service"}, {TaskName, "Oil"}, {Done, "False"},
-                                 {Recurring, "True"}, {DueDate, "01.04.2025"},
+    addRow(Module::Maintenance, {{TaskType, "Service"},
+                                 {TaskName, "Oil"},
+                                 {Done, "False"},
+                                 {Recurring, "True"},
+                                 {DueDate, "01.04.2025"},
                                  {DueOdometer, "9000"}});
-    addRow(Module::Maintenance, {{TaskType, "Repair"}, {TaskName, "Brakes"}, {Done, "False"},
-                                 {Recurring, "False"}, {Date, "03.03.2025"}, {Odometer, "100"}});
+    addRow(Module::Maintenance, {{TaskType, "Repair"},
+                                 {TaskName, "Brakes"},
+                                 {Done, "False"},
+                                 {Recurring, "False"},
+                                 {Date, "03.03.2025"},
+                                 {Odometer, "100"}});
     addRow(Module::Maintenance, {{TaskType, "Done"}, {Done, "True"}, {Recurring, "True"}});
-    addRow(Module::Payments, {{PaymentCol::Group, "Tax"}, {PaymentCol::Item, "Road"},
+    addRow(Module::Payments, {{PaymentCol::Group, "Tax"},
+                              {PaymentCol::Item, "Road"},
                               {PaymentCol::Reminder, "20.03.2025"}});
     addRow(Module::Payments, {{PaymentCol::Group, "No reminder"}});
-    addRow(Module::Events, {{EventCol::Event, "Crash"}, {EventCol::Date, "01.02.2025"},
-                            {EventCol::Odometer, "1200"}, {EventCol::Reminder, "09.03.2025"},
+    addRow(Module::Events, {{EventCol::Event, "Crash"},
+                            {EventCol::Date, "01.02.2025"},
+                            {EventCol::Odometer, "1200"},
+                            {EventCol::Reminder, "09.03.2025"},
                             {EventCol::Closed, "False"}});
-    addRow(Module::Events, {{EventCol::Event, "Closed"}, {EventCol::Reminder, "09.03.2025"},
+    addRow(Module::Events, {{EventCol::Event, "Closed"},
+                            {EventCol::Reminder, "09.03.2025"},
                             {EventCol::Closed, "True"}});
     const std::vector<DueItem> items = collectDueItems(ws);
     ASSERT_EQ(items.size(), 4u);
     auto cells = [](const DueItem &i) {
         return QStringList{i.module, i.group, i.item, i.dueDate, i.dueOdometer};
     };
-    EXPECT_EQ(cells(items[0]), QStringList({"MAINTENANCE", "Service", "Oil", "01.04.2025", "9000"}));
+    EXPECT_EQ(cells(items[0]),
+              QStringList({"MAINTENANCE", "Service", "Oil", "01.04.2025", "9000"}));
     EXPECT_EQ(cells(items[1]),
               QStringList({"MAINTENANCE", "Repair", "Brakes", "03.03.2025", "100"}));
     EXPECT_EQ(cells(items[2]), QStringList({"PAYMENT", "Tax", "Road", "20.03.2025", ""}));
@@ -222,7 +235,7 @@ TEST_F(DueItems, VisibilityAndColourOfEachRow) {
         {"10.03.2025", "", 0, true, ReminderColour::Blue},
         {"09.03.2025", "", 0, true, ReminderColour::Red},
         {"01.01.2026", "500", 0, true, ReminderColour::Red},    // odometer 500 below current
-        {"01.01.2020", "1200", 0, true, ReminderColour::Green},   // inside the early distance
+        {"01.01.2020", "1200", 0, true, ReminderColour::Green}, // inside the early distance
         {"", "0", 0, true, ReminderColour::None},
         {"", "", 0, false, ReminderColour::None},
         {"2025/03/01", "", 0, true, ReminderColour::None},

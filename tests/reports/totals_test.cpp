@@ -54,7 +54,7 @@ TEST_F(Totals, FiguresFollowTheirSettings) {
     EXPECT_EQ(t.totalfuelquantity, "41.3 litre");
     EXPECT_EQ(t.totalcost, "100.0 EUR");
     EXPECT_EQ(t.averagecost, "100.0 EUR / km"); // a distance of 0 divides by 1
-    EXPECT_EQ(Calcpaymentcost(ws, u), ""); // payments that cost nothing
+    EXPECT_EQ(Calcpaymentcost(ws, u), "");      // payments that cost nothing
     EXPECT_EQ(ws.summary.PaymentCost, "0");
 
     settingsIni().writeString(Key::DecimalC, "3");

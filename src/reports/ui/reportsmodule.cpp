@@ -6,6 +6,7 @@
 #include "base/handlertrace.h"
 #include "modules/fuel/ui/fuelcommands.h"
 #include "reports/ui/importcommands.h"
+#include "reports/ui/remindercommands.h"
 #include "reports/ui/reportspage.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
@@ -39,4 +40,5 @@ void setUpReports(const ModuleContext &ctx) {
     if (auto *page = ctx.window.findChild<ReportsPage *>())
         wireFuelCharts(ctx, page);
     setUpImports(ctx);
+    setUpReminders(ctx);
 }
