@@ -73,6 +73,7 @@ Tindicatorfrm::Tindicatorfrm(QWidget *parent) : QDialog(parent) {
         auto *form = new QFormLayout(g);
         b.enabled = new QCheckBox(QStringLiteral("enabled"), g);
         b.enabled->setObjectName(QLatin1String(n.enable));
+        b.enabled->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         b.name = new QLineEdit(g);
         b.name->setObjectName(QLatin1String(n.name));
         form->addRow(b.enabled);
