@@ -1,6 +1,7 @@
 // The Reminder button, the due-items list and the indicator bars and dialog,
 // driven through the main window.
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,6 +136,63 @@ TEST_F(RemindersWindow, IndicatorDialogWritesTheFileAndTheBarsFollow) {
     screenshot(w.get(), "indicator-bars");
     QTest::mouseClick(bar, Qt::LeftButton);
     EXPECT_EQ(prompts.shown().back().text, "Oil change - 25000");
+}
+
+TEST_F(RemindersWindow, IndicatorDialogReadsOldFilesAndRefusesWhatTheBarsCannotRead) {
+    openGolf();
+    reopenGolf();
+    // A 10-line file: indicators 5 to 8 disabled, the names those of the design.
+    QStringList old{"100", "50", "150", "n/a", "n/a", "n/a", "n/a", "n/a", "n/a", "n/a"};
+    folder.write("Golf.ind", textcodec::utf16LeLines(old));
+    auto ok = [](Tindicatorfrm &d) {
+        QTest::mouseClick(d.findChild<QPushButton *>("okbtn"), Qt::LeftButton);
+    };
+    withModalDialog<Tindicatorfrm>([&] { click("indbtn"); },
+                                   [&](Tindicatorfrm &d) {
+                                       EXPECT_TRUE(d.boxes[0].enabled->isChecked());
+                                       EXPECT_EQ(d.boxes[0].next->text(), "150");
+                                       EXPECT_FALSE(d.boxes[4].enabled->isChecked());
+                                       EXPECT_EQ(d.boxes[1].name->text(), "Belt change");
+                                       // A next odometer that is no number is refused.
+                                       d.boxes[0].next->clear();
+                                       QTest::keyClicks(d.boxes[0].next, "soon");
+                                       ok(d);
+                                       EXPECT_TRUE(d.isVisible());
+                                       // A file that cannot be written keeps the old one and the
+                                       // dialog.
+                                       d.boxes[0].next->clear();
+                                       QTest::keyClicks(d.boxes[0].next, "250");
+                                       {
+                                           UnwritableFolder locked(folder.path());
+                                           if (locked.ok()) {
+                                               ok(d);
+                                               EXPECT_TRUE(d.isVisible());
+                                               EXPECT_EQ(fileBytes(path("Golf.ind")),
+                                                         textcodec::utf16LeLines(old));
+                                           }
+                                       }
+                                       ok(d);
+                                   });
+    EXPECT_EQ(prompts.texts().count("Missing or incorrect data!"), 1);
+    EXPECT_EQ(IndicatorFile::read(path("Golf.ind"))->value(2), "250");
+
+    // Another vehicle without a file shows the design state, not Golf's values.
+    prompts.answerFile(path("Polo"));
+    press("SaveFileAs1");
+    QFile::remove(path("Polo.ind"));
+    press("newfile1");
+    prompts.answerFile(path("Polo.fqf"));
+    press("OpenFile2");
+    withModalDialog<Tindicatorfrm>([&] { click("indbtn"); },
+                                   [&](Tindicatorfrm &d) {
+                                       EXPECT_FALSE(d.boxes[0].enabled->isChecked());
+                                       EXPECT_EQ(d.boxes[0].last->text(), "");
+                                       EXPECT_EQ(d.boxes[0].name->text(), "Oil change");
+                                       d.reject();
+                                   });
+    EXPECT_EQ(child<IndicatorBarWidget>("ind1")->position(), 0);
+    QTest::mouseClick(child<IndicatorBarWidget>("ind1"), Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().text, "n/a - n/a");
 }
 
 } // namespace
