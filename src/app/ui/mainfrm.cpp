@@ -487,7 +487,7 @@ void Tmainfrm::buildFuelPanel() {
     alarmbtn2 = new QToolButton(alarmholder);
     alarmbtn2->setObjectName(QStringLiteral("alarmbtn2"));
     alarmbtn2->setText(QStringLiteral("Reminder"));
-    alarmbtn2->setIcon(themeIcon(QStringLiteral("appointment-soon"), this));
+    alarmbtn2->setIcon(themeIcon(QStringLiteral("dialog-warning"), this));
     alarmbtn2->setIconSize(toppanel->iconSize());
     alarmbtn2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     alarmbtn2->setAutoRaise(true);

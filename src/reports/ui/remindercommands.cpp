@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "base/handlertrace.h"
@@ -144,6 +145,16 @@ void setUpReminders(const ModuleContext &ctx) {
             [handler, body = std::move(body)] { HandlerTrace(mainfrmLabel("") + handler, body); };
     };
     QMainWindow &window = ctx.window;
+    // The Reminder button stays the last of the top buttons, after those the
+    // modules added.
+    if (auto *top = window.findChild<QToolBar *>(QStringLiteral("toppanel")))
+        if (auto *holder = top->findChild<QWidget *>(QStringLiteral("alarmholder")))
+            for (QAction *a : top->actions())
+                if (top->widgetForAction(a) == holder) {
+                    top->removeAction(a);
+                    top->addAction(a);
+                    break;
+                }
     if (auto *b = window.findChild<QToolButton *>(QStringLiteral("alarmbtn2")))
         QObject::connect(
             b, &QToolButton::clicked, c,

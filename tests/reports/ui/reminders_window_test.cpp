@@ -195,4 +195,63 @@ TEST_F(RemindersWindow, IndicatorDialogReadsOldFilesAndRefusesWhatTheBarsCannotR
     EXPECT_EQ(prompts.shown().back().text, "n/a - n/a");
 }
 
+TEST_F(RemindersWindow, BarsTakeTheirEndColoursAndTheSummaryItsTotals) {
+    openGolf();
+    GridModel &fuel = ws().grid(Module::Fuel);
+    const int row = fuel.addRow();
+    fuel.setCell(row, FuelCol::Distance, "20000");
+    fuel.setCell(row, FuelCol::Odometer, "20000");
+    fuel.setCell(row, FuelCol::Quantity, "1500");
+    fuel.setCell(row, FuelCol::TotalPrice, "2400");
+    addPayment("Tax", day(-1));
+    QStringList lines;
+    lines << "19000"
+          << ""
+          << "29000" // 90 % left: lime
+          << "10000"
+          << ""
+          << "25000"              // 33 %: yellow
+          << day(-300) << day(20) // 6 %: red
+          << day(-300) << day(-2) // overdue: black
+          << "15000"
+          << ""
+          << "21000" // 17 %: red
+          << "n/a"
+          << "n/a"
+          << "n/a"
+          << "n/a"
+          << "n/a"
+          << "n/a"
+          << "n/a";
+    lines << "Oil"
+          << "Belt"
+          << "MOT"
+          << "Insurance"
+          << "Filter"
+          << ""
+          << ""
+          << "";
+    folder.write("Golf.ind", IndicatorFile::encode(lines));
+    reopenGolf();
+    const struct {
+        const char *bar;
+        int position;
+        QColor colour;
+    } bars[] = {{"ind1", 90, QColor(0, 255, 0)},
+                {"ind2", 33, QColor(255, 255, 0)},
+                {"ind3", 6, QColor(255, 0, 0)},
+                {"ind4", 100, QColor(0, 0, 0)},
+                {"ind5", 17, QColor(255, 0, 0)}};
+    for (const auto &b : bars) {
+        EXPECT_EQ(child<IndicatorBarWidget>(b.bar)->position(), b.position) << b.bar;
+        EXPECT_EQ(child<IndicatorBarWidget>(b.bar)->endColour(), b.colour) << b.bar;
+    }
+    EXPECT_EQ(child<IndicatorBarWidget>("ind4")->toolTip(), "Insurance");
+    EXPECT_TRUE(child<QToolButton>("alarmbtn")->isVisible());
+    EXPECT_TRUE(child<QToolButton>("alarmbtn2")->isVisible());
+    EXPECT_EQ(child<QLabel>("totalcost")->text(), "2410.0 EUR");
+    EXPECT_EQ(child<QLabel>("paymentcost")->text(), "0.0 EUR / km"); // the unit edit has stored "km"
+    screenshot(w.get(), "main-window");
+}
+
 } // namespace
