@@ -7,7 +7,9 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <exception>
 
+#include "base/fqexception.h"
 #include "base/handlertrace.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
@@ -100,8 +102,14 @@ void ReminderCommands::registerSteps() {
 void ReminderCommands::SetIndicators() {
     Unreadable u;
     std::optional<QStringList> file;
-    if (ws_.isOpen())
-        file = IndicatorFile::read(ws_.vehicleFile(QStringLiteral(".ind")));
+    std::exception_ptr unread;
+    try {
+        if (ws_.isOpen())
+            file = IndicatorFile::read(ws_.vehicleFile(QStringLiteral(".ind")));
+    } catch (const FqException &) {
+        // A file that is no indicator file draws as none, and is reported.
+        unread = std::current_exception();
+    }
     ::SetIndicators(bars_, file, ws_.drivenDistance, today_(), u);
     for (int i = 0; i < 8; ++i) {
         IndicatorBarWidget *bar = ind_[size_t(i)];
@@ -115,6 +123,8 @@ void ReminderCommands::SetIndicators() {
     }
     if (alarmbtn_)
         alarmbtn_->setVisible(bars_.alarm);
+    if (unread)
+        std::rethrow_exception(unread);
     u.report();
 }
 

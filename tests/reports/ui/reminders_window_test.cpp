@@ -50,7 +50,7 @@ TEST_F(RemindersWindow, ADuePaymentRaisesTheReminderAndTheDueListShowsItsRows) {
     addPayment("Later", day(30));
     reopenGolf();
     auto *reminder = child<QToolButton>("alarmbtn2");
-    EXPECT_TRUE(reminder->isVisible());
+    EXPECT_FALSE(reminder->isHidden()); // the top buttons may fold it away on a narrow screen
     EXPECT_EQ(reminder->text(), "Reminder");
     screenshot(w.get(), "reminders-window");
 
@@ -83,9 +83,9 @@ TEST_F(RemindersWindow, ADuePaymentRaisesTheReminderAndTheDueListShowsItsRows) {
 
     // New hides the button and clears the flags: an empty vehicle raises nothing.
     press("newfile1");
-    EXPECT_FALSE(reminder->isVisible());
+    EXPECT_TRUE(reminder->isHidden());
     ws().steps().run(Step::ChackPartReminder);
-    EXPECT_FALSE(reminder->isVisible());
+    EXPECT_TRUE(reminder->isHidden());
 }
 
 TEST_F(RemindersWindow, IndicatorDialogWritesTheFileAndTheBarsFollow) {
@@ -248,9 +248,10 @@ TEST_F(RemindersWindow, BarsTakeTheirEndColoursAndTheSummaryItsTotals) {
     }
     EXPECT_EQ(child<IndicatorBarWidget>("ind4")->toolTip(), "Insurance");
     EXPECT_TRUE(child<QToolButton>("alarmbtn")->isVisible());
-    EXPECT_TRUE(child<QToolButton>("alarmbtn2")->isVisible());
+    EXPECT_FALSE(child<QToolButton>("alarmbtn2")->isHidden());
     EXPECT_EQ(child<QLabel>("totalcost")->text(), "2410.0 EUR");
-    EXPECT_EQ(child<QLabel>("paymentcost")->text(), "0.0 EUR / km"); // the unit edit has stored "km"
+    EXPECT_EQ(child<QLabel>("paymentcost")->text(),
+              "0.0 EUR / km"); // the unit edit has stored "km"
     screenshot(w.get(), "main-window");
 }
 
