@@ -69,7 +69,17 @@ inline void fillRowsByKind(GridModel &g, int rows) {
     GridRowBuilder builder(g);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < n; ++c) {
-            switch (g.column(c).kind) {
+            // Text columns that sort as numbers or dates, or add up, hold
+            // numbers or dates.
+            ColumnKind kind = g.column(c).kind;
+            const FooterKind footer = g.column(c).footer;
+            if (kind == ColumnKind::Text &&
+                (g.column(c).sortKind == SortKind::Numeric || footer == FooterKind::Sum ||
+                 footer == FooterKind::Min || footer == FooterKind::Max))
+                kind = ColumnKind::Number;
+            else if (kind == ColumnKind::Text && g.column(c).sortKind == SortKind::Date)
+                kind = ColumnKind::Date;
+            switch (kind) {
             case ColumnKind::Date:
                 cells[c] = f.formatDate(QDate(2005, 1, 1).addDays(r % 7000));
                 break;

@@ -12,6 +12,11 @@
 #include "platform/platform.h"
 #include "storage/vehiclefiles.h"
 #include "storage/vehiclefileset.h"
+#include "vehicle/drivercolumns.h"
+#include "vehicle/eventcolumns.h"
+#include "vehicle/maintenancecolumns.h"
+#include "vehicle/partcolumns.h"
+#include "vehicle/paymentcolumns.h"
 #include "vehicle/workspace.h"
 
 // Answers the open dialog with one fixed file and every question with Yes.
@@ -38,6 +43,27 @@ inline void fillVehicle(Workspace &ws, int refuellings, int otherRows) {
             fillFuelRows(g, refuellings);
         else
             fillRowsByKind(g, otherRows);
+    }
+    // The reminder and due cells are text cells holding dates or odometers,
+    // as the dialogs write them; every third row has one.
+    const struct {
+        Module module;
+        int col;
+        bool odometer;
+    } dueCells[] = {{Module::Events, EventCol::Reminder, false},
+                    {Module::Payments, PaymentCol::Reminder, false},
+                    {Module::Parts, PartCol::Reminder, false},
+                    {Module::Drivers, DriverCol::DocumentExpiration, false},
+                    {Module::Maintenance, MaintenanceCol::DueOdometer, true}};
+    for (const auto &d : dueCells) {
+        GridModel &g = ws.grid(d.module);
+        std::vector<std::pair<int, QString>> cells;
+        for (int r = 0; r < g.rows(); ++r)
+            cells.emplace_back(
+                r, r % 3        ? QString()
+                   : d.odometer ? QString::number(1000 + r * 10)
+                                : formatSettings().formatDate(QDate(2005, 1, 1).addDays(r % 7000)));
+        g.setColumnCells(d.col, cells);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "corebench.h"
 #include "modules/fuel/fuelfigures.h"
 #include "modules/fuel/fuelrecord.h"
+#include "reports/reminders.h"
+#include "reports/totals.h"
 #include "vehicle/workspace.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@ namespace {
 struct Vehicle {
     Workspace ws;
     GridModel &fuel = ws.grid(Module::Fuel);
+    ReminderState reminders;
     explicit Vehicle(int rows) {
         fillFuelHistory(fuel, rows);
         ws.setFuelFilePath(QStringLiteral("/nowhere/Golf.fqf"));
@@ -30,6 +33,12 @@ struct Vehicle {
         SharedFuelChartPoints points;
         calculateAverages(fuel, 0, points);
         ws.fuelEntrySameDayCount = sameDayCount(fuel, ws.fuelEntryDate);
+        // The report steps of the chain.
+        Unreadable u;
+        benchmark::DoNotOptimize(summaryupdate(ws, u));
+        benchmark::DoNotOptimize(Makestat(ws, reminders, QDate(2024, 6, 1), u));
+        benchmark::DoNotOptimize(Calcpaymentcost(ws, u));
+        benchmark::DoNotOptimize(Calcpartcost(ws, u));
         benchmark::DoNotOptimize(points);
     }
 };

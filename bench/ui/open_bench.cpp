@@ -206,6 +206,8 @@ int childWindow(const QString &fuelFile) {
     settingsIni().writeInteger(Key::Starts, 1);
     settingsIni().writeBool(Key::OpenLastUsedFile, true);
     settingsIni().writeString(Key::OpenLastUsedFileName, fuelFile);
+    // The due-items list would wait for a user at the first showing.
+    settingsIni().writeBool(Key::AutoDueForm, false);
     const qint64 before = statusBytes("VmRSS:");
     QElapsedTimer t;
     t.start();

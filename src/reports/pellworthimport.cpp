@@ -149,10 +149,10 @@ QStringList pellworthFuelCells(const GridModel &staging, int row, const QString 
     cells[FuelCol::UnitPrice] = staging.cell(row, P::UnitPrice);
     cells[FuelCol::TotalPrice] = staging.cell(row, P::TotalPrice);
     cells[FuelCol::FuelType] = staging.cell(row, P::FuelType);
-    cells[FuelCol::FullFillup] = staging.checked(row, P::FullFillup) ? QStringLiteral("True")
-                                                                     : QStringLiteral("False");
-    cells[FuelCol::FuelStation] =
-        staging.cell(row, P::StationName) + QStringLiteral(", ") + staging.cell(row, P::FuelStation);
+    cells[FuelCol::FullFillup] =
+        staging.checked(row, P::FullFillup) ? QStringLiteral("True") : QStringLiteral("False");
+    cells[FuelCol::FuelStation] = staging.cell(row, P::StationName) + QStringLiteral(", ") +
+                                  staging.cell(row, P::FuelStation);
     cells[FuelCol::Average] = staging.cell(row, P::Average);
     cells[FuelCol::AirCondition] = QStringLiteral("False");
     return cells;
@@ -168,9 +168,8 @@ QStringList pellworthMaintenanceCells(const GridModel &staging, int row, const Q
     cells[MaintenanceCol::Cost] = orZero(staging.cell(row, P::Cost));
     const bool done = !staging.cell(row, P::Done).isEmpty() && booleanField(staging, row, P::Done);
     cells[MaintenanceCol::Done] = done ? QStringLiteral("True") : QStringLiteral("False");
-    cells[MaintenanceCol::Recurring] = staging.cell(row, P::Recurring) == u"Y"
-                                           ? QStringLiteral("True")
-                                           : QStringLiteral("False");
+    cells[MaintenanceCol::Recurring] =
+        staging.cell(row, P::Recurring) == u"Y" ? QStringLiteral("True") : QStringLiteral("False");
     cells[MaintenanceCol::Comment] = staging.cell(row, P::Comment);
     return cells;
 }

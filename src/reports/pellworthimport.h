@@ -92,8 +92,8 @@ QStringList pellworthPaymentCells(const GridModel &staging, int row, const QDate
 using ImportProgress = std::function<void(double done)>;
 
 struct PellworthFile {
-    bool empty = false;                // the file holds no line at all, not even a header
-    std::vector<QStringList> records;  // the new rows, in file order
+    bool empty = false;               // the file holds no line at all, not even a header
+    std::vector<QStringList> records; // the new rows, in file order
 };
 
 // Largest export the import reads.

@@ -485,6 +485,9 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     };
     switch (path) {
     case OpenPath::Command:
+        // The event reminders too, so that an open event due today alarms
+        // at once rather than at the next save.
+        ws_.steps().run(Step::CheckEventReminder);
         ws_.steps().run(Step::CheckDriverDocDate);
         ws_.steps().run(Step::CheckPaymentReminder);
         if (maintenanceExisted)
@@ -495,6 +498,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
                          Step::LoadVehicleData});
         break;
     case OpenPath::Recent:
+        ws_.steps().run(Step::CheckEventReminder);
         ws_.steps().run(Step::CheckDriverDocDate);
         ws_.steps().run(Step::CheckPaymentReminder);
         ws_.steps().run(Step::footerupdate);

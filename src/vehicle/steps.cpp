@@ -40,6 +40,10 @@ QString traceLabel(Step s) {
         return QStringLiteral("mainfrm.hidepaymentrecordsbtnClick");
     case Step::MakeBackupZip:
         return QStringLiteral("mainfrm.MakeBackupZip");
+    case Step::ShowDueItems:
+        return QStringLiteral("mainfrm.ShowDueItems");
+    case Step::ShowDueForm:
+        return QStringLiteral("mainfrm.ShowDueForm");
     case Step::Upload:
         return QStringLiteral("onlinedbfrm.uploadbtnClick");
     }

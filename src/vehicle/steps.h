@@ -30,6 +30,8 @@ enum class Step {
     HideCompletedMaintenance, // hidecompletemaintenancebtnClick
     HidePaymentRecords,       // hidepaymentrecordsbtnClick
     MakeBackupZip,            // the daily backup, when today's archive is missing
+    ShowDueItems,             // fills the due-items list
+    ShowDueForm,              // shows the due-items list at the first showing
     Upload,                   // onlinedbfrm.uploadbtnClick
 };
 inline constexpr int stepCount = int(Step::Upload) + 1;

@@ -106,20 +106,18 @@ TEST_F(VehicleFilesTest, OpenEditSaveReopenByEveryPath) {
     ASSERT_TRUE(files.save());
     const auto saved = setBytes("Golf");
 
-    const QStringList commandOrder = {"mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
-                                      "mainfrm.footerupdate",       "mainfrm.summaryupdate",
-                                      "mainfrm.MakeChart",          "mainfrm.calcmean",
-                                      "mainfrm.Makestat",           "mainfrm.ChackPartReminder",
-                                      "mainfrm.Calcpartcost",       "mainfrm.Calcpaymentcost",
-                                      "mainfrm.Healthindex",        "mainfrm.SetIndicators",
-                                      "mainfrm.LoadVehicleData"};
-    const QStringList recentOrder = {"mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
-                                     "mainfrm.footerupdate",       "mainfrm.summaryupdate",
-                                     "mainfrm.MakeChart",          "mainfrm.Makestat",
-                                     "mainfrm.calcmean",           "mainfrm.ChackPartReminder",
-                                     "mainfrm.Calcpartcost",       "mainfrm.Calcpaymentcost",
-                                     "mainfrm.Healthindex",        "mainfrm.SetIndicators",
-                                     "mainfrm.LoadVehicleData"};
+    const QStringList commandOrder = {
+        "mainfrm.CheckEventReminder", "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
+        "mainfrm.footerupdate",       "mainfrm.summaryupdate",      "mainfrm.MakeChart",
+        "mainfrm.calcmean",           "mainfrm.Makestat",           "mainfrm.ChackPartReminder",
+        "mainfrm.Calcpartcost",       "mainfrm.Calcpaymentcost",    "mainfrm.Healthindex",
+        "mainfrm.SetIndicators",      "mainfrm.LoadVehicleData"};
+    const QStringList recentOrder = {
+        "mainfrm.CheckEventReminder", "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
+        "mainfrm.footerupdate",       "mainfrm.summaryupdate",      "mainfrm.MakeChart",
+        "mainfrm.Makestat",           "mainfrm.calcmean",           "mainfrm.ChackPartReminder",
+        "mainfrm.Calcpartcost",       "mainfrm.Calcpaymentcost",    "mainfrm.Healthindex",
+        "mainfrm.SetIndicators",      "mainfrm.LoadVehicleData"};
     const QStringList startUpOrder = {"mainfrm.footerupdate",       "mainfrm.CheckEventReminder",
                                       "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
                                       "mainfrm.summaryupdate",      "mainfrm.Makestat",

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -70,6 +69,8 @@
 #include "platform/platform.h"
 #include "reports/ui/calendarpage.h"
 #include "reports/ui/databasespage.h"
+#include "reports/indicators.h"
+#include "reports/ui/indicatorbarwidget.h"
 #include "reports/ui/reportsmodule.h"
 #include "reports/ui/reportspage.h"
 #include "storage/filesetwriter.h"
@@ -413,19 +414,29 @@ void Tmainfrm::buildFuelPanel() {
 
     fuelpnl = new QFrame(fuelpanel);
     fuelpnl->setObjectName(QStringLiteral("fuelpnl"));
-    auto *bars = new QHBoxLayout(fuelpnl);
-    bars->setContentsMargins(2, 2, 2, 2);
-    for (int i = 0; i < 8; ++i) {
-        auto *bar = new QProgressBar(fuelpnl);
-        bar->setObjectName(QStringLiteral("ind%1").arg(i + 1));
-        bar->setOrientation(Qt::Vertical);
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        bar->setTextVisible(false);
-        bar->setFixedWidth(14);
+    auto *column = new QVBoxLayout(fuelpnl);
+    column->setContentsMargins(2, 2, 2, 2);
+    auto *indicatorlbl = new QLabel(QStringLiteral("Indicators"), fuelpnl);
+    indicatorlbl->setObjectName(QStringLiteral("indicatorlbl"));
+    indicatorlbl->setAlignment(Qt::AlignCenter);
+    indicatorlbl->setFont(QFont(QStringLiteral("Tahoma")));
+    indicatorlbl->setStyleSheet(QStringLiteral("color: navy;"));
+    column->addWidget(indicatorlbl);
+    auto *bars = new QHBoxLayout;
+    // Odometer indicators first, then the date ones.
+    for (int n : indicatorBarOrder) {
+        auto *bar = new IndicatorBarWidget(fuelpnl);
+        bar->setObjectName(QStringLiteral("ind%1").arg(n));
         bars->addWidget(bar);
-        ind[size_t(i)] = bar;
+        ind[size_t(n - 1)] = bar;
     }
+    column->addLayout(bars);
+    indbtn = new QToolButton(fuelpnl);
+    indbtn->setObjectName(QStringLiteral("indbtn"));
+    indbtn->setText(QStringLiteral("Settings"));
+    indbtn->setAutoRaise(true);
+    column->addWidget(indbtn, 0, Qt::AlignHCenter);
+    column->addStretch(1);
     row->addWidget(fuelpnl);
 
     fuelbtnpanel = new QWidget(fuelpanel);
@@ -463,15 +474,33 @@ void Tmainfrm::buildFuelPanel() {
     disabledbtn->setToolTip(QStringLiteral(
         "Disabled Vehicle is in use !! Check vehicle settings in the Comparison module."));
     alarmbtn = warningButton("alarmbtn");
-    alarmbtn2 = warningButton("alarmbtn2");
+    alarmbtn->setAutoRaise(true);
+    alarmbtn->setToolTip(QStringLiteral("Indicator expired ! Check them within Indicator settings."));
+    // The "Reminder" button stands at the right end of the top buttons; it
+    // sits in a holder so that hiding the button itself hides it.
+    auto *alarmholder = new QWidget(toppanel);
+    alarmholder->setObjectName(QStringLiteral("alarmholder"));
+    alarmholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *alarmrow = new QHBoxLayout(alarmholder);
+    alarmrow->setContentsMargins(0, 0, 0, 0);
+    alarmrow->addStretch(1);
+    alarmbtn2 = new QToolButton(alarmholder);
+    alarmbtn2->setObjectName(QStringLiteral("alarmbtn2"));
+    alarmbtn2->setText(QStringLiteral("Reminder"));
+    alarmbtn2->setIcon(themeIcon(QStringLiteral("dialog-warning"), this));
+    alarmbtn2->setIconSize(toppanel->iconSize());
+    alarmbtn2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    alarmbtn2->setAutoRaise(true);
+    alarmbtn2->hide();
+    alarmrow->addWidget(alarmbtn2);
+    toppanel->addWidget(alarmholder);
     vehpnl->addWidget(vehiclename);
     vehpnl->addWidget(carpanel);
     vehpnl->addWidget(regnumber);
     vehpnl->addWidget(defdriver);
     vehpnl->addWidget(disabledbtn);
-    vehpnl->addStretch(1);
     vehpnl->addWidget(alarmbtn);
-    vehpnl->addWidget(alarmbtn2);
+    vehpnl->addStretch(1);
     info->addLayout(vehpnl);
 
     TntPageControl1 = new QTabWidget(fuelbtnpanel);
@@ -481,13 +510,13 @@ void Tmainfrm::buildFuelPanel() {
     } summary[] = {{"Distance", "totaldistance"},
                    {"Fuel Quantity", "totalfuelquantity"},
                    {"Total Cost", "totalcost"},
-                   {"Average Cost", "averagecost"},
+                   {"Average Total Cost", "averagecost"},
                    {"Fuel Consumption", "fuelaverage"},
                    {"Fuel Cost", "fuelcost"},
-                   {"Maintenance", "maintenancecost"},
-                   {"Payment", "paymentcost"},
-                   {"Parts", "partcost"},
-                   {"Health Index", "vhi"}};
+                   {"Maintenance Cost", "maintenancecost"},
+                   {"Payment Cost", "paymentcost"},
+                   {"Part Cost", "partcost"},
+                   {"Vehicle Health Index", "vhi"}};
     for (const auto &s : summary) {
         auto *l = new QLabel(TntPageControl1);
         l->setObjectName(QLatin1String(s.labelName));
@@ -645,7 +674,7 @@ void Tmainfrm::buildBottomPanel() {
             [this](const QString &t) { unitChange("currencyChange", Key::Currency, t); });
     row->addWidget(units);
 
-    QGroupBox *early = group("earlyremindergrp", "Early reminder");
+    QGroupBox *early = group("beforegrp", "Early reminder");
     auto *earlyLayout = new QFormLayout(early);
     daterem = edit(early, "daterem");
     odorem = edit(early, "odorem");
@@ -784,8 +813,8 @@ void Tmainfrm::connectVehicleFiles() {
     // New, with or without a vehicle: the summary and the indicator bars start over.
     connect(&events, &VehicleEvents::windowCleared, this, [this, emptyLabels] {
         emptyLabels({"totaldistance", "totalfuelquantity", "totalcost", "averagecost", "vhi"});
-        for (QProgressBar *bar : ind)
-            bar->setValue(0);
+        for (IndicatorBarWidget *bar : ind)
+            bar->setPosition(0);
     });
     connect(&events, &VehicleEvents::vehicleClosed, this, [this, newEntry, emptyLabels] {
         emptyLabels({"fuelaverage", "fuelcost", "maintenancecost", "partcost", "paymentcost"});
@@ -800,8 +829,6 @@ void Tmainfrm::connectVehicleFiles() {
                     if (recordButton.match(b->objectName()).hasMatch())
                         b->setEnabled(false);
     });
-    // The steps this window still owns until their subsystems take them.
-    workspace_.steps().setBody(Step::SetIndicators, [this] { SetIndicators(); });
 }
 
 void Tmainfrm::connectWorkspace() {
@@ -922,7 +949,7 @@ void Tmainfrm::FormCreate() {
         calendarClick();
     });
     step([&] { listIndicatorFile(); });
-    SetIndicators();
+    workspace_.steps().run(Step::SetIndicators);
     step([&] {
         // Only a log of earlier runs counts: one made during this start does not.
         action(QStringLiteral("OpenErrorlog1"))->setVisible(hadErrorLog_);
@@ -1071,10 +1098,6 @@ void Tmainfrm::listIndicatorFile() {
         workspace_.addDbLine(QStringLiteral("INDICATORS: ") + name);
 }
 
-void Tmainfrm::SetIndicators() {
-    // The eight indicator bars are set by the reports from the indicator file.
-}
-
 void Tmainfrm::showHelpFiles() {
     action(QStringLiteral("OpenReadmetxtfile1"))
         ->setVisible(programFileExists(QStringLiteral("readme.txt")));
@@ -1173,13 +1196,10 @@ void Tmainfrm::UpdateLists() {
 
 void Tmainfrm::dueItemsStep() {
     if (!alarmbtn2->isHidden()) {
-        ShowDueItems();
-        // The due-items window is shown here when `AutoDueForm` is on.
+        workspace_.steps().run(Step::ShowDueItems);
+        if (settingsIni().readBool(Key::AutoDueForm))
+            workspace_.steps().run(Step::ShowDueForm);
     }
-}
-
-void Tmainfrm::ShowDueItems() {
-    // Filled by the due-items list of the reports.
 }
 
 void Tmainfrm::mestimerTimer() {

@@ -32,7 +32,7 @@ struct SettingKey;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QProgressBar;
+class IndicatorBarWidget;
 class QSplitter;
 class QTabWidget;
 class QTimer;
@@ -143,7 +143,6 @@ private:
     void countStart();
     void calendarClick();
     void listIndicatorFile();
-    void SetIndicators();
     void showHelpFiles();
     void loadMessageStore();
     void applyMessageRule();
@@ -159,7 +158,6 @@ private:
     void loadValueListsStep();
     void UpdateLists();
     void dueItemsStep();
-    void ShowDueItems();
     void CheckMessages();
 
     // Switches.
@@ -212,7 +210,8 @@ public:
     QToolButton *alarmbtn2 = nullptr;
     QTabWidget *TntPageControl1 = nullptr;
     QLabel *vhi = nullptr;
-    std::array<QProgressBar *, 8> ind{};
+    std::array<IndicatorBarWidget *, 8> ind{}; // by indicator number
+    QToolButton *indbtn = nullptr;
     QAction *savebtn = nullptr;
     QAction *SaveFile1 = nullptr;
     QAction *onlinedb = nullptr;

@@ -7,6 +7,7 @@
 #include "modules/fuel/ui/fuelcommands.h"
 #include "reports/ui/gridoutputcommands.h"
 #include "reports/ui/importcommands.h"
+#include "reports/ui/remindercommands.h"
 #include "reports/ui/reportspage.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
@@ -40,5 +41,6 @@ void setUpReports(const ModuleContext &ctx) {
     if (auto *page = ctx.window.findChild<ReportsPage *>())
         wireFuelCharts(ctx, page);
     setUpImports(ctx);
+    setUpReminders(ctx);
     setUpGridOutput(ctx);
 }

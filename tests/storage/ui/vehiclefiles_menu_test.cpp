@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "reports/ui/indicatorbarwidget.h"
 #include "app/ui/mainfrm.h"
 #include "base/applogs.h"
 #include "base/inifile.h"
@@ -84,11 +84,11 @@ TEST_F(VehicleFilesMenu, SaveNewOpenSaveAsAndRecentThroughTheFileMenu) {
     exportTrips->setEnabled(true); // as a click on a trip row leaves it
     w->findChild<QLabel *>(QStringLiteral("vhi"))->setText("80%");
     w->findChild<QLabel *>(QStringLiteral("fuelaverage"))->setText("6.1");
-    w->findChild<QProgressBar *>(QStringLiteral("ind3"))->setValue(40);
+    w->findChild<IndicatorBarWidget *>(QStringLiteral("ind3"))->setPosition(40);
     clickFile("newfile1");
     EXPECT_EQ(labelText("vhi"), "");
     EXPECT_EQ(labelText("fuelaverage"), "");
-    EXPECT_EQ(w->findChild<QProgressBar *>(QStringLiteral("ind3"))->value(), 0);
+    EXPECT_EQ(w->findChild<IndicatorBarWidget *>(QStringLiteral("ind3"))->position(), 0);
     EXPECT_FALSE(ws().isOpen());
     EXPECT_EQ(fuel.rows(), 0);
     EXPECT_EQ(labelText("vehiclename"), "");

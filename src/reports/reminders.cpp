@@ -1,0 +1,283 @@
+#include "reports/reminders.h"
+
+#include <cmath>
+
+#include "base/formatsettings.h"
+#include "base/fqexception.h"
+#include "base/settingsini.h"
+#include "modules/calculators/calculators.h"
+#include "reports/totals.h"
+#include "vehicle/drivercolumns.h"
+#include "vehicle/eventcolumns.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
+#include "vehicle/partcolumns.h"
+#include "vehicle/paymentcolumns.h"
+#include "vehicle/workspace.h"
+
+void ReminderState::raise(AlarmFlag f) {
+    button_ = true;
+    flags_[size_t(f)] = true;
+}
+
+void ReminderState::clear(AlarmFlag f) {
+    flags_[size_t(f)] = false;
+    bool other = false;
+    for (bool on : flags_)
+        other = other || on;
+    if (!other)
+        button_ = false;
+}
+
+void ReminderState::reset() {
+    flags_ = {};
+    button_ = false;
+}
+
+void Unreadable::add(const QString &grid, int row, const QString &text) {
+    items << QStringLiteral("%1, row %2: \"%3\"").arg(grid).arg(row + 1).arg(text);
+}
+
+void Unreadable::report() const {
+    if (items.isEmpty())
+        return;
+    QString text = QStringLiteral("Skipped a value that is no date or number: ") + items.first();
+    if (items.size() > 1)
+        text += QStringLiteral(" (and %1 more)").arg(items.size() - 1);
+    throw EConvertError(text);
+}
+
+namespace {
+
+std::optional<double> readNumber(const QString &text) {
+    const std::optional<double> v = formatSettings().parseNumber(text);
+    if (v && !std::isfinite(*v))
+        return std::nullopt;
+    return v;
+}
+
+QString dateText(const QDateTime &v) {
+    return v.time() == QTime(0, 0) ? formatSettings().formatDate(v.date())
+                                   : formatSettings().formatDateTime(v);
+}
+
+// Lowers NextDueDate to `v`; a stored text that is no date is replaced.
+void lowerNextDueDate(Workspace &ws, const QDateTime &v, Unreadable &unreadable) {
+    QString &next = ws.summary.NextDueDate;
+    if (next.isEmpty()) {
+        next = dateText(v);
+        return;
+    }
+    const std::optional<QDateTime> held = formatSettings().parseDateTime(next);
+    if (!held)
+        unreadable.add(QStringLiteral("NextDueDate"), -1, next);
+    if (!held || *held > v)
+        next = dateText(v);
+}
+
+struct ScanTable {
+    Module module;
+    int cell;
+    int closed; // -1: every row counts for the alarm
+    AlarmFlag flag;
+};
+
+ScanTable scanTable(ReminderScan scan) {
+    switch (scan) {
+    case ReminderScan::CheckPaymentReminder:
+        return {Module::Payments, PaymentCol::Reminder, -1, AlarmFlag::a};
+    case ReminderScan::ChackPartReminder:
+        return {Module::Parts, PartCol::Reminder, -1, AlarmFlag::p};
+    case ReminderScan::CheckDriverDocDate:
+        return {Module::Drivers, DriverCol::DocumentExpiration, -1, AlarmFlag::d};
+    case ReminderScan::CheckEventReminder:
+        break;
+    }
+    return {Module::Events, EventCol::Reminder, EventCol::Closed, AlarmFlag::e};
+}
+
+} // namespace
+
+void runReminderScan(ReminderScan scan, Workspace &ws, ReminderState &state, const QDate &today,
+                     Unreadable &unreadable) {
+    const ScanTable t = scanTable(scan);
+    const GridModel &grid = ws.grid(t.module);
+    const QDateTime midnight = today.startOfDay();
+    bool alarm = false;
+    for (int row = 0, n = grid.rowCount(); row < n; ++row) {
+        if (grid.cellView(row, t.cell).isEmpty())
+            continue;
+        const std::optional<QDateTime> v = grid.dateTime(row, t.cell);
+        if (!v) {
+            unreadable.add(gridName(t.module), row, grid.cell(row, t.cell));
+            continue;
+        }
+        if (midnight >= *v && (t.closed < 0 || !grid.checked(row, t.closed)))
+            alarm = true;
+        lowerNextDueDate(ws, *v, unreadable);
+    }
+    state.set(t.flag, alarm);
+}
+
+MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
+                        Unreadable &unreadable) {
+    using namespace MaintenanceCol;
+    const GridModel &grid = ws.grid(Module::Maintenance);
+    const QString name = gridName(Module::Maintenance);
+    const double current = ws.currentOdometer();
+    MakestatResult r;
+    auto filled = [&](int row, int col) { return !grid.cellView(row, col).isEmpty(); };
+    // A filled date cell as a date; nullopt (and a report) when it does not read.
+    auto dateOf = [&](int row, int col) -> std::optional<QDate> {
+        const std::optional<QDate> d = grid.date(row, col);
+        if (!d)
+            unreadable.add(name, row, grid.cell(row, col));
+        return d;
+    };
+    auto numberOf = [&](int row, int col) -> std::optional<double> {
+        const std::optional<double> v = grid.tryNumber(row, col);
+        if (!v)
+            unreadable.add(name, row, grid.cell(row, col));
+        return v;
+    };
+    QString &nextDate = ws.summary.NextDueDate;
+    QString &nextOdometer = ws.summary.NextDueOdometer;
+    for (int row = 0, n = grid.rowCount(); row < n; ++row) {
+        if (grid.checked(row, Done))
+            continue;
+        const bool recurring = grid.checked(row, Recurring);
+        if (recurring) {
+            if (nextDate.isEmpty()) {
+                nextDate = grid.cell(row, DueDate);
+            } else if (filled(row, DueDate)) {
+                if (const std::optional<QDateTime> due = grid.dateTime(row, DueDate))
+                    lowerNextDueDate(ws, *due, unreadable);
+                else
+                    unreadable.add(name, row, grid.cell(row, DueDate));
+            }
+            if (nextOdometer.isEmpty()) {
+                nextOdometer = grid.cell(row, DueOdometer);
+            } else if (filled(row, DueOdometer)) {
+                const std::optional<double> due = numberOf(row, DueOdometer);
+                const std::optional<double> held = readNumber(nextOdometer);
+                if (due && (!held || *held > *due))
+                    nextOdometer = calc::general(*due);
+            }
+        }
+        const int dateCol = recurring ? DueDate : Date;
+        const int odoCol = recurring ? DueOdometer : Odometer;
+        bool dateExpired = false;
+        if (filled(row, dateCol)) {
+            if (const std::optional<QDate> d = dateOf(row, dateCol)) {
+                if (*d == today)
+                    ++r.dueToday;
+                dateExpired = today > *d;
+            }
+        }
+        bool expired = dateExpired;
+        if (!expired && filled(row, odoCol) && (recurring || grid.cellView(row, odoCol) != u"0")) {
+            if (const std::optional<double> o = numberOf(row, odoCol))
+                expired = current > *o;
+        }
+        if (expired)
+            ++r.expired;
+    }
+    state.set(AlarmFlag::m, r.expired + r.dueToday >= 1);
+
+    const GridModel &fuel = ws.grid(Module::Fuel);
+    const double costSum = grid.footerValue(Cost);
+    if (!grid.footerUnreadableText(Cost).isEmpty())
+        unreadable.add(name, -1, grid.footerUnreadableText(Cost));
+    if (fuel.footerValue(FuelCol::Quantity) != 0) {
+        const int decimals = costDecimals(unreadable);
+        const QString x = calc::fixed(costSum / costDivisor(ws), decimals);
+        r.maintenancecost = x + u' ' + settingsIni().readString(Key::Currency) +
+                            QStringLiteral(" / ") + settingsIni().readString(Key::Distance);
+        ws.summary.MaintenanceCost = x;
+        ws.maintenanceCostPerDistance = current != 0 ? costSum / current : 0;
+    } else {
+        ws.summary.MaintenanceCost = QStringLiteral("0");
+        ws.maintenanceCostPerDistance = 0;
+    }
+    return r;
+}
+
+std::vector<DueItem> collectDueItems(const Workspace &ws) {
+    std::vector<DueItem> items;
+    {
+        using namespace MaintenanceCol;
+        const GridModel &g = ws.grid(Module::Maintenance);
+        for (int row = 0, n = g.rowCount(); row < n; ++row) {
+            if (g.checked(row, Done))
+                continue;
+            const bool recurring = g.checked(row, Recurring);
+            items.push_back({QStringLiteral("MAINTENANCE"), g.cell(row, TaskType),
+                             g.cell(row, TaskName), g.cell(row, recurring ? DueDate : Date),
+                             g.cell(row, recurring ? DueOdometer : Odometer)});
+        }
+    }
+    auto take = [&](Module m, const char *module, int group, int item, int due, int closed) {
+        const GridModel &g = ws.grid(m);
+        for (int row = 0, n = g.rowCount(); row < n; ++row) {
+            if (g.cellView(row, due).isEmpty() || (closed >= 0 && g.checked(row, closed)))
+                continue;
+            items.push_back({QLatin1String(module), g.cell(row, group), g.cell(row, item),
+                             g.cell(row, due), QString()});
+        }
+    };
+    take(Module::Payments, "PAYMENT", PaymentCol::Group, PaymentCol::Item, PaymentCol::Reminder,
+         -1);
+    take(Module::Drivers, "DRIVER", DriverCol::Name, DriverCol::Address,
+         DriverCol::DocumentExpiration, -1);
+    take(Module::Parts, "PARTS", PartCol::PartName, PartCol::Vendor, PartCol::Reminder, -1);
+    const size_t firstEvent = items.size();
+    take(Module::Events, "EVENT", EventCol::Event, EventCol::Date, EventCol::Reminder,
+         EventCol::Closed);
+    // An event's item is its date and odometer.
+    const GridModel &events = ws.grid(Module::Events);
+    for (int row = 0, n = events.rowCount(), i = int(firstEvent); row < n; ++row) {
+        if (events.cellView(row, EventCol::Reminder).isEmpty() ||
+            events.checked(row, EventCol::Closed))
+            continue;
+        items[size_t(i++)].item = events.cell(row, EventCol::Date) + QStringLiteral(" / ") +
+                                  events.cell(row, EventCol::Odometer);
+    }
+    return items;
+}
+
+bool dueItemVisible(const DueItem &item, const DueLimits &limits, Unreadable &unreadable, int row) {
+    if (!item.dueDate.isEmpty()) {
+        const std::optional<QDateTime> d = formatSettings().parseDateTime(item.dueDate);
+        if (!d) {
+            unreadable.add(QStringLiteral("duefrm.NextGrid9"), row, item.dueDate);
+            return true;
+        }
+        if (*d < limits.today.addDays(limits.dateBefore + 1).startOfDay())
+            return true;
+    }
+    if (!item.dueOdometer.isEmpty()) {
+        const std::optional<double> o = readNumber(item.dueOdometer);
+        if (!o) {
+            unreadable.add(QStringLiteral("duefrm.NextGrid9"), row, item.dueOdometer);
+            return true;
+        }
+        return *o <= limits.currentOdometer + limits.odometerBefore;
+    }
+    return false;
+}
+
+ReminderColour dueItemColour(const QString &dueDate, const QString &dueOdometer,
+                             const DueLimits &limits) {
+    ReminderColour colour = ReminderColour::None;
+    if (!dueDate.isEmpty())
+        if (const std::optional<QDateTime> d = formatSettings().parseDateTime(dueDate))
+            colour = dateReminderColour(*d, limits.today, limits.dateBefore);
+    if (!dueOdometer.isEmpty() && dueOdometer != u"0")
+        if (const std::optional<double> o = readNumber(dueOdometer)) {
+            const ReminderColour odo =
+                odometerReminderColour(*o, limits.currentOdometer, limits.odometerBefore);
+            if (odo != ReminderColour::None)
+                colour = odo;
+        }
+    return colour;
+}

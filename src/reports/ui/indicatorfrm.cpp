@@ -1,0 +1,233 @@
+#include "reports/ui/indicatorfrm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "base/formatsettings.h"
+#include "base/fqexception.h"
+#include "base/handlertrace.h"
+#include "base/messagetable.h"
+#include "base/prompter.h"
+#include "modules/records/ui/datepicker.h"
+#include "reports/indicators.h"
+#include "reports/reminders.h"
+
+namespace {
+
+QString label(const char *handler) {
+    return QStringLiteral("indicatorfrm.") + QLatin1String(handler);
+}
+
+struct BoxNames {
+    const char *group, *enable, *name, *design, *last, *interval, *next, *equals;
+};
+// By indicator number.
+const BoxNames boxNames[8] = {
+    {"grp1", "enable1", "name1", "Oil change", "oil1", "oil2", "oil3", "btn1"},
+    {"grp2", "enable2", "name2", "Belt change", "belt1", "belt2", "belt3", "btn2"},
+    {"grp3", "enable3", "name3", "MOT", "mot1", nullptr, "mot2", nullptr},
+    {"grp4", "enable4", "name4", "Assurance", "assurance1", nullptr, "assurance2", nullptr},
+    {"TntGroupBox2", "enable5", "name5", "", "odo1", "odo2", "odo3", "TntSpeedButton1"},
+    {"TntGroupBox3", "enable6", "name6", "", "odo4", "odo5", "odo6", "TntSpeedButton2"},
+    {"TntGroupBox5", "enable7", "name7", "", "date1", nullptr, "date2", nullptr},
+    {"TntGroupBox6", "enable8", "name8", "", "date3", nullptr, "date4", nullptr},
+};
+
+bool isNumber(const QString &text) {
+    const std::optional<double> v = formatSettings().parseNumber(text);
+    return v && std::isfinite(*v);
+}
+
+} // namespace
+
+Tindicatorfrm::Tindicatorfrm(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("indicatorfrm"));
+    setWindowTitle(QStringLiteral("Indicator Settings"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Tahoma")));
+    auto *layout = new QVBoxLayout(this);
+    auto *columns = new QHBoxLayout;
+    auto *odometers = new QGroupBox(QStringLiteral("Odometer based indicators"), this);
+    auto *dates = new QGroupBox(QStringLiteral("Date based indicators"), this);
+    auto *odoLayout = new QVBoxLayout(odometers);
+    auto *dateLayout = new QVBoxLayout(dates);
+    columns->addWidget(odometers);
+    columns->addWidget(dates);
+    layout->addLayout(columns);
+
+    for (const IndicatorLines &l : indicatorLines) {
+        const BoxNames &n = boxNames[l.indicator - 1];
+        Box &b = boxes[size_t(l.indicator - 1)];
+        QGroupBox *parent = l.odometer ? odometers : dates;
+        auto *g = new QGroupBox(parent);
+        g->setObjectName(QLatin1String(n.group));
+        auto *form = new QFormLayout(g);
+        b.enabled = new QCheckBox(QStringLiteral("enabled"), g);
+        b.enabled->setObjectName(QLatin1String(n.enable));
+        b.enabled->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        b.name = new QLineEdit(g);
+        b.name->setObjectName(QLatin1String(n.name));
+        form->addRow(b.enabled);
+        form->addRow(QStringLiteral("Name"), b.name);
+        if (l.odometer) {
+            auto edit = [g](const char *name) {
+                auto *e = new QLineEdit(g);
+                e->setObjectName(QLatin1String(name));
+                return e;
+            };
+            b.last = edit(n.last);
+            b.interval = edit(n.interval);
+            b.next = edit(n.next);
+            b.equals = new QToolButton(g);
+            b.equals->setObjectName(QLatin1String(n.equals));
+            b.equals->setText(QStringLiteral("="));
+            auto *nextRow = new QHBoxLayout;
+            nextRow->addWidget(b.equals);
+            nextRow->addWidget(b.next, 1);
+            form->addRow(QStringLiteral("Last change odometer"), b.last);
+            form->addRow(QStringLiteral("Change interval"), b.interval);
+            form->addRow(QStringLiteral("Next change odometer"), nextRow);
+            const int indicator = l.indicator;
+            const QString handler = QLatin1String(n.equals) + QStringLiteral("Click");
+            connect(b.equals, &QToolButton::clicked, this, [this, indicator, handler] {
+                HandlerTrace(QStringLiteral("indicatorfrm.") + handler,
+                             [this, indicator] { equalsClick(indicator); });
+            });
+            odoLayout->addWidget(g);
+        } else {
+            b.lastDate = makeDatePicker(QLatin1String(n.last), g);
+            b.nextDate = makeDatePicker(QLatin1String(n.next), g);
+            form->addRow(QStringLiteral("Last date"), b.lastDate);
+            form->addRow(QStringLiteral("Next date"), b.nextDate);
+            dateLayout->addWidget(g);
+        }
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancelbtn = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelbtn->setObjectName(QStringLiteral("cancelbtn"));
+    auto *okbtn = new QPushButton(QStringLiteral("OK"), this);
+    okbtn->setObjectName(QStringLiteral("okbtn"));
+    okbtn->setDefault(true);
+    buttons->addWidget(cancelbtn);
+    buttons->addWidget(okbtn);
+    layout->addLayout(buttons);
+    connect(okbtn, &QPushButton::clicked, this,
+            [this] { HandlerTrace(label("okbtnClick"), [this] { okbtnClick(); }); });
+    connect(cancelbtn, &QPushButton::clicked, this,
+            [this] { HandlerTrace(label("cancelbtnClick"), [this] { reject(); }); });
+    designState();
+}
+
+void Tindicatorfrm::designState() {
+    for (int i = 0; i < 8; ++i) {
+        Box &b = boxes[size_t(i)];
+        b.enabled->setChecked(false);
+        b.name->setText(QString::fromUtf8(boxNames[i].design));
+        for (QLineEdit *e : {b.last, b.interval, b.next})
+            if (e)
+                e->clear();
+        for (QDateEdit *d : {b.lastDate, b.nextDate})
+            if (d)
+                d->setDate(QDate::currentDate());
+    }
+}
+
+int Tindicatorfrm::showFor(const QString &path, std::function<void()> written) {
+    path_ = path;
+    written_ = std::move(written);
+    HandlerTrace(label("FormShow"), [this] { FormShow(); });
+    return exec();
+}
+
+void Tindicatorfrm::FormShow() {
+    // Never the values of the vehicle shown before: no file, the design state.
+    designState();
+    const std::optional<QStringList> read = IndicatorFile::read(path_);
+    if (!read)
+        return;
+    savelist = *read;
+    Unreadable unreadable;
+    for (const IndicatorLines &l : indicatorLines) {
+        Box &b = boxes[size_t(l.indicator - 1)];
+        const QString first = savelist.value(l.first, IndicatorFile::NotAvailable);
+        const bool on = first != IndicatorFile::NotAvailable;
+        b.enabled->setChecked(on);
+        if (!on)
+            continue;
+        if (l.odometer) {
+            b.last->setText(first);
+            b.interval->setText(savelist.value(l.first + 1));
+            b.next->setText(savelist.value(l.next));
+            continue;
+        }
+        for (auto [picker, line] :
+             {std::pair{b.lastDate, l.first}, std::pair{b.nextDate, l.next}}) {
+            const QString text = savelist.value(line);
+            if (const auto d = formatSettings().parseDateTime(text))
+                picker->setDate(d->date());
+            else
+                unreadable.add(QStringLiteral("indicator %1").arg(l.indicator), line, text);
+        }
+    }
+    // A file without names keeps the design names.
+    for (int i = 0; i < 8 && 20 + i < savelist.size(); ++i)
+        boxes[size_t(i)].name->setText(savelist.at(20 + i));
+    unreadable.report();
+}
+
+void Tindicatorfrm::equalsClick(int indicator) {
+    Box &b = boxes[size_t(indicator - 1)];
+    if (const std::optional<QString> next = nextOdometerText(b.last->text(), b.interval->text()))
+        b.next->setText(*next);
+}
+
+QStringList Tindicatorfrm::lines() const {
+    QStringList out;
+    for (const IndicatorLines &l : indicatorLines) {
+        const Box &b = boxes[size_t(l.indicator - 1)];
+        const bool on = b.enabled->isChecked();
+        if (l.odometer) {
+            for (const QLineEdit *e : {b.last, b.interval, b.next})
+                out << (on ? e->text() : IndicatorFile::NotAvailable);
+        } else {
+            for (const QDateEdit *d : {b.lastDate, b.nextDate})
+                out << (on ? formatSettings().formatDate(d->date()) : IndicatorFile::NotAvailable);
+        }
+    }
+    for (const Box &b : boxes)
+        out << b.name->text();
+    return out;
+}
+
+void Tindicatorfrm::okbtnClick() {
+    for (const IndicatorLines &l : indicatorLines) {
+        const Box &b = boxes[size_t(l.indicator - 1)];
+        if (!b.enabled->isChecked())
+            continue;
+        // The bars read these as numbers: a text that is none would only
+        // leave the bar empty later.
+        const bool valid = l.odometer
+                               ? isNumber(b.last->text()) && isNumber(b.next->text()) &&
+                                     (b.interval->text().isEmpty() || isNumber(b.interval->text()))
+                               : b.nextDate->date() > b.lastDate->date();
+        if (!valid) {
+            prompter().warning(mes(70));
+            return;
+        }
+    }
+    savelist = lines();
+    IndicatorFile::write(path_, savelist);
+    if (written_)
+        written_();
+    accept();
+}

@@ -1,0 +1,253 @@
+// The reminder scans, the alarm flags and the button, the maintenance
+// statistics and the due-items list, with today fixed.
+#include "base/fqexception.h"
+#include "base/settingsini.h"
+#include "reports/reminders.h"
+#include "testsupport.h"
+#include "vehicle/eventcolumns.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
+#include "vehicle/paymentcolumns.h"
+#include "vehicle/workspace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate today(2025, 3, 10);
+
+struct Fixture : ::testing::Test {
+    TempProgramFolder folder;
+    DottedDateFormats dates;
+    Workspace ws;
+    ReminderState state;
+
+    void addRow(Module m, std::initializer_list<std::pair<int, const char *>> cells) {
+        GridModel &g = ws.grid(m);
+        const int row = g.addRow();
+        for (const auto &[col, text] : cells)
+            g.setCell(row, col, QString::fromUtf8(text));
+    }
+    void fuelAt(const char *odometer, const char *quantity = "40", const char *distance = "500") {
+        addRow(Module::Fuel, {{FuelCol::Date, "01.03.2025"},
+                              {FuelCol::Odometer, odometer},
+                              {FuelCol::Distance, distance},
+                              {FuelCol::Quantity, quantity},
+                              {FuelCol::TotalPrice, "60"}});
+    }
+    void scan(ReminderScan s, Unreadable *out = nullptr) {
+        Unreadable u;
+        runReminderScan(s, ws, state, today, u);
+        if (out)
+            *out = u;
+    }
+};
+
+using ReminderScans = Fixture;
+
+TEST_F(ReminderScans, DueTodayOrEarlierRaisesTheFlagAndLowersTheNextDueDate) {
+    const struct {
+        const char *reminder;
+        bool closed, alarm;
+    } cases[] = {{"10.03.2025", false, true},           {"11.03.2025", false, false},
+                 {"01.01.2020", false, true},           {"01.01.2020", true, false},
+                 {"10.03.2025 08:00:00", false, false}, {"", false, false}};
+    for (const auto &c : cases) {
+        ws.grid(Module::Events).clearRows();
+        ws.summary.NextDueDate.clear();
+        addRow(Module::Events,
+               {{EventCol::Reminder, c.reminder}, {EventCol::Closed, c.closed ? "True" : "False"}});
+        scan(ReminderScan::CheckEventReminder);
+        EXPECT_EQ(state.flag(AlarmFlag::e), c.alarm) << c.reminder << c.closed;
+        EXPECT_EQ(state.buttonVisible(), c.alarm) << c.reminder;
+        // Closed events and future reminders still lower the next due date.
+        EXPECT_EQ(ws.summary.NextDueDate, QString(c.reminder)) << c.reminder;
+    }
+}
+
+TEST_F(ReminderScans, NextDueDateKeepsTheEarliestAndAnEmptyGridLeavesIt) {
+    addRow(Module::Payments, {{PaymentCol::Reminder, "01.01.2030"}});
+    addRow(Module::Payments, {{PaymentCol::Reminder, "01.01.2025"}});
+    scan(ReminderScan::CheckPaymentReminder);
+    EXPECT_EQ(ws.summary.NextDueDate, "01.01.2025");
+    EXPECT_TRUE(state.flag(AlarmFlag::a));
+    scan(ReminderScan::ChackPartReminder); // no parts
+    EXPECT_EQ(ws.summary.NextDueDate, "01.01.2025");
+    EXPECT_FALSE(state.flag(AlarmFlag::p));
+    EXPECT_TRUE(state.buttonVisible()); // `a` still holds it up
+}
+
+TEST_F(ReminderScans, TheButtonHidesOnlyWhenEveryFlagIsClearAndNewClearsThemAll) {
+    state.raise(AlarmFlag::p);
+    scan(ReminderScan::CheckPaymentReminder);
+    EXPECT_FALSE(state.flag(AlarmFlag::a));
+    EXPECT_TRUE(state.buttonVisible());
+    state.clear(AlarmFlag::p);
+    EXPECT_FALSE(state.buttonVisible());
+    state.raise(AlarmFlag::d);
+    state.reset();
+    EXPECT_FALSE(state.flag(AlarmFlag::d));
+    scan(ReminderScan::CheckDriverDocDate);
+    EXPECT_FALSE(state.buttonVisible());
+}
+
+TEST_F(ReminderScans, AnUnreadableReminderIsSkippedAndReportedOnceWhileLaterOnesAlarm) {
+    addRow(Module::Payments, {{PaymentCol::Reminder, "2025-13-01"}});
+    addRow(Module::Payments, {{PaymentCol::Reminder, "garbage"}});
+    addRow(Module::Payments, {{PaymentCol::Reminder, "01.03.2025"}});
+    Unreadable u;
+    scan(ReminderScan::CheckPaymentReminder, &u);
+    EXPECT_TRUE(state.flag(AlarmFlag::a));
+    EXPECT_EQ(ws.summary.NextDueDate, "01.03.2025");
+    ASSERT_EQ(u.items.size(), 2);
+    EXPECT_EQ(thrown([&] { u.report(); }),
+              "EConvertError: Skipped a value that is no date or number: NextGrid11, row 1: "
+              "\"2025-13-01\" (and 1 more)");
+}
+
+using MakestatTest = Fixture;
+
+TEST_F(MakestatTest, CountsOverdueAndDueTodayTasksOnce) {
+    fuelAt("150");
+    using namespace MaintenanceCol;
+    const struct {
+        const char *name, *date, *odometer, *done, *recurring, *dueDate, *dueOdometer;
+        int expired, dueToday;
+    } cases[] = {
+        {"today", "10.03.2025", "", "False", "False", "", "", 0, 1},
+        {"yesterday", "09.03.2025", "", "False", "False", "", "", 1, 0},
+        {"future, odometer 0", "01.01.2030", "0", "False", "False", "", "", 0, 0},
+        {"future, odometer 100", "01.01.2030", "100", "False", "False", "", "", 1, 0},
+        {"recurring, odometer passed", "", "", "False", "True", "01.01.2030", "100", 1, 0},
+        {"done", "01.01.2020", "100", "True", "False", "", "", 0, 0},
+        {"unreadable date", "2020/01/01", "", "False", "False", "", "", 0, 0},
+    };
+    for (const auto &c : cases) {
+        ws.grid(Module::Maintenance).clearRows();
+        addRow(Module::Maintenance, {{Date, c.date},
+                                     {Odometer, c.odometer},
+                                     {Done, c.done},
+                                     {Recurring, c.recurring},
+                                     {DueDate, c.dueDate},
+                                     {DueOdometer, c.dueOdometer}});
+        Unreadable u;
+        const MakestatResult r = Makestat(ws, state, today, u);
+        EXPECT_EQ(r.expired, c.expired) << c.name;
+        EXPECT_EQ(r.dueToday, c.dueToday) << c.name;
+        EXPECT_EQ(state.flag(AlarmFlag::m), c.expired + c.dueToday > 0) << c.name;
+        EXPECT_EQ(u.items.size(), QString(c.name).startsWith("unreadable") ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(MakestatTest, LowersTheNextDueValuesWithNotDoneRecurringTasks) {
+    using namespace MaintenanceCol;
+    addRow(Module::Maintenance, {{Recurring, "True"}, {Done, "False"}});
+    addRow(Module::Maintenance,
+           {{Recurring, "True"}, {Done, "False"}, {DueDate, "01.03.2026"}, {DueOdometer, "9000"}});
+    addRow(
+        Module::Maintenance,
+        {{Recurring, "True"}, {Done, "False"}, {DueDate, "15.02.2026"}, {DueOdometer, "8000.5"}});
+    addRow(Module::Maintenance,
+           {{Recurring, "True"}, {Done, "True"}, {DueDate, "01.01.2026"}, {DueOdometer, "10"}});
+    Unreadable u;
+    Makestat(ws, state, today, u);
+    // The first row has no due date: the field stays empty until the next row fills it.
+    EXPECT_EQ(ws.summary.NextDueDate, "15.02.2026");
+    EXPECT_EQ(ws.summary.NextDueOdometer, "8000.5");
+    EXPECT_TRUE(u.items.isEmpty());
+}
+
+TEST_F(MakestatTest, MaintenanceCostNeedsRefuellingsAndNeverDividesByZero) {
+    using namespace MaintenanceCol;
+    addRow(Module::Maintenance, {{Cost, "300"}, {Done, "True"}});
+    Unreadable u;
+    EXPECT_EQ(Makestat(ws, state, today, u).maintenancecost, "");
+    EXPECT_EQ(ws.summary.MaintenanceCost, "0");
+    EXPECT_EQ(ws.maintenanceCostPerDistance, 0);
+
+    settingsIni().writeString(Key::DecimalC, "3");
+    fuelAt("0"); // refuellings with a quantity but an odometer of 0
+    ws.drivenDistance = 600;
+    EXPECT_EQ(Makestat(ws, state, today, u).maintenancecost, "0.500 EUR / km");
+    EXPECT_EQ(ws.summary.MaintenanceCost, "0.500");
+    EXPECT_EQ(ws.maintenanceCostPerDistance, 0);
+    ws.grid(Module::Fuel).setCell(0, FuelCol::Odometer, "1500");
+    Makestat(ws, state, today, u);
+    EXPECT_DOUBLE_EQ(ws.maintenanceCostPerDistance, 0.2);
+    settingsIni().writeString(Key::DecimalC, "x");
+    EXPECT_EQ(Makestat(ws, state, today, u).maintenancecost, "0.5 EUR / km");
+    EXPECT_EQ(u.items.size(), 1);
+}
+
+using DueItems = Fixture;
+
+TEST_F(DueItems, FillTakesEveryModuleInOrder) {
+    using namespace MaintenanceCol;
+    addRow(Module::Maintenance, {{TaskType, "Service"},
+                                 {TaskName, "Oil"},
+                                 {Done, "False"},
+                                 {Recurring, "True"},
+                                 {DueDate, "01.04.2025"},
+                                 {DueOdometer, "9000"}});
+    addRow(Module::Maintenance, {{TaskType, "Repair"},
+                                 {TaskName, "Brakes"},
+                                 {Done, "False"},
+                                 {Recurring, "False"},
+                                 {Date, "03.03.2025"},
+                                 {Odometer, "100"}});
+    addRow(Module::Maintenance, {{TaskType, "Done"}, {Done, "True"}, {Recurring, "True"}});
+    addRow(Module::Payments, {{PaymentCol::Group, "Tax"},
+                              {PaymentCol::Item, "Road"},
+                              {PaymentCol::Reminder, "20.03.2025"}});
+    addRow(Module::Payments, {{PaymentCol::Group, "No reminder"}});
+    addRow(Module::Events, {{EventCol::Event, "Crash"},
+                            {EventCol::Date, "01.02.2025"},
+                            {EventCol::Odometer, "1200"},
+                            {EventCol::Reminder, "09.03.2025"},
+                            {EventCol::Closed, "False"}});
+    addRow(Module::Events, {{EventCol::Event, "Closed"},
+                            {EventCol::Reminder, "09.03.2025"},
+                            {EventCol::Closed, "True"}});
+    const std::vector<DueItem> items = collectDueItems(ws);
+    ASSERT_EQ(items.size(), 4u);
+    auto cells = [](const DueItem &i) {
+        return QStringList{i.module, i.group, i.item, i.dueDate, i.dueOdometer};
+    };
+    EXPECT_EQ(cells(items[0]),
+              QStringList({"MAINTENANCE", "Service", "Oil", "01.04.2025", "9000"}));
+    EXPECT_EQ(cells(items[1]),
+              QStringList({"MAINTENANCE", "Repair", "Brakes", "03.03.2025", "100"}));
+    EXPECT_EQ(cells(items[2]), QStringList({"PAYMENT", "Tax", "Road", "20.03.2025", ""}));
+    EXPECT_EQ(cells(items[3]),
+              QStringList({"EVENT", "Crash", "01.02.2025 / 1200", "09.03.2025", ""}));
+}
+
+TEST_F(DueItems, VisibilityAndColourOfEachRow) {
+    const struct {
+        const char *date, *odometer;
+        int dateBefore;
+        bool visible;
+        ReminderColour colour;
+    } cases[] = {
+        {"20.03.2025", "", 0, false, ReminderColour::None},
+        {"20.03.2025", "", 11, true, ReminderColour::Green},
+        {"20.03.2025", "", 10, true, ReminderColour::None},
+        {"10.03.2025", "", 0, true, ReminderColour::Blue},
+        {"09.03.2025", "", 0, true, ReminderColour::Red},
+        {"01.01.2026", "500", 0, true, ReminderColour::Red},    // odometer 500 below current
+        {"01.01.2020", "1200", 0, true, ReminderColour::Green}, // inside the early distance
+        {"", "0", 0, true, ReminderColour::None},
+        {"", "", 0, false, ReminderColour::None},
+        {"2025/03/01", "", 0, true, ReminderColour::None},
+    };
+    for (const auto &c : cases) {
+        const DueLimits limits{today, c.dateBefore, 300, 1000};
+        const DueItem item{"M", "G", "I", c.date, c.odometer};
+        Unreadable u;
+        EXPECT_EQ(dueItemVisible(item, limits, u, 0), c.visible) << c.date << c.odometer;
+        EXPECT_EQ(dueItemColour(c.date, c.odometer, limits), c.colour) << c.date << c.odometer;
+        EXPECT_EQ(u.items.size(), QString(c.date).contains('/') ? 1 : 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// Summary and cost totals from the module grids' sums.
+#include "base/settingsini.h"
+#include "reports/reminders.h"
+#include "reports/totals.h"
+#include "testsupport.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
+#include "vehicle/partcolumns.h"
+#include "vehicle/paymentcolumns.h"
+#include "vehicle/workspace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Totals : ::testing::Test {
+    TempProgramFolder folder;
+    DottedDateFormats dates;
+    Workspace ws;
+    Unreadable u;
+    void add(Module m, int col, const char *text) {
+        GridModel &g = ws.grid(m);
+        g.setCell(g.addRow(), col, QString::fromUtf8(text));
+    }
+};
+
+TEST_F(Totals, WithoutRefuellingsNoTotalShowsAndCostsDivideByOne) {
+    add(Module::Payments, PaymentCol::Cost, "120");
+    add(Module::Parts, PartCol::TotalUsedUpPrice, "30");
+    const SummaryTexts t = summaryupdate(ws, u);
+    EXPECT_EQ(t.totaldistance, "");
+    EXPECT_EQ(t.totalcost, "");
+    EXPECT_EQ(ws.summary.Distance, "0");
+    EXPECT_EQ(ws.summary.TotalCost, "0");
+    EXPECT_EQ(ws.drivenDistance, 1);
+    // The payment and part labels read "Km" where the summary reads "km".
+    EXPECT_EQ(Calcpaymentcost(ws, u), "120.0 EUR / Km");
+    EXPECT_EQ(Calcpartcost(ws, u), "30.0 EUR / Km");
+    EXPECT_EQ(ws.summary.PartCost, "30.0");
+}
+
+TEST_F(Totals, FiguresFollowTheirSettings) {
+    GridModel &fuel = ws.grid(Module::Fuel);
+    const int row = fuel.addRow();
+    fuel.setCell(row, FuelCol::Distance, "0");
+    fuel.setCell(row, FuelCol::Quantity, "41.26");
+    fuel.setCell(row, FuelCol::TotalPrice, "60");
+    add(Module::Maintenance, MaintenanceCol::Cost, "40");
+    add(Module::Payments, PaymentCol::Cost, "0");
+    add(Module::Parts, PartCol::TotalUsedUpPrice, "7");
+
+    SummaryTexts t = summaryupdate(ws, u);
+    EXPECT_EQ(t.totaldistance, "1 km");
+    EXPECT_EQ(t.totalfuelquantity, "41.3 litre");
+    EXPECT_EQ(t.totalcost, "100.0 EUR");
+    EXPECT_EQ(t.averagecost, "100.0 EUR / km"); // a distance of 0 divides by 1
+    EXPECT_EQ(Calcpaymentcost(ws, u), "");      // payments that cost nothing
+    EXPECT_EQ(ws.summary.PaymentCost, "0");
+
+    settingsIni().writeString(Key::DecimalC, "3");
+    settingsIni().writeString(Key::DecimalQ, "0");
+    settingsIni().writeBool(Key::IncludePartCost, true);
+    fuel.setCell(row, FuelCol::Distance, "400");
+    t = summaryupdate(ws, u);
+    EXPECT_EQ(t.totaldistance, "400 km");
+    EXPECT_EQ(t.totalfuelquantity, "41 litre");
+    EXPECT_EQ(t.totalcost, "107.000 EUR");
+    EXPECT_EQ(t.averagecost, "0.268 EUR / km");
+    EXPECT_EQ(Calcpartcost(ws, u), "0.018 EUR / Km");
+    EXPECT_TRUE(u.items.isEmpty());
+}
+
+TEST_F(Totals, BadAmountsAndDecimalsGiveDefinedFiguresAndAReport) {
+    GridModel &fuel = ws.grid(Module::Fuel);
+    fuel.setCell(fuel.addRow(), FuelCol::Distance, "100");
+    add(Module::Maintenance, MaintenanceCol::Cost, "abc");
+    add(Module::Maintenance, MaintenanceCol::Cost, "50");
+    settingsIni().writeString(Key::DecimalC, "x");
+    const SummaryTexts t = summaryupdate(ws, u);
+    EXPECT_EQ(t.totalcost, "50.0 EUR");
+    EXPECT_EQ(u.items.size(), 2); // the cell and the setting
+    settingsIni().writeString(Key::DecimalC, "99");
+    EXPECT_FALSE(summaryupdate(ws, u).totalcost.contains("inf"));
+}
+
+} // namespace
