@@ -81,7 +81,8 @@ Tsendfrm::Tsendfrm(QWidget *parent) : QDialog(parent) {
     closebtn = new QPushButton(QStringLiteral("Close"), this);
     closebtn->setObjectName(QStringLiteral("closebtn"));
 
-    auto *form = new QFormLayout;
+    form_ = new QFormLayout;
+    QFormLayout *form = form_;
     form->addRow(QStringLiteral("Date"), datedt);
     form->addRow(redLabel(QStringLiteral("From"), this), fromedt);
     auto *to = new QHBoxLayout;
@@ -116,8 +117,7 @@ Tsendfrm::Tsendfrm(QWidget *parent) : QDialog(parent) {
 }
 
 void Tsendfrm::showAdminChoice(bool oneUser, bool admin) {
-    toedt->setVisible(oneUser);
-    useridlbl->setVisible(oneUser);
+    form_->setRowVisible(toedt, oneUser); // no empty row while hidden
     for (QRadioButton *r : {ban, unban, noban})
         r->setVisible(oneUser && admin);
 }

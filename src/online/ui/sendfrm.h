@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,5 +35,6 @@ public:
     void okbtnClick();
 
 private:
+    QFormLayout *form_;
     void showAdminChoice(bool oneUser, bool admin);
 };

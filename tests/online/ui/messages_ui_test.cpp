@@ -69,6 +69,7 @@ TEST_F(MessagesWindowTest, OpenDeleteAndReset) {
 
     auto *page = w->findChild<MessagesPage *>();
     w->pagesWidget()->setCurrentIndex(Tmainfrm::MessagesPageIndex);
+    screenshot(w.get(), QStringLiteral("messages-page"));
     GridView *view = page->gridView();
     withModalDialog<Tmesfrm>(
         [&] {
@@ -139,6 +140,7 @@ TEST_F(MessagesWindowTest, TheComposerSendsByClicks) {
                                   EXPECT_TRUE(s.isVisible());
                                   QTest::mouseClick(s.to3, Qt::LeftButton);
                                   EXPECT_FALSE(s.toedt->isVisible());
+                                  screenshot(&s, QStringLiteral("composer"));
                                   QTest::mouseClick(s.okbtn, Qt::LeftButton);
                                   EXPECT_FALSE(s.isVisible());
                               });
