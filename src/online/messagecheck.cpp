@@ -151,14 +151,15 @@ void runCheck(GridModel &grid, const MessageCheckUi &ui) {
         LoadGridFromTextFile(grid, store);
     const int rowsBefore = grid.rows();
 
-    DownloadSpecFile(88, ui.status, ui.cancel);
+    // Cancel ends the check after the message in hand: no transfer is cut.
+    DownloadSpecFile(88, ui.status);
     const QString base =
         OpenSpecFileIni().readString(QStringLiteral("mailftp"), QStringLiteral("MailDir"),
                                      QStringLiteral("/")) +
         QStringLiteral("fendelquist/message/");
     const NetPolicy policy = netPolicy();
     auto fetch = [&](const QString &name) {
-        return messageLines(httpGet(base + name, online::MaxMessageFileBytes, policy, ui.cancel));
+        return messageLines(httpGet(base + name, online::MaxMessageFileBytes, policy));
     };
 
     // Rules.
@@ -222,7 +223,7 @@ void runCheck(GridModel &grid, const MessageCheckUi &ui) {
                                 QStringLiteral("Cannot create file \"%1\". %2").arg(marker, reason));
                         ui.status(92);
                         httpGetToFile(base + QLatin1String(online::BlockMarkerName), marker,
-                                      online::MaxMessageFileBytes, policy, ui.cancel);
+                                      online::MaxMessageFileBytes, policy);
                     } else {
                         ui.setSending(true);
                         QFile::remove(platform::programFile(QLatin1String(online::BlockMarkerName)));

@@ -78,7 +78,26 @@ QString curlReason(CURLcode code, const char *detail) {
     return text;
 }
 
+TransferRunner &runner() {
+    static TransferRunner r;
+    return r;
+}
+
+CURLcode perform(CURL *c) {
+    CURLcode code = CURLE_OK;
+    const auto transfer = [&] { code = curl_easy_perform(c); };
+    if (runner())
+        runner()(transfer);
+    else
+        transfer();
+    return code;
+}
+
 } // namespace
+
+void setTransferRunner(TransferRunner r) {
+    runner() = std::move(r);
+}
 
 NetPolicy netPolicy() {
     const SettingsIni &ini = settingsIni();
@@ -117,7 +136,7 @@ QByteArray httpGet(const QString &url, qint64 maxBytes, const NetPolicy &policy,
     setTimeouts(c.get(), policy, policy.connectTimeoutSeconds);
     setCancel(c.get(), cancel);
     setCa(c.get(), policy);
-    const CURLcode code = curl_easy_perform(c.get());
+    const CURLcode code = perform(c.get());
     if (code == CURLE_ABORTED_BY_CALLBACK)
         throw EAbort(QStringLiteral("Operation aborted"));
     if (sink.overCap || code == CURLE_FILESIZE_EXCEEDED)
@@ -215,7 +234,7 @@ void FtpSession::prepare(const QString &remote) {
 }
 
 bool FtpSession::perform(const QString &what) {
-    const CURLcode code = curl_easy_perform(handle_->curl);
+    const CURLcode code = ::perform(handle_->curl);
     if (code == CURLE_OK) {
         lastError_.clear();
         return true;

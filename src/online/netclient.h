@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // A download or upload that failed: no connection, an answer other than
@@ -52,6 +53,14 @@ NetPolicy netPolicy();
 // A cancel flag a progress dialog may set from the user-interface thread
 // while a transfer runs on a worker.
 using CancelFlag = std::atomic<bool>;
+
+// Runs one blocking transfer. By default it runs in place (headless flows,
+// tests); the program's window installs a runner that runs it on a worker
+// thread behind a window-modal progress dialog, so the window repaints and
+// no second command starts meanwhile. `cancel` is what the dialog's Cancel
+// sets.
+using TransferRunner = std::function<void(const std::function<void()> &transfer)>;
+void setTransferRunner(TransferRunner runner);
 
 // GET of `url`: the body of a 2xx answer. Throws EHttpError for any other
 // status (redirections are not followed), ENetError for a refused or stalled

@@ -7,6 +7,7 @@ closes. Routes beside the files of the folder:
   /redirect        answers 302 to /status/200
   /stall           accepts the request and never answers
   /size/<n>        answers 200 with n bytes of "x"
+  /slow/<path>     answers as /<path> does, after 0.6 seconds
 Options: --docroot DIR (required), --user NAME --password WORD (the FTP
 account), --tls CERTFILE (FTP requires TLS; a self-signed certificate for
 127.0.0.1 is written to CERTFILE for the client to trust), --read-only (the
@@ -65,6 +66,9 @@ def http_handler(docroot):
             self.wfile.write(body)
 
         def do_GET(self):
+            if self.path.startswith("/slow/"):
+                time.sleep(0.6)
+                self.path = self.path[len("/slow"):]
             parts = self.path.split("/")
             if len(parts) == 3 and parts[1] == "status" and parts[2].isdigit():
                 return self.answer(int(parts[2]), b"status body")

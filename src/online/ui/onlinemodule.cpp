@@ -23,6 +23,7 @@
 #include "online/ui/mesfrm.h"
 #include "online/ui/messagespage.h"
 #include "online/ui/sendfrm.h"
+#include "online/ui/transferprogress.h"
 #include "platform/platform.h"
 #include "storage/gridtextfile.h"
 #include "vehicle/messagecolumns.h"
@@ -147,11 +148,14 @@ void runMessageCheck(QMainWindow &w, GridModel &messages) {
         if (timer)
             timer->stop();
     };
+    transferCancelFlag() = false;
+    ui.cancel = &transferCancelFlag();
     CheckMessages(messages, ui);
 }
 
 void setUpOnline(const ModuleContext &ctx) {
     QMainWindow &w = ctx.window;
+    installTransferProgress(&w);
     setUpNetworkModeMenu(w);
     auto *page = w.findChild<MessagesPage *>();
     if (!page)

@@ -1,4 +1,5 @@
 #include "online/ui/sendfrm.h"
+#include "online/ui/transferprogress.h"
 
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
@@ -169,7 +170,9 @@ void Tsendfrm::okbtnClick() {
             else if (to2->isChecked() && unban->isChecked())
                 m.command = QLatin1String(online::ReleaseCommand);
             okbtn->setEnabled(false); // no second Send while this one runs
-            const SendOutcome out = SendMessage(m, [this](int line) { showStatus(this, line); });
+            transferCancelFlag() = false;
+            const SendOutcome out = SendMessage(
+                m, [this](int line) { showStatus(this, line); }, &transferCancelFlag());
             okbtn->setEnabled(true);
             switch (out.kind) {
             case SendOutcome::Sent:

@@ -3,6 +3,7 @@
 #include "modaldialog.h"
 
 #include "grid/gridmodel.h"
+#include "online/specfile.h"
 #include "online/ui/mesfrm.h"
 #include "online/ui/messagespage.h"
 #include "online/ui/sendfrm.h"
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -192,4 +194,36 @@ TEST_F(MessagesWindowTest, SendBugReportStartsTheOnlinePagesProgram) {
     press("SendBugReport1");
     ASSERT_EQ(launches.launches().size(), 1u);
     EXPECT_EQ(IniFile(folder.file("onlineftp.ini")).readInteger("Application", "StartPage", -1), 1);
+}
+
+TEST_F(MessagesWindowTest, ASlowCheckWaitsBehindAProgressDialogWhoseCancelStopsAfterTheMessage) {
+    settingsIni().writeBool(Key::AllowAdminMes, true);
+    for (int n = 1; n <= 3; ++n)
+        publishMessage(servers, n, mail("A001", "message " + QString::number(n)));
+    servers.put("fendelquist/message/mesid.txt", "3");
+    // Every file of the message folder comes slowly.
+    DownloadSpecFile(88, {});
+    IniFile(folder.file("ftp.ftp")).writeString("mailftp", "MailDir", servers.httpUrl("slow/"));
+    IniFile(folder.file("fendelquist.ini"))
+        .writeString("Online", "SpecFileUrl0", servers.httpUrl("none"));
+    servers.put("none", "");
+
+    QTimer cancelWhenShown; // waits for the dialog to come up, then cancels it
+    bool cancelled = false;
+    QObject::connect(&cancelWhenShown, &QTimer::timeout, [&] {
+        auto *progress = w->findChild<QProgressDialog *>("transferprogress");
+        if (cancelled || !progress || !progress->isVisible())
+            return;
+        cancelled = true;
+        EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
+        QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    cancelWhenShown.start(20);
+    check();
+    EXPECT_TRUE(cancelled);
+    ASSERT_EQ(grid().rows(), 1);
+    EXPECT_EQ(settingsIni().readInteger(Key::LastAdminMesID), 1);
+    GridModel stored(messageColumns());
+    LoadGridFromTextFile(stored, folder.file("admin.ams"));
+    EXPECT_EQ(stored.rows(), 1);
 }
