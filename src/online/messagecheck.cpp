@@ -109,6 +109,15 @@ bool commandSigned(const QStringList &lines) {
                             size_t(data.size())) == 1;
 }
 
+bool canSignCommands() {
+    try {
+        signCommand({});
+        return true;
+    } catch (const FqException &) {
+        return false;
+    }
+}
+
 QString signCommand(const QStringList &lines) {
     const QString path = settingsIni().readString(Key::Online::MessagePrivateKeyFile);
     const auto noKey = [&] {

@@ -44,6 +44,8 @@ std::optional<int> messageNumber(const QString &text);
 // Whether line 8 of `lines` signs lines 0 to 7 with the administrator's key
 // of the settings.
 bool commandSigned(const QStringList &lines);
+// Whether the settings name a private key file that signs commands.
+bool canSignCommands();
 // The signature line for lines 0 to 7 with the private key file of the
 // settings; throws FqException when there is no usable key.
 QString signCommand(const QStringList &lines);

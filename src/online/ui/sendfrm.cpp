@@ -169,6 +169,9 @@ void Tsendfrm::okbtnClick() {
                 m.command = QLatin1String(online::BlockCommand);
             else if (to2->isChecked() && unban->isChecked())
                 m.command = QLatin1String(online::ReleaseCommand);
+            // A block or release command needs the administrator's signing key.
+            if (!m.command.isEmpty() && !canSignCommands())
+                return missing();
             okbtn->setEnabled(false); // no second Send while this one runs
             transferCancelFlag() = false;
             const SendOutcome out = SendMessage(

@@ -227,3 +227,27 @@ TEST_F(MessagesWindowTest, ASlowCheckWaitsBehindAProgressDialogWhoseCancelStopsA
     LoadGridFromTextFile(stored, folder.file("admin.ams"));
     EXPECT_EQ(stored.rows(), 1);
 }
+
+TEST_F(MessagesWindowTest, AnAdministratorCannotBanWithoutTheSigningKey) {
+    settingsIni().writeBool(Key::AllowAdminMes, true);
+    settingsIni().writeString(Key::UserType, "Admin");
+    settingsIni().writeString(Key::UserID, settingsIni().readString(Key::Online::AdminCode));
+    folder.write("admin.ini", "");
+    folder.write("admin.dat", "");
+    check(); // administrator mode: every recipient
+    withModalDialog<Tsendfrm>([&] { click("sendmailbtn"); },
+                              [&](Tsendfrm &s) {
+                                  QTest::keyClicks(s.fromedt, "Admin");
+                                  QTest::keyClicks(s.subjectedt, "Stop");
+                                  QTest::mouseClick(s.to2, Qt::LeftButton);
+                                  EXPECT_TRUE(s.ban->isVisible());
+                                  QTest::keyClicks(s.toedt, "2009351479045");
+                                  QTest::mouseClick(s.ban, Qt::LeftButton);
+                                  QTest::mouseClick(s.okbtn, Qt::LeftButton);
+                                  EXPECT_TRUE(s.isVisible()); // refused: line 80
+                                  QTest::mouseClick(s.closebtn, Qt::LeftButton);
+                              });
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_FALSE(folder.exists("newmessage.txt"));
+    EXPECT_EQ(servers.get("fendelquist/message/mesid.txt"), "0");
+}
