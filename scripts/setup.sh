@@ -7,7 +7,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-charts-dev li
   libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev libxlsxwriter-dev libgtest-dev
   libgmock-dev googletest libbenchmark-dev python3-pyftpdlib xvfb xauth imagemagick
   poppler-utils fonts-dejavu-core libssl-dev libxxhash-dev qt6-datavisualization-dev
-  libgl1-mesa-dri qt6-declarative-dev python3-openpyxl unrtf)
+  libgl1-mesa-dri qt6-declarative-dev python3-openpyxl unrtf python3-openssl)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,6 +7,7 @@
 #include "base/messagetable.h"
 #include "base/programversion.h"
 #include "base/prompter.h"
+#include "online/specfile.h"
 #include "platform/platform.h"
 
 namespace outside {
@@ -47,7 +48,7 @@ bool startOnlinePage(OnlinePage page) {
     const QString program = platform::programFile(QLatin1String(OnlinePagesName));
     if (!QFileInfo(program).isFile())
         return false;
-    IniFile ini(platform::programFile(QLatin1String(OnlineFtpIniName)));
+    IniFile ini = OpenOnlineFtpIni();
     IniFile::Batch batch(ini);
     const QString section = QStringLiteral("Application");
     batch.writeInteger(section, QStringLiteral("StartPage"), int(page));

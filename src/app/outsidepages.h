@@ -17,7 +17,6 @@ inline constexpr const char *ForumLink = "https://fendelquist.example.org/forum/
 // online-pages program which page to show.
 inline constexpr const char *UpdaterName = "ZAVAreduzazEzaruze.exe";
 inline constexpr const char *OnlinePagesName = "onlinereg.exe";
-inline constexpr const char *OnlineFtpIniName = "onlineftp.ini";
 inline constexpr const char *MissingOnlinePages = "Missing onlinereg.exe file!";
 
 // Pages of the online-pages program.

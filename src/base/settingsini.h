@@ -259,6 +259,48 @@ namespace Login {
 inline constexpr SettingKey Password{"Login", "Password", SettingType::Text, ""};
 } // namespace Login
 
+// Section "Online": where the server specification file lies, how the
+// program talks to the maker's servers and the codes of the message
+// protocol. A deployment may replace any of them; the defaults speak to the
+// maker's own servers.
+namespace Online {
+inline constexpr SettingKey SpecFileUrl0{"Online", "SpecFileUrl0", SettingType::Text,
+                                         "https://www1.fendelquist.example/public/installer/ftp.ftp"};
+inline constexpr SettingKey SpecFileUrl1{"Online", "SpecFileUrl1", SettingType::Text,
+                                         "https://www2.fendelquist.example/installer/ftp.ftp"};
+// The account name used instead of the decoded one when [mailftp] Vokra is on.
+inline constexpr SettingKey FixedFtpAccount{"Online", "FixedFtpAccount", SettingType::Text,
+                                            "fqmail01"};
+// The three words of the specification file's scrambler.
+inline constexpr SettingKey SpecKeyMultiplier{"Online", "SpecKeyMultiplier", SettingType::Integer,
+                                              "40503"};
+inline constexpr SettingKey SpecKeyAddend{"Online", "SpecKeyAddend", SettingType::Integer,
+                                          "11213"};
+inline constexpr SettingKey SpecKeyInitialState{"Online", "SpecKeyInitialState",
+                                                SettingType::Integer, "27183"};
+// The codes of the rule file's lines 0 to 3.
+inline constexpr SettingKey RuleSending{"Online", "RuleSending", SettingType::Text, "K317"};
+inline constexpr SettingKey RuleDeveloper{"Online", "RuleDeveloper", SettingType::Text, "P428"};
+inline constexpr SettingKey RuleOneUser{"Online", "RuleOneUser", SettingType::Text, "S539"};
+inline constexpr SettingKey RuleAllUsers{"Online", "RuleAllUsers", SettingType::Text, "T640"};
+// The UserID of the administrator installation.
+inline constexpr SettingKey AdminCode{"Online", "AdminCode", SettingType::Text, "48760539402715"};
+// Plain HTTP and FTP (without TLS) only when allowed here: old servers, tests.
+inline constexpr SettingKey AllowPlainHttp{"Online", "AllowPlainHttp", SettingType::Bool, "0"};
+inline constexpr SettingKey AllowPlainFtp{"Online", "AllowPlainFtp", SettingType::Bool, "0"};
+// Certificates to trust beside the system's (a PEM file), when set.
+inline constexpr SettingKey CaFile{"Online", "CaFile", SettingType::Text, ""};
+// The most message files one check fetches.
+inline constexpr SettingKey MaxMessagesPerCheck{"Online", "MaxMessagesPerCheck",
+                                                SettingType::Integer, "1000"};
+// The administrator's Ed25519 public key (base64 of its 32 bytes): the
+// block and release commands of a message count only when signed by it.
+inline constexpr SettingKey MessagePublicKey{"Online", "MessagePublicKey", SettingType::Text, ""};
+// The administrator's private key (a PEM file) the composer signs them with.
+inline constexpr SettingKey MessagePrivateKeyFile{"Online", "MessagePrivateKeyFile",
+                                                  SettingType::Text, ""};
+} // namespace Online
+
 inline constexpr const SettingKey *All[] = {&Alignment,
                                             &AllowAdminMes,
                                             &AutoBackup,
@@ -361,7 +403,24 @@ inline constexpr const SettingKey *All[] = {&Alignment,
                                             &Health::OneYearFuelAverage,
                                             &Health::YellowLimit,
                                             &Health::RedLimit,
-                                            &Login::Password};
+                                            &Login::Password,
+                                            &Online::SpecFileUrl0,
+                                            &Online::SpecFileUrl1,
+                                            &Online::FixedFtpAccount,
+                                            &Online::SpecKeyMultiplier,
+                                            &Online::SpecKeyAddend,
+                                            &Online::SpecKeyInitialState,
+                                            &Online::RuleSending,
+                                            &Online::RuleDeveloper,
+                                            &Online::RuleOneUser,
+                                            &Online::RuleAllUsers,
+                                            &Online::AdminCode,
+                                            &Online::AllowPlainHttp,
+                                            &Online::AllowPlainFtp,
+                                            &Online::CaFile,
+                                            &Online::MaxMessagesPerCheck,
+                                            &Online::MessagePublicKey,
+                                            &Online::MessagePrivateKeyFile};
 } // namespace Key
 
 // The section of the recent-files list, keys "1" to "8".

@@ -36,17 +36,28 @@ Encoding sniff(const QByteArray &bytes) {
 }
 
 QString fromWindows1252(const QByteArray &bytes) {
-    // 0x80..0x9F; the five unassigned bytes map to the control characters.
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString out;
-    out.resize(bytes.size());
-    QChar *dst = out.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *dst++ = (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
+    return QStringDecoder("windows-1252")(bytes);
+}
+
+QByteArray toWindows1252(QStringView text) {
+    QByteArray out;
+    out.reserve(text.size());
+    QStringEncoder encoder("windows-1252");
+    // The encoder writes 0x1A for a character the code page lacks; such a
+    // character becomes "?" here, as the code page's default character.
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype width =
+            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
+                                                                                              : 1;
+        const QStringView one = text.sliced(i, width);
+        if (one.size() == 1 && one[0] == QChar(0x1A)) {
+            out.append('\x1A');
+        } else {
+            const QByteArray b = encoder(one);
+            out.append(b == QByteArray("\x1A", 1) ? QByteArray("?") : b);
+        }
+        i += width;
     }
     return out;
 }

@@ -19,6 +19,8 @@ QString decode(const QByteArray &bytes);
 
 // Windows-1252 to Unicode (bytes 0x80..0x9F hold the typographic characters).
 QString fromWindows1252(const QByteArray &bytes);
+// Unicode to Windows-1252; a character the code page lacks becomes "?".
+QByteArray toWindows1252(QStringView text);
 
 // UTF-16LE with the mark FF FE.
 QByteArray utf16LeWithBom(const QString &text);

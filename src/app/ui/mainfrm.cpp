@@ -64,6 +64,7 @@
 #include "modules/vehicledata/ui/picturespage.h"
 #include "modules/vehicledata/ui/vehicledatamodule.h"
 #include "modules/vehicledata/ui/vehicledatapage.h"
+#include "online/messagecheck.h"
 #include "online/ui/messagespage.h"
 #include "online/ui/onlinemodule.h"
 #include "platform/platform.h"
@@ -1023,9 +1024,7 @@ void Tmainfrm::applyOptionKeys() {
 }
 
 void Tmainfrm::AdminModeTest() {
-    // The administrator installation is recognised by the messaging part;
-    // every other installation runs in the user mode.
-    settingsIni().writeString(Key::UserMode, QStringLiteral("User"));
+    ::AdminModeTest();
 }
 
 void Tmainfrm::applyNetworkMode() {
@@ -1205,14 +1204,19 @@ void Tmainfrm::dueItemsStep() {
 void Tmainfrm::mestimerTimer() {
     HandlerTrace(mainfrmLabel("mestimerTimer"), [this] {
         mestimer->stop();
-        if (settingsIni().readBool(Key::CheckAdminMes))
+        // The online database opens after the timer, whether the check runs,
+        // succeeds or throws.
+        const struct EnableOnlineDb {
+            QAction *button;
+            ~EnableOnlineDb() { button->setEnabled(true); }
+        } enable{onlinedb};
+        if (settingsIni().readBool(Key::CheckAdminMes) && settingsIni().readBool(Key::AllowAdminMes))
             CheckMessages();
-        onlinedb->setEnabled(true);
     });
 }
 
 void Tmainfrm::CheckMessages() {
-    // Filled by the messaging part.
+    runMessageCheck(*this, workspace_.messageGrid());
 }
 
 // ---------------------------------------------------------------------------

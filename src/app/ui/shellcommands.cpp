@@ -80,6 +80,7 @@ void ShellCommands::buildMenus() {
     } items[] = {
         {"CheckforUpgrades1", "Check for Upgrades", &ShellCommands::CheckforUpgrades1Click},
         {"CheckVersions1", "Check Versions", &ShellCommands::CheckVersions1Click},
+        {"SendBugReport1", "Send Bug Report", &ShellCommands::SendBugReport1Click},
         {"SendFeedback1", "Send Feedback", &ShellCommands::SendFeedback1Click},
         {"ApplyforBetatesterorTranslator1", "Apply for Betatester or Translator",
          &ShellCommands::ApplyforBetatesterorTranslator1Click},
@@ -194,6 +195,10 @@ void ShellCommands::onlinePage(outside::OnlinePage page) {
                 prompter().error(QLatin1String(outside::MissingOnlinePages));
         },
         TraceForm::BoxOnly);
+}
+
+void ShellCommands::SendBugReport1Click() {
+    onlinePage(outside::BugReport);
 }
 
 void ShellCommands::CheckVersions1Click() {

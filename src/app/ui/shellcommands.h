@@ -41,6 +41,7 @@ public:
     void webbtnClick();
     void helpbtnClick();
     void CheckforUpgrades1Click();
+    void SendBugReport1Click();
     void CheckVersions1Click();
     void SendFeedback1Click();
     void ApplyforBetatesterorTranslator1Click();

@@ -41,6 +41,6 @@ MessagesPage::MessagesPage(GridModel *model, QWidget *parent)
     popup()->insertAction(adminMenu()->menuAction(), newMessage);
     popup()
         ->addAction(QStringLiteral("Reset Admin Module and Download All Messages Again"))
-        ->setObjectName(QStringLiteral("ResetAdminModule1"));
+        ->setObjectName(QStringLiteral("ResetAdminModuleandDownloadAllMessagesAgain1"));
     popup()->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("Delete2"));
 }

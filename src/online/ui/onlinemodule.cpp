@@ -1,12 +1,37 @@
 #include "online/ui/onlinemodule.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
 
 #include "base/handlertrace.h"
+#include "base/messagetable.h"
+#include "base/prompter.h"
 #include "base/settingsini.h"
+#include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
+#include "online/messagecheck.h"
+#include "online/networkmode.h"
+#include "online/ui/mesfrm.h"
 #include "online/ui/messagespage.h"
+#include "online/ui/sendfrm.h"
+#include "online/ui/transferprogress.h"
+#include "platform/platform.h"
+#include "storage/gridtextfile.h"
+#include "vehicle/messagecolumns.h"
 #include "vehicle/ui/modulecontext.h"
+#include "vehicle/workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 // A switch of the messages page stores its key at once; only some of them
@@ -22,12 +47,123 @@ void messageSwitchClick(const char *handler, const SettingKey &key, bool on, boo
         },
         TraceForm::BoxOnly);
 }
+
+QString messageStore() {
+    return platform::programFile(QLatin1String(online::MessageStoreName));
+}
+
+void setSending(QMainWindow &w, bool on) {
+    if (auto *a = w.findChild<QAction *>(QStringLiteral("NewMessage1")))
+        a->setEnabled(on);
+    if (auto *b = w.findChild<QToolButton *>(QStringLiteral("sendmailbtn")))
+        b->setEnabled(on);
+}
+
+void NewMessage1Click(QMainWindow &w) {
+    HandlerTrace(mainfrmLabel("NewMessage1Click"), [&w] {
+        auto *send = w.findChild<Tsendfrm *>();
+        send->fromedt->setText(settingsIni().readString(Key::UserName));
+        send->userid->setText(settingsIni().readString(Key::UserID));
+        send->datedt->setDate(QDate::currentDate());
+        send->exec();
+    });
+}
+
+void NextGrid14DblClick(MessagesPage *page, Tmesfrm *viewer, int row) {
+    GridModel &g = *page->model();
+    if (row < 0 || row >= g.rows())
+        return;
+    AdminModeTest();
+    g.setCell(row, MessageCol::Icon, QStringLiteral("1"));
+    SaveGridToTextFile(g, messageStore());
+    viewer->dateedt->setText(g.cell(row, MessageCol::Date));
+    viewer->fromedt->setText(g.cell(row, MessageCol::From));
+    viewer->subjectedt->setText(g.cell(row, MessageCol::Subject));
+    viewer->messageedt->setPlainText(g.cell(row, MessageCol::Message));
+    viewer->toedt->setText(g.cell(row, MessageCol::To));
+    viewer->useridedt->setText(g.cell(row, MessageCol::UserID));
+    viewer->exec();
+}
+
+void setUpNetworkModeMenu(QMainWindow &w) {
+    auto *menu = w.findChild<QMenu *>(QStringLiteral("NetworkMode1"));
+    if (!menu)
+        return;
+    auto item = [menu](const char *name, const char *caption) {
+        QAction *a = menu->addAction(QLatin1String(caption));
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    QObject::connect(
+        item("DefineNetworkDatabaseStrorageFolder1", "Define Network Database Folder"),
+        &QAction::triggered, menu, [] {
+            HandlerTrace(mainfrmLabel("DefineNetworkDatabaseStrorageFolder1Click"), [] {
+                // Only a folder chosen now is stored: a cancelled chooser changes nothing.
+                const QString chosen = prompter().folderName(
+                    QStringLiteral("Define Network Database Folder"),
+                    settingsIni().readString(Key::NetworkFolder));
+                if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+                    settingsIni().writeString(Key::NetworkFolder, networkFolderValue(chosen));
+            });
+        });
+    QObject::connect(item("DefineDriverDatabase1", "Define Driver Database"), &QAction::triggered,
+                     menu, [] {
+                         HandlerTrace(mainfrmLabel("DefineDriverDatabase1Click"), [] {
+                             const QString chosen = prompter().openFileName(
+                                 QStringLiteral("Define Driver Database"), driverDatabaseFolder(),
+                                 QStringLiteral("Driver Database (driver.fqd)"));
+                             if (!chosen.isEmpty())
+                                 settingsIni().writeString(Key::DriverDatabasePath, chosen);
+                         });
+                     });
+    QObject::connect(item("ResetNetworkMode1", "Reset Network Mode"), &QAction::triggered, menu,
+                     [menu] {
+                         HandlerTrace(mainfrmLabel("ResetNetworkMode1Click"), [menu] {
+                             resetNetworkMode();
+                             menu->menuAction()->setEnabled(false);
+                             prompter().message(Prompter::Icon::Information, QStringLiteral("OK"),
+                                                Prompter::Ok);
+                         });
+                     });
+}
 } // namespace
 
+void runMessageCheck(QMainWindow &w, GridModel &messages) {
+    MessageCheckUi ui;
+    auto *panel = w.findChild<QLabel *>(QStringLiteral("statbarpanel2"));
+    ui.status = [panel](int line) {
+        if (!panel)
+            return;
+        panel->setText(line < 0 ? QString() : mes(line));
+        panel->repaint();
+    };
+    ui.setSending = [&w](bool on) { setSending(w, on); };
+    auto *send = w.findChild<Tsendfrm *>();
+    ui.setRecipient = [send](int which, bool on) {
+        if (send)
+            (which == 1 ? send->to1 : which == 2 ? send->to2 : send->to3)->setEnabled(on);
+    };
+    auto *timer = w.findChild<QTimer *>(QStringLiteral("mestimer"));
+    ui.stopTimer = [timer] {
+        if (timer)
+            timer->stop();
+    };
+    transferCancelFlag() = false;
+    ui.cancel = &transferCancelFlag();
+    CheckMessages(messages, ui);
+}
+
 void setUpOnline(const ModuleContext &ctx) {
-    auto *page = ctx.window.findChild<MessagesPage *>();
+    QMainWindow &w = ctx.window;
+    installTransferProgress(&w);
+    setUpNetworkModeMenu(w);
+    auto *page = w.findChild<MessagesPage *>();
     if (!page)
         return;
+    new Tsendfrm(&w);
+    auto *viewer = new Tmesfrm(&w);
+    GridModel &grid = ctx.workspace.messageGrid();
+
     QObject::connect(page->allowadminmes, &QCheckBox::toggled, page, [](bool on) {
         messageSwitchClick("allowadminmesClick", Key::AllowAdminMes, on, false);
     });
@@ -37,4 +173,44 @@ void setUpOnline(const ModuleContext &ctx) {
     QObject::connect(page->newmessage, &QCheckBox::toggled, page, [](bool on) {
         messageSwitchClick("newmessageClick", Key::NewMessageNotification, on, true);
     });
+    QObject::connect(page->button(QStringLiteral("checkmessagebtn")), &QToolButton::clicked, page,
+                     [&w, &grid] {
+                         HandlerTrace(mainfrmLabel("checkmessagebtnClick"), [&] {
+                             if (settingsIni().readBool(Key::AllowAdminMes))
+                                 runMessageCheck(w, grid);
+                         });
+                     });
+    QObject::connect(page->button(QStringLiteral("sendmailbtn")), &QToolButton::clicked, page,
+                     [&w] { NewMessage1Click(w); });
+    auto *popup = page->popup();
+    QObject::connect(popup->findChild<QAction *>(QStringLiteral("NewMessage1")),
+                     &QAction::triggered, page, [&w] { NewMessage1Click(w); });
+    QObject::connect(page->gridView(), &GridView::cellDoubleClicked, page,
+                     [page, viewer](int row, int) { NextGrid14DblClick(page, viewer, row); });
+    QObject::connect(page->gridView(), &GridView::editEnded, page, [&grid] {
+        HandlerTrace(mainfrmLabel("NextGrid14EditExit"),
+                     [&grid] { SaveGridToTextFile(grid, messageStore()); });
+    });
+    QObject::connect(
+        popup->findChild<QAction *>(QStringLiteral("Delete2")), &QAction::triggered, page,
+        [page, &grid] {
+            HandlerTrace(mainfrmLabel("Delete2Click"), [&] {
+                const int row = page->gridView()->currentRow();
+                if (row < 0 || row >= grid.rows() || prompter().question(mes(1)) != Prompter::Yes)
+                    return;
+                grid.deleteRow(row);
+                SaveGridToTextFile(grid, messageStore());
+            });
+        });
+    QObject::connect(
+        popup->findChild<QAction *>(QStringLiteral("ResetAdminModuleandDownloadAllMessagesAgain1")),
+        &QAction::triggered, page, [&w, &grid] {
+            HandlerTrace(mainfrmLabel("ResetAdminModuleandDownloadAllMessagesAgain1Click"), [&] {
+                grid.clearRows();
+                SaveGridToTextFile(grid, messageStore());
+                settingsIni().writeInteger(Key::LastAdminMesID, 0);
+                if (settingsIni().readBool(Key::AllowAdminMes))
+                    runMessageCheck(w, grid);
+            });
+        });
 }

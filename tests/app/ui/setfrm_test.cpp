@@ -128,7 +128,8 @@ TEST_F(SettingsDialog, FieldsOnSeveralPagesReachTheFileAndTheWindowFollows) {
         EXPECT_EQ(boxes[i], expected[i]) << "box " << i;
     EXPECT_EQ(stored("Flex3D"), "1");
     EXPECT_EQ(allow.count(), 1);
-    EXPECT_FALSE(w->findChild<QAction *>(QStringLiteral("NetworkMode1"))->isEnabled());
+    // Network mode stays on: its submenu is enabled.
+    EXPECT_TRUE(w->findChild<QAction *>(QStringLiteral("NetworkMode1"))->isEnabled());
     const auto note = rtf::read(folder.read("signature.rtf"));
     ASSERT_TRUE(note.has_value());
     ASSERT_EQ(note->paragraphs.size(), 1);

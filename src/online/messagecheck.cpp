@@ -1,0 +1,271 @@
+#include "online/messagecheck.h"
+
+#include "base/applogs.h"
+#include "base/handlertrace.h"
+#include "base/messagetable.h"
+#include "base/prompter.h"
+#include "base/settingsini.h"
+#include "base/textcodec.h"
+#include "grid/gridmodel.h"
+#include "platform/filereading.h"
+#include "platform/filewriting.h"
+#include "platform/platform.h"
+#include "storage/gridtextfile.h"
+#include "vehicle/messagecolumns.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+namespace {
+
+bool programFileExists(const char *name) {
+    return QFileInfo(platform::programFile(QLatin1String(name))).isFile();
+}
+
+QString line(const QStringList &lines, int n) {
+    return n < lines.size() ? lines[n] : QString();
+}
+
+int counterValue(const QString &text) {
+    const std::optional<int> n = messageNumber(text);
+    if (!n)
+        throw EConvertError(QStringLiteral("'%1' is not a valid message number").arg(text.left(40)));
+    return *n;
+}
+
+QByteArray signedBytes(const QStringList &lines) {
+    QByteArray bytes;
+    for (int i = 0; i < 8; ++i)
+        bytes += textcodec::toWindows1252(line(lines, i)) + "\r\n";
+    return bytes;
+}
+
+struct PkeyFree {
+    void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
+};
+struct MdFree {
+    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
+};
+
+} // namespace
+
+std::optional<int> messageNumber(const QString &text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+    bool ok = digits.match(text).hasMatch();
+    const qlonglong n = ok ? text.toLongLong(&ok) : -1;
+    if (!ok || n > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(n);
+}
+
+void AdminModeTest() {
+    SettingsIni &ini = settingsIni();
+    const bool admin =
+        ini.readString(Key::UserType) == QLatin1String("Admin") &&
+        ini.readString(Key::UserID, QStringLiteral("qWtz47pLr09vXc")) ==
+            ini.readString(Key::Online::AdminCode) &&
+        programFileExists("admin.ini") && programFileExists("admin.dat");
+    ini.writeString(Key::UserMode, admin ? QStringLiteral("Admin") : QStringLiteral("User"));
+}
+
+void EnsureUserID(const std::function<QDateTime()> &clock) {
+    SettingsIni &ini = settingsIni();
+    if (ini.valueExists(Key::UserID.sectionName(), Key::UserID.keyName()))
+        return;
+    const QDateTime now = clock();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    QString id;
+    for (const int part : {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()})
+        id += QString::number(part);
+    ini.writeString(Key::UserID, id);
+}
+
+QStringList messageLines(const QByteArray &bytes) {
+    QStringList lines = textcodec::splitLines(textcodec::decode(bytes));
+    for (QString &l : lines)
+        l.truncate(online::MaxMessageLine);
+    return lines;
+}
+
+bool commandSigned(const QStringList &lines) {
+    const QByteArray key =
+        QByteArray::fromBase64(settingsIni().readString(Key::Online::MessagePublicKey).toLatin1());
+    const QByteArray signature = QByteArray::fromBase64(line(lines, 8).trimmed().toLatin1());
+    if (key.size() != 32 || signature.size() != 64)
+        return false;
+    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(key.constData()), 32));
+    std::unique_ptr<EVP_MD_CTX, MdFree> ctx(EVP_MD_CTX_new());
+    if (!pkey || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+        return false;
+    const QByteArray data = signedBytes(lines);
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                            size_t(signature.size()),
+                            reinterpret_cast<const unsigned char *>(data.constData()),
+                            size_t(data.size())) == 1;
+}
+
+bool canSignCommands() {
+    try {
+        signCommand({});
+        return true;
+    } catch (const FqException &) {
+        return false;
+    }
+}
+
+QString signCommand(const QStringList &lines) {
+    const QString path = settingsIni().readString(Key::Online::MessagePrivateKeyFile);
+    const auto noKey = [&] {
+        return FqException(QStringLiteral("No private key to sign the command with"),
+                           QStringLiteral("EAbort"));
+    };
+    if (path.isEmpty())
+        throw noKey();
+    const platform::FileRead read = platform::readRegularFile(path, 64 * 1024);
+    if (!read.ok())
+        throw noKey();
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(read.bytes.constData(), int(read.bytes.size())), BIO_free);
+    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(
+        PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+    std::unique_ptr<EVP_MD_CTX, MdFree> ctx(EVP_MD_CTX_new());
+    if (!pkey || EVP_PKEY_id(pkey.get()) != EVP_PKEY_ED25519 || !ctx ||
+        EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+        throw noKey();
+    const QByteArray data = signedBytes(lines);
+    unsigned char signature[64];
+    size_t length = sizeof signature;
+    if (EVP_DigestSign(ctx.get(), signature, &length,
+                       reinterpret_cast<const unsigned char *>(data.constData()),
+                       size_t(data.size())) != 1)
+        throw noKey();
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(signature), int(length)).toBase64());
+}
+
+namespace {
+
+void runCheck(GridModel &grid, const MessageCheckUi &ui) {
+    SettingsIni &ini = settingsIni();
+    ui.stopTimer();
+    ui.status(-1);
+    AdminModeTest();
+    EnsureUserID();
+    const QString store = platform::programFile(QLatin1String(online::MessageStoreName));
+    if (QFileInfo(store).isFile())
+        LoadGridFromTextFile(grid, store);
+    const int rowsBefore = grid.rows();
+
+    // Cancel ends the check after the message in hand: no transfer is cut.
+    DownloadSpecFile(88, ui.status);
+    const QString base =
+        OpenSpecFileIni().readString(QStringLiteral("mailftp"), QStringLiteral("MailDir"),
+                                     QStringLiteral("/")) +
+        QStringLiteral("fendelquist/message/");
+    const NetPolicy policy = netPolicy();
+    auto fetch = [&](const QString &name) {
+        return messageLines(httpGet(base + name, online::MaxMessageFileBytes, policy));
+    };
+
+    // Rules.
+    ui.status(89);
+    const QStringList rules = fetch(QStringLiteral("mesrule.txt"));
+    const SettingKey *codes[] = {&Key::Online::RuleSending, &Key::Online::RuleDeveloper,
+                                 &Key::Online::RuleOneUser, &Key::Online::RuleAllUsers};
+    const bool admin = ini.readString(Key::UserMode, QString()) == QLatin1String("Admin");
+    for (int i = 0; i < 4; ++i) {
+        const bool on = admin || line(rules, i) == ini.readString(*codes[i]);
+        if (i == 0)
+            ui.setSending(on);
+        else
+            ui.setRecipient(i == 1 ? 1 : i == 2 ? 2 : 3, on);
+    }
+    if (programFileExists(online::BlockMarkerName))
+        ui.setSending(false);
+
+    // Counter.
+    ui.status(90);
+    const QString counter = line(fetch(QStringLiteral("mesid.txt")), 0).trimmed();
+    if (!counter.isEmpty()) {
+        const int newest = counterValue(counter);
+        const int last = ini.readInteger(Key::LastAdminMesID);
+        if (last < newest) {
+            const int most = std::max(1, ini.readInteger(Key::Online::MaxMessagesPerCheck));
+            const int until = int(std::min<qint64>(newest, qint64(last) + most));
+            const QString userId = ini.readString(Key::UserID);
+            int done = last;
+            for (int n = last + 1; n <= until; ++n) {
+                ui.status(91);
+                const QStringList m = fetch(QString::number(n) + QStringLiteral(".txt"));
+                const QString to = line(m, 4);
+                const bool mine = to == userId && !userId.isEmpty();
+                if (to == QLatin1String(online::AllUsersCode) || mine ||
+                    (to == QLatin1String(online::DeveloperCode) && admin)) {
+                    QStringList row(MessageCol::Count);
+                    row[MessageCol::Icon] = QStringLiteral("0");
+                    row[MessageCol::Date] = line(m, 0);
+                    row[MessageCol::From] = line(m, 1);
+                    row[MessageCol::To] = line(m, 3);
+                    row[MessageCol::Subject] = line(m, 5);
+                    row[MessageCol::Message] = line(m, 6);
+                    row[MessageCol::UserID] = line(m, 2);
+                    grid.appendRows({row});
+                }
+                const QString command = line(m, 7);
+                if (mine && (command == QLatin1String(online::BlockCommand) ||
+                             command == QLatin1String(online::ReleaseCommand))) {
+                    if (!commandSigned(m)) {
+                        appLogs().appendApplog(
+                            QStringLiteral("Message %1: an unsigned command was ignored").arg(n));
+                    } else if (command == QLatin1String(online::BlockCommand)) {
+                        prompter().message(Prompter::Icon::Warning, mes(81), Prompter::Ok);
+                        ui.setSending(false);
+                        const QString marker =
+                            platform::programFile(QLatin1String(online::BlockMarkerName));
+                        const QString reason = platform::replaceFile(marker, QByteArray());
+                        if (!reason.isEmpty())
+                            throw EFCreateError(
+                                QStringLiteral("Cannot create file \"%1\". %2").arg(marker, reason));
+                        ui.status(92);
+                        httpGetToFile(base + QLatin1String(online::BlockMarkerName), marker,
+                                      online::MaxMessageFileBytes, policy);
+                    } else {
+                        ui.setSending(true);
+                        QFile::remove(platform::programFile(QLatin1String(online::BlockMarkerName)));
+                    }
+                }
+                done = n;
+                if (ui.cancel && ui.cancel->load())
+                    break;
+            }
+            if (grid.rows() > rowsBefore && ini.readBool(Key::NewMessageNotification))
+                prompter().message(Prompter::Icon::Information, mes(76), Prompter::Ok);
+            ini.writeInteger(Key::LastAdminMesID, done);
+            SaveGridToTextFile(grid, store);
+        }
+    }
+    ui.status(93);
+}
+
+} // namespace
+
+bool CheckMessages(GridModel &messages, const MessageCheckUi &ui) {
+    try {
+        runCheck(messages, ui);
+        return true;
+    } catch (const FqException &) {
+        const std::exception_ptr failure = std::current_exception();
+        if (settingsIni().readBool(Key::CheckAdminMes)) {
+            settingsIni().writeBool(Key::CheckAdminMes, false);
+            prompter().error(mes(85));
+        }
+        ui.stopTimer();
+        HandlerTrace(
+            QString(), [failure] { std::rethrow_exception(failure); }, TraceForm::ExceptionOnly);
+        return false;
+    }
+}
