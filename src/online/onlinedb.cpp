@@ -1,7 +1,10 @@
 #include "online/onlinedb.h"
 
+#include "base/fqexception.h"
 #include "base/textcodec.h"
 #include "online/profilescrambler.h"
+
+#include <algorithm>
 
 namespace online {
 namespace {
@@ -138,6 +141,23 @@ int mergeOwnRow(GridModel &table, const OwnRow &row, const QString &modification
     if (rewritten == 0)
         table.appendRows({cells});
     return rewritten;
+}
+
+QString onlineDbPackagePath(const QString &folder) {
+    return folder + QStringLiteral("fendelquist/onlinedb/onlinedb.zip");
+}
+
+QString onlineDbUserCopyPath(const QString &hostDir, const QString &userId) {
+    const bool digits = !userId.isEmpty() && userId.size() <= 20 &&
+                        std::all_of(userId.begin(), userId.end(), [](QChar c) {
+                            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                        });
+    if (!digits)
+        throw EConvertError(
+            QStringLiteral("The profile's user identity is not a number of 1 to 20 digits; "
+                           "the copy of the online database was not sent"));
+    return hostDir + QStringLiteral("fendelquist/onlinedb/backup/") + userId +
+           QStringLiteral(".zip");
 }
 
 QByteArray filterKey(const QString &text) {

@@ -94,6 +94,14 @@ QStringList ownRowCells(const OwnRow &row, const QString &modificationDate);
 // the number of rows rewritten (0 when one was appended).
 int mergeOwnRow(GridModel &table, const OwnRow &row, const QString &modificationDate);
 
+// Where the package lies under a server folder (HTTP `OnlineDBDir`, FTP
+// `HostDir`): no separator is put in between, so "/" gives "/fendelquist/...".
+QString onlineDbPackagePath(const QString &folder);
+// Where the user's copy of the package goes: only an identity of 1 to 20
+// digits names a file; any other throws EConvertError, so no path is built
+// from a value that could leave the backup folder.
+QString onlineDbUserCopyPath(const QString &hostDir, const QString &userId);
+
 // The filter's form of a text: Windows-1252, only a to z upper-cased.
 QByteArray filterKey(const QString &text);
 // Shows the rows whose cell in `column` holds `value` (in the filter's form)

@@ -1,3 +1,4 @@
+#include "base/fqexception.h"
 #include "online/onlinedb.h"
 #include "online/profilescrambler.h"
 
@@ -203,4 +204,14 @@ TEST(OnlineDb, FilterHidesButNeverRemoves) {
         EXPECT_EQ(table.rows(), 7);
         EXPECT_EQ(visible(), c.shown) << c.value.toStdString() << " in " << c.column;
     }
+}
+
+TEST(OnlineDb, ServerPaths) {
+    EXPECT_EQ(onlineDbPackagePath("/"), "/fendelquist/onlinedb/onlinedb.zip");
+    EXPECT_EQ(onlineDbPackagePath("/pub/"), "/pub/fendelquist/onlinedb/onlinedb.zip");
+    EXPECT_EQ(onlineDbUserCopyPath("/", "1234567"), "/fendelquist/onlinedb/backup/1234567.zip");
+    EXPECT_EQ(onlineDbUserCopyPath("/", "12345678901234567890"),
+              "/fendelquist/onlinedb/backup/12345678901234567890.zip");
+    for (const char *bad : {"", "123456789012345678901", "../1", "12 3", "12/3", "１２"})
+        EXPECT_THROW(onlineDbUserCopyPath("/", QString::fromUtf8(bad)), EConvertError) << bad;
 }
