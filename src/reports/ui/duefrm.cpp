@@ -18,6 +18,7 @@
 #include "modules/records/ui/remindertextcolour.h"
 #include "modules/records/ui/repaintwatch.h"
 #include "platform/platform.h"
+#include "reports/ui/gridprinter.h"
 
 namespace {
 QString label(const char *handler) {
@@ -94,7 +95,13 @@ Tduefrm::Tduefrm(QWidget *parent) : QDialog(parent) {
     QAction *save = admin->addAction(QStringLiteral("Save Table Settings"));
     save->setObjectName(QStringLiteral("SaveTableSettings1"));
     QMenu *print = duepopup->addMenu(QStringLiteral("Print Options"));
-    print->addAction(QStringLiteral("Print"))->setObjectName(QStringLiteral("Print1"));
+    QAction *printItem = print->addAction(QStringLiteral("Print"));
+    printItem->setObjectName(QStringLiteral("Print1"));
+    connect(printItem, &QAction::triggered, this, [this] {
+        // On the application's printer, with the list's own sizes.
+        HandlerTrace(label("Print1Click"),
+                     [this] { printGrid(applicationPrinter(), grid_, GridPrintSettings{}); });
+    });
     NextGrid9->table()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(NextGrid9->table(), &QWidget::customContextMenuRequested, this,
             [this](QPoint p) { duepopup->popup(NextGrid9->table()->viewport()->mapToGlobal(p)); });

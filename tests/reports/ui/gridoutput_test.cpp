@@ -11,6 +11,7 @@
 
 #include "fuelwindowtest.h"
 #include "modaldialog.h"
+#include "pdftext.h"
 #include "reports/ui/exportdialog.h"
 #include "reports/ui/gridprinter.h"
 #include "vehicle/fuelcolumns.h"
@@ -36,70 +37,55 @@ protected:
     // Presses the export button and drives the dialog: pick `format`, choose
     // view or file, press "&Export".
     void exportAs(const QString &format, bool toFile) {
-        withModalDialog<ExportDialog>([this] { click("exportfuelbtn"); }, [&](ExportDialog &d) {
-            auto *list = d.findChild<QListWidget *>("formatlist");
-            const auto items = list->findItems(format, Qt::MatchExactly);
-            ASSERT_EQ(items.size(), 1) << format;
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(items[0]).center());
-            if (toFile) {
-                auto *file = d.findChild<QRadioButton *>("exporttofile");
-                // On the button's circle: a radio button takes clicks on its label only.
-                QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(8, file->height() / 2));
-            }
-            EXPECT_EQ(d.toFile(), toFile);
-            EXPECT_EQ(list->currentItem()->text(), format);
-            QTest::mouseClick(d.findChild<QPushButton *>("exportbtn"), Qt::LeftButton);
-        });
+        withModalDialog<ExportDialog>(
+            [this] { click("exportfuelbtn"); },
+            [&](ExportDialog &d) {
+                auto *list = d.findChild<QListWidget *>("formatlist");
+                const auto items = list->findItems(format, Qt::MatchExactly);
+                ASSERT_EQ(items.size(), 1) << format;
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(items[0]).center());
+                if (toFile) {
+                    auto *file = d.findChild<QRadioButton *>("exporttofile");
+                    // On the button's circle: a radio button takes clicks on its label only.
+                    QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(8, file->height() / 2));
+                }
+                EXPECT_EQ(d.toFile(), toFile);
+                EXPECT_EQ(list->currentItem()->text(), format);
+                QTest::mouseClick(d.findChild<QPushButton *>("exportbtn"), Qt::LeftButton);
+            });
     }
 };
-
-QString pdfText(const QString &path, int page) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
-                                          QString::number(page), QStringLiteral("-l"),
-                                          QString::number(page), path, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString &path) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished();
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
 
 } // namespace
 
 TEST_F(GridOutputTest, TheDialogOffersTheTenFormatsWithExcelAndViewPreselected) {
     const size_t shownBefore = prompts.shown().size();
-    withModalDialog<ExportDialog>([this] { click("exportfuelbtn"); }, [&](ExportDialog &d) {
-        screenshot(&d, QStringLiteral("exportdialog"));
-        auto *list = d.findChild<QListWidget *>("formatlist");
-        QStringList names;
-        for (int i = 0; i < list->count(); ++i)
-            names << list->item(i)->text();
-        EXPECT_EQ(names, (QStringList{"HTML", "Microsoft Word", "Microsoft Excel", "Text",
-                                      "Rich Text", "Comma-Separated Text", "Tab-Separated Text",
-                                      "Data Interchange Format", "SYLK Format", "Clipboard"}));
-        EXPECT_EQ(list->currentItem()->text(), "Microsoft Excel");
-        auto *view = d.findChild<QRadioButton *>("viewonly");
-        auto *file = d.findChild<QRadioButton *>("exporttofile");
-        EXPECT_TRUE(view->isChecked());
-        EXPECT_EQ(view->text(), "&View only");
-        EXPECT_EQ(file->text(), "Export &to file");
-        EXPECT_EQ(d.findChild<QPushButton *>("cancelbtn")->text(), "&Cancel");
-        // The clipboard is neither viewed nor a file.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(9)).center());
-        EXPECT_FALSE(view->isEnabled());
-        EXPECT_FALSE(file->isEnabled());
-        QTest::mouseClick(d.findChild<QPushButton *>("cancelbtn"), Qt::LeftButton);
-    });
+    withModalDialog<ExportDialog>(
+        [this] { click("exportfuelbtn"); },
+        [&](ExportDialog &d) {
+            screenshot(&d, QStringLiteral("exportdialog"));
+            auto *list = d.findChild<QListWidget *>("formatlist");
+            QStringList names;
+            for (int i = 0; i < list->count(); ++i)
+                names << list->item(i)->text();
+            EXPECT_EQ(names, (QStringList{"HTML", "Microsoft Word", "Microsoft Excel", "Text",
+                                          "Rich Text", "Comma-Separated Text", "Tab-Separated Text",
+                                          "Data Interchange Format", "SYLK Format", "Clipboard"}));
+            EXPECT_EQ(list->currentItem()->text(), "Microsoft Excel");
+            auto *view = d.findChild<QRadioButton *>("viewonly");
+            auto *file = d.findChild<QRadioButton *>("exporttofile");
+            EXPECT_TRUE(view->isChecked());
+            EXPECT_EQ(view->text(), "&View only");
+            EXPECT_EQ(file->text(), "Export &to file");
+            EXPECT_EQ(d.findChild<QPushButton *>("cancelbtn")->text(), "&Cancel");
+            // The clipboard is neither viewed nor a file.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(9)).center());
+            EXPECT_FALSE(view->isEnabled());
+            EXPECT_FALSE(file->isEnabled());
+            QTest::mouseClick(d.findChild<QPushButton *>("cancelbtn"), Qt::LeftButton);
+        });
     EXPECT_EQ(prompts.shown().size(), shownBefore); // cancelled: nothing written, nothing said
 }
 
@@ -108,7 +94,9 @@ TEST_F(GridOutputTest, ExportsToAFileAskingBeforeReplacingIt) {
     exportAs("Comma-Separated Text", true);
     ASSERT_TRUE(prompts.scriptDone()) << prompts.texts().join(u'|');
     const QByteArray csv = fileBytes(path("fuel.csv"));
-    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF" "Date,")) << csv.left(40).toStdString();
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"
+                               "Date,"))
+        << csv.left(40).toStdString();
     EXPECT_TRUE(csv.contains("\r\n03.02.2021,,3000,")) << csv.toStdString();
     EXPECT_FALSE(ws().changed());
     // The next save dialog starts where this one went; a file that exists is
@@ -180,8 +168,9 @@ TEST_F(GridOutputTest, APrintWithoutAPrinterIsReportedAndPrintsNothing) {
 TEST_F(GridOutputTest, PrinterSetupShowsTheDialogOverTheApplicationsPrinter) {
     QAction *setup = child<QAction>("PrinterSetup1");
     ASSERT_NE(setup, nullptr);
-    withModalDialog<QPrintDialog>([setup] { setup->trigger(); }, [](QPrintDialog &d) {
-        EXPECT_EQ(d.printer(), &applicationPrinter());
-        d.reject();
-    });
+    withModalDialog<QPrintDialog>([setup] { setup->trigger(); },
+                                  [](QPrintDialog &d) {
+                                      EXPECT_EQ(d.printer(), &applicationPrinter());
+                                      d.reject();
+                                  });
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 
@@ -11,8 +13,10 @@
 #include "base/textcodec.h"
 #include "fuelwindowtest.h"
 #include "modaldialog.h"
+#include "pdftext.h"
 #include "reports/indicators.h"
 #include "reports/ui/duefrm.h"
+#include "reports/ui/gridprinter.h"
 #include "reports/ui/indicatorbarwidget.h"
 #include "reports/ui/indicatorfrm.h"
 #include "vehicle/fuelcolumns.h"
@@ -70,6 +74,21 @@ TEST_F(RemindersWindow, ADuePaymentRaisesTheReminderAndTheDueListShowsItsRows) {
                                  movedTo = d.pos();
                                  QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
                              });
+    // Print, on the application's printer (a PDF here): the due rows.
+    QPrinter &printer = applicationPrinter();
+    const QString pdf = path("due.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    withModalDialog<Tduefrm>([&] { press("DueItemList1"); },
+                             [&](Tduefrm &d) {
+                                 d.duepopup->findChild<QAction *>("Print1")->trigger();
+                                 d.close();
+                             });
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    ASSERT_EQ(pdfPages(pdf), 1);
+    const QString printed = pdfText(pdf, 1);
+    EXPECT_TRUE(printed.contains("Tax")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("Insurance"));
     EXPECT_EQ(settingsIni().readInteger(Key::DueFormLeft), movedTo.x());
     EXPECT_EQ(settingsIni().readInteger(Key::DueFormTop), movedTo.y());
     // Reopened where it was left; unticking autoshown stops the showing at start.
