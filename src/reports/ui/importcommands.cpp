@@ -145,8 +145,14 @@ void setUpImports(const ModuleContext &ctx) {
     };
     QMainWindow &window = ctx.window;
     if (auto *top = window.findChild<QToolBar *>(QStringLiteral("toppanel"))) {
-        // Among the shell's buttons, before About.
+        // Among the shell's buttons: before About, or, while the shell has
+        // not placed its buttons yet, before the separator ahead of Exit,
+        // where they will come after it.
         QAction *before = top->findChild<QAction *>(QStringLiteral("aboutbtn"));
+        const QList<QAction *> actions = top->actions();
+        for (qsizetype i = 0; !before && i < actions.size(); ++i)
+            if (actions[i]->objectName() == QLatin1String("exitbtn"))
+                before = actions.value(i - 1, actions[i]);
         auto *logbtn = new QAction(themeIcon(QStringLiteral("accessories-text-editor"), top),
                                    QStringLiteral("Notes"), top);
         logbtn->setObjectName(QStringLiteral("logbtn"));
