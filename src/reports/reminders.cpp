@@ -48,6 +48,29 @@ void Unreadable::report() const {
 }
 
 namespace {
+template <typename Read>
+auto orReport(const GridModel &grid, const QString &name, int row, int col, Unreadable &unreadable,
+              Read read) {
+    auto v = read(grid, row, col);
+    if (!v)
+        unreadable.add(name, row, grid.cell(row, col));
+    return v;
+}
+} // namespace
+
+std::optional<double> numberOrReport(const GridModel &grid, const QString &name, int row, int col,
+                                     Unreadable &unreadable) {
+    return orReport(grid, name, row, col, unreadable,
+                    [](const GridModel &g, int r, int c) { return g.tryNumber(r, c); });
+}
+
+std::optional<QDate> dateOrReport(const GridModel &grid, const QString &name, int row, int col,
+                                  Unreadable &unreadable) {
+    return orReport(grid, name, row, col, unreadable,
+                    [](const GridModel &g, int r, int c) { return g.date(r, c); });
+}
+
+namespace {
 
 std::optional<double> readNumber(const QString &text) {
     const std::optional<double> v = formatSettings().parseNumber(text);
@@ -128,17 +151,9 @@ MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
     MakestatResult r;
     auto filled = [&](int row, int col) { return !grid.cellView(row, col).isEmpty(); };
     // A filled date cell as a date; nullopt (and a report) when it does not read.
-    auto dateOf = [&](int row, int col) -> std::optional<QDate> {
-        const std::optional<QDate> d = grid.date(row, col);
-        if (!d)
-            unreadable.add(name, row, grid.cell(row, col));
-        return d;
-    };
-    auto numberOf = [&](int row, int col) -> std::optional<double> {
-        const std::optional<double> v = grid.tryNumber(row, col);
-        if (!v)
-            unreadable.add(name, row, grid.cell(row, col));
-        return v;
+    auto dateOf = [&](int row, int col) { return dateOrReport(grid, name, row, col, unreadable); };
+    auto numberOf = [&](int row, int col) {
+        return numberOrReport(grid, name, row, col, unreadable);
     };
     QString &nextDate = ws.summary.NextDueDate;
     QString &nextOdometer = ws.summary.NextDueOdometer;

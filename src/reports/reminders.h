@@ -49,6 +49,13 @@ struct Unreadable {
     void report() const;
 };
 
+// Typed reads of a filled cell: one that does not read is noted in
+// `unreadable` under the grid's name and gives nullopt.
+std::optional<double> numberOrReport(const GridModel &grid, const QString &name, int row, int col,
+                                     Unreadable &unreadable);
+std::optional<QDate> dateOrReport(const GridModel &grid, const QString &name, int row, int col,
+                                  Unreadable &unreadable);
+
 enum class ReminderScan {
     CheckPaymentReminder,
     ChackPartReminder,

@@ -23,10 +23,7 @@ struct Fixture : ::testing::Test {
     ReminderState state;
 
     void addRow(Module m, std::initializer_list<std::pair<int, const char *>> cells) {
-        GridModel &g = ws.grid(m);
-        const int row = g.addRow();
-        for (const auto &[col, text] : cells)
-            g.setCell(row, col, QString::fromUtf8(text));
+        addCells(ws.grid(m), cells);
     }
     void fuelAt(const char *odometer, const char *quantity = "40", const char *distance = "500") {
         addRow(Module::Fuel, {{FuelCol::Date, "01.03.2025"},

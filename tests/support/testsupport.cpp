@@ -268,3 +268,10 @@ void UnwritableFolder::restore() {
 UnwritableFolder::~UnwritableFolder() {
     restore();
 }
+
+int addCells(GridModel &g, std::initializer_list<std::pair<int, const char *>> cells) {
+    const int row = g.addRow();
+    for (const auto &[col, text] : cells)
+        g.setCell(row, col, QString::fromUtf8(text));
+    return row;
+}

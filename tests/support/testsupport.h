@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 
@@ -142,6 +143,8 @@ QByteArray fileBytes(const QString &path);
 
 // The texts of a grid row, column by column.
 QStringList rowCells(const GridModel &g, int row);
+// Adds a row with the given cells (column, text) and returns its index.
+int addCells(GridModel &g, std::initializer_list<std::pair<int, const char *>> cells);
 
 // Path of a file in tests/fixtures.
 QString fixturePath(const QString &name);

@@ -1,10 +1,14 @@
 #include "reports/ui/reportsmodule.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QLabel>
 #include <QMainWindow>
 
 #include "base/handlertrace.h"
 #include "modules/fuel/ui/fuelcommands.h"
+#include "reports/healthindex.h"
+#include "reports/reminders.h"
 #include "reports/ui/gridoutputcommands.h"
 #include "reports/ui/importcommands.h"
 #include "reports/ui/remindercommands.h"
@@ -35,11 +39,32 @@ void wireFuelCharts(const ModuleContext &ctx, ReportsPage *page) {
     QObject::connect(&ws.events(), &VehicleEvents::vehicleClosed, page,
                      &ReportsPage::clearFuelCharts);
 }
+
+// The health index on the summary strip's `vhi`, in its colour, and in the
+// vehicle's pending row of the all-vehicle table.
+void registerHealthindex(const ModuleContext &ctx) {
+    Workspace &ws = ctx.workspace;
+    QLabel *vhi = ctx.window.findChild<QLabel *>(QStringLiteral("vhi"));
+    ws.steps().setBody(Step::Healthindex, [&ws, vhi] {
+        Unreadable u;
+        const HealthResult r = Healthindex(ws, QDate::currentDate(), HealthSettings::read(), u);
+        ws.summary.VehicleHealthIndex = r.text;
+        if (vhi) {
+            static const QColor colours[] = {{0, 128, 0}, {255, 128, 0}, {255, 0, 0}};
+            QPalette p = vhi->palette();
+            p.setColor(QPalette::WindowText, colours[int(r.colour)]);
+            vhi->setPalette(p);
+            vhi->setText(r.text + u'%');
+        }
+        u.report();
+    });
+}
 } // namespace
 
 void setUpReports(const ModuleContext &ctx) {
     if (auto *page = ctx.window.findChild<ReportsPage *>())
         wireFuelCharts(ctx, page);
+    registerHealthindex(ctx);
     setUpImports(ctx);
     setUpReminders(ctx);
     setUpGridOutput(ctx);

@@ -275,3 +275,26 @@ TEST_F(RemindersWindow, BarsTakeTheirEndColoursAndTheSummaryItsTotals) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RemindersWindow, HealthIndexShowsOnTheSummaryStripInTheColourOfItsLimits) {
+    openGolf();
+    auto *vhi = child<QLabel>("vhi");
+    struct {
+        const char *yellow, *red;
+        QColor colour;
+    } cases[] = {{"0", "0", QColor(0, 128, 0)},
+                 {"101", "0", QColor(255, 128, 0)},
+                 {"101", "101", QColor(255, 0, 0)}};
+    for (const auto &c : cases) {
+        settingsIni().writeString(Key::Health::YellowLimit, c.yellow);
+        settingsIni().writeString(Key::Health::RedLimit, c.red);
+        ASSERT_TRUE(ws().steps().run(Step::Healthindex));
+        EXPECT_FALSE(ws().summary.VehicleHealthIndex.isEmpty());
+        EXPECT_EQ(vhi->text(), ws().summary.VehicleHealthIndex + u'%');
+        EXPECT_EQ(vhi->palette().color(QPalette::WindowText), c.colour) << c.yellow;
+    }
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "reports/reportcharts.h"
+
+#include <algorithm>
+
+#include "base/fqexception.h"
+#include "modules/calculators/calculators.h"
+#include "reports/reminders.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
+#include "vehicle/partcolumns.h"
+#include "vehicle/paymentcolumns.h"
+#include "vehicle/workspace.h"
+
+MakeChartResult MakeChart(const Workspace &ws, int filterIndex, Unreadable &unreadable) {
+    using namespace FuelCol;
+    const GridModel &grid = ws.grid(Module::Fuel);
+    const QString name = gridName(Module::Fuel);
+    MakeChartResult r;
+    for (int row = 0, n = grid.rowCount(); row < n; ++row) {
+        const bool dated = !grid.cellView(row, Date).isEmpty();
+        if (dated) {
+            const std::optional<QDate> d = dateOrReport(grid, name, row, Date, unreadable);
+            if (!d)
+                continue;
+            if (*d == ws.fuelEntryDate)
+                ++r.sameDayCount;
+        }
+        bool passes = false;
+        try {
+            passes = passesChartFilter(grid, row, filterIndex);
+        } catch (const EConvertError &) {
+            // A driving condition that is no whole number: no point under a filter.
+            unreadable.add(name, row, grid.cell(row, DrivingCondition));
+            continue;
+        }
+        if (!passes)
+            continue;
+        if (!grid.cellView(row, Average).isEmpty()) {
+            if (const std::optional<double> v =
+                    numberOrReport(grid, name, row, Average, unreadable))
+                r.series1.push_back({*v, grid.cell(row, Date)});
+        }
+        if (!grid.cellView(row, UnitPrice).isEmpty()) {
+            const std::optional<double> v = numberOrReport(grid, name, row, UnitPrice, unreadable);
+            if (v && *v != 0)
+                r.series3.push_back({*v, grid.cell(row, Date)});
+        }
+    }
+    r.pie = costPie(ws, unreadable);
+    return r;
+}
+
+std::vector<PieSlice> costPie(const Workspace &ws, Unreadable &unreadable) {
+    struct Source {
+        const char *label;
+        Module module;
+        int col;
+    };
+    static constexpr Source sources[] = {
+        {"Fuel", Module::Fuel, FuelCol::TotalPrice},
+        {"Maintenance", Module::Maintenance, MaintenanceCol::Cost},
+        {"Payment", Module::Payments, PaymentCol::Cost},
+        {"Parts", Module::Parts, PartCol::TotalUsedUpPrice},
+    };
+    std::vector<PieSlice> slices;
+    for (const Source &s : sources) {
+        const GridModel &grid = ws.grid(s.module);
+        // The footer leaves out a cell that is no number; the slice shows the rest.
+        if (const QString bad = grid.footerUnreadableText(s.col); !bad.isEmpty())
+            unreadable.add(gridName(s.module), -1, bad);
+        slices.push_back({QString::fromLatin1(s.label), grid.footerValue(s.col)});
+    }
+    return slices;
+}
+
+std::vector<YearCost> yearlyallcostreport(const Workspace &ws, const std::vector<Module> &ticked,
+                                          Unreadable &unreadable) {
+    struct Columns {
+        Module module;
+        int date, cost;
+    };
+    static constexpr Columns columns[] = {
+        {Module::Fuel, FuelCol::Date, FuelCol::TotalPrice},
+        {Module::Maintenance, MaintenanceCol::Date, MaintenanceCol::Cost},
+        {Module::Payments, PaymentCol::Date, PaymentCol::Cost},
+        {Module::Parts, PartCol::Date, PartCol::TotalPurchasePrice},
+    };
+    // Years in the order they first appear, each with its running total; the
+    // additions per year come in module and row order, as a pass per year
+    // would make them.
+    std::vector<int> years;
+    std::vector<double> totals;
+    for (const Columns &c : columns) {
+        if (std::find(ticked.begin(), ticked.end(), c.module) == ticked.end())
+            continue;
+        const GridModel &grid = ws.grid(c.module);
+        const QString name = gridName(c.module);
+        for (int row = 0, n = grid.rowCount(); row < n; ++row) {
+            if (grid.cellView(row, c.date).isEmpty())
+                continue;
+            const std::optional<QDate> d = dateOrReport(grid, name, row, c.date, unreadable);
+            if (!d)
+                continue;
+            std::optional<double> cost;
+            if (!grid.cellView(row, c.cost).isEmpty()) {
+                cost = numberOrReport(grid, name, row, c.cost, unreadable);
+                if (!cost)
+                    continue;
+            }
+            auto at = std::find(years.begin(), years.end(), d->year());
+            if (at == years.end()) {
+                years.push_back(d->year());
+                totals.push_back(0);
+                at = years.end() - 1;
+            }
+            if (cost)
+                totals[size_t(at - years.begin())] += *cost;
+        }
+    }
+    std::vector<YearCost> bars;
+    bars.reserve(years.size());
+    for (size_t i = 0; i < years.size(); ++i)
+        bars.push_back({QString::number(years[i]), calc::general(totals[i])});
+    return bars;
+}

@@ -1,0 +1,150 @@
+// The points, slices and bars of the report charts.
+#include "reports/reminders.h"
+#include "reports/reportcharts.h"
+#include "testsupport.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
+#include "vehicle/partcolumns.h"
+#include "vehicle/paymentcolumns.h"
+#include "vehicle/workspace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Charts : ::testing::Test {
+    TempProgramFolder folder;
+    DottedDateFormats dates;
+    Workspace ws;
+    Unreadable u;
+
+    // Cells of one new row, by column.
+    void add(Module m, std::initializer_list<std::pair<int, const char *>> cells) {
+        addCells(ws.grid(m), cells);
+    }
+    void refuel(const char *date, const char *average, const char *unitPrice,
+                const char *condition) {
+        using namespace FuelCol;
+        add(Module::Fuel, {{Date, date},
+                           {Average, average},
+                           {UnitPrice, unitPrice},
+                           {DrivingCondition, condition}});
+    }
+    static QStringList labels(const std::vector<FuelChartPoint> &points) {
+        QStringList l;
+        for (const FuelChartPoint &p : points)
+            l << p.label;
+        return l;
+    }
+};
+
+TEST_F(Charts, TheFilterPicksTheRefuellingsOfBothFuelCharts) {
+    refuel("01.01.2024", "8", "1.5", "0");
+    refuel("02.01.2024", "", "1.6", "1"); // not a full fill-up: a price only
+    refuel("03.01.2024", "7", "0", "");   // a price of 0 is no point
+    refuel("04.01.2024", "9", "1.7", "2");
+    struct {
+        int filter;
+        QStringList series1, series3;
+    } cases[] = {
+        {0, {"01.01.2024", "03.01.2024", "04.01.2024"}, {"01.01.2024", "02.01.2024", "04.01.2024"}},
+        {1, {"01.01.2024"}, {"01.01.2024"}},
+        {2, {}, {"02.01.2024"}},
+        {3, {"04.01.2024"}, {"04.01.2024"}},
+        {-1, {}, {}}, // typed text that matches no item
+    };
+    for (const auto &c : cases) {
+        const MakeChartResult r = MakeChart(ws, c.filter, u);
+        EXPECT_EQ(labels(r.series1), c.series1) << c.filter;
+        EXPECT_EQ(labels(r.series3), c.series3) << c.filter;
+    }
+    const MakeChartResult all = MakeChart(ws, 0, u);
+    EXPECT_EQ(all.series1.front().value, 8);
+    EXPECT_EQ(all.series3.back().value, 1.7);
+    EXPECT_TRUE(u.items.isEmpty());
+}
+
+TEST_F(Charts, SameDayCountIgnoresTheFilter) {
+    refuel("01.01.2024", "8", "1.5", "0");
+    refuel("02.01.2024", "8", "1.5", "0");
+    refuel("01.01.2024", "8", "1.5", "1");
+    ws.fuelEntryDate = QDate(2024, 1, 1);
+    EXPECT_EQ(MakeChart(ws, 0, u).sameDayCount, 2);
+    EXPECT_EQ(MakeChart(ws, -1, u).sameDayCount, 2);
+    ws.fuelEntryDate = QDate(2024, 1, 2);
+    EXPECT_EQ(MakeChart(ws, 2, u).sameDayCount, 1);
+}
+
+TEST_F(Charts, ThePieTakesTheFourTotalsWithPartsAtTheirUsedUpPrice) {
+    add(Module::Fuel, {{FuelCol::TotalPrice, "60"}});
+    add(Module::Fuel, {{FuelCol::TotalPrice, "40.5"}});
+    add(Module::Maintenance, {{MaintenanceCol::Cost, "30"}});
+    add(Module::Parts, {{PartCol::TotalPurchasePrice, "90"}, {PartCol::TotalUsedUpPrice, "12"}});
+    const std::vector<PieSlice> pie = costPie(ws, u);
+    ASSERT_EQ(pie.size(), 4u);
+    const QStringList expectLabels{"Fuel", "Maintenance", "Payment", "Parts"};
+    const double expectValues[] = {100.5, 30, 0, 12};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(pie[i].label, expectLabels[int(i)]);
+        EXPECT_EQ(pie[i].value, expectValues[i]);
+    }
+}
+
+TEST_F(Charts, UnreadableCellsSkipTheirRowsAndTheRestIsShown) {
+    refuel("01.01.2024", "8", "1.5", "0");
+    refuel("2024-13-01", "8", "1.5", "0"); // a date of another format
+    refuel("01.01.2024", "abc", "abc", "0");
+    refuel("03.01.2024", "9", "1.7", "x");
+    refuel("04.01.2024", "7", "1.6", "0");
+    add(Module::Payments, {{PaymentCol::Cost, "20"}});
+    ws.fuelEntryDate = QDate(2024, 1, 1);
+
+    MakeChartResult r = MakeChart(ws, 1, u);
+    EXPECT_EQ(labels(r.series1), QStringList({"01.01.2024", "04.01.2024"}));
+    EXPECT_EQ(labels(r.series3), QStringList({"01.01.2024", "04.01.2024"}));
+    EXPECT_EQ(r.sameDayCount, 2);
+    ASSERT_EQ(r.pie.size(), 4u);
+    EXPECT_EQ(r.pie[2].value, 20);
+    EXPECT_EQ(u.items.size(), 4); // the date, both numbers and the condition
+    EXPECT_FALSE(thrown([&] { u.report(); }).isEmpty());
+
+    // Without a filter the condition is not read.
+    Unreadable all;
+    r = MakeChart(ws, 0, all);
+    EXPECT_EQ(r.series1.size(), 3u);
+    EXPECT_EQ(all.items.size(), 3);
+}
+
+TEST_F(Charts, AnnualCostKeepsTheOrderInWhichYearsFirstAppear) {
+    add(Module::Fuel, {{FuelCol::Date, "05.03.2012"}, {FuelCol::TotalPrice, "50"}});
+    add(Module::Fuel, {{FuelCol::Date, "05.03.2011"}, {FuelCol::TotalPrice, "40"}});
+    add(Module::Fuel, {{FuelCol::Date, "06.03.2012"}, {FuelCol::TotalPrice, "0.1"}});
+    add(Module::Maintenance, {{MaintenanceCol::Date, "01.01.2013"}, {MaintenanceCol::Cost, "100"}});
+    add(Module::Maintenance, {{MaintenanceCol::Date, "01.01.2011"}, {MaintenanceCol::Cost, ""}});
+    add(Module::Payments, {{PaymentCol::Date, "01.02.2012"}, {PaymentCol::Cost, "7"}});
+    add(Module::Parts, {{PartCol::Date, "01.01.2014"},
+                        {PartCol::TotalPurchasePrice, "90"},
+                        {PartCol::TotalUsedUpPrice, "12"}});
+    add(Module::Parts, {{PartCol::TotalPurchasePrice, "1000"}}); // undated: no year
+
+    auto bars = [&](std::vector<Module> ticked) {
+        QStringList l;
+        for (const YearCost &y : yearlyallcostreport(ws, ticked, u))
+            l << y.year + u'=' + y.total;
+        return l;
+    };
+    EXPECT_EQ(bars({Module::Fuel, Module::Maintenance, Module::Payments, Module::Parts}),
+              QStringList({"2012=57.1", "2011=40", "2013=100", "2014=90"}));
+    EXPECT_EQ(bars({Module::Maintenance, Module::Payments}),
+              QStringList({"2013=100", "2011=0", "2012=7"}));
+    EXPECT_EQ(bars({}), QStringList());
+    EXPECT_TRUE(u.items.isEmpty());
+
+    // A date or cost that does not read leaves its row out, once reported each.
+    add(Module::Payments, {{PaymentCol::Date, "2015-01-01"}, {PaymentCol::Cost, "5"}});
+    add(Module::Payments, {{PaymentCol::Date, "01.01.2016"}, {PaymentCol::Cost, "abc"}});
+    EXPECT_EQ(bars({Module::Payments}), QStringList({"2012=7"}));
+    EXPECT_EQ(u.items.size(), 2);
+}
+
+} // namespace
