@@ -19,6 +19,7 @@
 #include "modules/fuel/ui/fuelfrm.h"
 #include "modules/fuel/ui/fuelpage.h"
 #include "modules/records/ui/attachmentpicker.h"
+#include "modules/records/ui/recordrows.h"
 #include "modules/records/ui/repaintwatch.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/ui/modulecontext.h"
@@ -160,18 +161,12 @@ void FuelCommands::editfuelbtnClick() {
 }
 
 void FuelCommands::setRecordButtons(bool on) {
-    for (const char *name : {"editfuelbtn", "deletefuelbtn", "exportfuelbtn"})
-        if (QToolButton *b = page_->button(QLatin1String(name)))
-            b->setEnabled(on);
+    enableButtons(page_, {"editfuelbtn", "deletefuelbtn", "exportfuelbtn"}, on);
 }
 
 void FuelCommands::deletefuelbtnClick() {
-    const int row = selectedRow();
-    if (row < 0)
+    if (!deleteAfterAsking(grid_, selectedRow()))
         return;
-    if (prompter().question(mes(1)) != Prompter::Yes)
-        return;
-    grid_.deleteRow(row);
     setRecordButtons(false);
     page_->button(QStringLiteral("attachbtn"))->setEnabled(false);
     ws_.steps().run(FuelRecalcChain);

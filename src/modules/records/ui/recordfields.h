@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QWidget>
 
 #include "modules/records/ui/recorddialog.h"
@@ -13,6 +15,21 @@ inline QComboBox *recordListBox(QWidget *parent, const char *name) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
+}
+
+// The comment box of a record dialog: a few lines high, Tab moves on.
+inline QPlainTextEdit *commentBox(QWidget *parent, const char *name) {
+    auto *box = named(new QPlainTextEdit(parent), name);
+    box->setTabChangesFocus(true);
+    box->setFixedHeight(72);
+    return box;
+}
+
+// The "Add Items" button that opens the value lists' entry form.
+inline QPushButton *addItemsButton(QWidget *parent) {
+    auto *button = named(new QPushButton(QStringLiteral("Add Items"), parent), "addnamebtn");
+    button->setAutoDefault(false);
+    return button;
 }
 
 // A field with its button (or mark) beside it.

@@ -19,6 +19,7 @@
 #include "base/settingsini.h"
 #include "base/textconvert.h"
 #include "grid/ui/languagemanager.h"
+#include "modules/records/ui/recordrows.h"
 #include "modules/trips/ui/driverfrm.h"
 #include "modules/trips/ui/driverpage.h"
 #include "modules/trips/ui/tripfrm.h"
@@ -84,12 +85,6 @@ namespace {
 int selectedRowOf(const GridView *view) {
     const int row = view->currentRow();
     return row >= 0 && view->table()->selectionModel()->isRowSelected(row, {}) ? row : -1;
-}
-
-void enableButtons(const ModulePage *page, std::initializer_list<const char *> names, bool on) {
-    for (const char *name : names)
-        if (QToolButton *b = page->button(QLatin1String(name)))
-            b->setEnabled(on);
 }
 
 // A date cell for its picker: today when empty; an unreadable text stops the
@@ -221,10 +216,8 @@ void TripDriverCommands::edittripbtnClick() {
 }
 
 void TripDriverCommands::deletetripbtnClick() {
-    const int row = selectedTrip();
-    if (row < 0 || prompter().question(mes(1)) != Prompter::Yes)
+    if (!deleteAfterAsking(ws_.grid(Module::Trips), selectedTrip()))
         return;
-    ws_.grid(Module::Trips).deleteRow(row);
     enableButtons(tripPage_, {"edittripbtn", "deletetripbtn", "exporttripbtn"}, false);
     commands_.saveIfAutoSave();
 }
@@ -303,10 +296,8 @@ void TripDriverCommands::editdriverbtnClick() {
 }
 
 void TripDriverCommands::deletedriverbtnClick() {
-    const int row = selectedDriver();
-    if (row < 0 || prompter().question(mes(1)) != Prompter::Yes)
+    if (!deleteAfterAsking(ws_.grid(Module::Drivers), selectedDriver()))
         return;
-    ws_.grid(Module::Drivers).deleteRow(row);
     enableButtons(driverPage_, {"editdriverbtn", "deletedriverbtn", "exportdriverbtn"}, false);
     ws_.steps().run(Step::CheckDriverDocDate);
     commands_.saveIfAutoSave();

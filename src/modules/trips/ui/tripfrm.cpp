@@ -16,6 +16,7 @@
 #include "base/settingsini.h"
 #include "base/textconvert.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/recordfields.h"
 #include "modules/trips/tripcost.h"
 #include "storage/drivernamelist.h"
 #include "storage/ui/listfrm.h"
@@ -53,11 +54,8 @@ Ttripfrm::Ttripfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     addfuelbtn->setToolTip(
         QStringLiteral("This will calculate an estimated cost from the fuel cost"));
     addfuelbtn->setAutoDefault(false);
-    comment = named(new QPlainTextEdit(this), "comment");
-    comment->setTabChangesFocus(true);
-    comment->setFixedHeight(72);
-    addnamebtn = named(new QPushButton(QStringLiteral("Add Items"), this), "addnamebtn");
-    addnamebtn->setAutoDefault(false);
+    comment = commentBox(this, "comment");
+    addnamebtn = addItemsButton(this);
 
     auto *grid = new QGridLayout;
     int row = 0;

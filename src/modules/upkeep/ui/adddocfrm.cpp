@@ -24,8 +24,8 @@ Tadddocfrm::Tadddocfrm(GridModel &table, Workspace &workspace, VehicleCommands &
     : RecordDialog(QStringLiteral("adddocfrm"), QStringLiteral("Document Form"), commands, parent),
       table_(table), ws_(workspace) {
     doctype = recordListBox(this, "doctype");
-    vehiclespecific = named(new QCheckBox(QStringLiteral("Vehicle Specific Document"), this),
-                            "vehiclespecific");
+    vehiclespecific =
+        named(new QCheckBox(QStringLiteral("Vehicle Specific Document"), this), "vehiclespecific");
     vehicle = named(new QLineEdit(this), "vehicle");
     vehicle->setEnabled(false);
     vehicle->setReadOnly(true);
@@ -35,11 +35,8 @@ Tadddocfrm::Tadddocfrm(GridModel &table, Workspace &workspace, VehicleCommands &
     attachmentbtn = named(new QPushButton(QStringLiteral("..."), this), "attachmentbtn");
     attachmentbtn->setAutoDefault(false);
     active = named(new QCheckBox(QStringLiteral("Active"), this), "active");
-    comment = named(new QPlainTextEdit(this), "comment");
-    comment->setTabChangesFocus(true);
-    comment->setFixedHeight(72);
-    addnamebtn = named(new QPushButton(QStringLiteral("Add Items"), this), "addnamebtn");
-    addnamebtn->setAutoDefault(false);
+    comment = commentBox(this, "comment");
+    addnamebtn = addItemsButton(this);
 
     auto *grid = new QGridLayout;
     int row = 0;
@@ -118,8 +115,12 @@ void Tadddocfrm::fill(const DocumentFields &f) {
 DocumentFields Tadddocfrm::fields() const {
     QString memo = comment->toPlainText();
     memo.replace(u'\n', QStringLiteral("\r\n"));
-    return {doctype->currentText(),   vehicle->text(),    driver->currentText(),
-            identification->text(),   attachment->text(), active->isChecked(),
+    return {doctype->currentText(),
+            vehicle->text(),
+            driver->currentText(),
+            identification->text(),
+            attachment->text(),
+            active->isChecked(),
             memo};
 }
 

@@ -17,6 +17,7 @@
 #include "base/settingsini.h"
 #include "grid/gridmodel.h"
 #include "modules/records/ui/attachmentpicker.h"
+#include "modules/records/ui/recordrows.h"
 #include "modules/records/ui/repaintwatch.h"
 #include "modules/upkeep/maintenancetask.h"
 #include "modules/upkeep/ui/importpartfrm.h"
@@ -206,18 +207,13 @@ void MaintenanceCommands::editmaintenancebtnClick() {
 }
 
 void MaintenanceCommands::setRecordButtons(bool on) {
-    for (const char *name : {"editmaintenancebtn", "deletemaintenancebtn", "exportmaintenancebtn"})
-        if (QToolButton *b = page_->button(QLatin1String(name)))
-            b->setEnabled(on);
+    enableButtons(page_, {"editmaintenancebtn", "deletemaintenancebtn", "exportmaintenancebtn"},
+                  on);
 }
 
 void MaintenanceCommands::deletemaintenancebtnClick() {
-    const int row = selectedRow();
-    if (row < 0)
+    if (!deleteAfterAsking(grid_, selectedRow()))
         return;
-    if (prompter().question(mes(1)) != Prompter::Yes)
-        return;
-    grid_.deleteRow(row);
     setRecordButtons(false);
     page_->button(QStringLiteral("attachmaintenancebtn"))->setEnabled(false);
     ws_.steps().run({Step::summaryupdate, Step::Makestat, Step::Healthindex});

@@ -55,11 +55,8 @@ Tpartfrm::Tpartfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     attachment = named(new QLineEdit(this), "attachment");
     attachmentbtn = named(new QToolButton(this), "attachmentbtn");
     attachmentbtn->setText(QStringLiteral("..."));
-    comment = named(new QPlainTextEdit(this), "comment");
-    comment->setTabChangesFocus(true);
-    comment->setFixedHeight(72);
-    addnamebtn = named(new QPushButton(QStringLiteral("Add Items"), this), "addnamebtn");
-    addnamebtn->setAutoDefault(false);
+    comment = commentBox(this, "comment");
+    addnamebtn = addItemsButton(this);
 
     auto *form = new QFormLayout;
     form->addRow(mandatoryCaption(QStringLiteral("Part Name"), this), partname);
@@ -82,10 +79,10 @@ Tpartfrm::Tpartfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     okbtn->setDefault(true);
     layout->addLayout(buttonRow({addnamebtn}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setTabChain({partname, vendor, quantity, partunit, unitprice, qbtn, purchaseprice, instock,
-                 TntSpeedButton1, totalprice, tax, net, partdatecheck, partdate, partodometer,
-                 partremindercheck, reminder, attachment, attachmentbtn, comment, okbtn, cancelbtn,
-                 addnamebtn});
+    setTabChain({partname,      vendor,   quantity,        partunit,          unitprice, qbtn,
+                 purchaseprice, instock,  TntSpeedButton1, totalprice,        tax,       net,
+                 partdatecheck, partdate, partodometer,    partremindercheck, reminder,  attachment,
+                 attachmentbtn, comment,  okbtn,           cancelbtn,         addnamebtn});
 
     handle("FormCreate", [] {});
     onClick(okbtn, "okbtnClick", [this] { okbtnClick(); });

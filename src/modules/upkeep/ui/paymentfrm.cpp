@@ -33,13 +33,10 @@ Tpaymentfrm::Tpaymentfrm(Workspace &workspace, VehicleCommands &commands, QWidge
     tax = named(new QLineEdit(this), "tax");
     net = named(new QLineEdit(this), "net");
     invoice = named(new QLineEdit(this), "invoice");
-    pcomment = named(new QPlainTextEdit(this), "pcomment");
-    pcomment->setTabChangesFocus(true);
-    pcomment->setFixedHeight(72);
+    pcomment = commentBox(this, "pcomment");
     remindercheck = named(new QCheckBox(this), "remindercheck");
     preminder = makeDatePicker(QStringLiteral("preminder"), this);
-    addnamebtn = named(new QPushButton(QStringLiteral("Add Items"), this), "addnamebtn");
-    addnamebtn->setAutoDefault(false);
+    addnamebtn = addItemsButton(this);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Date"), pdate);

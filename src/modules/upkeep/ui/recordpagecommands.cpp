@@ -14,6 +14,7 @@
 #include "grid/gridmodel.h"
 #include "grid/ui/modulepage.h"
 #include "modules/records/ui/recorddialog.h"
+#include "modules/records/ui/recordrows.h"
 #include "modules/records/ui/remindertextcolour.h"
 #include "modules/records/ui/repaintwatch.h"
 #include "vehicle/ui/modulecontext.h"
@@ -41,8 +42,8 @@ void ReminderRowColours::format(int row, int, CellFormat &format) {
         cachedRow_ = -1;
     }
     if (row != cachedRow_) {
-        cached_ = reminderTextColour(
-            rowReminderColour(*view_->model(), row, rule_, day_, dateBefore_));
+        cached_ =
+            reminderTextColour(rowReminderColour(*view_->model(), row, rule_, day_, dateBefore_));
         cachedRow_ = row;
     }
     format.text = cached_;
@@ -50,8 +51,7 @@ void ReminderRowColours::format(int row, int, CellFormat &format) {
 
 // ---------------------------------------------------------------- commands
 
-RecordPageCommands::RecordPageCommands(const ModuleContext &ctx, Module module,
-                                       const QString &name)
+RecordPageCommands::RecordPageCommands(const ModuleContext &ctx, Module module, const QString &name)
     : QObject(&ctx.window), ws_(ctx.workspace), commands_(ctx.commands),
       grid_(ctx.workspace.grid(module)), page_(nullptr) {
     setObjectName(name);
@@ -90,8 +90,8 @@ void RecordPageCommands::onGrid(const char *cellHandler, std::function<void()> c
     connect(view, &GridView::cellDoubleClicked, this,
             [this, dblHandler, editHandler, edit = std::move(edit)](int, int col) {
                 run(dblHandler, [&] {
-                    const bool inPlace = col >= 0 && col < grid_.columns() &&
-                                         grid_.column(col).editable;
+                    const bool inPlace =
+                        col >= 0 && col < grid_.columns() && grid_.column(col).editable;
                     if (!inPlace && selectedRow() >= 0)
                         run(editHandler, edit);
                 });
@@ -116,9 +116,7 @@ int RecordPageCommands::selectedRow() const {
 }
 
 void RecordPageCommands::setButtons(std::initializer_list<const char *> names, bool on) {
-    for (const char *name : names)
-        if (QToolButton *b = page_ ? page_->button(QLatin1String(name)) : nullptr)
-            b->setEnabled(on);
+    enableButtons(page_, names, on);
 }
 
 bool RecordPageCommands::vehicleOpen() const {
@@ -129,11 +127,7 @@ bool RecordPageCommands::vehicleOpen() const {
 }
 
 bool RecordPageCommands::deleteSelectedRow() {
-    const int row = selectedRow();
-    if (row < 0 || prompter().question(mes(1)) != Prompter::Yes)
-        return false;
-    grid_.deleteRow(row);
-    return true;
+    return deleteAfterAsking(grid_, selectedRow());
 }
 
 void RecordPageCommands::showDialog(RecordDialog *dialog, bool edit) {

@@ -140,8 +140,7 @@ Ttaskfrm::Ttaskfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     comment = named(new QPlainTextEdit(tabs), "comment");
     tabs->addTab(comment, QStringLiteral("Comment"));
 
-    addnamebtn = named(new QPushButton(QStringLiteral("Add Items"), this), "addnamebtn");
-    addnamebtn->setAutoDefault(false);
+    addnamebtn = addItemsButton(this);
     okbtn->setDefault(true);
     layout->addLayout(buttonRow({addnamebtn}));
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -45,11 +45,8 @@ Ttirefrm::Ttirefrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     ttread = named(new QLineEdit(this), "ttread");
     tair = named(new QLineEdit(this), "tair");
     tinuse = named(new QCheckBox(QStringLiteral("in use"), this), "tinuse");
-    tcomment = named(new QPlainTextEdit(this), "tcomment");
-    tcomment->setTabChangesFocus(true);
-    tcomment->setFixedHeight(72);
-    addnamebtn = named(new QPushButton(QStringLiteral("Add Items"), this), "addnamebtn");
-    addnamebtn->setAutoDefault(false);
+    tcomment = commentBox(this, "tcomment");
+    addnamebtn = addItemsButton(this);
 
     auto *form = new QFormLayout;
     form->addRow(mandatoryCaption(QStringLiteral("Maker"), this), tmaker);
@@ -81,7 +78,8 @@ Ttirefrm::Ttirefrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     onClick(addnamebtn, "addnamebtnClick", [this] { addnamebtnClick(); });
     connect(tmaker, &QComboBox::editTextChanged, this,
             [this] { handle("tmakerChange", [this] { tmakerChange(); }); });
-    connect(tfrom, &QCheckBox::toggled, this, [this] { handle("tfromClick", [this] { tfromClick(); }); });
+    connect(tfrom, &QCheckBox::toggled, this,
+            [this] { handle("tfromClick", [this] { tfromClick(); }); });
     connect(tto, &QCheckBox::toggled, this, [this] { handle("ttoClick", [this] { ttoClick(); }); });
     connect(todometerfrom, &QLineEdit::textChanged, this,
             [this] { handle("todometerfromChange", [this] { todometerfromChange(); }); });
