@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "base/handlertrace.h"
+
 class GridModel;
 class QIODevice;
 
@@ -75,19 +77,23 @@ QString exportText(ExportSource &source, const ExportOptions &options = {});
 void exportToFile(ExportSource &source, ExportFormat format, const QString &path,
                   const ExportOptions &options = {});
 
-// A module grid's export set (`mxAnyExport1` ...): the size question runs in
-// the full handler wrapper under "mainfrm.<set>GetExportInfo", the other
-// three in its exception part only, so a failing cell is reported and the
-// export goes on with what was set.
+// A grid's export set (`mxAnyExport1` ...): the size question runs in the
+// full handler wrapper under "<form>.<set>GetExportInfo", the other three in
+// the wrapper of `callbacks` (a module grid's in its exception part only), so
+// a failing cell is reported and the export goes on with what was set.
 class TracedGridExportSource : public GridExportSource {
 public:
-    TracedGridExportSource(const GridModel &grid, int fieldLength, QString setName)
-        : GridExportSource(grid, fieldLength), set_(std::move(setName)) {}
+    TracedGridExportSource(const GridModel &grid, int fieldLength, const QString &setName,
+                           const QString &form = QStringLiteral("mainfrm"),
+                           TraceForm callbacks = TraceForm::ExceptionOnly)
+        : GridExportSource(grid, fieldLength), set_(form + u'.' + setName),
+          callbacks_(callbacks) {}
     void exportInfo(int &recordCount, int &fieldCount) override;
     QString fieldName(int index) override;
     int fieldLength(int index) override;
     void exportData(int index, QStringList &data) override;
 
 private:
-    QString set_;
+    QString set_; // "<form>.<set>"
+    TraceForm callbacks_;
 };

@@ -18,6 +18,7 @@
 #include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
+#include "storage/inactivevehicles.h"
 #include "storage/vehiclelock.h"
 #include "vehicle/workspace.h"
 
@@ -471,7 +472,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     ws_.setDbList(dblist);
     setRegNumber(reg);
     setDefaultDriver(driver);
-    inactive_ = ws_.disabledList.contains(set.vehicleName());
+    inactive_ = isInactiveVehicle(ws_.disabledList, set.vehicleName());
     ws_.summary.VehicleName = set.vehicleName();
     if (path != OpenPath::StartUp)
         recent_.add(set.fuelFile);

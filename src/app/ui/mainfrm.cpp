@@ -41,7 +41,6 @@
 #include "base/messagetable.h"
 #include "base/programversion.h"
 #include "base/settingsini.h"
-#include "base/textcodec.h"
 #include "base/textconvert.h"
 #include "base/ui/messageboxprompter.h"
 #include "flexreport/ui/flexreportmodule.h"
@@ -74,8 +73,8 @@
 #include "reports/ui/indicatorbarwidget.h"
 #include "reports/ui/reportsmodule.h"
 #include "reports/ui/reportspage.h"
-#include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
+#include "storage/inactivevehicles.h"
 #include "storage/ui/addlistfrm.h"
 #include "storage/ui/listfrm.h"
 #include "storage/ui/storagemodule.h"
@@ -1033,11 +1032,7 @@ void Tmainfrm::applyNetworkMode() {
 
 void Tmainfrm::loadDisabledList() {
     workspace_.disabledList.clear();
-    // A list of vehicle names; anything larger is no such list.
-    constexpr qint64 maxBytes = 16 * 1024 * 1024;
-    if (const auto bytes =
-            readFileIfPresent(platform::programFile(QStringLiteral("dis_vehicle.dat")), maxBytes))
-        workspace_.disabledList = textcodec::splitLines(textcodec::decode(*bytes));
+    workspace_.disabledList = InactiveVehicles::read();
 }
 
 void Tmainfrm::chooseLanguageAndMessages() {
@@ -1074,7 +1069,8 @@ void Tmainfrm::reopenLastVehicle() {
     const bool opened = commands_->reopenAtStartup(path);
     if (opened) {
         workspace_.summary.VehicleName = workspace_.vehicleName();
-        disabledbtn->setVisible(workspace_.disabledList.contains(workspace_.vehicleName()));
+        disabledbtn->setVisible(
+            isInactiveVehicle(workspace_.disabledList, workspace_.vehicleName()));
     }
     workspace_.setChanged(false);
     setSaveEnabled(!opened);

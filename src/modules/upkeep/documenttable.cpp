@@ -1,14 +1,13 @@
 #include "modules/upkeep/documenttable.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "base/formatsettings.h"
-#include "base/fqexception.h"
 #include "grid/columntable.h"
 #include "modules/upkeep/maintenancerows.h"
 #include "platform/platform.h"
 #include "storage/gridtextfile.h"
+#include "storage/wholetablefile.h"
 
 QVector<GridColumn> documentColumns() {
     using K = ColumnKind;
@@ -38,45 +37,13 @@ QString layoutPath() {
     return platform::programFile(QStringLiteral("document.ini"));
 }
 
-namespace {
-// A character no document entry holds: binary data read as text shows them.
-bool isBinaryUnit(char16_t u) {
-    return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0xFFFD || u == 0xFFFE ||
-           u == 0xFFFF;
-}
-} // namespace
-
 bool load(GridModel &grid, const QString &file) {
     const QString shown = QDir::toNativeSeparators(file);
-    auto refuse = [&](const QString &reason) {
-        return EReadError(
-            QStringLiteral("The document table \"%1\" cannot be read: %2. No document is "
-                           "shown, and the table cannot be changed until the file reads.")
-                .arg(shown, reason));
-    };
-    const QFileInfo info(file);
-    if (!info.exists())
-        return false;
-    if (info.size() > MaxFileSize)
-        throw refuse(QStringLiteral("it is too large (%1 bytes)").arg(info.size()));
-    GridModel fresh(documentColumns());
-    bool cutShort = false;
-    try {
-        LoadGridFromTextFile(fresh, file, u';', &cutShort);
-    } catch (const FqException &e) {
-        throw refuse(e.message());
-    }
-    for (int r = 0; r < fresh.rows(); ++r)
-        for (int c = 0; c < fresh.columns(); ++c)
-            for (const QChar ch : fresh.cellView(r, c))
-                if (isBinaryUnit(ch.unicode()))
-                    throw refuse(QStringLiteral("line %1 holds binary data").arg(r + 1));
-    // A table written whole ends its last line: its last row may be missing
-    // cells, and writing it back would make that final.
-    if (cutShort)
-        throw refuse(QStringLiteral("it was cut short"));
-    grid.takeRows(fresh);
-    return true;
+    return loadWholeTable(grid, file, MaxFileSize, [&](const QString &reason) {
+        return QStringLiteral("The document table \"%1\" cannot be read: %2. No document is "
+                              "shown, and the table cannot be changed until the file reads.")
+            .arg(shown, reason);
+    });
 }
 
 void save(const GridModel &grid, const QString &file) {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "base/handlertrace.h"
+#include "grid/ui/languagemanager.h"
 #include "modules/fuel/ui/fuelcommands.h"
 #include "reports/healthindex.h"
 #include "reports/reminders.h"
@@ -13,6 +14,7 @@
 #include "reports/ui/importcommands.h"
 #include "reports/ui/remindercommands.h"
 #include "reports/ui/reportspage.h"
+#include "reports/ui/sumfrm.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
 
@@ -65,6 +67,7 @@ void setUpReports(const ModuleContext &ctx) {
     if (auto *page = ctx.window.findChild<ReportsPage *>())
         wireFuelCharts(ctx, page);
     registerHealthindex(ctx);
+    lngManager().registerForm(setUpComparisonWindow(ctx));
     setUpImports(ctx);
     setUpReminders(ctx);
     setUpGridOutput(ctx);

@@ -160,9 +160,9 @@ void Tdocfrm::setRowButtons(bool on) {
 }
 
 bool Tdocfrm::tableWritable() const {
-    if (loadError_.isEmpty())
+    if (readState_.error().isEmpty())
         return true;
-    prompter().error(loadError_);
+    prompter().error(readState_.error());
     return false;
 }
 
@@ -176,16 +176,8 @@ void Tdocfrm::docbtnClick() {
 void Tdocfrm::FormShow() {
     QString error;
     try {
-        if (DocumentTable::load(table))
-            loadError_.clear();
-        else if (!loadError_.isEmpty()) {
-            // The damaged file is gone: start from an empty table.
-            table.clearRows();
-            loadError_.clear();
-        }
+        readState_.reload(table, [this] { return DocumentTable::load(table); });
     } catch (const FqException &e) {
-        table.clearRows();
-        loadError_ = e.message();
         error = e.message();
     }
     if (QFileInfo::exists(DocumentTable::layoutPath()))

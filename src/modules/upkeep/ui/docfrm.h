@@ -9,6 +9,7 @@
 
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "storage/wholetablefile.h"
 
 class QCheckBox;
 class QMenu;
@@ -75,7 +76,7 @@ private:
     bool tableWritable() const;
 
     Workspace &ws_;
-    QString loadError_;
+    TableReadState readState_;
 };
 
 // Makes the window and its dialog and wires the main window's Documents

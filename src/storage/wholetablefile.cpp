@@ -1,0 +1,61 @@
+#include "storage/wholetablefile.h"
+
+#include <QFileInfo>
+
+#include "base/fqexception.h"
+#include "grid/gridmodel.h"
+#include "storage/gridtextfile.h"
+
+namespace {
+// A character no table cell holds: binary data read as text shows them.
+bool isBinaryUnit(char16_t u) {
+    return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0xFFFD || u == 0xFFFE ||
+           u == 0xFFFF;
+}
+} // namespace
+
+bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
+                    const std::function<QString(const QString &reason)> &message) {
+    const QFileInfo info(file);
+    if (!info.exists())
+        return false;
+    if (info.size() > maxBytes)
+        throw EReadError(message(QStringLiteral("it is too large (%1 bytes)").arg(info.size())));
+    QVector<GridColumn> columns;
+    for (int c = 0; c < grid.columns(); ++c)
+        columns.append(grid.column(c));
+    GridModel fresh(columns);
+    bool cutShort = false;
+    try {
+        LoadGridFromTextFile(fresh, file, u';', &cutShort);
+    } catch (const FqException &e) {
+        throw EReadError(message(e.message()));
+    }
+    for (int r = 0; r < fresh.rows(); ++r)
+        for (int c = 0; c < fresh.columns(); ++c)
+            for (const QChar ch : fresh.cellView(r, c))
+                if (isBinaryUnit(ch.unicode()))
+                    throw EReadError(
+                        message(QStringLiteral("line %1 holds binary data").arg(r + 1)));
+    // A table written whole ends its last line: its last row may be missing
+    // cells, and writing it back would make that final.
+    if (cutShort)
+        throw EReadError(message(QStringLiteral("it was cut short")));
+    grid.takeRows(fresh);
+    return true;
+}
+
+void TableReadState::reload(GridModel &grid, const std::function<bool()> &load) {
+    try {
+        if (load())
+            error_.clear();
+        else if (!error_.isEmpty()) {
+            grid.clearRows();
+            error_.clear();
+        }
+    } catch (const FqException &e) {
+        grid.clearRows();
+        error_ = e.message();
+        throw;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Tables that every vehicle shares ("documents.dat", "alldata.dat"): read
+// into a fresh grid and taken over only when the whole file read, so a
+// damaged file never shows as part of a table that a later write would make
+// final.
+#include <QString>
+#include <functional>
+
+class GridModel;
+
+// Hands the file's rows to `grid` when the whole file was read; false (the
+// grid as it was) when there is no file. A file larger than `maxBytes`, one
+// that cannot be read, one cut short, one holding binary data or a line with
+// more cells than the grid has columns throws EReadError with
+// `message(reason)`; the grid is unchanged then.
+bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
+                    const std::function<QString(const QString &reason)> &message);
+
+// Why a shared table's file did not read, kept so that no command writes the
+// table over the rows it could not show.
+class TableReadState {
+public:
+    // Runs `load` (true: the file was read, false: there is none). A failure
+    // empties the grid and is kept and thrown again; when the file is gone
+    // after a failure, the grid is emptied and the next write starts a new
+    // table.
+    void reload(GridModel &grid, const std::function<bool()> &load);
+    // The reason of the last failure; empty when the table may be written.
+    const QString &error() const { return error_; }
+
+private:
+    QString error_;
+};
