@@ -1,0 +1,163 @@
+// The comparison window driven through the main window: a save stores the
+// vehicle's row, Comparison shows the table, the popup's commands mark a
+// vehicle inactive and delete a row, and both files and the main window's
+// warning button follow.
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+
+#include "base/textcodec.h"
+#include "fuelwindowtest.h"
+#include "modaldialog.h"
+#include "reports/comparison.h"
+#include "reports/ui/sumfrm.h"
+#include "storage/gridtextfile.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/workspace.h"
+
+namespace {
+
+QByteArray wide(const QString &text) {
+    return textcodec::utf16LeWithBom(text);
+}
+
+class ComparisonWindow : public RecordPageWindowTest {
+protected:
+    Tsumfrm *sumfrm() { return w->findChild<Tsumfrm *>(); }
+    GridModel &table() { return sumfrm()->comparison.table; }
+
+    void withComparison(const std::function<void(Tsumfrm &)> &steps) {
+        withModalDialog<Tsumfrm>([this] { press("sumbtn"); }, steps);
+    }
+    static void clickRow(Tsumfrm &d, int row) {
+        QTest::mouseClick(d.NextGrid1->table()->viewport(), Qt::LeftButton, {},
+                          d.NextGrid1->cellRect(row, 0).center());
+    }
+    // The row the last save of the open vehicle wrote.
+    QString savedLine() {
+        const VehicleSummaryValues &s = ws().summary;
+        return QStringList{s.VehicleName,
+                           s.Distance,
+                           s.FuelQuantity,
+                           s.TotalCost,
+                           s.AverageCost,
+                           s.FuelConsumption,
+                           s.FuelCost,
+                           s.MaintenanceCost,
+                           s.PaymentCost,
+                           s.PartCost,
+                           s.VehicleHealthIndex + u'%',
+                           s.NextDueDate,
+                           s.NextDueOdometer,
+                           ws().grid(Module::Fuel).footerText(FuelCol::Odometer),
+                           QStringLiteral("False")}
+                   .join(u';') +
+               QStringLiteral("\r\n");
+    }
+};
+
+const QString others = QStringLiteral("Polo;900;60;250;0.28;6.5;0.2;0.05;0;0;65%;01.01.2020;;"
+                                      "12000;False\r\n"
+                                      "Kadett;500;40;100;0.2;8;0.16;0;0;0;100%;;20000;19000;"
+                                      "False\r\n");
+
+} // namespace
+
+TEST_F(ComparisonWindow, SaveShowToggleAndDeleteKeepBothFilesAndTheWarningInStep) {
+    auto *disabledbtn = child<QToolButton>("disabledbtn");
+    auto *sumbtn = child<QAction>("sumbtn");
+    EXPECT_EQ(sumbtn->text(), "Comparison");
+    EXPECT_EQ(sumbtn->toolTip(), "Summary Data about All Vehicle");
+    QMenu *extras = w->menuBar()->findChild<QMenu *>(QStringLiteral("Extras1"));
+    EXPECT_EQ(child<QAction>("Comparison1")->parent(), extras);
+
+    folder.write("alldata.dat", wide(others));
+    openGolf(); // the save appends Golf's row to the two there
+    ws().grid(Module::Fuel).addRow();
+    ws().grid(Module::Fuel).setCell(0, FuelCol::Odometer, QStringLiteral("14100"));
+    press("savebtn");
+    const QString golf = savedLine();
+    ASSERT_TRUE(golf.startsWith(QLatin1String("Golf;"))) << golf;
+    EXPECT_TRUE(golf.contains(QLatin1String("%;"))) << golf;
+    EXPECT_EQ(folder.read("alldata.dat"), wide(others + golf));
+    EXPECT_TRUE(disabledbtn->isHidden());
+
+    withComparison([&](Tsumfrm &d) {
+        EXPECT_EQ(d.windowTitle(), "All Vehicle Summary Form");
+        EXPECT_EQ(d.header->text(), "Vehicle Comparison");
+        ASSERT_EQ(table().rows(), 3);
+        EXPECT_EQ(table().column(ComparisonCol::InactiveVehicle).header, "Inactive Vehicle");
+
+        // No row selected: the toggle does nothing.
+        EXPECT_EQ(d.selectedRow(), -1);
+        d.ChangeActivityoftheSelectedVehicle1->trigger();
+        EXPECT_FALSE(folder.exists("dis_vehicle.dat"));
+
+        clickRow(d, 2);
+        d.ChangeActivityoftheSelectedVehicle1->trigger();
+        const QString golfInactive = QString(golf).replace("False", "True");
+        EXPECT_EQ(folder.read("alldata.dat"), wide(others + golfInactive));
+        EXPECT_EQ(folder.read("dis_vehicle.dat"), wide(QStringLiteral("Golf\r\n")));
+        EXPECT_EQ(ws().disabledList, QStringList{"Golf"});
+        EXPECT_FALSE(disabledbtn->isHidden());
+
+        // Grey and struck out when inactive, red when overdue, black in time.
+        const CellFormat inactive = d.NextGrid1->cellFormat(2, 0);
+        EXPECT_TRUE(inactive.strikeOut);
+        EXPECT_EQ(inactive.text, d.palette().color(QPalette::Disabled, QPalette::Text));
+        EXPECT_EQ(d.NextGrid1->cellFormat(0, 5).text, QColor(Qt::red));
+        EXPECT_EQ(d.NextGrid1->cellFormat(1, 9).text, QColor(Qt::black));
+        screenshot(&d, QStringLiteral("sumfrm"));
+
+        // Delete Row asks first; the list of inactive vehicles stays.
+        clickRow(d, 0);
+        prompts.answer(Prompter::No);
+        d.DeleteRow1->trigger();
+        EXPECT_EQ(table().rows(), 3);
+        prompts.answer(Prompter::Yes);
+        d.DeleteRow1->trigger();
+        const QString kadett = others.section(QStringLiteral("\r\n"), 1, 1) + "\r\n";
+        EXPECT_EQ(folder.read("alldata.dat"), wide(kadett + golfInactive));
+        EXPECT_EQ(folder.read("dis_vehicle.dat"), wide(QStringLiteral("Golf\r\n")));
+
+        // Active again: the list holds the mark alone and the warning goes.
+        clickRow(d, 1);
+        d.ChangeActivityoftheSelectedVehicle1->trigger();
+        EXPECT_EQ(folder.read("alldata.dat"), wide(kadett + golf));
+        EXPECT_EQ(folder.read("dis_vehicle.dat"), QByteArray("\xFF\xFE"));
+        EXPECT_TRUE(disabledbtn->isHidden());
+
+        d.TntMenuItem8->trigger();
+        EXPECT_TRUE(folder.exists("alldata.ini"));
+        d.reject();
+    });
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(ComparisonWindow, ADamagedTableIsShownEmptyAndNothingWritesOverIt) {
+    openGolf();
+    const QByteArray damaged = wide(others).chopped(9);
+    folder.write("alldata.dat", damaged);
+    const qsizetype before = prompts.texts().size();
+    withComparison([&](Tsumfrm &d) {
+        EXPECT_EQ(table().rows(), 0);
+        ASSERT_EQ(prompts.texts().size(), before + 1);
+        EXPECT_TRUE(prompts.texts().last().contains(QLatin1String("cut short")));
+        // The commands refuse and say why.
+        d.ChangeActivityoftheSelectedVehicle1->trigger();
+        d.DeleteRow1->trigger();
+        ASSERT_EQ(prompts.texts().size(), before + 3);
+        EXPECT_TRUE(prompts.texts().last().contains(QLatin1String("cannot be read")));
+        d.reject();
+    });
+    // A save reports once and keeps the file as it was.
+    ws().grid(Module::Fuel).addRow();
+    ws().grid(Module::Fuel).setCell(0, FuelCol::Odometer, QStringLiteral("100"));
+    press("savebtn");
+    ASSERT_EQ(prompts.texts().size(), before + 4);
+    EXPECT_TRUE(prompts.texts().last().contains(QLatin1String("\"Golf\" were not stored")));
+    EXPECT_EQ(folder.read("alldata.dat"), damaged);
+    EXPECT_FALSE(folder.exists("dis_vehicle.dat"));
+}
