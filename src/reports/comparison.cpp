@@ -17,21 +17,21 @@ QVector<GridColumn> comparisonColumns() {
     using F = FooterKind;
     using S = SortKind;
     return columnsFrom({
-        {"NxTextColumn1", "Vehicle Name", K::Text, F::None, false, 130, S::Alphabetic},
-        {"NxTextColumn2", "Distance", K::Text, F::None, false, 80, S::Numeric},
+        {"NxTextColumn1", "Vehicle Name", K::Text, F::None, false, 120, S::Alphabetic},
+        {"NxTextColumn2", "Distance", K::Text, F::None, false, 75, S::Numeric},
         {"NxTextColumn3", "Fuel Quantity", K::Text, F::None, false, 90, S::Numeric},
-        {"NxTextColumn4", "Total Cost", K::Text, F::None, false, 80, S::Numeric},
+        {"NxTextColumn4", "Total Cost", K::Text, F::None, false, 75, S::Numeric},
         {"NxTextColumn5", "Average Cost", K::Text, F::None, false, 90, S::Numeric},
-        {"NxTextColumn6", "Fuel Consumption", K::Text, F::None, false, 110, S::Numeric},
-        {"NxTextColumn7", "Fuel Cost", K::Text, F::None, false, 80, S::Numeric},
-        {"NxTextColumn8", "Maintenance Cost", K::Text, F::None, false, 110, S::Numeric},
-        {"NxTextColumn9", "Payment Cost", K::Text, F::None, false, 90, S::Numeric},
-        {"NxTextColumn10", "Part Cost", K::Text, F::None, false, 80, S::Numeric},
-        {"NxTextColumn11", "Vehicle Health Index", K::Text, F::None, false, 120, S::Alphabetic},
+        {"NxTextColumn6", "Fuel Consumption", K::Text, F::None, false, 115, S::Numeric},
+        {"NxTextColumn7", "Fuel Cost", K::Text, F::None, false, 70, S::Numeric},
+        {"NxTextColumn8", "Maintenance Cost", K::Text, F::None, false, 115, S::Numeric},
+        {"NxTextColumn9", "Payment Cost", K::Text, F::None, false, 95, S::Numeric},
+        {"NxTextColumn10", "Part Cost", K::Text, F::None, false, 70, S::Numeric},
+        {"NxTextColumn11", "Vehicle Health Index", K::Text, F::None, false, 135, S::Alphabetic},
         {"NxTextColumn12", "Next Due Date", K::Text, F::None, false, 100, S::Alphabetic},
-        {"NxTextColumn13", "Next Due Odometer", K::Text, F::None, false, 110, S::Alphabetic},
-        {"NxTextColumn14", "Actual Odometer", K::Text, F::None, false, 100, S::Alphabetic},
-        {"NxCheckBoxColumn1", "Inactive Vehicle", K::CheckBox, F::None, false, 100, S::Boolean},
+        {"NxTextColumn13", "Next Due Odometer", K::Text, F::None, false, 125, S::Alphabetic},
+        {"NxTextColumn14", "Actual Odometer", K::Text, F::None, false, 110, S::Alphabetic},
+        {"NxCheckBoxColumn1", "Inactive Vehicle", K::CheckBox, F::None, false, 110, S::Boolean},
     });
 }
 

@@ -83,7 +83,7 @@ Tsumfrm::Tsumfrm(Workspace &workspace, QToolButton *disabledbtn, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(header);
     layout->addWidget(NextGrid1, 1);
-    resize(1100, 500);
+    resize(1240, 520);
 }
 
 void Tsumfrm::handle(const char *handler, const std::function<void()> &body) {

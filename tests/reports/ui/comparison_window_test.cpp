@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "base/textcodec.h"
+#include "fuelhistory.h"
 #include "fuelwindowtest.h"
 #include "modaldialog.h"
 #include "reports/comparison.h"
@@ -75,12 +77,24 @@ TEST_F(ComparisonWindow, SaveShowToggleAndDeleteKeepBothFilesAndTheWarningInStep
 
     folder.write("alldata.dat", wide(others));
     openGolf(); // the save appends Golf's row to the two there
-    ws().grid(Module::Fuel).addRow();
-    ws().grid(Module::Fuel).setCell(0, FuelCol::Odometer, QStringLiteral("14100"));
+    GridModel &fuel = ws().grid(Module::Fuel);
+    addFuelHistory(fuel);
+    for (int r = 0; r < 2; ++r) {
+        fuel.setCell(r, FuelCol::Date, QStringLiteral("0%1.03.2024").arg(r + 1));
+        fuel.setCell(r, FuelCol::Quantity, QStringLiteral("150"));
+        fuel.setCell(r, FuelCol::FullFillup, QStringLiteral("True"));
+    }
+    // Opened again, the vehicle's figures are all computed; the next save
+    // stores them.
+    press("savebtn");
+    press("newfile1");
+    prompts.answerFile(path("Golf.fqf"));
+    press("OpenFile2");
+    fuel.setCell(0, FuelCol::Comment, QStringLiteral("first"));
     press("savebtn");
     const QString golf = savedLine();
-    ASSERT_TRUE(golf.startsWith(QLatin1String("Golf;"))) << golf;
-    EXPECT_TRUE(golf.contains(QLatin1String("%;"))) << golf;
+    ASSERT_TRUE(golf.startsWith(QLatin1String("Golf;1;300.0;1000.0;"))) << golf;
+    EXPECT_TRUE(golf.contains(QLatin1String(";100%;;;15000;False"))) << golf;
     EXPECT_EQ(folder.read("alldata.dat"), wide(others + golf));
     EXPECT_TRUE(disabledbtn->isHidden());
 
@@ -109,7 +123,11 @@ TEST_F(ComparisonWindow, SaveShowToggleAndDeleteKeepBothFilesAndTheWarningInStep
         EXPECT_EQ(inactive.text, d.palette().color(QPalette::Disabled, QPalette::Text));
         EXPECT_EQ(d.NextGrid1->cellFormat(0, 5).text, QColor(Qt::red));
         EXPECT_EQ(d.NextGrid1->cellFormat(1, 9).text, QColor(Qt::black));
+        clickRow(d, 1);
         screenshot(&d, QStringLiteral("sumfrm"));
+        d.NextGrid1->table()->horizontalScrollBar()->setValue(
+            d.NextGrid1->table()->horizontalScrollBar()->maximum());
+        screenshot(&d, QStringLiteral("sumfrm-right"));
 
         // Delete Row asks first; the list of inactive vehicles stays.
         clickRow(d, 0);
