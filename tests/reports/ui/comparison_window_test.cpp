@@ -4,8 +4,11 @@
 // warning button follow.
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -14,6 +17,7 @@
 #include "fuelwindowtest.h"
 #include "modaldialog.h"
 #include "reports/comparison.h"
+#include "reports/ui/exportdialog.h"
 #include "reports/ui/sumfrm.h"
 #include "storage/gridtextfile.h"
 #include "vehicle/fuelcolumns.h"
@@ -146,6 +150,29 @@ TEST_F(ComparisonWindow, SaveShowToggleAndDeleteKeepBothFilesAndTheWarningInStep
         EXPECT_EQ(folder.read("alldata.dat"), wide(kadett + golf));
         EXPECT_EQ(folder.read("dis_vehicle.dat"), QByteArray("\xFF\xFE"));
         EXPECT_TRUE(disabledbtn->isHidden());
+
+        // The export: every row and column, each field 13 wide in plain text.
+        withModalDialog<ExportDialog>(
+            [&] { d.Export1->trigger(); },
+            [&](ExportDialog &e) {
+                auto *list = e.findChild<QListWidget *>("formatlist");
+                const auto items = list->findItems(QStringLiteral("Text"), Qt::MatchExactly);
+                ASSERT_EQ(items.size(), 1);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(items[0]).center());
+                auto *file = e.findChild<QRadioButton *>("exporttofile");
+                QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(8, file->height() / 2));
+                prompts.answerFile(path("table.txt"));
+                QTest::mouseClick(e.findChild<QPushButton *>("exportbtn"), Qt::LeftButton);
+            });
+        const QStringList lines = QString::fromUtf8(folder.read("table.txt")).split("\r\n");
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_TRUE(
+            lines[0].startsWith(QStringLiteral("Vehicle Name  Distance      Fuel Quantity")))
+            << lines[0];
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Kadett        500           40 ")))
+            << lines[2];
+        EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Golf ")));
 
         d.TntMenuItem8->trigger();
         EXPECT_TRUE(folder.exists("alldata.ini"));
