@@ -19,7 +19,7 @@
 #include "reports/comparison.h"
 #include "reports/ui/exportdialog.h"
 #include "reports/ui/sumfrm.h"
-#include "storage/gridtextfile.h"
+#include "storage/inactivevehicles.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/workspace.h"
 
@@ -205,4 +205,34 @@ TEST_F(ComparisonWindow, ADamagedTableIsShownEmptyAndNothingWritesOverIt) {
     EXPECT_TRUE(prompts.texts().last().contains(QLatin1String("\"Golf\" were not stored")));
     EXPECT_EQ(folder.read("alldata.dat"), damaged);
     EXPECT_FALSE(folder.exists("dis_vehicle.dat"));
+}
+
+namespace {
+// A main window started on a program folder that already holds a list of
+// inactive vehicles far too large to be one.
+class HugeInactiveList : public ComparisonWindow {
+protected:
+    QByteArray huge = QByteArray(InactiveVehicles::MaxFileSize + 2, 'G');
+    void SetUp() override {
+        folder.write("dis_vehicle.dat", huge);
+        ComparisonWindow::SetUp();
+    }
+};
+} // namespace
+
+TEST_F(HugeInactiveList, IsReportedOnceAtStartUpAndReplacedOnlyByTheToggle) {
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().first().startsWith(
+        QLatin1String("EReadError: The list of inactive vehicles")));
+    EXPECT_TRUE(ws().disabledList.isEmpty());
+    openGolf();
+    EXPECT_EQ(folder.read("dis_vehicle.dat"), huge);
+    // The table's marks are what the list is written from.
+    withComparison([&](Tsumfrm &d) {
+        clickRow(d, 0);
+        d.ChangeActivityoftheSelectedVehicle1->trigger();
+        d.reject();
+    });
+    EXPECT_EQ(folder.read("dis_vehicle.dat"), wide(QStringLiteral("Golf\r\n")));
+    EXPECT_FALSE(child<QToolButton>("disabledbtn")->isHidden());
 }
