@@ -33,12 +33,12 @@ Tsumfrm::Tsumfrm(Workspace &workspace, QToolButton *disabledbtn, QWidget *parent
     setModal(true);
     setSizeGripEnabled(true);
 
-    header = new QLabel(QStringLiteral("Vehicle Comparison"), this);
-    header->setObjectName(QStringLiteral("header"));
-    QFont big = header->font();
+    headerpanel = new QLabel(QStringLiteral("Vehicle Comparison"), this);
+    headerpanel->setObjectName(QStringLiteral("headerpanel"));
+    QFont big = headerpanel->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
-    header->setFont(big);
+    headerpanel->setFont(big);
 
     NextGrid1 = new GridView(&comparison.table, this);
     NextGrid1->setObjectName(QStringLiteral("NextGrid1"));
@@ -81,7 +81,7 @@ Tsumfrm::Tsumfrm(Workspace &workspace, QToolButton *disabledbtn, QWidget *parent
     command(Export1, "Export1Click", &Tsumfrm::Export1Click);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(header);
+    layout->addWidget(headerpanel);
     layout->addWidget(NextGrid1, 1);
     resize(1240, 520);
 }

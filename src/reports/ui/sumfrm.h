@@ -35,7 +35,7 @@ public:
     void NextGrid1CellFormating(int row, int col, CellFormat &format);
 
     VehicleComparison comparison;
-    QLabel *header;
+    QLabel *headerpanel;
     GridView *NextGrid1;
     QMenu *allcarpopup;
     QAction *TntMenuItem8, *ChangeActivityoftheSelectedVehicle1, *DeleteRow1, *Export1;

@@ -12,9 +12,11 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "base/inifile.h"
 #include "base/textcodec.h"
 #include "fuelhistory.h"
 #include "fuelwindowtest.h"
+#include "grid/ui/languagemanager.h"
 #include "modaldialog.h"
 #include "reports/comparison.h"
 #include "reports/ui/exportdialog.h"
@@ -104,7 +106,7 @@ TEST_F(ComparisonWindow, SaveShowToggleAndDeleteKeepBothFilesAndTheWarningInStep
 
     withComparison([&](Tsumfrm &d) {
         EXPECT_EQ(d.windowTitle(), "All Vehicle Summary Form");
-        EXPECT_EQ(d.header->text(), "Vehicle Comparison");
+        EXPECT_EQ(d.headerpanel->text(), "Vehicle Comparison");
         ASSERT_EQ(table().rows(), 3);
         EXPECT_EQ(table().column(ComparisonCol::InactiveVehicle).header, "Inactive Vehicle");
 
@@ -235,4 +237,32 @@ TEST_F(HugeInactiveList, IsReportedOnceAtStartUpAndReplacedOnlyByTheToggle) {
     });
     EXPECT_EQ(folder.read("dis_vehicle.dat"), wide(QStringLiteral("Golf\r\n")));
     EXPECT_FALSE(child<QToolButton>("disabledbtn")->isHidden());
+}
+
+namespace {
+// A main window started with a language file that names the comparison.
+class TranslatedComparison : public ComparisonWindow {
+protected:
+    void SetUp() override {
+        IniFile(folder.file(QStringLiteral("fendelquist.ini")))
+            .writeString(QStringLiteral("Settings"), QStringLiteral("Language"),
+                         QStringLiteral("Deutsch.lng"));
+        folder.write(QStringLiteral("language/Deutsch.lng"),
+                     "[Tsumfrm]\r\nheaderpanel.Caption=Fahrzeugvergleich\r\n"
+                     "NxCheckBoxColumn1.Header.Caption=Stillgelegt\r\n"
+                     "DeleteRow1.Caption=Zeile l\xC3\xB6schen\r\n");
+        ComparisonWindow::SetUp();
+    }
+    void TearDown() override {
+        ComparisonWindow::TearDown();
+        lngManager().reset();
+    }
+};
+} // namespace
+
+TEST_F(TranslatedComparison, TakesItsTextsFromTheLanguageFile) {
+    Tsumfrm *d = sumfrm();
+    EXPECT_EQ(d->headerpanel->text(), "Fahrzeugvergleich");
+    EXPECT_EQ(table().column(ComparisonCol::InactiveVehicle).header, "Stillgelegt");
+    EXPECT_EQ(d->DeleteRow1->text(), QString::fromUtf8("Zeile l\xC3\xB6schen"));
 }
