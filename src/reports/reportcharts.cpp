@@ -1,7 +1,9 @@
 #include "reports/reportcharts.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "modules/calculators/calculators.h"
 #include "reports/reminders.h"
@@ -68,7 +70,13 @@ std::vector<PieSlice> costPie(const Workspace &ws, Unreadable &unreadable) {
         // The footer leaves out a cell that is no number; the slice shows the rest.
         if (const QString bad = grid.footerUnreadableText(s.col); !bad.isEmpty())
             unreadable.add(gridName(s.module), -1, bad);
-        slices.push_back({QString::fromLatin1(s.label), grid.footerValue(s.col)});
+        double value = grid.footerValue(s.col);
+        if (!std::isfinite(value)) {
+            // A sum beyond the number range: no slice can show it.
+            unreadable.add(gridName(s.module), -1, grid.footerText(s.col));
+            value = 0;
+        }
+        slices.push_back({QString::fromLatin1(s.label), value});
     }
     return slices;
 }
@@ -119,7 +127,13 @@ std::vector<YearCost> yearlyallcostreport(const Workspace &ws, const std::vector
     }
     std::vector<YearCost> bars;
     bars.reserve(years.size());
-    for (size_t i = 0; i < years.size(); ++i)
+    for (size_t i = 0; i < years.size(); ++i) {
+        if (!std::isfinite(totals[i])) {
+            // A total beyond the number range gives no bar.
+            unreadable.add(QString::number(years[i]), -1, formatSettings().formatNumber(totals[i]));
+            continue;
+        }
         bars.push_back({QString::number(years[i]), calc::general(totals[i])});
+    }
     return bars;
 }

@@ -2,6 +2,7 @@
 
 #include <QCategoryAxis>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLineSeries>
 #include <QSet>
 #include <QValueAxis>
@@ -113,6 +114,20 @@ void FuelChart::apply() {
     c->addSeries(series_);
     series_->attachAxis(xAxis_);
     series_->attachAxis(yAxis_);
+}
+
+void FuelChart::setLine(int width, Marker marker) {
+    QPen pen = series_->pen();
+    pen.setWidth(width);
+    series_->setPen(pen);
+    if (marker == Marker::Rectangle) {
+        const int side = int(series_->markerSize());
+        QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+        square.fill(series_->color());
+        series_->setLightMarker(square);
+    } else {
+        series_->setLightMarker(QImage());
+    }
 }
 
 void FuelChart::setValueLabels(bool on) {
