@@ -19,6 +19,7 @@ constexpr int kAxisLabels = 8;
 // of half as many stretches: the chart is a few hundred pixels wide, and
 // laying out every point of a long history would hold the window up.
 constexpr int kDrawnPoints = 2000;
+constexpr int kSquareMarker = 11;
 } // namespace
 
 FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const QString &title,
@@ -121,8 +122,9 @@ void FuelChart::setLine(int width, Marker marker) {
     pen.setWidth(width);
     series_->setPen(pen);
     if (marker == Marker::Rectangle) {
-        const int side = int(series_->markerSize());
-        QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+        // As wide as the circles, which are drawn around the marker size.
+        series_->setMarkerSize(kSquareMarker);
+        QImage square(kSquareMarker, kSquareMarker, QImage::Format_ARGB32_Premultiplied);
         square.fill(series_->color());
         series_->setLightMarker(square);
     } else {

@@ -34,6 +34,11 @@ constexpr int kPriceMarkDecimals = 3;
 const char *const kCostTitle =
     "Cost distribution - on this chart you can see how the different costs, like fuel "
     "maintenance, payments and parts, are distributed";
+// The automatic colour of the i-th slice or bar: hues far apart, so that
+// neighbours differ.
+QColor autoColour(qsizetype i) {
+    return QColor::fromHsv(int((i * 137) % 360), 170, 230);
+}
 // A chart's place on its tab; the chart itself is put in by the reports.
 QWidget *chartArea(const char *name, QWidget *parent) {
     auto *frame = new QFrame(parent);
@@ -202,8 +207,11 @@ void ReportsPage::setMakeChart(const MakeChartResult &r) {
 void ReportsPage::setPie(const std::vector<PieSlice> &slices) {
     QList<QPieSlice *> made;
     made.reserve(qsizetype(slices.size()));
-    for (const PieSlice &s : slices)
-        made << new QPieSlice(s.label, s.value);
+    for (const PieSlice &s : slices) {
+        auto *slice = new QPieSlice(s.label, s.value);
+        slice->setColor(autoColour(made.size()));
+        made << slice;
+    }
     Series5->clear();
     Series5->append(made);
 }
@@ -224,7 +232,7 @@ void ReportsPage::setAnnualCost(const std::vector<YearCost> &years) {
         QList<qreal> values(n, 0.0);
         values[i] = total;
         set->append(values);
-        const QColor colour = QColor::fromHsv(int((i * 137) % 360), 170, 230);
+        const QColor colour = autoColour(i);
         QLinearGradient gradient(0, 0, 1, 0);
         gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
         gradient.setColorAt(0, colour.lighter(140));
