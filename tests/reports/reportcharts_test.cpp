@@ -138,7 +138,7 @@ TEST_F(Charts, AnnualCostKeepsTheOrderInWhichYearsFirstAppear) {
     EXPECT_EQ(u.items.size(), 2);
 }
 
-TEST_F(Charts, SumsBeyondTheNumberRangeGiveNoSliceOrBar) {
+TEST_F(Charts, FiguresBeyondTheNumberRangeGiveNoPointSliceOrBar) {
     for (const char *date : {"01.01.2012", "02.01.2012", "01.01.2013"})
         add(Module::Fuel, {{FuelCol::Date, date}, {FuelCol::TotalPrice, "1.5E308"}});
     add(Module::Maintenance, {{MaintenanceCol::Date, "01.01.2012"}, {MaintenanceCol::Cost, "5"}});
@@ -151,6 +151,14 @@ TEST_F(Charts, SumsBeyondTheNumberRangeGiveNoSliceOrBar) {
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0].year, "2013");
     EXPECT_EQ(u.items.size(), 2);
+
+    // A figure beyond the range of a number is no point either.
+    refuel("01.02.2013", "1E400", "1.5", "0");
+    Unreadable points;
+    const MakeChartResult r = MakeChart(ws, 0, points);
+    EXPECT_TRUE(r.series1.empty());
+    EXPECT_EQ(r.series3.size(), 1u);
+    EXPECT_EQ(points.items.size(), 2); // the point and the fuel footer
 }
 
 } // namespace

@@ -1,21 +1,15 @@
 #include "reports/ui/reportsmodule.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPushButton>
-#include <QTabWidget>
 
 #include "base/handlertrace.h"
-#include "base/settingsini.h"
 #include "modules/fuel/ui/fuelcommands.h"
-#include "reports/calendarday.h"
 #include "reports/healthindex.h"
 #include "reports/reminders.h"
-#include "reports/reportcharts.h"
-#include "reports/ui/calendarpage.h"
+#include "reports/ui/chartcommands.h"
 #include "reports/ui/gridoutputcommands.h"
 #include "reports/ui/importcommands.h"
 #include "reports/ui/remindercommands.h"
@@ -46,63 +40,6 @@ void wireFuelCharts(const ModuleContext &ctx, ReportsPage *page) {
     QObject::connect(&ws.events(), &VehicleEvents::vehicleClosed, page, &ReportsPage::clearCharts);
 }
 
-// MakeChart: the same-day count, the consumption and price lines under the
-// filter and the pie; showing the pie's tab rebuilds the pie, and "Prepare
-// Graph" the annual bars.
-void registerCharts(const ModuleContext &ctx, ReportsPage *page) {
-    Workspace &ws = ctx.workspace;
-    ws.steps().setBody(Step::MakeChart, [&ws, page] {
-        Unreadable u;
-        const MakeChartResult r = MakeChart(ws, page ? page->listcombo->currentIndex() : 0, u);
-        ws.fuelEntrySameDayCount = r.sameDayCount;
-        if (page)
-            page->setMakeChart(r);
-        u.report();
-    });
-    if (!page)
-        return;
-    QObject::connect(page->charts, &QTabWidget::currentChanged, page, [&ws, page](int index) {
-        if (page->charts->widget(index) != page->TntTabSheet24)
-            return;
-        HandlerTrace(QStringLiteral("mainfrm.TntTabSheet24Show"), [&ws, page] {
-            Unreadable u;
-            page->setPie(costPie(ws, u));
-            u.report();
-        });
-    });
-    QObject::connect(page->TntButton1, &QPushButton::clicked, page, [&ws, page] {
-        HandlerTrace(QStringLiteral("mainfrm.TntButton1Click"), [&ws, page] {
-            Unreadable u;
-            page->setAnnualCost(yearlyallcostreport(ws, page->includedModules(), u));
-            u.report();
-        });
-    });
-}
-
-// calendarClick: the list of the picked day, built afresh in one load.
-void registerCalendar(const ModuleContext &ctx) {
-    auto *page = ctx.window.findChild<CalendarPage *>();
-    if (!page)
-        return;
-    Workspace &ws = ctx.workspace;
-    QCalendarWidget *calendar = page->calendar;
-    ws.steps().setBody(Step::calendarClick, [&ws, calendar] {
-        Unreadable u;
-        const std::vector<CalendarEntry> entries =
-            calendarEntries(ws, calendar->selectedDate(),
-                            settingsIni().readString(Key::Quantity, QStringLiteral("Litre")), u);
-        {
-            GridRowBuilder rows(ws.calendarGrid());
-            rows.reserve(qsizetype(entries.size()));
-            for (const CalendarEntry &e : entries) {
-                const QStringView cells[] = {e.module, e.date, e.action};
-                rows.appendRow(cells, 3);
-            }
-        }
-        u.report();
-    });
-}
-
 // The health index on the summary strip's `vhi`, in its colour, and in the
 // vehicle's pending row of the all-vehicle table.
 void registerHealthindex(const ModuleContext &ctx) {
@@ -128,8 +65,7 @@ void setUpReports(const ModuleContext &ctx) {
     auto *page = ctx.window.findChild<ReportsPage *>();
     if (page)
         wireFuelCharts(ctx, page);
-    registerCharts(ctx, page);
-    registerCalendar(ctx);
+    setUpChartSteps(ctx, page);
     registerHealthindex(ctx);
     setUpImports(ctx);
     setUpReminders(ctx);
