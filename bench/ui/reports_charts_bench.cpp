@@ -46,11 +46,11 @@ int pointCount() {
 void BM_FillConsumptionAndPrice(benchmark::State &state) {
     Page &p = reportsPage();
     p.page.setFuelChartLabels(state.range(0) != 0);
-    MakeChartResult r;
-    r.series1 = points(pointCount());
-    r.series3 = r.series1;
+    FuelLinePoints lines;
+    lines.series1 = points(pointCount());
+    lines.series3 = lines.series1;
     for (auto _ : state) {
-        p.page.setMakeChart(r);
+        p.page.setFuelLines(lines); // a copy, as each run makes its own
         p.page.Chart1->viewport()->repaint();
     }
 }
@@ -59,9 +59,9 @@ void BM_FillConsumptionAndPrice(benchmark::State &state) {
 void BM_PaintConsumption(benchmark::State &state) {
     Page &p = reportsPage();
     p.page.setFuelChartLabels(state.range(0) != 0);
-    MakeChartResult r;
-    r.series1 = points(pointCount());
-    p.page.setMakeChart(r);
+    FuelLinePoints lines;
+    lines.series1 = points(pointCount());
+    p.page.setFuelLines(std::move(lines));
     for (auto _ : state)
         p.page.Chart1->viewport()->repaint();
 }

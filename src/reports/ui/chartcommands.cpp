@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <memory>
 
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
@@ -12,26 +13,48 @@
 #include "reports/reminders.h"
 #include "reports/reportcharts.h"
 #include "reports/ui/calendarpage.h"
+#include "reports/ui/fuelchart.h"
 #include "reports/ui/reportspage.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
 
 namespace {
-// MakeChart: the same-day count, the consumption and price lines under the
-// filter and the pie; showing the pie's tab rebuilds the pie, and "Prepare
-// Graph" the annual bars.
+// MakeChart: the same-day count, the pie, and the consumption and price
+// lines under the filter. The lines are worked out when one of their charts
+// is in sight, then or when it next comes into sight: a long history costs
+// nothing while they stay hidden. Showing the pie's tab rebuilds the pie, and
+// "Prepare Graph" the annual bars.
 void registerCharts(const ModuleContext &ctx, ReportsPage *page) {
     Workspace &ws = ctx.workspace;
-    ws.steps().setBody(Step::MakeChart, [&ws, page] {
+    auto linesStale = std::make_shared<bool>(false);
+    auto fillLines = [&ws, page, linesStale](Unreadable &u) {
+        *linesStale = false;
+        page->setFuelLines(fuelLinePoints(ws, page->listcombo->currentIndex(), u));
+    };
+    ws.steps().setBody(Step::MakeChart, [&ws, page, linesStale, fillLines] {
         Unreadable u;
-        const MakeChartResult r = MakeChart(ws, page ? page->listcombo->currentIndex() : 0, u);
-        ws.fuelEntrySameDayCount = r.sameDayCount;
-        if (page)
-            page->setMakeChart(r);
+        ws.fuelEntrySameDayCount = chartSameDayCount(ws, u);
+        if (page) {
+            if (page->Chart1->isVisible() || page->Chart3->isVisible())
+                fillLines(u);
+            else
+                *linesStale = true;
+            page->setPie(costPie(ws, u));
+        }
         u.report();
     });
     if (!page)
         return;
+    for (FuelChart *chart : {page->Chart1, page->Chart3})
+        QObject::connect(chart, &FuelChart::aboutToShow, page, [linesStale, fillLines] {
+            if (!*linesStale)
+                return;
+            HandlerTrace(QStringLiteral("mainfrm.MakeChart"), [&] {
+                Unreadable u;
+                fillLines(u);
+                u.report();
+            });
+        });
     QObject::connect(page->charts, &QTabWidget::currentChanged, page, [&ws, page](int index) {
         if (page->charts->widget(index) != page->TntTabSheet24)
             return;

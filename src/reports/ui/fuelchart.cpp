@@ -54,6 +54,7 @@ void FuelChart::setPoints(Points points) {
 }
 
 void FuelChart::showEvent(QShowEvent *event) {
+    emit aboutToShow();
     if (stale_)
         apply();
     QChartView::showEvent(event);

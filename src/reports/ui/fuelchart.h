@@ -42,6 +42,10 @@ public:
     QLineSeries *series() const { return series_; }
     QStringList labels() const { return labels_; } // one per point
 
+signals:
+    // The chart comes into sight; points set now are drawn at once.
+    void aboutToShow();
+
 protected:
     void showEvent(QShowEvent *event) override;
     // The value marks, above their points so that the markers leave them

@@ -16,7 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
-#include <cmath>
+#include <algorithm>
 
 #include "base/formatsettings.h"
 #include "reports/ui/fuelchart.h"
@@ -198,10 +198,9 @@ void ReportsPage::setFuelChartLabels(bool on) {
         c->setValueLabels(on);
 }
 
-void ReportsPage::setMakeChart(const MakeChartResult &r) {
-    Chart1->setPoints(r.series1);
-    Chart3->setPoints(r.series3);
-    setPie(r.pie);
+void ReportsPage::setFuelLines(FuelLinePoints lines) {
+    Chart1->setPoints(std::move(lines.series1));
+    Chart3->setPoints(std::move(lines.series3));
 }
 
 void ReportsPage::setPie(const std::vector<PieSlice> &slices) {

@@ -30,8 +30,8 @@ public:
     // The value marks of the fuel charts.
     void setFuelChartLabels(bool on);
 
-    // What MakeChart found: the consumption and price lines and the pie.
-    void setMakeChart(const MakeChartResult &r);
+    // The consumption and price lines MakeChart found.
+    void setFuelLines(FuelLinePoints lines);
     void setPie(const std::vector<PieSlice> &slices);
     // The annual cost bars, one per year in the order given.
     void setAnnualCost(const std::vector<YearCost> &years);
