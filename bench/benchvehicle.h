@@ -17,6 +17,7 @@
 #include "vehicle/maintenancecolumns.h"
 #include "vehicle/partcolumns.h"
 #include "vehicle/paymentcolumns.h"
+#include "vehicle/tirecolumns.h"
 #include "vehicle/workspace.h"
 
 // Answers the open dialog with one fixed file and every question with Yes.
@@ -44,8 +45,8 @@ inline void fillVehicle(Workspace &ws, int refuellings, int otherRows) {
         else
             fillRowsByKind(g, otherRows);
     }
-    // The reminder and due cells are text cells holding dates or odometers,
-    // as the dialogs write them; every third row has one.
+    // The reminder and due cells, and the dates the part and tyre dialogs
+    // write, are text cells holding dates or odometers; every third row has one.
     const struct {
         Module module;
         int col;
@@ -53,6 +54,9 @@ inline void fillVehicle(Workspace &ws, int refuellings, int otherRows) {
     } dueCells[] = {{Module::Events, EventCol::Reminder, false},
                     {Module::Payments, PaymentCol::Reminder, false},
                     {Module::Parts, PartCol::Reminder, false},
+                    {Module::Parts, PartCol::Date, false},
+                    {Module::Tyres, TireCol::DateFrom, false},
+                    {Module::Tyres, TireCol::DateTo, false},
                     {Module::Drivers, DriverCol::DocumentExpiration, false},
                     {Module::Maintenance, MaintenanceCol::DueOdometer, true}};
     for (const auto &d : dueCells) {

@@ -1,6 +1,6 @@
 // Adding one refuelling to a vehicle of 100,000 with the main window alive:
 // the dialog's OK writes the row, the recompute chain runs (as far as it is
-// built), and the fuel grid and the two fuel charts are updated and painted.
+// built), and the fuel grid and the fuel charts are updated and painted.
 // The goal is well under 100 ms.
 #include "benchdata.h"
 #include "benchsmoke.h"
@@ -58,20 +58,30 @@ void BM_AddOneRefuellingInTheWindow(benchmark::State &state) {
 }
 
 // The same with the fuel cost chart on screen.
-void BM_AddOneRefuellingChartShown(benchmark::State &state) {
+void addWithChartShown(benchmark::State &state, int chartTab) {
     Window win(int(state.range(0)));
     win.w->pagesWidget()->setCurrentIndex(Tmainfrm::ReportsPageIndex);
-    win.w->findChild<ReportsPage *>()->charts->setCurrentIndex(1);
+    win.w->findChild<ReportsPage *>()->charts->setCurrentIndex(chartTab);
     QApplication::processEvents();
     Tfuelfrm *d = win.w->findChild<FuelCommands *>()->dialog();
     for (auto _ : state)
         addOne(win, d);
+}
+void BM_AddOneRefuellingChartShown(benchmark::State &state) {
+    addWithChartShown(state, 1);
+}
+// The same with the consumption chart on screen, which MakeChart fills.
+void BM_AddOneRefuellingConsumptionShown(benchmark::State &state) {
+    addWithChartShown(state, 0);
 }
 
 } // namespace
 
 BENCHMARK(BM_AddOneRefuellingInTheWindow)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddOneRefuellingChartShown)->Apply(fuelHistorySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOneRefuellingConsumptionShown)
+    ->Apply(fuelHistorySize)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     return runWidgetBenchmarks(argc, argv);

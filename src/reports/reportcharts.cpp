@@ -1,7 +1,9 @@
 #include "reports/reportcharts.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "modules/calculators/calculators.h"
 #include "reports/reminders.h"
@@ -11,20 +13,32 @@
 #include "vehicle/paymentcolumns.h"
 #include "vehicle/workspace.h"
 
-MakeChartResult MakeChart(const Workspace &ws, int filterIndex, Unreadable &unreadable) {
+int chartSameDayCount(const Workspace &ws, Unreadable &unreadable) {
+    const GridModel &grid = ws.grid(Module::Fuel);
+    const QString name = gridName(Module::Fuel);
+    int count = 0;
+    for (int row = 0, n = grid.rowCount(); row < n; ++row) {
+        if (grid.cellView(row, FuelCol::Date).isEmpty())
+            continue;
+        const std::optional<QDate> d = dateOrReport(grid, name, row, FuelCol::Date, unreadable);
+        if (d && *d == ws.fuelEntryDate)
+            ++count;
+    }
+    return count;
+}
+
+FuelLinePoints fuelLinePoints(const Workspace &ws, int filterIndex, Unreadable &unreadable) {
     using namespace FuelCol;
     const GridModel &grid = ws.grid(Module::Fuel);
     const QString name = gridName(Module::Fuel);
-    MakeChartResult r;
+    FuelLinePoints r;
+    // Room for every row: what a long history does not fill is never touched.
+    r.series1.reserve(size_t(grid.rowCount()));
+    r.series3.reserve(size_t(grid.rowCount()));
     for (int row = 0, n = grid.rowCount(); row < n; ++row) {
-        const bool dated = !grid.cellView(row, Date).isEmpty();
-        if (dated) {
-            const std::optional<QDate> d = dateOrReport(grid, name, row, Date, unreadable);
-            if (!d)
-                continue;
-            if (*d == ws.fuelEntryDate)
-                ++r.sameDayCount;
-        }
+        // A date that does not read is the count's to report.
+        if (!grid.cellView(row, Date).isEmpty() && !grid.date(row, Date))
+            continue;
         bool passes = false;
         try {
             passes = passesChartFilter(grid, row, filterIndex);
@@ -35,17 +49,29 @@ MakeChartResult MakeChart(const Workspace &ws, int filterIndex, Unreadable &unre
         }
         if (!passes)
             continue;
+        QString label; // one text for both points of the row
         if (!grid.cellView(row, Average).isEmpty()) {
             if (const std::optional<double> v =
-                    numberOrReport(grid, name, row, Average, unreadable))
-                r.series1.push_back({*v, grid.cell(row, Date)});
+                    numberOrReport(grid, name, row, Average, unreadable)) {
+                label = grid.cell(row, Date);
+                r.series1.push_back({*v, label});
+            }
         }
         if (!grid.cellView(row, UnitPrice).isEmpty()) {
             const std::optional<double> v = numberOrReport(grid, name, row, UnitPrice, unreadable);
             if (v && *v != 0)
-                r.series3.push_back({*v, grid.cell(row, Date)});
+                r.series3.push_back({*v, label.isNull() ? grid.cell(row, Date) : label});
         }
     }
+    return r;
+}
+
+MakeChartResult MakeChart(const Workspace &ws, int filterIndex, Unreadable &unreadable) {
+    MakeChartResult r;
+    r.sameDayCount = chartSameDayCount(ws, unreadable);
+    FuelLinePoints lines = fuelLinePoints(ws, filterIndex, unreadable);
+    r.series1 = std::move(lines.series1);
+    r.series3 = std::move(lines.series3);
     r.pie = costPie(ws, unreadable);
     return r;
 }
@@ -68,7 +94,13 @@ std::vector<PieSlice> costPie(const Workspace &ws, Unreadable &unreadable) {
         // The footer leaves out a cell that is no number; the slice shows the rest.
         if (const QString bad = grid.footerUnreadableText(s.col); !bad.isEmpty())
             unreadable.add(gridName(s.module), -1, bad);
-        slices.push_back({QString::fromLatin1(s.label), grid.footerValue(s.col)});
+        double value = grid.footerValue(s.col);
+        if (!std::isfinite(value)) {
+            // A sum beyond the number range: no slice can show it.
+            unreadable.add(gridName(s.module), -1, grid.footerText(s.col));
+            value = 0;
+        }
+        slices.push_back({QString::fromLatin1(s.label), value});
     }
     return slices;
 }
@@ -119,7 +151,13 @@ std::vector<YearCost> yearlyallcostreport(const Workspace &ws, const std::vector
     }
     std::vector<YearCost> bars;
     bars.reserve(years.size());
-    for (size_t i = 0; i < years.size(); ++i)
+    for (size_t i = 0; i < years.size(); ++i) {
+        if (!std::isfinite(totals[i])) {
+            // A total beyond the number range gives no bar.
+            unreadable.add(QString::number(years[i]), -1, formatSettings().formatNumber(totals[i]));
+            continue;
+        }
         bars.push_back({QString::number(years[i]), calc::general(totals[i])});
+    }
     return bars;
 }

@@ -33,8 +33,19 @@ struct MakeChartResult {
 // is reported; the rest are still counted and shown.
 MakeChartResult MakeChart(const Workspace &ws, int filterIndex, Unreadable &unreadable);
 
+// Its parts, for a window that draws the lines only when they are in sight:
+// the same-day count (reporting the dates that do not read) and the points of
+// both lines (reporting the numbers and conditions; a row whose date does
+// not read is left out unreported).
+int chartSameDayCount(const Workspace &ws, Unreadable &unreadable);
+struct FuelLinePoints {
+    std::vector<FuelChartPoint> series1, series3;
+};
+FuelLinePoints fuelLinePoints(const Workspace &ws, int filterIndex, Unreadable &unreadable);
+
 // The cost pie: one slice per module total, in the order fuel, maintenance,
-// payments, parts (used-up price); a module without rows gives a slice of 0.
+// payments, parts (used-up price); a module without rows gives a slice of 0,
+// and so does a sum beyond the number range (reported).
 std::vector<PieSlice> costPie(const Workspace &ws, Unreadable &unreadable);
 
 // One bar of the annual cost chart.
@@ -45,6 +56,7 @@ struct YearCost {
 // yearlyallcostreport: the years of the ticked modules' dated rows in the
 // order they first appear (fuel, maintenance, payments, parts; row order),
 // each with its cost total. Parts count their purchase price in the year of
-// their Date. Rows whose date or cost does not read are left out and reported.
+// their Date. Rows whose date or cost does not read are left out and reported,
+// and so is a year whose total goes beyond the number range.
 std::vector<YearCost> yearlyallcostreport(const Workspace &ws, const std::vector<Module> &ticked,
                                           Unreadable &unreadable);

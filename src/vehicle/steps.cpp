@@ -44,6 +44,8 @@ QString traceLabel(Step s) {
         return QStringLiteral("mainfrm.ShowDueItems");
     case Step::ShowDueForm:
         return QStringLiteral("mainfrm.ShowDueForm");
+    case Step::calendarClick:
+        return QStringLiteral("mainfrm.calendarClick");
     case Step::Upload:
         return QStringLiteral("onlinedbfrm.uploadbtnClick");
     }

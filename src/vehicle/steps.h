@@ -32,6 +32,7 @@ enum class Step {
     MakeBackupZip,            // the daily backup, when today's archive is missing
     ShowDueItems,             // fills the due-items list
     ShowDueForm,              // shows the due-items list at the first showing
+    calendarClick,            // fills the calendar's list of the picked day
     Upload,                   // onlinedbfrm.uploadbtnClick
 };
 inline constexpr int stepCount = int(Step::Upload) + 1;

@@ -1,6 +1,6 @@
 // The points, slices and bars of the report charts.
-#include "reports/reminders.h"
 #include "reports/reportcharts.h"
+#include "reportsfixture.h"
 #include "testsupport.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/maintenancecolumns.h"
@@ -12,16 +12,7 @@
 
 namespace {
 
-struct Charts : ::testing::Test {
-    TempProgramFolder folder;
-    DottedDateFormats dates;
-    Workspace ws;
-    Unreadable u;
-
-    // Cells of one new row, by column.
-    void add(Module m, std::initializer_list<std::pair<int, const char *>> cells) {
-        addCells(ws.grid(m), cells);
-    }
+struct Charts : ReportsFixture {
     void refuel(const char *date, const char *average, const char *unitPrice,
                 const char *condition) {
         using namespace FuelCol;
@@ -145,6 +136,29 @@ TEST_F(Charts, AnnualCostKeepsTheOrderInWhichYearsFirstAppear) {
     add(Module::Payments, {{PaymentCol::Date, "01.01.2016"}, {PaymentCol::Cost, "abc"}});
     EXPECT_EQ(bars({Module::Payments}), QStringList({"2012=7"}));
     EXPECT_EQ(u.items.size(), 2);
+}
+
+TEST_F(Charts, FiguresBeyondTheNumberRangeGiveNoPointSliceOrBar) {
+    for (const char *date : {"01.01.2012", "02.01.2012", "01.01.2013"})
+        add(Module::Fuel, {{FuelCol::Date, date}, {FuelCol::TotalPrice, "1.5E308"}});
+    add(Module::Maintenance, {{MaintenanceCol::Date, "01.01.2012"}, {MaintenanceCol::Cost, "5"}});
+    const std::vector<PieSlice> pie = costPie(ws, u);
+    EXPECT_EQ(pie[0].value, 0);
+    EXPECT_EQ(pie[1].value, 5);
+    EXPECT_EQ(u.items.size(), 1);
+    const std::vector<YearCost> bars =
+        yearlyallcostreport(ws, {Module::Fuel, Module::Maintenance}, u);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].year, "2013");
+    EXPECT_EQ(u.items.size(), 2);
+
+    // A figure beyond the range of a number is no point either.
+    refuel("01.02.2013", "1E400", "1.5", "0");
+    Unreadable points;
+    const MakeChartResult r = MakeChart(ws, 0, points);
+    EXPECT_TRUE(r.series1.empty());
+    EXPECT_EQ(r.series3.size(), 1u);
+    EXPECT_EQ(points.items.size(), 2); // the point and the fuel footer
 }
 
 } // namespace

@@ -1083,6 +1083,7 @@ void Tmainfrm::countStart() {
 
 void Tmainfrm::calendarClick() {
     // The day list is rebuilt by the calendar of the reports.
+    workspace_.steps().run(Step::calendarClick);
 }
 
 void Tmainfrm::listIndicatorFile() {

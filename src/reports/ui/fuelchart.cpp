@@ -2,6 +2,7 @@
 
 #include <QCategoryAxis>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLineSeries>
 #include <QSet>
 #include <QValueAxis>
@@ -18,6 +19,7 @@ constexpr int kAxisLabels = 8;
 // of half as many stretches: the chart is a few hundred pixels wide, and
 // laying out every point of a long history would hold the window up.
 constexpr int kDrawnPoints = 2000;
+constexpr int kSquareMarker = 11;
 } // namespace
 
 FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const QString &title,
@@ -52,6 +54,7 @@ void FuelChart::setPoints(Points points) {
 }
 
 void FuelChart::showEvent(QShowEvent *event) {
+    emit aboutToShow();
     if (stale_)
         apply();
     QChartView::showEvent(event);
@@ -113,6 +116,21 @@ void FuelChart::apply() {
     c->addSeries(series_);
     series_->attachAxis(xAxis_);
     series_->attachAxis(yAxis_);
+}
+
+void FuelChart::setLine(int width, Marker marker) {
+    QPen pen = series_->pen();
+    pen.setWidth(width);
+    series_->setPen(pen);
+    if (marker == Marker::Rectangle) {
+        // As wide as the circles, which are drawn around the marker size.
+        series_->setMarkerSize(kSquareMarker);
+        QImage square(kSquareMarker, kSquareMarker, QImage::Format_ARGB32_Premultiplied);
+        square.fill(series_->color());
+        series_->setLightMarker(square);
+    } else {
+        series_->setLightMarker(QImage());
+    }
 }
 
 void FuelChart::setValueLabels(bool on) {

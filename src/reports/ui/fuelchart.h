@@ -30,6 +30,10 @@ public:
         setPoints(std::make_shared<const std::vector<FuelChartPoint>>(std::move(points)));
     }
     void clear() { setPoints(Points()); }
+    // The line's width and the shape of its point markers (circles unless
+    // set otherwise).
+    enum class Marker { Circle, Rectangle };
+    void setLine(int width, Marker marker);
     void setValueLabels(bool on);
     bool valueLabelsVisible() const { return valueLabels_; }
     // The text of each drawn point's value mark, in the format in force.
@@ -37,6 +41,10 @@ public:
 
     QLineSeries *series() const { return series_; }
     QStringList labels() const { return labels_; } // one per point
+
+signals:
+    // The chart comes into sight; points set now are drawn at once.
+    void aboutToShow();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,6 +10,7 @@
 #include "modules/fuel/ui/fuelcommands.h"
 #include "reports/healthindex.h"
 #include "reports/reminders.h"
+#include "reports/ui/chartcommands.h"
 #include "reports/ui/gridoutputcommands.h"
 #include "reports/ui/importcommands.h"
 #include "reports/ui/remindercommands.h"
@@ -38,8 +39,7 @@ void wireFuelCharts(const ModuleContext &ctx, ReportsPage *page) {
                 ws.setChanged(before);
             });
         });
-    QObject::connect(&ws.events(), &VehicleEvents::vehicleClosed, page,
-                     &ReportsPage::clearFuelCharts);
+    QObject::connect(&ws.events(), &VehicleEvents::vehicleClosed, page, &ReportsPage::clearCharts);
 }
 
 // The health index on the summary strip's `vhi`, in its colour, and in the
@@ -64,8 +64,10 @@ void registerHealthindex(const ModuleContext &ctx) {
 } // namespace
 
 void setUpReports(const ModuleContext &ctx) {
-    if (auto *page = ctx.window.findChild<ReportsPage *>())
+    auto *page = ctx.window.findChild<ReportsPage *>();
+    if (page)
         wireFuelCharts(ctx, page);
+    setUpChartSteps(ctx, page);
     registerHealthindex(ctx);
     lngManager().registerForm(setUpComparisonWindow(ctx));
     setUpImports(ctx);

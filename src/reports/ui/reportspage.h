@@ -3,12 +3,21 @@
 // filter and the flexible report with its chart switches.
 #include <QWidget>
 
+#include <vector>
+
 #include "modules/fuel/fuelfigures.h"
+#include "reports/reportcharts.h"
 
 class FuelChart;
+class QBarCategoryAxis;
+class QChartView;
 class QCheckBox;
 class QComboBox;
+class QPieSeries;
+class QPushButton;
+class QStackedBarSeries;
 class QTabWidget;
+class QValueAxis;
 
 class ReportsPage : public QWidget {
     Q_OBJECT
@@ -21,12 +30,36 @@ public:
     // The value marks of the fuel charts.
     void setFuelChartLabels(bool on);
 
-    FuelChart *Chart2; // fuel cost per distance unit
-    FuelChart *Chart4; // distance per quantity unit
+    // The consumption and price lines MakeChart found.
+    void setFuelLines(FuelLinePoints lines);
+    void setPie(const std::vector<PieSlice> &slices);
+    // The annual cost bars, one per year in the order given.
+    void setAnnualCost(const std::vector<YearCost> &years);
+    // The modules whose boxes on the annual cost tab are ticked.
+    std::vector<Module> includedModules() const;
+    // Every chart empty, as when no vehicle is open.
+    void clearCharts();
+
+    FuelChart *Chart1;  // average consumption
+    FuelChart *Chart2;  // fuel cost per distance unit
+    FuelChart *Chart3;  // fuel price
+    FuelChart *Chart4;  // distance per quantity unit
+    QChartView *Chart5; // cost distribution
+    QPieSeries *Series5;
+    QChartView *Chart6; // annual cost
+    QStackedBarSeries *PieSeries1;
+    QWidget *TntTabSheet24; // the pie's tab
+    QWidget *TntTabSheet25; // the annual cost tab
+    QCheckBox *im1, *im2, *im3, *im4;
+    QPushButton *TntButton1; // "Prepare Graph"
 
     QTabWidget *charts;
     QComboBox *listcombo;
     QCheckBox *labelchk;
     QCheckBox *legendchk;
     QCheckBox *dchk;
+
+private:
+    QBarCategoryAxis *yearAxis_;
+    QValueAxis *costAxis_;
 };

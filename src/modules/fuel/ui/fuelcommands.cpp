@@ -37,7 +37,6 @@ FuelCommands::FuelCommands(const ModuleContext &ctx)
     StepRegistry &steps = ws_.steps();
     steps.setBody(Step::footerupdate, [this] { footerupdate(); });
     steps.setBody(Step::calcmean, [this] { calcmean(); });
-    steps.setBody(Step::MakeChart, [this] { countSameDay(); });
 
     if (!page_)
         return;

@@ -1,0 +1,229 @@
+// The consumption, price, pie and annual cost charts of the "Reports" page
+// and the calendar's day list, driven through the main window.
+#include <QBarSet>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "fuelwindowtest.h"
+#include "reports/ui/calendarpage.h"
+#include "reports/ui/fuelchart.h"
+#include "reports/ui/reportspage.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
+#include "vehicle/partcolumns.h"
+#include "vehicle/paymentcolumns.h"
+#include "vehicle/workspace.h"
+
+namespace {
+
+class ReportChartsWindow : public RecordPageWindowTest {
+protected:
+    ReportsPage *reports = nullptr;
+
+    void SetUp() override {
+        RecordPageWindowTest::SetUp();
+        reports = w->findChild<ReportsPage *>();
+        ASSERT_NE(reports, nullptr);
+    }
+    void add(Module m, std::initializer_list<std::pair<int, const char *>> cells) {
+        addCells(ws().grid(m), cells);
+    }
+    void refuel(const char *date, const char *distance, const char *quantity, const char *price,
+                const char *condition) {
+        using namespace FuelCol;
+        add(Module::Fuel, {{Date, date},
+                           {Distance, distance},
+                           {Quantity, quantity},
+                           {UnitPrice, price},
+                           {TotalPrice, "50"},
+                           {FullFillup, "True"},
+                           {DrivingCondition, condition}});
+    }
+    // The rows in place: the recompute chain of a refuelling, then Save.
+    void recomputeAndSave() {
+        ws().steps().run(FuelRecalcChain);
+        press("savebtn");
+        ASSERT_FALSE(ws().changed());
+    }
+    // Clicks the tab of the Reports page's chart whose page is `page`.
+    void showChart(QWidget *page) {
+        w->pagesWidget()->setCurrentIndex(Tmainfrm::ReportsPageIndex);
+        QTabBar *bar = reports->charts->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->tabRect(reports->charts->indexOf(page)).center());
+        ASSERT_EQ(reports->charts->currentWidget(), page);
+    }
+    QWidget *chartTab(const char *frame) { return child<QWidget>(frame); }
+    static QStringList values(const FuelChart *c) {
+        QStringList l;
+        for (const QPointF &p : c->series()->points())
+            l << QString::number(p.y());
+        return l;
+    }
+    // "label=value" per slice or bar.
+    QStringList slices() const {
+        QStringList l;
+        for (const QPieSlice *s : reports->Series5->slices())
+            l << s->label() + u'=' + QString::number(s->value());
+        return l;
+    }
+    QStringList bars() const {
+        QStringList l;
+        const QList<QBarSet *> sets = reports->PieSeries1->barSets();
+        for (qsizetype i = 0; i < sets.size(); ++i) {
+            // Each year's set holds its total in its own place only.
+            double others = 0;
+            for (qsizetype j = 0; j < sets[i]->count(); ++j)
+                if (j != i)
+                    others += sets[i]->at(j);
+            l << sets[i]->label() + u'=' + QString::number(sets[i]->at(i)) +
+                     (others != 0 ? QStringLiteral(" and more") : QString());
+        }
+        return l;
+    }
+};
+
+TEST_F(ReportChartsWindow, TheFilterRefillsConsumptionAndPriceWithoutMarkingAChange) {
+    openGolf();
+    refuel("01.03.2024", "0", "40", "1.5", "0");
+    refuel("05.03.2024", "500", "35", "1.6", "1");
+    refuel("09.03.2024", "500", "30", "1.7", "0");
+    recomputeAndSave();
+    showChart(chartTab("Chart1"));
+    EXPECT_EQ(reports->Chart1->labels(), QStringList({"05.03.2024", "09.03.2024"}));
+    EXPECT_EQ(values(reports->Chart1), QStringList({"7", "6"}));
+    EXPECT_EQ(reports->Chart1->series()->pen().width(), 2);
+    EXPECT_EQ(reports->Chart1->series()->color(), QColor(Qt::blue));
+    EXPECT_FALSE(reports->Chart1->chart()->legend()->isVisible());
+    screenshot(w.get(), "chart1-consumption");
+    showChart(chartTab("Chart3"));
+    EXPECT_EQ(values(reports->Chart3), QStringList({"1.5", "1.6", "1.7"}));
+    screenshot(w.get(), "chart3-price");
+
+    // "Urban (town)": the rows whose condition is 0, in both lines.
+    reports->listcombo->setFocus();
+    QTest::keyClick(reports->listcombo, Qt::Key_Down);
+    ASSERT_EQ(reports->listcombo->currentIndex(), 1);
+    EXPECT_EQ(reports->Chart3->labels(), QStringList({"01.03.2024", "09.03.2024"}));
+    showChart(chartTab("Chart1"));
+    EXPECT_EQ(reports->Chart1->labels(), QStringList{"09.03.2024"});
+    EXPECT_FALSE(ws().changed());
+
+    // A change pending before the filter stays pending.
+    ws().grid(Module::Fuel).setCell(0, FuelCol::Comment, "checked");
+    QTest::keyClick(reports->listcombo, Qt::Key_Down);
+    EXPECT_EQ(reports->Chart1->labels(), QStringList{"05.03.2024"});
+    EXPECT_TRUE(ws().changed());
+
+    // The value marks switch with the other fuel charts.
+    const bool marks = reports->Chart1->valueLabelsVisible();
+    press("ShowFuelChartLabel1");
+    EXPECT_NE(reports->Chart1->valueLabelsVisible(), marks);
+    EXPECT_NE(reports->Chart3->valueLabelsVisible(), marks);
+}
+
+TEST_F(ReportChartsWindow, PieAndAnnualBarsFollowTheirTabAndButtonAndNewEmptiesThem) {
+    openGolf();
+    add(Module::Fuel, {{FuelCol::Date, "05.03.2012"}, {FuelCol::TotalPrice, "50"}});
+    add(Module::Fuel, {{FuelCol::Date, "05.03.2011"}, {FuelCol::TotalPrice, "40"}});
+    add(Module::Maintenance, {{MaintenanceCol::Date, "01.01.2013"},
+                              {MaintenanceCol::Cost, "100"},
+                              {MaintenanceCol::Done, "True"}});
+    add(Module::Parts, {{PartCol::PartName, "Filter"},
+                        {PartCol::Date, "01.06.2013"},
+                        {PartCol::TotalPurchasePrice, "90"},
+                        {PartCol::TotalUsedUpPrice, "12"}});
+    recomputeAndSave();
+    EXPECT_EQ(slices(), QStringList({"Fuel=90", "Maintenance=100", "Payment=0", "Parts=12"}));
+
+    // Showing the pie's tab takes a payment added since.
+    add(Module::Payments, {{PaymentCol::Date, "01.02.2012"}, {PaymentCol::Cost, "7"}});
+    showChart(child<QWidget>("TntTabSheet24"));
+    EXPECT_EQ(slices(), QStringList({"Fuel=90", "Maintenance=100", "Payment=7", "Parts=12"}));
+    EXPECT_TRUE(reports->Chart5->chart()->axes().isEmpty());
+    EXPECT_TRUE(reports->Chart5->chart()->legend()->isVisible());
+    screenshot(w.get(), "chart5-pie");
+
+    showChart(child<QWidget>("TntTabSheet25"));
+    EXPECT_TRUE(bars().isEmpty()); // only the button fills the bars
+    QTest::mouseClick(reports->TntButton1, Qt::LeftButton);
+    EXPECT_EQ(bars(), QStringList({"2012=57", "2011=40", "2013=190"}));
+    screenshot(w.get(), "chart6-annual");
+    QTest::mouseClick(reports->im1, Qt::LeftButton, {}, QPoint(6, reports->im1->height() / 2));
+    ASSERT_FALSE(reports->im1->isChecked());
+    QTest::mouseClick(reports->TntButton1, Qt::LeftButton);
+    EXPECT_EQ(bars(), QStringList({"2013=190", "2012=7"}));
+    // Data changes leave the bars as they were.
+    add(Module::Payments, {{PaymentCol::Date, "01.02.2015"}, {PaymentCol::Cost, "3"}});
+    EXPECT_EQ(bars(), QStringList({"2013=190", "2012=7"}));
+
+    press("savebtn");
+    press("newfile1");
+    EXPECT_TRUE(slices().isEmpty());
+    EXPECT_TRUE(bars().isEmpty());
+    EXPECT_EQ(reports->Chart1->series()->count(), 0);
+    showChart(chartTab("Chart3"));
+    EXPECT_EQ(reports->Chart3->series()->count(), 0);
+}
+
+class CalendarWindow : public RecordPageWindowTest {
+protected:
+    QCalendarWidget *calendar() { return w->findChild<CalendarPage *>()->calendar; }
+    // Clicks the picked day's cell in the month view.
+    void clickDay(const QDate &day) {
+        w->pagesWidget()->setCurrentIndex(Tmainfrm::CalendarPageIndex);
+        calendar()->setSelectedDate(day);
+        auto *view = calendar()->findChild<QTableView *>();
+        ASSERT_NE(view, nullptr);
+        const QModelIndex cell = view->currentIndex();
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    }
+    QStringList listed() {
+        QStringList l;
+        const GridModel &g = ws().calendarGrid();
+        for (int r = 0; r < g.rowCount(); ++r)
+            l << g.cell(r, 0) + u'|' + g.cell(r, 1) + u'|' + g.cell(r, 2);
+        return l;
+    }
+};
+
+TEST_F(CalendarWindow, ClickedDaysListTheirEntriesAndABadDateIsReportedOnce) {
+    EXPECT_EQ(calendar()->selectedDate(), QDate::currentDate());
+    openGolf();
+    addCells(ws().grid(Module::Fuel), {{FuelCol::Date, "01.03.2024"}, {FuelCol::Quantity, "40"}});
+    addCells(ws().grid(Module::Payments), {{PaymentCol::Date, "1.3.2024"},
+                                           {PaymentCol::Group, "Tax"},
+                                           {PaymentCol::Item, "Road"},
+                                           {PaymentCol::Reminder, "02.03.2024"}});
+    press("savebtn");
+    clickDay(QDate(2024, 3, 1));
+    // The quantity in the unit in force, which the window sets at start-up.
+    EXPECT_EQ(listed(),
+              QStringList({"FUEL|01.03.2024|Fillup : 40 litre", "PAYMENT|1.3.2024|Tax / Road"}));
+    screenshot(w.get(), "calendar-day");
+    clickDay(QDate(2024, 3, 2));
+    EXPECT_EQ(listed(), QStringList{"PAYMENT-(REMINDER)|02.03.2024|Tax / Road"});
+    clickDay(QDate(2024, 3, 3));
+    EXPECT_EQ(listed(), QStringList());
+    EXPECT_FALSE(ws().changed()); // the list is no part of the vehicle
+
+    // Two dates that do not read: one report, the rest still listed.
+    addCells(ws().grid(Module::Fuel), {{FuelCol::Date, "2024-03-01"}});
+    addCells(ws().grid(Module::Payments), {{PaymentCol::Date, "soon"}});
+    const size_t before = prompts.shown().size();
+    clickDay(QDate(2024, 3, 1));
+    EXPECT_EQ(listed().size(), 2);
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_TRUE(prompts.texts().last().contains("(and 1 more)")) << prompts.texts().last();
+}
+
+} // namespace
