@@ -124,15 +124,18 @@ bool passwordMatches(const QString &cell, const QByteArray &plainPassword) {
 }
 } // namespace
 
+bool isOwnRow(const GridModel &table, int r, const OwnRow &row, const QByteArray &plainPassword) {
+    return table.cellView(r, UserID) == row.userId && table.cellView(r, NickName) == row.nickname &&
+           table.cellView(r, VehicleNickName) == row.vehicleName &&
+           passwordMatches(table.cell(r, Password), plainPassword);
+}
+
 int mergeOwnRow(GridModel &table, const OwnRow &row, const QString &modificationDate) {
     const QStringList cells = ownRowCells(row, modificationDate);
     const QByteArray plainPassword = DecryptStr(row.scrambledPassword);
     int rewritten = 0;
     for (int r = 0; r < table.rows(); ++r) {
-        if (table.cellView(r, UserID) != row.userId ||
-            table.cellView(r, NickName) != row.nickname ||
-            table.cellView(r, VehicleNickName) != row.vehicleName ||
-            !passwordMatches(table.cell(r, Password), plainPassword))
+        if (!isOwnRow(table, r, row, plainPassword))
             continue;
         for (int c = Country; c < OnlineDbColumnCount; ++c)
             table.setCell(r, c, cells.at(c));

@@ -88,6 +88,10 @@ QString modificationDateText(const QDateTime &moment, const QLocale &locale);
 // The 19 cells of the own row at `moment`.
 QStringList ownRowCells(const OwnRow &row, const QString &modificationDate);
 
+// Whether row `r` of `table` is the user's: identity, nickname and vehicle
+// nickname equal, and the password cell unscrambles to `plainPassword`.
+bool isOwnRow(const GridModel &table, int r, const OwnRow &row, const QByteArray &plainPassword);
+
 // Writes the own row into `table`: every row whose identity, nickname,
 // vehicle nickname and unscrambled password match gets cells 3 to 18
 // rewritten (cells 0 to 2 stay); with no match one row is appended. Returns
