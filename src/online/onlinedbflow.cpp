@@ -48,8 +48,13 @@ struct ExtractedTable {
     QString path = programFile(online::OnlineDbTempName);
     std::unique_ptr<GridModel> rows;
     ExtractedTable() {
-        extractOnlineDbTable(programFile(online::OnlineDbPackageName), path);
-        rows = loadWhole(path);
+        try {
+            extractOnlineDbTable(programFile(online::OnlineDbPackageName), path);
+            rows = loadWhole(path);
+        } catch (...) {
+            QFile::remove(path);
+            throw;
+        }
     }
     ~ExtractedTable() { QFile::remove(path); }
     qint64 bytes() const { return GetFileSize64(path); }

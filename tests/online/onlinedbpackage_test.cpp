@@ -1,6 +1,6 @@
 #include "base/fqexception.h"
 #include "online/onlinedbpackage.h"
-#include "testsupport.h"
+#include "onlinetestsupport.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -8,20 +8,6 @@
 #include <map>
 
 namespace {
-using Entries = std::vector<std::pair<QByteArray, QByteArray>>;
-
-// A ZIP archive with the given entries, written by libzip.
-void writeZip(const QString &path, const Entries &entries) {
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(za, nullptr);
-    for (const auto &[name, bytes] : entries) {
-        zip_source_t *s = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        ASSERT_GE(zip_file_add(za, name.constData(), s, ZIP_FL_ENC_RAW), 0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
-}
-
 std::map<QByteArray, QByteArray> readZip(const QString &path) {
     std::map<QByteArray, QByteArray> out;
     int err = 0;
@@ -47,7 +33,7 @@ TEST(OnlineDbPackage, OnlyTheEntryOfThatExactNameIsExtracted) {
     const QString zip = folder.file("onlinedb.zip"), temp = folder.file("onlinedb.temp");
     const struct {
         const char *what;
-        Entries entries;
+        ZipEntries entries;
         const char *raw; // the package's bytes instead of an archive
         QByteArray expected; // empty: refused
     } cases[] = {
