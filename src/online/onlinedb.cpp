@@ -4,6 +4,7 @@
 #include "base/textcodec.h"
 #include "online/profilescrambler.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace online {
@@ -161,6 +162,21 @@ QString onlineDbUserCopyPath(const QString &hostDir, const QString &userId) {
                            "the copy of the online database was not sent"));
     return hostDir + QStringLiteral("fendelquist/onlinedb/backup/") + userId +
            QStringLiteral(".zip");
+}
+
+QStringList distinctColumnTexts(const GridModel &table, int column) {
+    QStringList texts;
+    if (column < 0 || column >= table.columns())
+        return texts;
+    QSet<QString> seen;
+    for (int r = 0; r < table.rows(); ++r) {
+        const QString text = table.cell(r, column);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            texts.append(text);
+        }
+    }
+    return texts;
 }
 
 QByteArray filterKey(const QString &text) {

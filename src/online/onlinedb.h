@@ -106,6 +106,11 @@ QString onlineDbPackagePath(const QString &folder);
 // from a value that could leave the backup folder.
 QString onlineDbUserCopyPath(const QString &hostDir, const QString &userId);
 
+// The texts of `column` over all rows, hidden ones included, each distinct
+// text once (exact comparison) in the order of first appearance; none for no
+// column (-1).
+QStringList distinctColumnTexts(const GridModel &table, int column);
+
 // The filter's form of a text: Windows-1252, only a to z upper-cased.
 QByteArray filterKey(const QString &text);
 // Shows the rows whose cell in `column` holds `value` (in the filter's form)

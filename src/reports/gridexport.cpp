@@ -481,25 +481,25 @@ void exportToFile(ExportSource &source, ExportFormat format, const QString &path
 }
 
 void TracedGridExportSource::exportInfo(int &recordCount, int &fieldCount) {
-    HandlerTrace(QStringLiteral("mainfrm.") + set_ + QStringLiteral("GetExportInfo"),
+    HandlerTrace(set_ + QStringLiteral("GetExportInfo"),
                  [&] { GridExportSource::exportInfo(recordCount, fieldCount); });
 }
 
 QString TracedGridExportSource::fieldName(int index) {
     QString name;
-    HandlerTrace(QStringLiteral("mainfrm.") + set_ + QStringLiteral("GetFieldName"),
+    HandlerTrace(set_ + QStringLiteral("GetFieldName"),
                  [&] { name = GridExportSource::fieldName(index); }, TraceForm::ExceptionOnly);
     return name;
 }
 
 int TracedGridExportSource::fieldLength(int index) {
     int length = 0;
-    HandlerTrace(QStringLiteral("mainfrm.") + set_ + QStringLiteral("GetFieldLength"),
+    HandlerTrace(set_ + QStringLiteral("GetFieldLength"),
                  [&] { length = GridExportSource::fieldLength(index); }, TraceForm::ExceptionOnly);
     return length;
 }
 
 void TracedGridExportSource::exportData(int index, QStringList &data) {
-    HandlerTrace(QStringLiteral("mainfrm.") + set_ + QStringLiteral("GetExportData"),
+    HandlerTrace(set_ + QStringLiteral("GetExportData"),
                  [&] { GridExportSource::exportData(index, data); }, TraceForm::ExceptionOnly);
 }

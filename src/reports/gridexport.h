@@ -81,8 +81,10 @@ void exportToFile(ExportSource &source, ExportFormat format, const QString &path
 // export goes on with what was set.
 class TracedGridExportSource : public GridExportSource {
 public:
-    TracedGridExportSource(const GridModel &grid, int fieldLength, QString setName)
-        : GridExportSource(grid, fieldLength), set_(std::move(setName)) {}
+    // `form` names the window whose export it is in the trace labels.
+    TracedGridExportSource(const GridModel &grid, int fieldLength, QString setName,
+                           const QString &form = QStringLiteral("mainfrm"))
+        : GridExportSource(grid, fieldLength), set_(form + u'.' + setName) {}
     void exportInfo(int &recordCount, int &fieldCount) override;
     QString fieldName(int index) override;
     int fieldLength(int index) override;
