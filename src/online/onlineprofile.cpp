@@ -42,9 +42,23 @@ bool profileComplete(const std::optional<IniFile> &vehicleIni) {
     return true;
 }
 
+namespace {
+// A profile value as a table cell reads back: the table file writes a line
+// break as "|" and reads every "|" as one, so a "|" typed in the profile is
+// put in that form at once, and the own row still matches after the table
+// went through a file.
+QString cellText(const QString &value) {
+    QString text = value;
+    return text.replace(u'|', QStringLiteral("\r\n"));
+}
+} // namespace
+
 online::OwnRow storedOwnRow(const IniFile &vehicleIni) {
     const SettingsIni &ini = settingsIni();
     const QString section = QLatin1String(online::VehicleProfileSection);
+    auto decodeProfileValue = [](const QString &stored) {
+        return cellText(::decodeProfileValue(stored));
+    };
     auto vehicle = [&](const char *key) {
         return decodeProfileValue(vehicleIni.readString(section, QLatin1String(key), QString()));
     };

@@ -44,5 +44,6 @@ std::optional<IniFile> openVehicleProfileIni(VehicleFiles *files);
 bool profileComplete(const std::optional<IniFile> &vehicleIni);
 
 // The own row's profile cells from the stored keys (the password stays
-// scrambled); the figures are left to the caller.
+// scrambled), a "|" already as the line break the table file makes of it;
+// the figures are left to the caller.
 online::OwnRow storedOwnRow(const IniFile &vehicleIni);

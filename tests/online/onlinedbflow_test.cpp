@@ -47,7 +47,8 @@ struct OnlineDbFlowTest : ::testing::Test {
     std::optional<IniFile> writeProfile() {
         SettingsIni &ini = settingsIni();
         ini.writeString(Key::ProfileUserID, encodeProfileValue("1234567"));
-        ini.writeString(Key::ProfileNickname, encodeProfileValue("carl"));
+        // The table's separator, its line-break mark and quotes stand in a cell.
+        ini.writeString(Key::ProfileNickname, encodeProfileValue("carl;\"x\"|y"));
         ini.writeString(Key::ProfilePassword, profilePasswordValue("pw", "1234567"));
         ini.writeString(Key::ProfileCountry, encodeProfileValue("Norway \t"));
         IniFile vehicle(f.folder.file("civic.ini"));
@@ -138,6 +139,7 @@ TEST_F(OnlineDbFlowTest, UploadMergesSendsAndFindsItsRow) {
     ASSERT_EQ(server.rows(), 3);
     EXPECT_EQ(server.cell(2, UserID), "1234567");
     EXPECT_EQ(server.cell(2, VehicleNickName), "Civic");
+    EXPECT_EQ(server.cell(2, NickName), "carl;\"x\"\r\ny"); // as the table file reads "|"
     EXPECT_EQ(server.cell(2, Country), "Norway \t");
     EXPECT_EQ(server.cell(2, Distance), "12 000 km");
     EXPECT_EQ(server.cell(2, ModificationDate), out.modificationDate);
