@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace online;
@@ -103,7 +104,13 @@ TEST_F(OnlineDbWindowTest, TheViewFromTheButtonFiltersItsRows) {
         QTest::mouseClick(v.filterbtn, Qt::LeftButton);
         EXPECT_EQ(v.table().visibleRowCount(), 4);
         screenshot(&v, QStringLiteral("onlinedb-view"));
+
+        EXPECT_FALSE(v.autoupload->isChecked());
+        QTest::mouseClick(v.autoupload, Qt::LeftButton);
+        EXPECT_TRUE(settingsIni().readBool(Key::AutoUpload));
+        v.popup->findChild<QAction *>("SaveTableSettings1")->trigger();
     });
+    EXPECT_TRUE(IniFile(path("onlinedbgrid.ini")).readSections().join(' ').contains("TASK"));
     EXPECT_TRUE(folder.exists("onlinedb.dtb"));
     EXPECT_EQ(prompts.shown().size(), 0u);
 }
