@@ -61,7 +61,8 @@ void BM_Merge(benchmark::State &state) {
     const online::OwnRow row = ownRow();
     g->appendRows({online::ownRowCells(row, QStringLiteral("1/1/2026  00:00:00"))});
     for (auto _ : state)
-        benchmark::DoNotOptimize(online::mergeOwnRow(*g, row, QStringLiteral("2/1/2026  00:00:00")));
+        benchmark::DoNotOptimize(
+            online::mergeOwnRow(*g, row, QStringLiteral("2/1/2026  00:00:00")));
     perRow(state);
 }
 
@@ -80,7 +81,8 @@ void BM_Repack(benchmark::State &state) {
     SaveGridToTextFile(*g, dtb);
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    zip_file_add(za, "onlinedb.dtb", zip_source_file(za, QFile::encodeName(dtb).constData(), 0, -1), 0);
+    zip_file_add(za, "onlinedb.dtb", zip_source_file(za, QFile::encodeName(dtb).constData(), 0, -1),
+                 0);
     if (zip_close(za) < 0)
         std::abort();
     for (auto _ : state)

@@ -22,9 +22,8 @@ QString programFile(const char *name) {
 // The package into "onlinedb.zip"; the file is replaced only by a complete body.
 void fetchPackage(int statusLine, const online::StatusSink &status, const CancelFlag *cancel) {
     status(statusLine);
-    const QString dir = OpenSpecFileIni().readString(QStringLiteral("onlinedbftp"),
-                                                     QStringLiteral("OnlineDBDir"),
-                                                     QStringLiteral("/"));
+    const QString dir = OpenSpecFileIni().readString(
+        QStringLiteral("onlinedbftp"), QStringLiteral("OnlineDBDir"), QStringLiteral("/"));
     // Room for the archive's own headers beside the largest table.
     httpGetToFile(online::onlineDbPackagePath(dir), programFile(online::OnlineDbPackageName),
                   online::MaxOnlineDbBytes + 1024 * 1024, netPolicy(), cancel);
@@ -86,7 +85,8 @@ bool holdsOwnRow(const GridModel &table, const online::OwnRow &row, const QStrin
 }
 } // namespace
 
-bool DownloadOnlineDb(GridModel &shown, const online::StatusSink &status, const CancelFlag *cancel) {
+bool DownloadOnlineDb(GridModel &shown, const online::StatusSink &status,
+                      const CancelFlag *cancel) {
     status(-1);
     EnsureUserID();
     DownloadSpecFile(94, status, cancel);
@@ -154,15 +154,15 @@ UploadOutcome UploadOnlineDb(UploadEnv &env) {
         } quit{status, ftp};
         ftp = SetupSpecFtpClient(QStringLiteral("onlinedbftp"), 99, status, env.cancel, true);
         if (!ftp->connected())
-            throw ENetError(QStringLiteral("The online database was not sent: %1")
-                                .arg(ftp->lastError()));
+            throw ENetError(
+                QStringLiteral("The online database was not sent: %1").arg(ftp->lastError()));
         status(100);
         const QString hostDir = OpenSpecFileIni().readString(
             QStringLiteral("onlinedbftp"), QStringLiteral("HostDir"), QStringLiteral("/"));
         const qint64 cap = online::MaxOnlineDbBytes + 1024 * 1024;
         if (!ftp->put(package, online::onlineDbPackagePath(hostDir), cap))
-            throw ENetError(QStringLiteral("The online database was not sent: %1")
-                                .arg(ftp->lastError()));
+            throw ENetError(
+                QStringLiteral("The online database was not sent: %1").arg(ftp->lastError()));
         try {
             const QString copy = online::onlineDbUserCopyPath(hostDir, row.userId);
             if (!ftp->put(package, copy, cap))
@@ -192,6 +192,7 @@ UploadOutcome UploadOnlineDb(UploadEnv &env) {
 }
 
 QString uploadNotConfirmedText() {
-    return QStringLiteral("The upload was not confirmed: the online database on the server does "
-                          "not hold your vehicle's row of this upload. It stays marked for upload.");
+    return QStringLiteral(
+        "The upload was not confirmed: the online database on the server does "
+        "not hold your vehicle's row of this upload. It stays marked for upload.");
 }

@@ -92,7 +92,7 @@ void extractOnlineDbTable(const QString &package, const QString &target, qint64 
     if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes))
         tooLarge();
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen_index(a.za, index, 0),
-                                                                   zip_fclose);
+                                                                  zip_fclose);
     if (!file)
         notAPackage(package, a.error());
     // The stated size may lie: no more than the cap and one byte is ever inflated.
@@ -101,7 +101,8 @@ void extractOnlineDbTable(const QString &package, const QString &target, qint64 
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), block, sizeof block);
         if (got < 0)
-            notAPackage(package, QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file.get()))));
+            notAPackage(package,
+                        QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file.get()))));
         if (got == 0)
             break;
         if (table.size() + got > maxBytes)
@@ -109,7 +110,8 @@ void extractOnlineDbTable(const QString &package, const QString &target, qint64 
         table.append(block, qsizetype(got));
     }
     if (const QString reason = platform::replaceFile(target, table); !reason.isEmpty())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(native(target), reason));
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(native(target), reason));
 }
 
 void repackOnlineDbTable(const QString &package, const QString &table) {
@@ -120,8 +122,8 @@ void repackOnlineDbTable(const QString &package, const QString &table) {
     MemoryArchive a(package, bytes);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *entry =
-        zip_source_buffer_create(read.bytes.constData(), zip_uint64_t(read.bytes.size()), 0, &error);
+    zip_source_t *entry = zip_source_buffer_create(read.bytes.constData(),
+                                                   zip_uint64_t(read.bytes.size()), 0, &error);
     zip_error_fini(&error);
     if (!entry)
         notAPackage(package, a.error());
@@ -142,12 +144,15 @@ void repackOnlineDbTable(const QString &package, const QString &table) {
     zip_stat_init(&st);
     if (zip_source_stat(a.source, &st) < 0 || !(st.valid & ZIP_STAT_SIZE) ||
         zip_source_open(a.source) < 0)
-        notAPackage(package, QString::fromLocal8Bit(zip_error_strerror(zip_source_error(a.source))));
+        notAPackage(package,
+                    QString::fromLocal8Bit(zip_error_strerror(zip_source_error(a.source))));
     rebuilt.resize(qsizetype(st.size));
     const zip_int64_t got = zip_source_read(a.source, rebuilt.data(), st.size);
     zip_source_close(a.source);
     if (got != zip_int64_t(st.size))
-        notAPackage(package, QString::fromLocal8Bit(zip_error_strerror(zip_source_error(a.source))));
+        notAPackage(package,
+                    QString::fromLocal8Bit(zip_error_strerror(zip_source_error(a.source))));
     if (const QString reason = platform::replaceFile(package, rebuilt); !reason.isEmpty())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(native(package), reason));
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(native(package), reason));
 }

@@ -34,8 +34,8 @@ struct OnlineDbFlowTest : ::testing::Test {
     explicit OnlineDbFlowTest(LoopbackServers::Options o = {}) : f(o) {
         publishSpecFile(f.folder, f.servers);
         f.servers.put("fendelquist/onlinedb/backup/.keep", {});
-        publishTable(tableBytes({row("42", "anna", "Golf", "Volkswagen"),
-                                 row("43", "ben", "Clio", "Renault")}));
+        publishTable(tableBytes(
+            {row("42", "anna", "Golf", "Volkswagen"), row("43", "ben", "Clio", "Renault")}));
     }
     void publishTable(const QByteArray &table, const QByteArray &entry = "onlinedb.dtb") {
         const QString zip = f.folder.file("server.zip");
@@ -58,9 +58,15 @@ struct OnlineDbFlowTest : ::testing::Test {
         return vehicle;
     }
     UploadOutcome upload(bool yes = true) {
-        UploadEnv env{grid, writeProfile(), ws, "12 000 km", "34", "6.5", status, [yes] {
-                          return yes;
-                      }, [this](int line) { informed << line; }};
+        UploadEnv env{grid,
+                      writeProfile(),
+                      ws,
+                      "12 000 km",
+                      "34",
+                      "6.5",
+                      status,
+                      [yes] { return yes; },
+                      [this](int line) { informed << line; }};
         env.now = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         return UploadOnlineDb(env);
     }
@@ -101,7 +107,7 @@ TEST_F(OnlineDbFlowTest, BadPackagesChangeNothing) {
     const QString twentyFields = QString(";").repeated(19) + "x\r\n";
     const struct {
         const char *what;
-        QByteArray body; // published as the package itself
+        QByteArray body;  // published as the package itself
         QByteArray table; // packed as the entry
         bool missing;     // 404
     } cases[] = {
@@ -110,7 +116,10 @@ TEST_F(OnlineDbFlowTest, BadPackagesChangeNothing) {
         {"404", {}, {}, true},
         {"no entry", {}, "", false},
         {"20 fields", {}, textcodec::utf16LeWithBom(twentyFields), false},
-        {"cut", {}, tableBytes({row("1", "a", "b", "c"), row("2", "d", "e", "f")}).chopped(60), false},
+        {"cut",
+         {},
+         tableBytes({row("1", "a", "b", "c"), row("2", "d", "e", "f")}).chopped(60),
+         false},
     };
     for (const auto &c : cases) {
         const QByteArray package = f.folder.read("onlinedb.zip");
@@ -123,8 +132,9 @@ TEST_F(OnlineDbFlowTest, BadPackagesChangeNothing) {
         EXPECT_EQ(grid.rows(), 2) << c.what;
         EXPECT_EQ(f.folder.read("onlinedb.dtb"), local) << c.what;
         EXPECT_FALSE(f.folder.exists("onlinedb.temp")) << c.what;
-        if (c.missing)
+        if (c.missing) { // a failed download leaves the package it would replace
             EXPECT_EQ(f.folder.read("onlinedb.zip"), package) << c.what;
+        }
     }
 }
 

@@ -34,7 +34,7 @@ TEST(OnlineDbPackage, OnlyTheEntryOfThatExactNameIsExtracted) {
     const struct {
         const char *what;
         ZipEntries entries;
-        const char *raw; // the package's bytes instead of an archive
+        const char *raw;     // the package's bytes instead of an archive
         QByteArray expected; // empty: refused
     } cases[] = {
         {"the entry", {{"readme.txt", "r"}, {"onlinedb.dtb", "table"}}, nullptr, "table"},

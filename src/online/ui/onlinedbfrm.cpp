@@ -48,7 +48,8 @@ Tonlinedbfrm::Tonlinedbfrm(Workspace &workspace, VehicleCommands &commands, QWid
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
     auto *Panel1 = named(new QWidget(this), "Panel1");
-    uploadbtn = named(new QPushButton(QStringLiteral("Upload my Vehicle Data"), Panel1), "uploadbtn");
+    uploadbtn =
+        named(new QPushButton(QStringLiteral("Upload my Vehicle Data"), Panel1), "uploadbtn");
     profilebtn = named(new QPushButton(QStringLiteral("Profile"), Panel1), "profilebtn");
     exportbtn = named(new QPushButton(QStringLiteral("Export"), Panel1), "exportbtn");
     for (QPushButton *b : {uploadbtn, profilebtn, exportbtn}) {
@@ -111,7 +112,9 @@ Tonlinedbfrm::Tonlinedbfrm(Workspace &workspace, VehicleCommands &commands, QWid
     save->setObjectName(QStringLiteral("SaveTableSettings1"));
     NextGrid1->table()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(NextGrid1->table(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popup->popup(NextGrid1->table()->viewport()->mapToGlobal(pos)); });
+            [this](const QPoint &pos) {
+                popup->popup(NextGrid1->table()->viewport()->mapToGlobal(pos));
+            });
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(Panel1);
@@ -122,12 +125,14 @@ Tonlinedbfrm::Tonlinedbfrm(Workspace &workspace, VehicleCommands &commands, QWid
     // The uploads of exit, closing and New run the same step as this button.
     connect(uploadbtn, &QPushButton::clicked, this,
             [this] { workspace_.steps().run(Step::Upload); });
-    connect(profilebtn, &QPushButton::clicked, this, [this] { traced("profilebtnClick", [this] { profilebtnClick(); }); });
-    connect(exportbtn, &QPushButton::clicked, this, [this] { traced("exportbtnClick", [this] { exportbtnClick(); }); });
-    connect(filterbtn, &QPushButton::clicked, this, [this] { traced("filterbtnClick", [this] { filterbtnClick(); }); });
-    connect(save, &QAction::triggered, this, [this] {
-        traced("SaveTableSettings1Click", [this] { SaveTableSettings1Click(); });
-    });
+    connect(profilebtn, &QPushButton::clicked, this,
+            [this] { traced("profilebtnClick", [this] { profilebtnClick(); }); });
+    connect(exportbtn, &QPushButton::clicked, this,
+            [this] { traced("exportbtnClick", [this] { exportbtnClick(); }); });
+    connect(filterbtn, &QPushButton::clicked, this,
+            [this] { traced("filterbtnClick", [this] { filterbtnClick(); }); });
+    connect(save, &QAction::triggered, this,
+            [this] { traced("SaveTableSettings1Click", [this] { SaveTableSettings1Click(); }); });
     connect(filter1, &QComboBox::currentIndexChanged, this, [this] { filter1Change(); });
     connect(autoupload, &QCheckBox::clicked, this, [this] { autouploadClick(); });
 

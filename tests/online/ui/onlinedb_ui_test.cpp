@@ -54,10 +54,11 @@ protected:
     Tonlinedbfrm *view() { return w->findChild<Tonlinedbfrm *>(); }
     // Opens the view from its button and runs `steps` on it; they close it.
     void inView(const std::function<void(Tonlinedbfrm &)> &steps) {
-        withModalDialog<Tonlinedbfrm>([&] { press("onlinedb"); }, [&](Tonlinedbfrm &v) {
-            steps(v);
-            v.reject();
-        });
+        withModalDialog<Tonlinedbfrm>([&] { press("onlinedb"); },
+                                      [&](Tonlinedbfrm &v) {
+                                          steps(v);
+                                          v.reject();
+                                      });
     }
     void writeFullProfile(const QString &vehicleIni = QStringLiteral("Golf.ini")) {
         SettingsIni &ini = settingsIni();
@@ -161,17 +162,17 @@ TEST_F(OnlineDbWindowTest, TheProfileDialogStoresItsPartsOnce) {
                 EXPECT_FALSE(p.isVisible());
             });
         EXPECT_TRUE(v.uploadbtn->isEnabled());
-        withModalDialog<Tprofilefrm>(
-            [&] { QTest::mouseClick(v.profilebtn, Qt::LeftButton); },
-            [&](Tprofilefrm &p) {
-                EXPECT_EQ(p.nickname->text(), "carl");
-                EXPECT_FALSE(p.nickname->isEnabled());
-                EXPECT_EQ(p.password->text(), Tprofilefrm::storedPasswordPlaceholder());
-                EXPECT_FALSE(p.passwordagain->isEnabled());
-                EXPECT_FALSE(p.vehiclename->isEnabled());
-                screenshot(&p, QStringLiteral("profile-dialog"));
-                QTest::mouseClick(p.cancelbtn, Qt::LeftButton);
-            });
+        withModalDialog<Tprofilefrm>([&] { QTest::mouseClick(v.profilebtn, Qt::LeftButton); },
+                                     [&](Tprofilefrm &p) {
+                                         EXPECT_EQ(p.nickname->text(), "carl");
+                                         EXPECT_FALSE(p.nickname->isEnabled());
+                                         EXPECT_EQ(p.password->text(),
+                                                   Tprofilefrm::storedPasswordPlaceholder());
+                                         EXPECT_FALSE(p.passwordagain->isEnabled());
+                                         EXPECT_FALSE(p.vehiclename->isEnabled());
+                                         screenshot(&p, QStringLiteral("profile-dialog"));
+                                         QTest::mouseClick(p.cancelbtn, Qt::LeftButton);
+                                     });
     });
     EXPECT_EQ(DecryptStr(settingsIni().readString(Key::ProfilePassword).toLatin1()).size(), 64);
 
