@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QStringList>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <optional>
 
 #include "base/fqexception.h"
+#include "base/pbkdf2.h"
 #include "base/settingsini.h"
 
 namespace passwordhash {
@@ -54,15 +54,7 @@ std::optional<Parsed> parse(const QString &stored) {
 }
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations, int bytes) {
-    const QByteArray utf8 = password.toUtf8();
-    QByteArray out(bytes, '\0');
-    const int ok = PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
-                                     reinterpret_cast<const unsigned char *>(salt.constData()),
-                                     int(salt.size()), iterations, EVP_sha256(), bytes,
-                                     reinterpret_cast<unsigned char *>(out.data()));
-    if (ok != 1)
-        throw EAbort(QStringLiteral("The password key could not be derived."));
-    return out;
+    return pbkdf2Sha256(password.toUtf8(), salt, iterations, bytes);
 }
 } // namespace
 

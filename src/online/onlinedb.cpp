@@ -4,6 +4,7 @@
 #include "base/textcodec.h"
 #include "online/profilescrambler.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace online {
@@ -124,15 +125,18 @@ bool passwordMatches(const QString &cell, const QByteArray &plainPassword) {
 }
 } // namespace
 
+bool isOwnRow(const GridModel &table, int r, const OwnRow &row, const QByteArray &plainPassword) {
+    return table.cellView(r, UserID) == row.userId && table.cellView(r, NickName) == row.nickname &&
+           table.cellView(r, VehicleNickName) == row.vehicleName &&
+           passwordMatches(table.cell(r, Password), plainPassword);
+}
+
 int mergeOwnRow(GridModel &table, const OwnRow &row, const QString &modificationDate) {
     const QStringList cells = ownRowCells(row, modificationDate);
     const QByteArray plainPassword = DecryptStr(row.scrambledPassword);
     int rewritten = 0;
     for (int r = 0; r < table.rows(); ++r) {
-        if (table.cellView(r, UserID) != row.userId ||
-            table.cellView(r, NickName) != row.nickname ||
-            table.cellView(r, VehicleNickName) != row.vehicleName ||
-            !passwordMatches(table.cell(r, Password), plainPassword))
+        if (!isOwnRow(table, r, row, plainPassword))
             continue;
         for (int c = Country; c < OnlineDbColumnCount; ++c)
             table.setCell(r, c, cells.at(c));
@@ -158,6 +162,21 @@ QString onlineDbUserCopyPath(const QString &hostDir, const QString &userId) {
                            "the copy of the online database was not sent"));
     return hostDir + QStringLiteral("fendelquist/onlinedb/backup/") + userId +
            QStringLiteral(".zip");
+}
+
+QStringList distinctColumnTexts(const GridModel &table, int column) {
+    QStringList texts;
+    if (column < 0 || column >= table.columns())
+        return texts;
+    QSet<QString> seen;
+    for (int r = 0; r < table.rows(); ++r) {
+        const QString text = table.cell(r, column);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            texts.append(text);
+        }
+    }
+    return texts;
 }
 
 QByteArray filterKey(const QString &text) {

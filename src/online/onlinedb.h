@@ -88,6 +88,10 @@ QString modificationDateText(const QDateTime &moment, const QLocale &locale);
 // The 19 cells of the own row at `moment`.
 QStringList ownRowCells(const OwnRow &row, const QString &modificationDate);
 
+// Whether row `r` of `table` is the user's: identity, nickname and vehicle
+// nickname equal, and the password cell unscrambles to `plainPassword`.
+bool isOwnRow(const GridModel &table, int r, const OwnRow &row, const QByteArray &plainPassword);
+
 // Writes the own row into `table`: every row whose identity, nickname,
 // vehicle nickname and unscrambled password match gets cells 3 to 18
 // rewritten (cells 0 to 2 stay); with no match one row is appended. Returns
@@ -101,6 +105,11 @@ QString onlineDbPackagePath(const QString &folder);
 // digits names a file; any other throws EConvertError, so no path is built
 // from a value that could leave the backup folder.
 QString onlineDbUserCopyPath(const QString &hostDir, const QString &userId);
+
+// The texts of `column` over all rows, hidden ones included, each distinct
+// text once (exact comparison) in the order of first appearance; none for no
+// column (-1).
+QStringList distinctColumnTexts(const GridModel &table, int column);
 
 // The filter's form of a text: Windows-1252, only a to z upper-cased.
 QByteArray filterKey(const QString &text);

@@ -131,9 +131,11 @@ FtpOptions specFtpOptions(const IniFile &spec, const IniFile &onlineFtp, const Q
 
 std::unique_ptr<FtpSession> SetupSpecFtpClient(const QString &section, int connectedLine,
                                                const online::StatusSink &status,
-                                               const CancelFlag *cancel) {
-    auto session = std::make_unique<FtpSession>(
-        specFtpOptions(OpenSpecFileIni(), OpenOnlineFtpIni(), section), netPolicy());
+                                               const CancelFlag *cancel, bool binaryOnly) {
+    FtpOptions options = specFtpOptions(OpenSpecFileIni(), OpenOnlineFtpIni(), section);
+    if (binaryOnly)
+        options.binary = true;
+    auto session = std::make_unique<FtpSession>(options, netPolicy());
     session->setCancelFlag(cancel);
     session->connect();
     if (status)

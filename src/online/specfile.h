@@ -46,7 +46,9 @@ FtpOptions specFtpOptions(const IniFile &spec, const IniFile &onlineFtp, const Q
 
 // Prepares `session` for the section and connects it; `status` shows the
 // given line after the connect step. The session's result tells whether it is
-// connected.
+// connected. `binaryOnly` sends every file as it stands (TYPE I), whatever
+// the client options' TransferType says (archives).
 std::unique_ptr<FtpSession> SetupSpecFtpClient(const QString &section, int connectedLine,
                                                const online::StatusSink &status,
-                                               const CancelFlag *cancel = nullptr);
+                                               const CancelFlag *cancel = nullptr,
+                                               bool binaryOnly = false);

@@ -9,6 +9,9 @@
 #include "base/textcodec.h"
 #include "online/specscrambler.h"
 
+#include <gtest/gtest.h>
+#include <zip.h>
+
 // Points the settings at the servers: the specification file at location 0
 // (plain HTTP allowed; plain FTP unless the servers speak TLS).
 inline void pointSettingsAt(const TempProgramFolder &folder, const LoopbackServers &servers) {
@@ -27,10 +30,11 @@ inline void pointSettingsAt(const TempProgramFolder &folder, const LoopbackServe
     }
 }
 
-// The maker's message folder on the servers: a specification file at
-// location 0 names the HTTP message folder and the FTP account, a rule file
-// that allows everything and the counter 0.
-inline void publishMessageFolder(const TempProgramFolder &folder, const LoopbackServers &servers) {
+// A specification file at location 0 naming the servers for the messages
+// ([mailftp]: the HTTP message folder) and the online database
+// ([onlinedbftp]: the HTTP package folder), both with the FTP account.
+inline void publishSpecFile(const TempProgramFolder &folder, const LoopbackServers &servers,
+                            const QString &ftpPassword = {}) {
     pointSettingsAt(folder, servers);
     SettingsIni &ini = settingsIni();
     // A key whose scrambled account stays printable in the ini file: every
@@ -42,14 +46,24 @@ inline void publishMessageFolder(const TempProgramFolder &folder, const Loopback
     auto scrambled = [&](const QString &clear) {
         return textcodec::fromWindows1252(SpecScrambleString(clear.toLatin1(), key, true));
     };
-    const QString spec = "[mailftp]\r\nMailDir=" + servers.httpUrl("") + "\r\nHost=" +
-                         scrambled("127.0.0.1") + "\r\nUsername=" +
-                         scrambled(servers.options().user) + "\r\nPassword=" +
-                         scrambled(servers.options().password) + "\r\nHostDir=/\r\n; " +
+    const QString account = "\r\nHost=" + scrambled("127.0.0.1") + "\r\nUsername=" +
+                            scrambled(servers.options().user) + "\r\nPassword=" +
+                            scrambled(ftpPassword.isEmpty() ? servers.options().password
+                                                            : ftpPassword) +
+                            "\r\nHostDir=/\r\n";
+    const QString spec = "[mailftp]\r\nMailDir=" + servers.httpUrl("") + account +
+                         "[onlinedbftp]\r\nOnlineDBDir=" + servers.httpUrl("") + account + "; " +
                          QString(300, 'x') + "\r\n";
     servers.put("loc0/ftp.ftp", spec.toUtf8());
     IniFile(folder.file("onlineftp.ini"))
         .writeString("FTP", "OPort", QString::number(servers.ftpPort()));
+}
+
+// The maker's message folder on the servers: the specification file, a rule
+// file that allows everything and the counter 0.
+inline void publishMessageFolder(const TempProgramFolder &folder, const LoopbackServers &servers) {
+    publishSpecFile(folder, servers);
+    SettingsIni &ini = settingsIni();
     servers.put("fendelquist/message/mesrule.txt",
                 QStringList{ini.readString(Key::Online::RuleSending),
                             ini.readString(Key::Online::RuleDeveloper),
@@ -75,3 +89,17 @@ struct OnlineFixture {
     TempProgramFolder folder;
     LoopbackServers servers;
 };
+
+using ZipEntries = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// A ZIP archive with the given entries, written by libzip.
+inline void writeZip(const QString &path, const ZipEntries &entries) {
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto &[name, bytes] : entries) {
+        zip_source_t *s = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        ASSERT_GE(zip_file_add(za, name.constData(), s, ZIP_FL_ENC_RAW), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}

@@ -5,6 +5,7 @@
 // test. Returns whether the steps ran. For the widget tests only.
 #include <QApplication>
 #include <QDialog>
+#include <QProgressDialog>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,13 +19,29 @@ bool withModalDialog(const std::function<void()> &start,
     // with the call instead of firing later into a test that has moved on.
     QTimer timer;
     timer.setSingleShot(true);
+    // When `start` runs an event loop of its own before the dialog comes up
+    // (a download behind the transfer runner), the showing of the next
+    // dialog fires the timer again.
+    struct ShowWatch : QObject {
+        QTimer *timer = nullptr;
+        bool eventFilter(QObject *o, QEvent *e) override {
+            if (e->type() == QEvent::Show && qobject_cast<QDialog *>(o) &&
+                !qobject_cast<QProgressDialog *>(o))
+                timer->start(0);
+            return false;
+        }
+    } watch;
+    watch.timer = &timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
         if (!d) {
             if (QWidget *other = QApplication::activeModalWidget())
                 other->close();
+            else
+                qApp->installEventFilter(&watch);
             return;
         }
+        qApp->removeEventFilter(&watch);
         ran = true;
         steps(*d);
         if (d->isVisible()) {

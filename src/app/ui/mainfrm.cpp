@@ -397,7 +397,12 @@ void Tmainfrm::buildTopPanel() {
                 "document-new"),
             &QAction::triggered, this, &Tmainfrm::newfilebtnClick);
     toppanel->addSeparator();
-    onlinedb = add("onlinedb", "Online DB", "Online Database View", "view-refresh");
+    // The online database's button stands on the fuel page; the message
+    // timer enables it.
+    onlinedb = new QAction(themeIcon(QStringLiteral("view-refresh"), this),
+                           QStringLiteral("Online Database (beta version)"), this);
+    onlinedb->setObjectName(QStringLiteral("onlinedb"));
+    onlinedb->setToolTip(QStringLiteral("Online Database View"));
     onlinedb->setEnabled(false);
     connect(add("emailbtn", "Email", "Email to the developer", "mail-send"), &QAction::triggered,
             this, &Tmainfrm::emailbtnClick);
@@ -501,6 +506,12 @@ void Tmainfrm::buildFuelPanel() {
     vehpnl->addWidget(disabledbtn);
     vehpnl->addWidget(alarmbtn);
     vehpnl->addStretch(1);
+    auto *onlinedbbtn = new QToolButton(fuelbtnpanel);
+    onlinedbbtn->setObjectName(QStringLiteral("onlinedbbtn"));
+    onlinedbbtn->setDefaultAction(onlinedb);
+    onlinedbbtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    onlinedbbtn->setAutoRaise(true);
+    vehpnl->addWidget(onlinedbbtn);
     info->addLayout(vehpnl);
 
     TntPageControl1 = new QTabWidget(fuelbtnpanel);

@@ -1,6 +1,7 @@
 #include "online/ui/onlinemodule.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "base/formatsettings.h"
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
 #include "base/prompter.h"
@@ -20,13 +22,19 @@
 #include "grid/ui/gridview.h"
 #include "online/messagecheck.h"
 #include "online/networkmode.h"
+#include "online/onlinedbflow.h"
+#include "online/onlineprofile.h"
 #include "online/ui/mesfrm.h"
+#include "online/ui/onlinedbfrm.h"
 #include "online/ui/messagespage.h"
 #include "online/ui/sendfrm.h"
 #include "online/ui/transferprogress.h"
 #include "platform/platform.h"
 #include "storage/gridtextfile.h"
+#include "vehicle/fuelcolumns.h"
 #include "vehicle/messagecolumns.h"
+#include "vehicle/steps.h"
+#include "vehicle/vehiclecommands.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
 
@@ -128,15 +136,69 @@ void setUpNetworkModeMenu(QMainWindow &w) {
 }
 } // namespace
 
-void runMessageCheck(QMainWindow &w, GridModel &messages) {
-    MessageCheckUi ui;
+namespace {
+// The status text panel of the main window: a message line, or empty for -1.
+online::StatusSink statusPanel(QMainWindow &w) {
     auto *panel = w.findChild<QLabel *>(QStringLiteral("statbarpanel2"));
-    ui.status = [panel](int line) {
+    return [panel](int line) {
         if (!panel)
             return;
         panel->setText(line < 0 ? QString() : mes(line));
         panel->repaint();
     };
+}
+
+// The hourglass for the life of a run.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+void setUpOnlineDatabase(const ModuleContext &ctx) {
+    QMainWindow &w = ctx.window;
+    Workspace &ws = ctx.workspace;
+    VehicleCommands &commands = ctx.commands;
+    auto *view = new Tonlinedbfrm(ws, commands, &w);
+    ws.steps().setBody(Step::Upload, [&w, &ws, &commands, view] {
+        const WaitCursor wait;
+        auto *distance = w.findChild<QLabel *>(QStringLiteral("totaldistance"));
+        UploadEnv env{view->table(),
+                      openVehicleProfileIni(commands.files()),
+                      ws,
+                      distance ? distance->text() : QString(),
+                      ws.grid(Module::Fuel).footerText(FuelCol::Date),
+                      formatSettings().formatNumber(ws.averageConsumptionRounded),
+                      statusPanel(w),
+                      [] { return prompter().question(mes(87)) == Prompter::Yes; },
+                      [](int line) { prompter().information(mes(line)); }};
+        transferCancelFlag() = false;
+        env.cancel = &transferCancelFlag();
+        if (UploadOnlineDb(env).kind == UploadOutcome::NotConfirmed)
+            prompter().information(uploadNotConfirmedText());
+    });
+    if (auto *onlinedb = w.findChild<QAction *>(QStringLiteral("onlinedb")))
+        QObject::connect(onlinedb, &QAction::triggered, view, [&w, view] {
+            HandlerTrace(mainfrmLabel("onlinedbClick"), [&w, view] {
+                bool show = false;
+                {
+                    const WaitCursor wait;
+                    transferCancelFlag() = false;
+                    show = DownloadOnlineDb(view->table(), statusPanel(w), &transferCancelFlag());
+                }
+                if (show) {
+                    view->setWindowState(view->windowState() | Qt::WindowMaximized);
+                    view->exec();
+                }
+            });
+        });
+}
+} // namespace
+
+void runMessageCheck(QMainWindow &w, GridModel &messages) {
+    MessageCheckUi ui;
+    ui.status = statusPanel(w);
     ui.setSending = [&w](bool on) { setSending(w, on); };
     auto *send = w.findChild<Tsendfrm *>();
     ui.setRecipient = [send](int which, bool on) {
@@ -157,6 +219,7 @@ void setUpOnline(const ModuleContext &ctx) {
     QMainWindow &w = ctx.window;
     installTransferProgress(&w);
     setUpNetworkModeMenu(w);
+    setUpOnlineDatabase(ctx);
     auto *page = w.findChild<MessagesPage *>();
     if (!page)
         return;

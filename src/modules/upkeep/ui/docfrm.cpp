@@ -244,8 +244,8 @@ Tdocfrm *setUpDocumentWindow(const ModuleContext &ctx) {
         HandlerTrace(mainfrmLabel("docbtnClick"), [form] { form->docbtnClick(); });
     };
     if (auto *top = ctx.window.findChild<QToolBar *>(QStringLiteral("toppanel"))) {
-        // Beside the vehicle file commands, before the online buttons.
-        QAction *before = top->findChild<QAction *>(QStringLiteral("onlinedb"));
+        // Beside the vehicle file commands, before the mail button.
+        QAction *before = top->findChild<QAction *>(QStringLiteral("emailbtn"));
         auto *docbtn = new QAction(themeIcon(QStringLiteral("folder-documents"), top),
                                    QStringLiteral("Documents"), top);
         docbtn->setObjectName(QStringLiteral("docbtn"));

@@ -1,0 +1,92 @@
+#include "base/fqexception.h"
+#include "online/onlinedbpackage.h"
+#include "onlinetestsupport.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+
+namespace {
+std::map<QByteArray, QByteArray> readZip(const QString &path) {
+    std::map<QByteArray, QByteArray> out;
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        QByteArray bytes(qsizetype(st.size), '\0');
+        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        zip_fread(f, bytes.data(), st.size);
+        zip_fclose(f);
+        out[st.name] = bytes;
+    }
+    zip_discard(za);
+    return out;
+}
+} // namespace
+
+TEST(OnlineDbPackage, OnlyTheEntryOfThatExactNameIsExtracted) {
+    TempProgramFolder folder;
+    const QString zip = folder.file("onlinedb.zip"), temp = folder.file("onlinedb.temp");
+    const struct {
+        const char *what;
+        ZipEntries entries;
+        const char *raw;     // the package's bytes instead of an archive
+        QByteArray expected; // empty: refused
+    } cases[] = {
+        {"the entry", {{"readme.txt", "r"}, {"onlinedb.dtb", "table"}}, nullptr, "table"},
+        {"a folder above", {{"../onlinedb.dtb", "evil"}}, nullptr, {}},
+        {"a folder below", {{"x/onlinedb.dtb", "evil"}}, nullptr, {}},
+        {"another case", {{"ONLINEDB.DTB", "evil"}}, nullptr, {}},
+        {"no entry", {{"other.dtb", "x"}}, nullptr, {}},
+        {"an HTML page", {}, "<html><body>Not found</body></html>", {}},
+        {"an empty body", {}, "", {}},
+    };
+    for (const auto &c : cases) {
+        folder.write("onlinedb.temp", "before");
+        if (c.raw)
+            folder.write("onlinedb.zip", c.raw);
+        else
+            writeZip(zip, c.entries);
+        if (c.expected.isEmpty()) {
+            EXPECT_THROW(extractOnlineDbTable(zip, temp), EReadError) << c.what;
+            EXPECT_EQ(folder.read("onlinedb.temp"), "before") << c.what;
+        } else {
+            extractOnlineDbTable(zip, temp);
+            EXPECT_EQ(folder.read("onlinedb.temp"), c.expected) << c.what;
+        }
+    }
+}
+
+TEST(OnlineDbPackage, AnEntryOverTheCapIsRefused) {
+    TempProgramFolder folder;
+    const QString zip = folder.file("onlinedb.zip");
+    // Deflated to a few bytes, as a ZIP bomb is.
+    writeZip(zip, {{"onlinedb.dtb", QByteArray(100000, '\0')}});
+    EXPECT_THROW(extractOnlineDbTable(zip, folder.file("onlinedb.temp"), 99999), EReadError);
+    EXPECT_FALSE(folder.exists("onlinedb.temp"));
+    extractOnlineDbTable(zip, folder.file("onlinedb.temp"), 100000);
+    EXPECT_EQ(folder.read("onlinedb.temp").size(), 100000);
+}
+
+TEST(OnlineDbPackage, RepackReplacesTheTableAndKeepsTheRest) {
+    TempProgramFolder folder;
+    const QString zip = folder.file("onlinedb.zip");
+    writeZip(zip, {{"onlinedb.dtb", "old table"}, {"notes/readme.txt", "kept"}});
+    folder.write("onlinedb.dtb", QByteArray(5000, 'n'));
+    repackOnlineDbTable(zip, folder.file("onlinedb.dtb"));
+    const auto entries = readZip(zip);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries.at("onlinedb.dtb"), QByteArray(5000, 'n'));
+    EXPECT_EQ(entries.at("notes/readme.txt"), "kept");
+    EXPECT_LT(folder.read("onlinedb.zip").size(), 1000); // deflated
+
+    // A package that is no archive stays as it was.
+    folder.write("onlinedb.zip", "<html>");
+    EXPECT_THROW(repackOnlineDbTable(zip, folder.file("onlinedb.dtb")), EReadError);
+    EXPECT_EQ(folder.read("onlinedb.zip"), "<html>");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2); // no temporary left
+}
