@@ -62,7 +62,9 @@ protected:
     // With FQ_SCREENSHOT_DIR set, keeps a picture of `wgt` there for a look.
     static void screenshot(QWidget *wgt, const QString &name) {
         if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty()) {
-            // Laid out as the user would see it once the event loop has run.
+            // Drawn as the user would see it once the event loop has run:
+            // the layout settled and any updates a grid held released.
+            QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             wgt->grab().save(dir + u'/' + name + QStringLiteral(".png"));
         }
