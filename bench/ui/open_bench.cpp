@@ -47,6 +47,7 @@
 #include "storage/driverdatabase.h"
 #include "storage/vehiclefiles.h"
 #include "vehicle/workspace.h"
+#include "widgetbench.h"
 
 namespace {
 
@@ -192,15 +193,7 @@ int childWindow(const QString &fuelFile) {
     // The window shows its questions in message boxes: one here means the
     // start-up did not go as measured, so the run fails instead of waiting.
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            const auto *box = qobject_cast<QMessageBox *>(w);
-            std::fprintf(stderr, "The start-up asked: %s\n",
-                         qPrintable(box ? box->text() : w->windowTitle()));
-            std::_Exit(1);
-        }
-    });
-    watch.start(100);
+    stopOnQuestions(watch, "The start-up");
     // Every run is the first start of a long-used program: no question
     // waits for a user after a number of starts.
     settingsIni().writeInteger(Key::Starts, 1);
@@ -248,15 +241,6 @@ std::optional<Sample> runChild(const QString &mode, const QString &folder, const
     if (f.size() < 4)
         return std::nullopt;
     return Sample{f[0].toDouble(), f[3].toDouble(), f[1].toLongLong(), f[2].toLongLong()};
-}
-
-// min / median / max of a figure over the runs.
-struct Spread {
-    double min, median, max;
-};
-Spread spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 void printRow(const char *what, const std::vector<double> &values, const char *goal,
@@ -349,8 +333,10 @@ int parent(QStringList args) {
         printRow("peak memory of read + decode, MiB", column("read", peakMiB), "");
         printRow("save, ms", save, "");
         printRow("plain write of its bytes, ms", plain, "");
-        printRow("save speed / plain write speed", ratio(plain, save), "at least 0.7");
-        printRow("window start-up to idle, ms", window, big ? "at most 600" : "");
+        printRow("save speed / plain write speed", ratio(plain, save),
+                 big ? "at least 0.9" : "at least 0.7");
+        printRow("window start-up to idle, ms", window, "");
+        printRow("window start-up / open", ratio(window, open), "at most 1.5");
         printRow("peak memory of the window, MiB", column("window", peakMiB), "");
     }
     return 0;
