@@ -172,17 +172,19 @@ int childSave(const QString &fuelFile) {
         bytes.push_back(file.readAll());
     }
     const qint64 before = statusBytes("VmRSS:");
-    v.ws.setChanged(true);
+    // The plain writes first: the save gives the replaced files' space back
+    // in the background, which must not fall into the plain writes' time.
     QElapsedTimer t;
     t.start();
-    if (!v.files->save())
-        return 1;
-    const double save = msSince(t);
-    t.restart();
     for (qsizetype i = 0; i < written.size(); ++i)
         if (!plainWrite(written[i] + QStringLiteral(".plain"), bytes[size_t(i)]))
             return 1;
     const double plain = msSince(t);
+    v.ws.setChanged(true);
+    t.restart();
+    if (!v.files->save())
+        return 1;
+    const double save = msSince(t);
     for (const QString &f : written)
         QFile::remove(f + QStringLiteral(".plain"));
     printResult(save, before, plain);

@@ -153,7 +153,7 @@ void BM_FuelRecalcChainUnchanged(benchmark::State &state) {
     win.ws().steps().run(FuelRecalcChain);
     timeRounds(
         state, QStringLiteral("FuelRecalcChain, nothing changed"), [] {},
-        [&] { win.ws().steps().run(FuelRecalcChain); });
+        [&] { win.ws().steps().run(FuelRecalcChain); }, &win.ws().steps());
 }
 
 // A full fill-up after the last refuelling, as the dialog's OK writes it,
