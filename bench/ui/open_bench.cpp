@@ -6,7 +6,8 @@
 //          its grids)
 //   open   a fresh Workspace opening the vehicle through the file commands
 //   save   saving it again, against writing the same bytes with plain
-//          write() calls (both synced)
+//          write() calls (both synced; the faster of a plain write before
+//          and one after the save)
 //   window the main window started on the vehicle as its last used file,
 //          from creation until idle (the time after the splash)
 // A vehicle holds N refuellings and 10,000 rows in every other module.
@@ -172,21 +173,32 @@ int childSave(const QString &fuelFile) {
         bytes.push_back(file.readAll());
     }
     const qint64 before = statusBytes("VmRSS:");
-    // The plain writes first: the save gives the replaced files' space back
-    // in the background, which must not fall into the plain writes' time.
+    // The plain writes run before and after the save and the faster counts:
+    // the first write after the open meets a cold page cache, and the save
+    // gives the replaced files' space back in the background while the
+    // second runs.
+    auto plainWrites = [&]() -> double {
+        QElapsedTimer t;
+        t.start();
+        for (qsizetype i = 0; i < written.size(); ++i)
+            if (!plainWrite(written[i] + QStringLiteral(".plain"), bytes[size_t(i)]))
+                return -1;
+        const double ms = msSince(t);
+        for (const QString &f : written)
+            QFile::remove(f + QStringLiteral(".plain"));
+        return ms;
+    };
+    const double plainBefore = plainWrites();
+    v.ws.setChanged(true);
     QElapsedTimer t;
     t.start();
-    for (qsizetype i = 0; i < written.size(); ++i)
-        if (!plainWrite(written[i] + QStringLiteral(".plain"), bytes[size_t(i)]))
-            return 1;
-    const double plain = msSince(t);
-    v.ws.setChanged(true);
-    t.restart();
     if (!v.files->save())
         return 1;
     const double save = msSince(t);
-    for (const QString &f : written)
-        QFile::remove(f + QStringLiteral(".plain"));
+    const double plainAfter = plainWrites();
+    if (plainBefore < 0 || plainAfter < 0)
+        return 1;
+    const double plain = std::min(plainBefore, plainAfter);
     printResult(save, before, plain);
     return 0;
 }

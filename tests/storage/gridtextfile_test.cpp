@@ -768,3 +768,25 @@ TEST(GridTextFile, ASetWhoseWriteFailsLeavesEveryOldFile) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"a.fqf", "b.fqm"}));
 }
+
+// A line taken over as it was read goes out unchanged only under the
+// separator it was read with; under another, its cells are encoded by the
+// field rules.
+TEST(GridTextFile, ALineReadWithOneSeparatorIsEncodedForAnother) {
+    struct Case {
+        int columns;
+        QChar readWith, writeWith;
+        QString line, written;
+    } cases[] = {
+        {1, u',', u';', "a;b\r\n", "\"a;b\"\r\n"},
+        {2, u',', u';', "a;b,c\r\n", "\"a;b\";c\r\n"},
+        {2, u';', u',', "a,b;c\r\n", "\"a,b\",c\r\n"},
+        {2, u';', u';', "a,b;c\r\n", "a,b;c\r\n"},
+    };
+    for (const Case &c : cases) {
+        GridModel g(textColumns(c.columns));
+        LoadGridFromTextBytes(g, utf16le(c.line), c.readWith);
+        EXPECT_EQ(decodeLe(GridToTextBytes(g, c.writeWith)), c.written) << qPrintable(c.line);
+        EXPECT_EQ(saveToText(g, c.writeWith), c.written) << qPrintable(c.line);
+    }
+}
