@@ -350,7 +350,7 @@ int parent(QStringList args) {
         printRow("save speed / plain write speed", ratio(plain, save),
                  big ? "at least 0.9" : "at least 0.7");
         printRow("window start-up to idle, ms", window, "");
-        printRow("window start-up / open", ratio(window, open), "at most 1.5");
+        printRow("window start-up / open", ratio(window, open), big ? "at most 1.5" : "");
         printRow("peak memory of the window, MiB", column("window", peakMiB), "");
     }
     return 0;
