@@ -6,7 +6,8 @@
 //          its grids)
 //   open   a fresh Workspace opening the vehicle through the file commands
 //   save   saving it again, against writing the same bytes with plain
-//          write() calls (both synced)
+//          write() calls (both synced; the faster of a plain write before
+//          and one after the save)
 //   window the main window started on the vehicle as its last used file,
 //          from creation until idle (the time after the splash)
 // A vehicle holds N refuellings and 10,000 rows in every other module.
@@ -47,6 +48,7 @@
 #include "storage/driverdatabase.h"
 #include "storage/vehiclefiles.h"
 #include "vehicle/workspace.h"
+#include "widgetbench.h"
 
 namespace {
 
@@ -171,19 +173,32 @@ int childSave(const QString &fuelFile) {
         bytes.push_back(file.readAll());
     }
     const qint64 before = statusBytes("VmRSS:");
+    // The plain writes run before and after the save and the faster counts:
+    // the first write after the open meets a cold page cache, and the save
+    // gives the replaced files' space back in the background while the
+    // second runs.
+    auto plainWrites = [&]() -> double {
+        QElapsedTimer t;
+        t.start();
+        for (qsizetype i = 0; i < written.size(); ++i)
+            if (!plainWrite(written[i] + QStringLiteral(".plain"), bytes[size_t(i)]))
+                return -1;
+        const double ms = msSince(t);
+        for (const QString &f : written)
+            QFile::remove(f + QStringLiteral(".plain"));
+        return ms;
+    };
+    const double plainBefore = plainWrites();
     v.ws.setChanged(true);
     QElapsedTimer t;
     t.start();
     if (!v.files->save())
         return 1;
     const double save = msSince(t);
-    t.restart();
-    for (qsizetype i = 0; i < written.size(); ++i)
-        if (!plainWrite(written[i] + QStringLiteral(".plain"), bytes[size_t(i)]))
-            return 1;
-    const double plain = msSince(t);
-    for (const QString &f : written)
-        QFile::remove(f + QStringLiteral(".plain"));
+    const double plainAfter = plainWrites();
+    if (plainBefore < 0 || plainAfter < 0)
+        return 1;
+    const double plain = std::min(plainBefore, plainAfter);
     printResult(save, before, plain);
     return 0;
 }
@@ -192,15 +207,7 @@ int childWindow(const QString &fuelFile) {
     // The window shows its questions in message boxes: one here means the
     // start-up did not go as measured, so the run fails instead of waiting.
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            const auto *box = qobject_cast<QMessageBox *>(w);
-            std::fprintf(stderr, "The start-up asked: %s\n",
-                         qPrintable(box ? box->text() : w->windowTitle()));
-            std::_Exit(1);
-        }
-    });
-    watch.start(100);
+    stopOnQuestions(watch, "The start-up");
     // Every run is the first start of a long-used program: no question
     // waits for a user after a number of starts.
     settingsIni().writeInteger(Key::Starts, 1);
@@ -248,15 +255,6 @@ std::optional<Sample> runChild(const QString &mode, const QString &folder, const
     if (f.size() < 4)
         return std::nullopt;
     return Sample{f[0].toDouble(), f[3].toDouble(), f[1].toLongLong(), f[2].toLongLong()};
-}
-
-// min / median / max of a figure over the runs.
-struct Spread {
-    double min, median, max;
-};
-Spread spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 void printRow(const char *what, const std::vector<double> &values, const char *goal,
@@ -349,8 +347,10 @@ int parent(QStringList args) {
         printRow("peak memory of read + decode, MiB", column("read", peakMiB), "");
         printRow("save, ms", save, "");
         printRow("plain write of its bytes, ms", plain, "");
-        printRow("save speed / plain write speed", ratio(plain, save), "at least 0.7");
-        printRow("window start-up to idle, ms", window, big ? "at most 600" : "");
+        printRow("save speed / plain write speed", ratio(plain, save),
+                 big ? "at least 0.9" : "at least 0.7");
+        printRow("window start-up to idle, ms", window, "");
+        printRow("window start-up / open", ratio(window, open), big ? "at most 1.5" : "");
         printRow("peak memory of the window, MiB", column("window", peakMiB), "");
     }
     return 0;

@@ -4,7 +4,11 @@
 // so that no window a benchmark kept outlives it. A benchmark that does not
 // choose a program folder works in a temporary one, never the user's.
 #include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "benchsmoke.h"
@@ -20,4 +24,18 @@ inline int runWidgetBenchmarks(int argc, char **argv, const std::function<void()
     if (release)
         release();
     return 0;
+}
+
+// A question shown to the user means the run did not go as measured: the
+// process stops with the question's text after `who` instead of waiting.
+inline void stopOnQuestions(QTimer &watch, const char *who) {
+    QObject::connect(&watch, &QTimer::timeout, [who] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            const auto *box = qobject_cast<QMessageBox *>(w);
+            std::fprintf(stderr, "%s asked: %s\n", who,
+                         qPrintable(box ? box->text() : w->windowTitle()));
+            std::_Exit(1);
+        }
+    });
+    watch.start(100);
 }

@@ -281,8 +281,10 @@ QStringView GridModel::cellView(int row, int col) const {
     return rowCell(rows_[size_t(row)], columns(), col);
 }
 
-QStringView GridModel::packedRow(int row, quint32 *ends) const {
+QStringView GridModel::packedRow(int row, quint32 *ends, char16_t *lineSeparator) const {
     const Row &r = rows_.at(size_t(row));
+    if (lineSeparator)
+        *lineSeparator = r.data.isEmpty() ? 0 : r.lineSeparator;
     if (r.data.isEmpty())
         return {};
     const QChar *p = r.data.constData();
@@ -943,7 +945,8 @@ void GridRowBuilder::appendViews(const QStringView *cells) {
     grid_.rows_.push_back(std::move(row));
 }
 
-void GridRowBuilder::appendPacked(const char16_t *text, const quint32 *ends, int count) {
+void GridRowBuilder::appendPacked(const char16_t *text, const quint32 *ends, int count,
+                                  char16_t lineSeparator) {
     const int n = grid_.columns();
     count = std::min(count, n);
     if (count > 0)
@@ -980,6 +983,8 @@ void GridRowBuilder::appendPacked(const char16_t *text, const quint32 *ends, int
             writeEnd(p, c, ++end);
         }
         row.data = QString::fromRawData(p, units);
+        if (count == n) // missing cells get blank fillers
+            row.lineSeparator = lineSeparator;
     }
     grid_.rows_.push_back(std::move(row));
 }

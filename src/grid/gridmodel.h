@@ -72,7 +72,10 @@ public:
     // The row as stored, for a writer that takes a row whole: its cells in
     // column order with one filler unit between neighbours, cell c ending at
     // ends[c] (`ends` has room for columns()). Empty when every cell is empty.
-    QStringView packedRow(int row, quint32 *ends) const;
+    // `lineSeparator`, when given, is set to the separator of the file line
+    // the row is when the reader took it over as it stood (see
+    // GridRowBuilder::appendPacked), else to 0.
+    QStringView packedRow(int row, quint32 *ends, char16_t *lineSeparator = nullptr) const;
     // Every write emits changed(), even when the text stays the same. Check-box
     // cells store "True" or "False".
     void setCell(int row, int col, const QString &text);
@@ -155,6 +158,7 @@ private:
     struct Row {
         QString data;
         bool visible = true;
+        char16_t lineSeparator = 0; // see packedRow; a row written since is built anew
     };
     static qsizetype rowUnits(int columns, const QStringView *cells, int count);
     static void fillRow(QChar *p, int columns, const QStringView *cells, int count);
@@ -217,8 +221,12 @@ public:
     void appendRow(const QStringView *cells, int count);
     // Appends a row whose cells stand in `text` with one filler unit between
     // neighbours (a separator, say), cell c ending at ends[c]; check-box
-    // cells must already read "True" or "False".
-    void appendPacked(const char16_t *text, const quint32 *ends, int count);
+    // cells must already read "True" or "False". A `lineSeparator` other
+    // than 0 tells that the text is a file's line as it stands, with that
+    // separator as the fillers, and that no cell holds a quote, "|", a line
+    // break or the separator (see GridModel::packedRow).
+    void appendPacked(const char16_t *text, const quint32 *ends, int count,
+                      char16_t lineSeparator = 0);
     // Sizes the row table, and the text blocks from the rows so far.
     void reserve(qsizetype rows);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <thread>
 
 #include <cerrno>
 #include <cstdio>
@@ -143,6 +144,15 @@ FileSetWriter::~FileSetWriter() {
             QFile::remove(s.temp);
     for (int fd : locks_)
         ::close(fd);
+    // An old file replaced is gone once its last descriptor closes, and the
+    // file system then frees its blocks, which takes about as long as
+    // writing them did. The save is done by then, so a thread of its own
+    // closes them.
+    if (!replaced_.empty())
+        std::thread([fds = std::move(replaced_)] {
+            for (int fd : fds)
+                ::close(fd);
+        }).detach();
 }
 
 // A temporary file beside `target`, named ".<name>.XXXXXX", kept when it is
@@ -158,9 +168,9 @@ void FileSetWriter::openBeside(QTemporaryFile &temp, const QString &target) {
     hold(::dup(temp.handle()));
 }
 
-void FileSetWriter::hold(int fd) {
+void FileSetWriter::hold(int fd, bool replaced) {
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        locks_.push_back(fd);
+        (replaced ? replaced_ : locks_).push_back(fd);
     else if (fd >= 0)
         ::close(fd);
 }
@@ -321,7 +331,7 @@ void FileSetWriter::commit() {
         const QByteArray old = temps[i] + oldSuffix;
         if (existed[i] && ::link(targets[i].constData(), old.constData()) == 0) {
             olds[i] = old;
-            hold(::open(old.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            hold(::open(old.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), true);
         }
     }
     auto dropOlds = [&] {

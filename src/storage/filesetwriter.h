@@ -104,7 +104,7 @@ private:
     void syncAll();
     void writeJournal();
     void openBeside(QTemporaryFile &temp, const QString &target);
-    void hold(int fd);
+    void hold(int fd, bool replaced = false);
 
     std::vector<Staged> files_;
     QString model_;
@@ -113,6 +113,8 @@ private:
     // Locks held on the files this writer made while it lives: a later
     // writer takes an unlocked one for what a killed writer left behind.
     std::vector<int> locks_;
+    // The same on the old files a commit replaced (see ~FileSetWriter).
+    std::vector<int> replaced_;
     bool committed_ = false;
 };
 

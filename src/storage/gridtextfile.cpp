@@ -432,7 +432,7 @@ private:
             if (!isStoredForm(kinds_[size_t(c)], field))
                 return false;
         }
-        builder_.appendPacked(line, ends, count);
+        builder_.appendPacked(line, ends, count, sep_);
         afterRow(length);
         return true;
     }
@@ -991,17 +991,23 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &pa
     std::vector<quint32> ends(size_t(std::max(columns, 1)));
     out.push_back(0xFEFF);
     for (int r = 0; r < grid.rows(); ++r) {
-        const QStringView text = grid.packedRow(r, ends.data());
+        char16_t lineSeparator = 0;
+        const QStringView text = grid.packedRow(r, ends.data(), &lineSeparator);
         const auto cellAt = [&](int c) {
             if (text.isEmpty())
                 return QStringView();
             const quint32 begin = c == 0 ? 0 : ends[size_t(c - 1)] + 1;
             return text.sliced(begin, ends[size_t(c)] - begin);
         };
-        bool plain = !text.isEmpty() && nothingToEncode(text, ends.data(), columns, sep);
-        for (size_t i = 0; plain && i < checkColumns.size(); ++i)
+        // A line read with this separator goes out as it came in, unread.
+        const bool fileLine = lineSeparator == sep;
+        bool plain = fileLine ||
+                     (!text.isEmpty() && nothingToEncode(text, ends.data(), columns, sep));
+        for (size_t i = 0; plain && !fileLine && i < checkColumns.size(); ++i)
             plain = isStoredCheck(cellAt(checkColumns[i]));
-        if (plain) {
+        if (fileLine) {
+            appendUnits(out, text.utf16(), text.size());
+        } else if (plain) {
             // Nothing to encode: the row goes out whole, its fillers turned
             // into separators.
             const size_t at = out.size();

@@ -2,6 +2,7 @@
 // failures, and random round trips.
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
+#include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "testsupport.h"
 
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -668,4 +670,123 @@ TEST(GridTextFileExtraFields, DropKeepsTheColumnsAndTheRest) {
     }
     GridModel g(cols);
     EXPECT_TRUE(thrown([&] { LoadGridFromTextBytes(g, bytes, u','); }).contains("out of bounds"));
+}
+
+namespace {
+// A grid of every way a row is stored: rows as a load keeps them (plain, and
+// with quoted fields, line breaks and a check box read from "1"), rows
+// rewritten since, rows of empty cells, hidden rows and one long memo full
+// of the units the encoder changes. `rows` loaded lines cross the writer's
+// batches when there are enough of them.
+std::unique_ptr<GridModel> oddCellsGrid(int rows, int memoUnits) {
+    QVector<GridColumn> cols = textColumns(6);
+    cols[3].kind = ColumnKind::CheckBox;
+    cols[4].kind = ColumnKind::Memo;
+    auto grid = std::make_unique<GridModel>(cols);
+    GridModel &g = *grid;
+    QString text;
+    for (int r = 0; r < rows; ++r) {
+        switch (r % 5) {
+        case 0:
+        case 1:
+            text += QStringLiteral("%1;Diesel;12,5;True;;x\r\n").arg(r);
+            break;
+        case 2:
+            text += QStringLiteral("%1;\"a;b\";\"say \"\"hi\"\"\";1;one|two;\r\n").arg(r);
+            break;
+        case 3:
+            text += QStringLiteral(";;;False;;\r\n");
+            break;
+        default:
+            text += QStringLiteral("%1;Stra\u00DFe \u20AC;;False;;\u00E9\r\n").arg(r);
+            break;
+        }
+    }
+    LoadGridFromTextBytes(g, utf16le(text));
+    for (int r = 1; r < g.rows(); r += 7)
+        g.setCell(r, 1, QStringLiteral("written since"));
+    for (int r = 4; r < g.rows(); r += 11)
+        g.setRowVisible(r, false);
+    g.addRow();
+    const int last = g.addRow();
+    QString memo;
+    const QString pieces[] = {"ab", ";", "\"", "\r\n", "\r", "\n", "|", "cd\u00FC"};
+    for (int i = 0; memo.size() < memoUnits; ++i)
+        memo += pieces[(i * 7 + i / 3) % 8];
+    g.setCell(last, 4, memo);
+    g.setCell(last, 3, QStringLiteral("True"));
+    g.setCell(last, 0, QStringLiteral("last"));
+    return grid;
+}
+} // namespace
+
+// The file writers take the rows from where they are stored; the bytes stay
+// those of the encoder: the fixture holds what the writer wrote before, and
+// a grid big enough to cross every batch gives the in-memory writer's bytes,
+// through a single file and through a set.
+TEST(GridTextFile, TheFileWritersKeepTheEncodersBytes) {
+    QTemporaryDir dir;
+    const auto small = oddCellsGrid(40, 300);
+    const QString path = dir.filePath("odd.fqf");
+    SaveGridToTextFile(*small, path);
+    EXPECT_EQ(fileBytes(path), fileBytes(fixturePath("grid/oddcells.fqf")));
+    EXPECT_EQ(GridToTextBytes(*small), fileBytes(fixturePath("grid/oddcells.fqf")));
+
+    const auto big = oddCellsGrid(5000, 1 << 20);
+    const QByteArray expected = GridToTextBytes(*big);
+    SaveGridToTextFile(*big, path);
+    EXPECT_EQ(fileBytes(path), expected);
+    FileSetWriter set;
+    set.addGrid(*small, dir.filePath("a.fqm"));
+    set.addGrid(*big, dir.filePath("b.fqm"));
+    set.commit();
+    EXPECT_EQ(fileBytes(dir.filePath("a.fqm")), fileBytes(fixturePath("grid/oddcells.fqf")));
+    EXPECT_EQ(fileBytes(dir.filePath("b.fqm")), expected);
+}
+
+// A write that fails part-way through the rows of the second file of a set
+// (the disk full) leaves every file of the set as it was.
+TEST(GridTextFile, ASetWhoseWriteFailsLeavesEveryOldFile) {
+    TempProgramFolder folder;
+    folder.write("a.fqf", "old a");
+    folder.write("b.fqm", "old b");
+    const auto small = oddCellsGrid(40, 300);
+    const auto big = oddCellsGrid(20000, 100);
+    try {
+        const FileSizeLimit limit(64 * 1024);
+        FileSetWriter set;
+        set.addGrid(*small, folder.file("a.fqf"));
+        set.addGrid(*big, folder.file("b.fqm"));
+        set.commit();
+        ADD_FAILURE() << "the set was written";
+    } catch (const FqException &e) {
+        EXPECT_EQ(e.message(),
+                  "Cannot write file \"" + folder.file("b.fqm") + "\". File too large");
+    }
+    EXPECT_EQ(folder.read("a.fqf"), "old a");
+    EXPECT_EQ(folder.read("b.fqm"), "old b");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"a.fqf", "b.fqm"}));
+}
+
+// A line taken over as it was read goes out unchanged only under the
+// separator it was read with; under another, its cells are encoded by the
+// field rules.
+TEST(GridTextFile, ALineReadWithOneSeparatorIsEncodedForAnother) {
+    struct Case {
+        int columns;
+        QChar readWith, writeWith;
+        QString line, written;
+    } cases[] = {
+        {1, u',', u';', "a;b\r\n", "\"a;b\"\r\n"},
+        {2, u',', u';', "a;b,c\r\n", "\"a;b\";c\r\n"},
+        {2, u';', u',', "a,b;c\r\n", "\"a,b\",c\r\n"},
+        {2, u';', u';', "a,b;c\r\n", "a,b;c\r\n"},
+    };
+    for (const Case &c : cases) {
+        GridModel g(textColumns(c.columns));
+        LoadGridFromTextBytes(g, utf16le(c.line), c.readWith);
+        EXPECT_EQ(decodeLe(GridToTextBytes(g, c.writeWith)), c.written) << qPrintable(c.line);
+        EXPECT_EQ(saveToText(g, c.writeWith), c.written) << qPrintable(c.line);
+    }
 }

@@ -225,6 +225,19 @@ void splice(std::vector<FuelChartPoint> &v, size_t at, size_t count,
     v.insert(v.begin() + qsizetype(at), std::make_move_iterator(with.begin()),
              std::make_move_iterator(with.end()));
 }
+
+// The same into a new vector, `v` left as it stands: one allocation, and
+// each point copied once.
+std::vector<FuelChartPoint> spliced(const std::vector<FuelChartPoint> &v, size_t at, size_t count,
+                                    std::vector<FuelChartPoint> &with) {
+    std::vector<FuelChartPoint> out;
+    out.reserve(v.size() - count + with.size());
+    out.insert(out.end(), v.begin(), v.begin() + qsizetype(at));
+    out.insert(out.end(), std::make_move_iterator(with.begin()),
+               std::make_move_iterator(with.end()));
+    out.insert(out.end(), v.begin() + qsizetype(at + count), v.end());
+    return out;
+}
 } // namespace
 
 void calculateAverages(GridModel &grid, int filterIndex, SharedFuelChartPoints &out) {
@@ -280,13 +293,22 @@ void calculateAverages(GridModel &grid, int filterIndex, SharedFuelChartPoints &
             // A failure is reported as the walk over every row reports it.
         }
         if (walked) {
-            if (kept.points.use_count() > 1)
-                kept.points = std::make_shared<FuelChartPoints>(*kept.points);
-            FuelChartPoints &p = *kept.points;
-            splice(p.costPerDistance, p.costPerDistance.size() - oldCost - tailCost, oldCost,
-                   mid.costPerDistance);
-            splice(p.distancePerQuantity, p.distancePerQuantity.size() - oldDistance - tailDistance,
-                   oldDistance, mid.distancePerQuantity);
+            const size_t costAt = kept.points->costPerDistance.size() - oldCost - tailCost;
+            const size_t distanceAt =
+                kept.points->distancePerQuantity.size() - oldDistance - tailDistance;
+            if (kept.points.use_count() > 1) {
+                // The charts hold the points: new ones, built in one pass.
+                auto fresh = std::make_shared<FuelChartPoints>();
+                fresh->costPerDistance =
+                    spliced(kept.points->costPerDistance, costAt, oldCost, mid.costPerDistance);
+                fresh->distancePerQuantity = spliced(kept.points->distancePerQuantity, distanceAt,
+                                                     oldDistance, mid.distancePerQuantity);
+                kept.points = std::move(fresh);
+            } else {
+                FuelChartPoints &p = *kept.points;
+                splice(p.costPerDistance, costAt, oldCost, mid.costPerDistance);
+                splice(p.distancePerQuantity, distanceAt, oldDistance, mid.distancePerQuantity);
+            }
             kept.lo = kept.hi = -1;
             kept.removedCost = kept.removedDistance = 0;
             writeAverages(grid, kept, averages);

@@ -29,8 +29,9 @@ QString pointsText(const std::vector<FuelChartPoint> &v) {
     return out.join(u';');
 }
 
-// The fuel chain's figures over `ws`, as FuelCommands computes them.
-Figures chain(Workspace &ws, int filter, const QDate &day) {
+// The fuel chain's figures over `ws`, as FuelCommands computes them. With
+// `shown`, the points stay held there, as the charts hold them.
+Figures chain(Workspace &ws, int filter, const QDate &day, SharedFuelChartPoints *shown = nullptr) {
     GridModel &grid = ws.grid(Module::Fuel);
     Figures f;
     f.error = thrown([&] {
@@ -41,6 +42,8 @@ Figures chain(Workspace &ws, int filter, const QDate &day) {
     f.error += thrown([&] { calculateAverages(grid, filter, points); });
     if (points)
         f.points << pointsText(points->costPerDistance) << pointsText(points->distancePerQuantity);
+    if (shown)
+        *shown = points;
     f.error += thrown([&] { f.sameDay = QString::number(sameDayCount(grid, day)); });
     f.first = QString::number(firstRefuelling(grid));
     for (int r = 0; r < grid.rows(); ++r)
@@ -114,6 +117,7 @@ TEST_P(OneChangeOneRecompute, EqualsAFullRecomputeAfterEveryChange) {
     const QDate day(2020, 3, 4);
     chain(ws, filter, day);
 
+    SharedFuelChartPoints shown; // on half the steps, as a chart on screen keeps them
     for (int step = 0; step < 160; ++step) {
         if (step == 80) {
             // Numbers and dates read anew: a comma for decimals, months first.
@@ -157,7 +161,9 @@ TEST_P(OneChangeOneRecompute, EqualsAFullRecomputeAfterEveryChange) {
             what = QStringLiteral("delete row %1").arg(row);
             grid.deleteRow(row);
         }
-        const Figures got = chain(ws, filter, day);
+        if (step % 4 == 0)
+            shown.reset();
+        const Figures got = chain(ws, filter, day, step % 4 < 2 ? &shown : nullptr);
         const Figures want = fromScratch(ref, grid, filter, day);
         ASSERT_EQ(got.error, want.error) << "step " << step << ": " << qPrintable(what);
         ASSERT_EQ(got.points, want.points) << "step " << step << ": " << qPrintable(what);
