@@ -42,7 +42,8 @@ namespace {
 // Steps that are no recompute: one waits for a user, one archives the
 // vehicle's files.
 bool measured(Step s) {
-    return s != Step::ShowDueForm && s != Step::MakeBackupZip;
+    // Not recomputes: a question for the user, an archive written, a transfer.
+    return s != Step::ShowDueForm && s != Step::MakeBackupZip && s != Step::Upload;
 }
 
 // "calcmean" for "mainfrm.calcmean".
