@@ -40,9 +40,8 @@
 namespace {
 
 // Steps that are no recompute: one waits for a user, one archives the
-// vehicle's files.
+// vehicle's files, one is a transfer.
 bool measured(Step s) {
-    // Not recomputes: a question for the user, an archive written, a transfer.
     return s != Step::ShowDueForm && s != Step::MakeBackupZip && s != Step::Upload;
 }
 
