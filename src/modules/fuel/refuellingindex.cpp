@@ -185,11 +185,42 @@ void RefuellingIndex::rebuild() {
     }
     order_.resize(size_t(n));
     std::iota(order_.begin(), order_.end(), 0);
-    // The keys end in the row, so the order is total and a plain sort keeps
-    // equal refuellings in grid order.
-    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return less(a, b); });
+    // A grid is mostly kept in refuelling order already: one pass tells, and
+    // only a grid out of order is sorted. The sort works on the keys copied
+    // side by side rather than on three lookups per comparison. The keys end
+    // in the row, so the order is total and equal refuellings keep grid order.
+    bool inOrder = true;
+    for (int r = 1; r < n && inOrder; ++r)
+        inOrder = less(r - 1, r);
+    if (!inOrder) {
+        struct Key {
+            double odometer; // 0 when it does not read
+            bool unread;
+            qint64 date;
+            int row;
+        };
+        std::vector<Key> keys;
+        keys.resize(size_t(n));
+        for (int r = 0; r < n; ++r) {
+            const double o = odometer_[size_t(r)];
+            keys[size_t(r)] = {std::isnan(o) ? 0.0 : o, std::isnan(o), date_[size_t(r)], r};
+        }
+        // The same order as less(): readable odometers first, then by
+        // odometer, date and row.
+        std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+            if (a.unread != b.unread)
+                return !a.unread;
+            if (!a.unread && a.odometer != b.odometer)
+                return a.odometer < b.odometer;
+            if (a.date != b.date)
+                return a.date < b.date;
+            return a.row < b.row;
+        });
+        for (int i = 0; i < n; ++i)
+            order_[size_t(i)] = keys[size_t(i)].row;
+    }
     generation_ = formatSettings().generation();
-    inOrder_ = -1;
+    inOrder_ = inOrder ? 1 : 0;
     valid_ = true;
     averages_ = Averages{};
 }
