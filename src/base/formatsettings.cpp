@@ -674,8 +674,17 @@ QString FormatSettings::formatNumber(double v) const {
 }
 
 QString FormatSettings::formatFixed(double v, int decimals) const {
-    if (!std::isfinite(v))
-        return nonFiniteText(v);
+    FixedText text;
+    return formatFixed(v, decimals, text).toString();
+}
+
+QStringView FormatSettings::formatFixed(double v, int decimals, FixedText &buf) const {
+    buf.clear();
+    if (!std::isfinite(v)) {
+        const QString text = nonFiniteText(v);
+        buf.append(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+        return QStringView(buf.constData(), buf.size());
+    }
     decimals = std::clamp(decimals, 0, 18);
     // Round the decimal digits the user sees (15 significant ones), so that
     // 1.005 with two decimals gives 1.01 as it reads, not 1.00 as it is stored.
@@ -712,10 +721,10 @@ QString FormatSettings::formatFixed(double v, int decimals) const {
         }
     }
     auto digitAt = [&](int i) { return (i >= 0 && i < count) ? char16_t(digits[i]) : u'0'; };
-    QVarLengthArray<char16_t, 64> buf;
+    buf.append(u'-'); // the sign's place, dropped below when there is none
     for (int i = 0; i < pointPos; ++i)
         buf.append(digitAt(i));
-    if (buf.isEmpty())
+    if (buf.size() == 1)
         buf.append(u'0');
     if (decimals > 0) {
         buf.append(decimalSeparator_.unicode());
@@ -723,15 +732,16 @@ QString FormatSettings::formatFixed(double v, int decimals) const {
             buf.append(digitAt(i));
     }
     // the integer part may carry leading zeros when the digits started left of the point
-    qsizetype leading = 0;
+    qsizetype leading = 1;
     while (leading + 1 < buf.size() && buf[leading] == u'0' && buf[leading + 1] >= u'0' &&
            buf[leading + 1] <= u'9')
         ++leading;
-    const QString out =
-        QString(reinterpret_cast<const QChar *>(buf.constData()) + leading, buf.size() - leading);
-    const bool zero = std::all_of(out.begin(), out.end(),
-                                  [&](QChar c) { return c == u'0' || c == decimalSeparator_; });
-    return (v < 0 && !zero) ? u'-' + out : out;
+    const bool zero = std::all_of(buf.begin() + leading, buf.end(), [&](char16_t c) {
+        return c == u'0' || c == decimalSeparator_.unicode();
+    });
+    if (v < 0 && !zero)
+        buf[--leading] = u'-';
+    return QStringView(buf.constData() + leading, buf.size() - leading);
 }
 
 std::optional<double> FormatSettings::parseNumber(const QString &text) const {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QTime>
+#include <QVarLengthArray>
 #include <array>
 #include <optional>
 #include <utility>
@@ -103,6 +104,10 @@ public:
     // Fixed-point with exactly `decimals` digits (printf "%*.*f" with width 1),
     // halves rounded away from zero (2.25 -> "2.3", -2.25 -> "-2.3").
     QString formatFixed(double v, int decimals) const;
+    // The same text in `buf`, for a caller that compares many of them and
+    // keeps few; the view lasts until `buf` is used again.
+    using FixedText = QVarLengthArray<char16_t, 64>;
+    QStringView formatFixed(double v, int decimals, FixedText &buf) const;
     // Sign, digits with at most one decimal separator (the one in force) and an
     // optional exponent; blanks around are ignored.
     std::optional<double> parseNumber(const QString &text) const;

@@ -48,8 +48,11 @@ TEST_F(FormatSettingsTest, FixedDecimalsRoundHalvesAwayFromZero) {
         {7, 3, "7.000"},     {1e20, 1, "100000000000000000000.0"},
         {0.0449, 2, "0.04"}, {12.3449, 3, "12.345"},
     };
-    for (const Case &c : cases)
+    FormatSettings::FixedText reused; // one buffer for every case, as the averages use it
+    for (const Case &c : cases) {
         EXPECT_EQ(f.formatFixed(c.v, c.decimals), c.text) << c.v << " " << c.decimals;
+        EXPECT_EQ(f.formatFixed(c.v, c.decimals, reused), QString::fromLatin1(c.text));
+    }
     f.setDecimalSeparator(u',');
     EXPECT_EQ(f.formatFixed(12.25, 1), "12,3");
 }

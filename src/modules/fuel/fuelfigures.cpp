@@ -153,10 +153,11 @@ void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t f
     const FormatSettings &fmt = formatSettings();
     // Only the averages that differ from the cells are written: an open
     // usually finds every one of them as the last computation left it.
-    auto setAverage = [&](int row, QString text) {
+    auto setAverage = [&](int row, QStringView text) {
         if (grid.cellView(row, FuelCol::Average) != text)
-            averages.emplace_back(row, std::move(text));
+            averages.emplace_back(row, text.toString());
     };
+    FormatSettings::FixedText formatted; // the text is made a string only when it is written
 
     // Amounts of the refuellings since the last full fill-up; a zero or empty
     // cell adds nothing. The price of the partial fill-ups counts with their
@@ -190,7 +191,7 @@ void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t f
         }
         addAmounts(row);
         const double value = checkedFinite(consumption(method, quantity, distance));
-        setAverage(row, fmt.formatFixed(value, decimals));
+        setAverage(row, fmt.formatFixed(value, decimals, formatted));
         if (passesChartFilter(grid, row, filterIndex)) {
             const QString label = grid.cell(row, FuelCol::Date);
             if (const auto price = filledNumber(grid, row, FuelCol::TotalPrice)) {
