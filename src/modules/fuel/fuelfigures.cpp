@@ -43,14 +43,14 @@ QString costUnit() {
 }
 
 // A cell read as a number: empty gives nullopt, a text that is no number throws.
-// Read through the grid's kept values: the footers have read these columns
-// before the averages walk them.
+// Parsed from the text the walk has at hand: for amounts this short that is
+// faster than a lookup of the value the footers kept.
 std::optional<double> filledNumber(const GridModel &grid, int row, int col) {
-    if (const auto v = grid.tryNumber(row, col))
-        return v;
     const QStringView text = grid.cellView(row, col);
     if (text.isEmpty())
         return std::nullopt;
+    if (const auto v = formatSettings().parseNumber(text))
+        return v;
     return strToFloat(text.toString()); // throws the error that names the text
 }
 
