@@ -588,22 +588,40 @@ double GridModel::number(int row, int col) const {
 }
 
 std::optional<QDateTime> GridModel::dateTime(int row, int col) const {
-    return formatSettings().parseDateTime(cellView(row, col).toString());
+    if (const auto dt = dateAndTime(row, col))
+        return QDateTime(dt->first, dt->second);
+    return std::nullopt;
 }
 
 std::optional<QDate> GridModel::date(int row, int col) const {
+    if (const auto dt = dateAndTime(row, col))
+        return dt->first;
+    return std::nullopt;
+}
+
+std::optional<std::pair<QDate, QTime>> GridModel::dateAndTime(int row, int col) const {
+    constexpr qint64 msecsPerDay = 86'400'000;
     double *slot = typedSlot(days_, row, col);
     if (slot && bitsOf(*slot) != kUnreadBits) {
         if (bitsOf(*slot) == kNoValueBits)
             return std::nullopt;
-        return QDate::fromJulianDay(qint64(*slot));
+        const qint64 v = qint64(*slot);
+        return std::pair{QDate::fromJulianDay(v / msecsPerDay),
+                         QTime::fromMSecsSinceStartOfDay(int(v % msecsPerDay))};
     }
-    std::optional<QDate> day;
-    if (const auto dt = formatSettings().parseDateAndTime(cellView(row, col).toString()))
-        day = dt->first;
-    if (slot && (!day || day->isValid()))
-        *slot = day ? double(day->toJulianDay()) : kNoValue;
-    return day;
+    const auto dt = formatSettings().parseDateAndTime(cellView(row, col).toString());
+    if (!slot)
+        return dt;
+    // Kept while the day and time fit a double exactly (years before about
+    // 280,000); a day before the julian epoch is read every time.
+    constexpr qint64 maxExact = qint64(1) << 53;
+    if (!dt) {
+        *slot = kNoValue;
+    } else if (const qint64 day = dt->first.toJulianDay();
+               day >= 0 && day < maxExact / msecsPerDay - 1) {
+        *slot = double(day * msecsPerDay + dt->second.msecsSinceStartOfDay());
+    }
+    return dt;
 }
 
 bool GridModel::checked(int row, int col) const {
