@@ -49,26 +49,48 @@ void Unreadable::report() const {
 }
 
 namespace {
+// `read` of the cell; nullopt is noted as unreadable. With `filled`, the cell
+// may be empty: `filled` tells whether it holds a text, and an empty one is
+// not noted. The text is looked at only when `read` gives nothing.
 template <typename Read>
 auto orReport(const GridModel &grid, const QString &name, int row, int col, Unreadable &unreadable,
-              Read read) {
+              bool *filled, Read read) {
     auto v = read(grid, row, col);
-    if (!v)
+    const bool holdsText = v || !filled || !grid.cellView(row, col).isEmpty();
+    if (filled)
+        *filled = holdsText;
+    if (!v && holdsText)
         unreadable.add(name, row, grid.cell(row, col));
     return v;
+}
+
+std::optional<double> numberOf(const GridModel &g, int row, int col) {
+    return g.tryNumber(row, col);
+}
+
+std::optional<QDate> dateOf(const GridModel &g, int row, int col) {
+    return g.date(row, col);
 }
 } // namespace
 
 std::optional<double> numberOrReport(const GridModel &grid, const QString &name, int row, int col,
                                      Unreadable &unreadable) {
-    return orReport(grid, name, row, col, unreadable,
-                    [](const GridModel &g, int r, int c) { return g.tryNumber(r, c); });
+    return orReport(grid, name, row, col, unreadable, nullptr, numberOf);
 }
 
 std::optional<QDate> dateOrReport(const GridModel &grid, const QString &name, int row, int col,
                                   Unreadable &unreadable) {
-    return orReport(grid, name, row, col, unreadable,
-                    [](const GridModel &g, int r, int c) { return g.date(r, c); });
+    return orReport(grid, name, row, col, unreadable, nullptr, dateOf);
+}
+
+std::optional<double> filledNumberOrReport(const GridModel &grid, const QString &name, int row,
+                                           int col, Unreadable &unreadable, bool &filled) {
+    return orReport(grid, name, row, col, unreadable, &filled, numberOf);
+}
+
+std::optional<QDate> filledDateOrReport(const GridModel &grid, const QString &name, int row,
+                                        int col, Unreadable &unreadable, bool &filled) {
+    return orReport(grid, name, row, col, unreadable, &filled, dateOf);
 }
 
 namespace {
