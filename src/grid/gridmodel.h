@@ -120,6 +120,10 @@ public:
     // date-time is built.
     std::optional<std::pair<QDate, QTime>> dateAndTime(int row, int col) const;
     bool checked(int row, int col) const; // "1" or "true" in any case
+    // Whether the cell holds a text; told by the value kept when the cell
+    // was read as a number or a date, so a scan over read cells does not
+    // touch the rows.
+    bool filled(int row, int col) const;
 
     // Footers over all rows, hidden ones included. Empty and unreadable
     // cells are skipped; an empty grid gives 0.
@@ -180,7 +184,8 @@ private:
 
     // The values read so far, by column (an empty column: none kept), one
     // slot per row, under the format settings of `typedGeneration_`. A slot
-    // holds the value, or one of two NaN marks: not read yet, does not read.
+    // holds the value, or one of three NaN marks: not read yet, does not
+    // read, empty.
     // A date slot holds the julian day times the milliseconds of a day plus
     // the time of day in milliseconds.
     struct TypedValues {

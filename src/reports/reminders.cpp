@@ -56,7 +56,7 @@ template <typename Read>
 auto orReport(const GridModel &grid, const QString &name, int row, int col, Unreadable &unreadable,
               bool *filled, Read read) {
     auto v = read(grid, row, col);
-    const bool holdsText = v || !filled || !grid.cellView(row, col).isEmpty();
+    const bool holdsText = v || !filled || grid.filled(row, col);
     if (filled)
         *filled = holdsText;
     if (!v && holdsText)
