@@ -613,7 +613,7 @@ std::optional<std::pair<QDate, QTime>> GridModel::dateAndTime(int row, int col) 
                          QTime::fromMSecsSinceStartOfDay(int(v % msecsPerDay))};
     }
     const QStringView text = cellView(row, col);
-    const auto dt = formatSettings().parseDateAndTime(text.toString());
+    const auto dt = formatSettings().parseDateAndTime(text);
     if (!slot)
         return dt;
     // Kept while the day and time fit a double exactly (years before about
