@@ -502,6 +502,10 @@ QString FormatSettings::formatPattern(const QString &pattern, const QDate &d, co
 }
 
 std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
+    return parseDate(QStringView(text));
+}
+
+std::optional<QDate> FormatSettings::parseDate(QStringView text) const {
     // The order and separators of the format are worked out once per format:
     // a grid reads many dates.
     if (parsedFormat_ != shortDateFormat_) {
@@ -509,7 +513,7 @@ std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
         parsedOrder_ = dateOrder(shortDateFormat_);
         parsedSeparators_ = literalSeparators(shortDateFormat_);
     }
-    const QStringView t = QStringView(text).trimmed();
+    const QStringView t = text.trimmed();
     int numbers[3] = {0, 0, 0};
     int widths[3] = {0, 0, 0};
     int count = 0;
@@ -627,12 +631,16 @@ std::optional<QTime> FormatSettings::parseTime(const QString &text) const {
 }
 
 std::optional<std::pair<QDate, QTime>> FormatSettings::parseDateAndTime(const QString &text) const {
-    const QString t = text.trimmed();
+    return parseDateAndTime(QStringView(text));
+}
+
+std::optional<std::pair<QDate, QTime>> FormatSettings::parseDateAndTime(QStringView text) const {
+    const QStringView t = text.trimmed();
     // The date holds no blank between its numbers other than around a
     // separator; the time starts after the last number of the date.
     for (qsizetype split = t.indexOf(u' '); split >= 0; split = t.indexOf(u' ', split + 1)) {
         if (auto date = parseDate(t.left(split))) {
-            if (auto time = parseTime(t.mid(split + 1)))
+            if (auto time = parseTime(t.mid(split + 1).toString()))
                 return std::pair{*date, *time};
         }
     }

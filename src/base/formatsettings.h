@@ -87,6 +87,7 @@ public:
     // separator (or a separator the format itself shows); two-digit years fall
     // within fifty years of now; two numbers mean the current year.
     std::optional<QDate> parseDate(const QString &text) const;
+    std::optional<QDate> parseDate(QStringView text) const;
     // Hours, then optional minutes, seconds and milliseconds ("13:05",
     // "1:05:07 PM", "07:08:09.045"), with the morning/afternoon marker in
     // force or "AM"/"PM".
@@ -97,6 +98,7 @@ public:
     // built, which would ask the time zone at every call (records are read
     // by the hundred thousand).
     std::optional<std::pair<QDate, QTime>> parseDateAndTime(const QString &text) const;
+    std::optional<std::pair<QDate, QTime>> parseDateAndTime(QStringView text) const;
 
     // The shortest text with up to 15 significant digits ("12.5", "750",
     // "1E20"), no thousands separators.

@@ -33,6 +33,8 @@ constexpr quint64 kUnreadBits = 0x7FF8'0000'0000'0A11ull;
 constexpr quint64 kNoValueBits = 0x7FF8'0000'0000'0B22ull;
 const double kUnread = std::bit_cast<double>(kUnreadBits);
 const double kNoValue = std::bit_cast<double>(kNoValueBits);
+constexpr quint64 kEmptyBits = 0x7FF8'0000'0000'0C33ull;
+const double kEmpty = std::bit_cast<double>(kEmptyBits);
 
 inline quint64 bitsOf(double v) {
     return std::bit_cast<quint64>(v);
@@ -573,12 +575,13 @@ std::optional<double> GridModel::tryNumber(int row, int col) const {
     if (!slot)
         return formatSettings().parseNumber(cellView(row, col));
     if (bitsOf(*slot) == kUnreadBits) {
-        const auto v = formatSettings().parseNumber(cellView(row, col));
+        const QStringView text = cellView(row, col);
+        const auto v = formatSettings().parseNumber(text);
         if (!v || !std::isnan(*v))
-            *slot = v ? *v : kNoValue;
+            *slot = v ? *v : text.isEmpty() ? kEmpty : kNoValue;
         return v;
     }
-    if (bitsOf(*slot) == kNoValueBits)
+    if (bitsOf(*slot) == kNoValueBits || bitsOf(*slot) == kEmptyBits)
         return std::nullopt;
     return *slot;
 }
@@ -588,22 +591,54 @@ double GridModel::number(int row, int col) const {
 }
 
 std::optional<QDateTime> GridModel::dateTime(int row, int col) const {
-    return formatSettings().parseDateTime(cellView(row, col).toString());
+    if (const auto dt = dateAndTime(row, col))
+        return QDateTime(dt->first, dt->second);
+    return std::nullopt;
 }
 
 std::optional<QDate> GridModel::date(int row, int col) const {
+    if (const auto dt = dateAndTime(row, col))
+        return dt->first;
+    return std::nullopt;
+}
+
+std::optional<std::pair<QDate, QTime>> GridModel::dateAndTime(int row, int col) const {
+    constexpr qint64 msecsPerDay = 86'400'000;
     double *slot = typedSlot(days_, row, col);
     if (slot && bitsOf(*slot) != kUnreadBits) {
-        if (bitsOf(*slot) == kNoValueBits)
+        if (bitsOf(*slot) == kNoValueBits || bitsOf(*slot) == kEmptyBits)
             return std::nullopt;
-        return QDate::fromJulianDay(qint64(*slot));
+        const qint64 v = qint64(*slot);
+        return std::pair{QDate::fromJulianDay(v / msecsPerDay),
+                         QTime::fromMSecsSinceStartOfDay(int(v % msecsPerDay))};
     }
-    std::optional<QDate> day;
-    if (const auto dt = formatSettings().parseDateAndTime(cellView(row, col).toString()))
-        day = dt->first;
-    if (slot && (!day || day->isValid()))
-        *slot = day ? double(day->toJulianDay()) : kNoValue;
-    return day;
+    const QStringView text = cellView(row, col);
+    const auto dt = formatSettings().parseDateAndTime(text);
+    if (!slot)
+        return dt;
+    // Kept while the day and time fit a double exactly (years before about
+    // 280,000); a day before the julian epoch is read every time.
+    constexpr qint64 maxExact = qint64(1) << 53;
+    if (!dt) {
+        *slot = text.isEmpty() ? kEmpty : kNoValue;
+    } else if (const qint64 day = dt->first.toJulianDay();
+               day >= 0 && day < maxExact / msecsPerDay - 1) {
+        *slot = double(day * msecsPerDay + dt->second.msecsSinceStartOfDay());
+    }
+    return dt;
+}
+
+bool GridModel::filled(int row, int col) const {
+    if (typedGeneration_ == formatSettings().generation() && row >= 0 && row < rows())
+        for (const TypedValues *values : {&numbers_, &days_}) {
+            if (size_t(col) >= values->columns.size())
+                continue;
+            const std::vector<double> &column = values->columns[size_t(col)];
+            if (column.size() != rows_.size() || bitsOf(column[size_t(row)]) == kUnreadBits)
+                continue;
+            return bitsOf(column[size_t(row)]) != kEmptyBits;
+        }
+    return !cellView(row, col).isEmpty();
 }
 
 bool GridModel::checked(int row, int col) const {

@@ -115,7 +115,15 @@ public:
     double number(int row, int col) const;                   // empty or unreadable: 0
     std::optional<QDate> date(int row, int col) const;       // the date part; a time may follow
     std::optional<QDateTime> dateTime(int row, int col) const;
+    // The date and the time of day apart (midnight when the cell shows no
+    // time), as FormatSettings::parseDateAndTime reads them: no local
+    // date-time is built.
+    std::optional<std::pair<QDate, QTime>> dateAndTime(int row, int col) const;
     bool checked(int row, int col) const; // "1" or "true" in any case
+    // Whether the cell holds a text; told by the value kept when the cell
+    // was read as a number or a date, so a scan over read cells does not
+    // touch the rows.
+    bool filled(int row, int col) const;
 
     // Footers over all rows, hidden ones included. Empty and unreadable
     // cells are skipped; an empty grid gives 0.
@@ -176,7 +184,10 @@ private:
 
     // The values read so far, by column (an empty column: none kept), one
     // slot per row, under the format settings of `typedGeneration_`. A slot
-    // holds the value, or one of two NaN marks: not read yet, does not read.
+    // holds the value, or one of three NaN marks: not read yet, does not
+    // read, empty.
+    // A date slot holds the julian day times the milliseconds of a day plus
+    // the time of day in milliseconds.
     struct TypedValues {
         std::vector<std::vector<double>> columns;
     };

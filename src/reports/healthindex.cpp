@@ -81,34 +81,28 @@ HealthResult Healthindex(const Workspace &ws, const QDate &today, const HealthSe
     };
     auto windowsOf = [&](const GridModel &grid, const QString &name, int row,
                          int col) -> std::optional<InWindows> {
-        if (grid.cellView(row, col).isEmpty())
-            return InWindows{};
-        const std::optional<QDate> d = dateOrReport(grid, name, row, col, unreadable);
+        bool filled = false;
+        const std::optional<QDate> d = filledDateOrReport(grid, name, row, col, unreadable, filled);
         if (!d)
-            return std::nullopt;
+            return filled ? std::nullopt : std::optional<InWindows>(InWindows{});
         return InWindows{*d >= windows.threeMonths, *d >= windows.oneYear};
     };
 
     const GridModel &fuel = ws.grid(Module::Fuel);
     const QString fuelName = gridName(Module::Fuel);
     for (int row = fuel.rowCount() - 1; row >= 0; --row) {
-        if (fuel.cellView(row, FuelCol::Average).isEmpty())
-            continue;
+        bool filled = false;
         const std::optional<double> average =
-            numberOrReport(fuel, fuelName, row, FuelCol::Average, unreadable);
+            filledNumberOrReport(fuel, fuelName, row, FuelCol::Average, unreadable, filled);
         if (!average)
             continue;
         const std::optional<InWindows> in = windowsOf(fuel, fuelName, row, FuelCol::Date);
         if (!in)
             continue;
-        double distance = 0;
-        if (!fuel.cellView(row, FuelCol::Distance).isEmpty()) {
-            const std::optional<double> v =
-                numberOrReport(fuel, fuelName, row, FuelCol::Distance, unreadable);
-            if (!v)
-                continue;
-            distance = *v;
-        }
+        const std::optional<double> distance =
+            filledNumberOrReport(fuel, fuelName, row, FuelCol::Distance, unreadable, filled);
+        if (!distance && filled)
+            continue;
         if (last == 0)
             last = *average;
         for (auto [inside, w] : {std::pair{in->three, &three}, std::pair{in->year, &year}}) {
@@ -116,17 +110,16 @@ HealthResult Healthindex(const Workspace &ws, const QDate &today, const HealthSe
                 continue;
             w->sum += *average;
             ++w->count;
-            w->distance += distance;
+            w->distance += distance.value_or(0);
         }
     }
 
     const GridModel &maintenance = ws.grid(Module::Maintenance);
     const QString maintenanceName = gridName(Module::Maintenance);
     for (int row = maintenance.rowCount() - 1; row >= 0; --row) {
-        if (maintenance.cellView(row, MaintenanceCol::Cost).isEmpty())
-            continue;
-        const std::optional<double> cost =
-            numberOrReport(maintenance, maintenanceName, row, MaintenanceCol::Cost, unreadable);
+        bool filled = false;
+        const std::optional<double> cost = filledNumberOrReport(
+            maintenance, maintenanceName, row, MaintenanceCol::Cost, unreadable, filled);
         if (!cost)
             continue;
         const std::optional<InWindows> in =

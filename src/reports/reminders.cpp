@@ -6,6 +6,7 @@
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "modules/calculators/calculators.h"
+#include "reports/localorder.h"
 #include "reports/totals.h"
 #include "vehicle/drivercolumns.h"
 #include "vehicle/eventcolumns.h"
@@ -48,26 +49,48 @@ void Unreadable::report() const {
 }
 
 namespace {
+// `read` of the cell; nullopt is noted as unreadable. With `filled`, the cell
+// may be empty: `filled` tells whether it holds a text, and an empty one is
+// not noted. The text is looked at only when `read` gives nothing.
 template <typename Read>
 auto orReport(const GridModel &grid, const QString &name, int row, int col, Unreadable &unreadable,
-              Read read) {
+              bool *filled, Read read) {
     auto v = read(grid, row, col);
-    if (!v)
+    const bool holdsText = v || !filled || grid.filled(row, col);
+    if (filled)
+        *filled = holdsText;
+    if (!v && holdsText)
         unreadable.add(name, row, grid.cell(row, col));
     return v;
+}
+
+std::optional<double> numberOf(const GridModel &g, int row, int col) {
+    return g.tryNumber(row, col);
+}
+
+std::optional<QDate> dateOf(const GridModel &g, int row, int col) {
+    return g.date(row, col);
 }
 } // namespace
 
 std::optional<double> numberOrReport(const GridModel &grid, const QString &name, int row, int col,
                                      Unreadable &unreadable) {
-    return orReport(grid, name, row, col, unreadable,
-                    [](const GridModel &g, int r, int c) { return g.tryNumber(r, c); });
+    return orReport(grid, name, row, col, unreadable, nullptr, numberOf);
 }
 
 std::optional<QDate> dateOrReport(const GridModel &grid, const QString &name, int row, int col,
                                   Unreadable &unreadable) {
-    return orReport(grid, name, row, col, unreadable,
-                    [](const GridModel &g, int r, int c) { return g.date(r, c); });
+    return orReport(grid, name, row, col, unreadable, nullptr, dateOf);
+}
+
+std::optional<double> filledNumberOrReport(const GridModel &grid, const QString &name, int row,
+                                           int col, Unreadable &unreadable, bool &filled) {
+    return orReport(grid, name, row, col, unreadable, &filled, numberOf);
+}
+
+std::optional<QDate> filledDateOrReport(const GridModel &grid, const QString &name, int row,
+                                        int col, Unreadable &unreadable, bool &filled) {
+    return orReport(grid, name, row, col, unreadable, &filled, dateOf);
 }
 
 namespace {
@@ -84,19 +107,38 @@ QString dateText(const QDateTime &v) {
                                    : formatSettings().formatDateTime(v);
 }
 
-// Lowers NextDueDate to `v`; a stored text that is no date is replaced.
-void lowerNextDueDate(Workspace &ws, const QDateTime &v, Unreadable &unreadable) {
-    QString &next = ws.summary.NextDueDate;
-    if (next.isEmpty()) {
-        next = dateText(v);
-        return;
+// NextDueDate as a scan lowers it row by row; its text is read again only
+// when it changed since.
+class NextDueDate {
+public:
+    NextDueDate(QString &text, LocalOrder &order, Unreadable &unreadable)
+        : text_(text), order_(order), unreadable_(unreadable) {}
+
+    // Lowers the date to `v`; a stored text that is no date is replaced.
+    void lower(const LocalDateTime &v) {
+        if (text_.isEmpty()) {
+            text_ = dateText(order_.built(v));
+            return;
+        }
+        if (!read_ || text_ != readText_) {
+            held_ = formatSettings().parseDateAndTime(text_);
+            readText_ = text_;
+            read_ = true;
+        }
+        if (!held_)
+            unreadable_.add(QStringLiteral("NextDueDate"), -1, text_);
+        if (!held_ || order_.compare(*held_, v) > 0)
+            text_ = dateText(order_.built(v));
     }
-    const std::optional<QDateTime> held = formatSettings().parseDateTime(next);
-    if (!held)
-        unreadable.add(QStringLiteral("NextDueDate"), -1, next);
-    if (!held || *held > v)
-        next = dateText(v);
-}
+
+private:
+    QString &text_;
+    LocalOrder &order_;
+    Unreadable &unreadable_;
+    bool read_ = false;
+    QString readText_;
+    std::optional<LocalDateTime> held_;
+};
 
 struct ScanTable {
     Module module;
@@ -126,18 +168,21 @@ void runReminderScan(ReminderScan scan, Workspace &ws, ReminderState &state, con
     const ScanTable t = scanTable(scan);
     const GridModel &grid = ws.grid(t.module);
     const QDateTime midnight = today.startOfDay();
+    LocalOrder order;
+    NextDueDate next(ws.summary.NextDueDate, order, unreadable);
     bool alarm = false;
     for (int row = 0, n = grid.rowCount(); row < n; ++row) {
         if (grid.cellView(row, t.cell).isEmpty())
             continue;
-        const std::optional<QDateTime> v = grid.dateTime(row, t.cell);
+        const std::optional<LocalDateTime> v = grid.dateAndTime(row, t.cell);
         if (!v) {
             unreadable.add(gridName(t.module), row, grid.cell(row, t.cell));
             continue;
         }
-        if (midnight >= *v && (t.closed < 0 || !grid.checked(row, t.closed)))
+        if (!alarm && (t.closed < 0 || !grid.checked(row, t.closed)) &&
+            order.atOrBefore(*v, today, midnight))
             alarm = true;
-        lowerNextDueDate(ws, *v, unreadable);
+        next.lower(*v);
     }
     state.set(t.flag, alarm);
 }
@@ -157,6 +202,12 @@ MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
     };
     QString &nextDate = ws.summary.NextDueDate;
     QString &nextOdometer = ws.summary.NextDueOdometer;
+    LocalOrder order;
+    NextDueDate next(nextDate, order, unreadable);
+    // NextDueOdometer as read, read again only when its text changed.
+    QString heldOdometerText;
+    std::optional<double> heldOdometer;
+    bool heldOdometerRead = false;
     for (int row = 0, n = grid.rowCount(); row < n; ++row) {
         if (grid.checked(row, Done))
             continue;
@@ -165,8 +216,8 @@ MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
             if (nextDate.isEmpty()) {
                 nextDate = grid.cell(row, DueDate);
             } else if (filled(row, DueDate)) {
-                if (const std::optional<QDateTime> due = grid.dateTime(row, DueDate))
-                    lowerNextDueDate(ws, *due, unreadable);
+                if (const std::optional<LocalDateTime> due = grid.dateAndTime(row, DueDate))
+                    next.lower(*due);
                 else
                     unreadable.add(name, row, grid.cell(row, DueDate));
             }
@@ -174,7 +225,12 @@ MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
                 nextOdometer = grid.cell(row, DueOdometer);
             } else if (filled(row, DueOdometer)) {
                 const std::optional<double> due = numberOf(row, DueOdometer);
-                const std::optional<double> held = readNumber(nextOdometer);
+                if (!heldOdometerRead || nextOdometer != heldOdometerText) {
+                    heldOdometer = readNumber(nextOdometer);
+                    heldOdometerText = nextOdometer;
+                    heldOdometerRead = true;
+                }
+                const std::optional<double> &held = heldOdometer;
                 if (due && (!held || *held > *due))
                     nextOdometer = calc::general(*due);
             }

@@ -55,6 +55,13 @@ std::optional<double> numberOrReport(const GridModel &grid, const QString &name,
                                      Unreadable &unreadable);
 std::optional<QDate> dateOrReport(const GridModel &grid, const QString &name, int row, int col,
                                   Unreadable &unreadable);
+// The same for a cell that may be empty: nullopt with `filled` false when
+// it is. The text is looked at only when the value kept with the row gives
+// nothing, so a scan over values already read does not touch the rows.
+std::optional<double> filledNumberOrReport(const GridModel &grid, const QString &name, int row,
+                                           int col, Unreadable &unreadable, bool &filled);
+std::optional<QDate> filledDateOrReport(const GridModel &grid, const QString &name, int row,
+                                        int col, Unreadable &unreadable, bool &filled);
 
 enum class ReminderScan {
     CheckPaymentReminder,

@@ -411,8 +411,13 @@ TEST(GridModel, ValuesReadFollowWritesRowMovesAndFormatChanges) {
         return out;
     };
     EXPECT_EQ(numbers(), QStringList({"1.5|2024-03-02", "-|-", "3|2024-06-05"}));
+    // A cell that does not read is filled, an empty one is not, as read and
+    // after a write.
+    EXPECT_TRUE(g->filled(1, 0));
+    EXPECT_FALSE(g->filled(1, 1));
     g->setCell(1, 0, "2");
     g->setCell(1, 1, "01/01/2020");
+    EXPECT_TRUE(g->filled(1, 1));
     EXPECT_EQ(numbers(), QStringList({"1.5|2024-03-02", "2|2020-01-01", "3|2024-06-05"}));
     g->sortByColumn(0, false);
     EXPECT_EQ(numbers(), QStringList({"3|2024-06-05", "2|2020-01-01", "1.5|2024-03-02"}));
@@ -421,6 +426,12 @@ TEST(GridModel, ValuesReadFollowWritesRowMovesAndFormatChanges) {
     g->deleteRow(0);
     g->insertRow(0);
     EXPECT_EQ(numbers(), QStringList({"-|-", "1.5|2024-03-02", "3|2024-06-05"}));
+    EXPECT_FALSE(g->filled(0, 0));
+    g->setCell(0, 0, "x");
+    g->setCell(1, 0, "");
+    EXPECT_TRUE(g->filled(0, 0));
+    EXPECT_FALSE(g->filled(1, 0));
+    g->setCell(1, 0, "1.5");
     g->appendRows({{"4", "07/08/2024"}});
     EXPECT_EQ(numbers(), QStringList({"-|-", "1.5|2024-03-02", "3|2024-06-05", "4|2024-08-07"}));
     g->deleteRow(3);

@@ -1,5 +1,6 @@
 // The reminder scans, the alarm flags and the button, the maintenance
 // statistics and the due-items list, with today fixed.
+#include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "reports/reminders.h"
@@ -11,6 +12,7 @@
 #include "vehicle/workspace.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 namespace {
 
@@ -100,6 +102,109 @@ TEST_F(ReminderScans, AnUnreadableReminderIsSkippedAndReportedOnceWhileLaterOnes
     EXPECT_EQ(thrown([&] { u.report(); }),
               "EConvertError: Skipped a value that is no date or number: NextGrid11, row 1: "
               "\"2025-13-01\" (and 1 more)");
+}
+
+// The local time zone for a test's span.
+class LocalZone {
+public:
+    explicit LocalZone(const char *zone)
+        : saved_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had_)
+            qputenv("TZ", saved_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray saved_;
+    bool had_;
+};
+
+// What the scan gives: the alarm, the next due date and the cells reported.
+struct ScanResult {
+    bool alarm = false;
+    QString next;
+    QStringList unreadable;
+    bool operator==(const ScanResult &) const = default;
+};
+
+// The scan written with a local date-time built for every value, as the
+// reference the scan must match.
+ScanResult builtEveryTime(const QStringList &reminders, QString next, const QDate &day) {
+    const FormatSettings &f = formatSettings();
+    auto text = [&](const QDateTime &v) {
+        return v.time() == QTime(0, 0) ? f.formatDate(v.date()) : f.formatDateTime(v);
+    };
+    const QDateTime midnight = day.startOfDay();
+    ScanResult r;
+    Unreadable u;
+    for (int row = 0; row < reminders.size(); ++row) {
+        if (reminders[row].isEmpty())
+            continue;
+        const std::optional<QDateTime> v = f.parseDateTime(reminders[row]);
+        if (!v) {
+            u.add(gridName(Module::Payments), row, reminders[row]);
+            continue;
+        }
+        if (midnight >= *v)
+            r.alarm = true;
+        if (next.isEmpty()) {
+            next = text(*v);
+            continue;
+        }
+        const std::optional<QDateTime> held = f.parseDateTime(next);
+        if (!held)
+            u.add(QStringLiteral("NextDueDate"), -1, next);
+        if (!held || *held > *v)
+            next = text(*v);
+    }
+    r.next = next;
+    r.unreadable = u.items;
+    return r;
+}
+
+// Reminders with and without a time, on the days the clock changes (a time
+// in the spring gap makes no valid local date-time, a time in the autumn hour
+// comes twice), next to them and far from them, in two zones: one changes at
+// 02:00, one at midnight. Every pair of rows, under every next due date
+// held before, on a plain day and on the days of a change, gives what
+// comparing the local date-times gives.
+TEST_F(ReminderScans, RemindersOrderAsLocalDateTimesOnTheDaysTheClockChanges) {
+    const QStringList values = {"29.03.2026 02:30", "29.03.2026 03:15",
+                                "29.03.2026",       "28.03.2026 23:00",
+                                "30.03.2026 01:00", "25.10.2026 02:30",
+                                "25.10.2026 02:10", "31.03.2030 02:30",
+                                "04.11.2018",       "04.11.2018 00:30",
+                                "03.11.2018 23:30", "10.03.2025 08:00",
+                                "garbage",          ""};
+    const QDate days[] = {today, QDate(2026, 3, 29), QDate(2026, 3, 28), QDate(2018, 11, 4),
+                          QDate(2026, 10, 25)};
+    for (const char *zone : {"Europe/Berlin", "America/Sao_Paulo"}) {
+        LocalZone local(zone);
+        for (const QDate &day : days)
+            for (const QString &held : values)
+                for (const QString &a : values)
+                    for (const QString &b : values) {
+                        GridModel &grid = ws.grid(Module::Payments);
+                        grid.clearRows();
+                        addRow(Module::Payments, {{PaymentCol::Reminder, qPrintable(a)}});
+                        addRow(Module::Payments, {{PaymentCol::Reminder, qPrintable(b)}});
+                        ws.summary.NextDueDate = held;
+                        Unreadable u;
+                        runReminderScan(ReminderScan::CheckPaymentReminder, ws, state, day, u);
+                        const ScanResult got{state.flag(AlarmFlag::a), ws.summary.NextDueDate,
+                                             u.items};
+                        ASSERT_EQ(got, builtEveryTime({a, b}, held, day))
+                            << zone << " " << qPrintable(day.toString(Qt::ISODate)) << " held \""
+                            << qPrintable(held) << "\", rows \"" << qPrintable(a) << "\", \""
+                            << qPrintable(b) << "\"";
+                    }
+    }
 }
 
 using MakestatTest = Fixture;
