@@ -2,17 +2,13 @@
 // list over a long history: every step should grow linearly with the rows
 // (n refuellings and n/10 rows in each other grid).
 #include "benchdata.h"
-#include "benchsmoke.h"
+#include "corebench.h"
 #include "reports/indicators.h"
 #include "reports/reminders.h"
 #include "reports/totals.h"
 #include "vehicle/workspace.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include "platform/platform.h"
 
 namespace {
 
@@ -84,9 +80,5 @@ BENCHMARK(BM_DueList)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    runBenchmarks(argc, argv);
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

@@ -2,18 +2,14 @@
 // (n refuellings and n/10 rows in every other grid): each should grow
 // linearly with the rows.
 #include "benchdata.h"
-#include "benchsmoke.h"
+#include "corebench.h"
 #include "reports/calendarday.h"
 #include "reports/healthindex.h"
 #include "reports/reminders.h"
 #include "reports/reportcharts.h"
 #include "vehicle/workspace.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include "platform/platform.h"
 
 namespace {
 
@@ -98,9 +94,5 @@ BENCHMARK(BM_PrepareGraph)->Apply(sizes);
 BENCHMARK(BM_CalendarClick)->Apply(sizes);
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    runBenchmarks(argc, argv);
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

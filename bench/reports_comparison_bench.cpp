@@ -3,12 +3,9 @@
 // through a temporary file) and the activity toggle (the table and the list
 // of inactive vehicles written together). Both should grow linearly with the
 // vehicles.
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "benchsmoke.h"
-#include "platform/platform.h"
+#include "corebench.h"
 #include "reports/comparison.h"
 #include "storage/gridtextfile.h"
 #include "vehicle/workspace.h"
@@ -88,9 +85,5 @@ BENCHMARK(BM_ToggleActivity)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    runBenchmarks(argc, argv);
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

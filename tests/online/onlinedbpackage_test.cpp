@@ -1,32 +1,11 @@
 #include "base/fqexception.h"
 #include "online/onlinedbpackage.h"
 #include "onlinetestsupport.h"
+#include "zipreadback.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <map>
-
-namespace {
-std::map<QByteArray, QByteArray> readZip(const QString &path) {
-    std::map<QByteArray, QByteArray> out;
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!za)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        QByteArray bytes(qsizetype(st.size), '\0');
-        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        zip_fread(f, bytes.data(), st.size);
-        zip_fclose(f);
-        out[st.name] = bytes;
-    }
-    zip_discard(za);
-    return out;
-}
-} // namespace
 
 TEST(OnlineDbPackage, OnlyTheEntryOfThatExactNameIsExtracted) {
     TempProgramFolder folder;
@@ -78,7 +57,9 @@ TEST(OnlineDbPackage, RepackReplacesTheTableAndKeepsTheRest) {
     writeZip(zip, {{"onlinedb.dtb", "old table"}, {"notes/readme.txt", "kept"}});
     folder.write("onlinedb.dtb", QByteArray(5000, 'n'));
     repackOnlineDbTable(zip, folder.file("onlinedb.dtb"));
-    const auto entries = readZip(zip);
+    std::map<QString, QByteArray> entries;
+    for (const zipreadback::Entry &e : zipreadback::readArchive(zip).entries)
+        entries[e.name] = e.bytes;
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries.at("onlinedb.dtb"), QByteArray(5000, 'n'));
     EXPECT_EQ(entries.at("notes/readme.txt"), "kept");
