@@ -144,12 +144,13 @@ inline void fuelHistorySize(benchmark::internal::Benchmark *b) {
     addSizes(b, {100000}, 1000);
 }
 
-// A full fill-up 450 units of distance past the vehicle's last one.
+// A full fill-up 450 units of distance past the vehicle's last one, its
+// odometer written whole: six significant digits would round a long one.
 inline FuelEntry oneMoreRefuelling(Workspace &ws) {
     FuelEntry e;
     e.date = QDate(2001, 1, 1);
     e.lastOdometer = ws.grid(Module::Fuel).footerText(FuelCol::Odometer);
-    e.odometer = QString::number(ws.currentOdometer() + 450);
+    e.odometer = formatSettings().formatFixed(ws.currentOdometer() + 450, 0);
     e.quantity = QStringLiteral("40");
     e.unitPrice = QStringLiteral("1.5");
     e.totalPrice = QStringLiteral("60");
