@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <limits>
 
-
 namespace {
 // The consumption by the method in force: 0 quantity per 100 distance units,
 // 1 distance per quantity unit, any other quantity per distance unit.
@@ -140,13 +139,16 @@ bool passesChartFilter(const GridModel &grid, int row, int filterIndex) {
 }
 
 namespace {
-// Walks the refuellings at the order's positions [from, to): writes to
-// `averages` the Average texts that differ from the cells, appends the chart
-// points to `points` and marks in `pointsOf` which rows gave one. `seenFull`
-// tells whether a full fill-up comes before `from`.
+using AverageTexts = std::vector<std::pair<int, QString>>;
+
+// Walks the refuellings at the order's positions [from, to) and marks in
+// `pointsOf` which rows give a chart point. With `averages`, the Average
+// texts that differ from the cells are added there; with `points`, the chart
+// points are appended. Without either the figures are still computed, so
+// that the walk stops at the same error. `seenFull` tells whether a full
+// fill-up comes before `from`.
 void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t from, size_t to,
-                  bool seenFull, int filterIndex, FuelChartPoints &points,
-                  std::vector<std::pair<int, QString>> &averages,
+                  bool seenFull, int filterIndex, FuelChartPoints *points, AverageTexts *averages,
                   std::vector<unsigned char> &pointsOf) {
     const int method = settingsIni().readInteger(Key::CalcMethod, 0);
     const int decimals = decimalsSetting(Key::DecimalA);
@@ -155,7 +157,7 @@ void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t f
     // usually finds every one of them as the last computation left it.
     auto setAverage = [&](int row, QStringView text) {
         if (grid.cellView(row, FuelCol::Average) != text)
-            averages.emplace_back(row, text.toString());
+            averages->emplace_back(row, text.toString());
     };
     FormatSettings::FixedText formatted; // the text is made a string only when it is written
 
@@ -175,9 +177,11 @@ void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t f
     };
     for (size_t i = from; i < to; ++i) {
         const int row = order[i];
-        pointsOf[size_t(row)] = 0;
+        unsigned char &gave = pointsOf[size_t(row)];
+        gave = 0;
         if (!grid.checked(row, FuelCol::FullFillup)) {
-            setAverage(row, QString());
+            if (averages)
+                setAverage(row, QStringView());
             addAmounts(row);
             addPartialPrice(row);
             continue;
@@ -185,32 +189,35 @@ void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t f
         if (!seenFull) {
             // The first full fill-up only starts the measuring.
             seenFull = true;
-            setAverage(row, QString());
+            if (averages)
+                setAverage(row, QStringView());
             distance = quantity = partialPrice = 0;
             continue;
         }
         addAmounts(row);
         const double value = checkedFinite(consumption(method, quantity, distance));
-        setAverage(row, fmt.formatFixed(value, decimals, formatted));
+        if (averages)
+            setAverage(row, fmt.formatFixed(value, decimals, formatted));
         if (passesChartFilter(grid, row, filterIndex)) {
-            const QString label = grid.cell(row, FuelCol::Date);
+            const QString label = points ? grid.cell(row, FuelCol::Date) : QString();
             if (const auto price = filledNumber(grid, row, FuelCol::TotalPrice)) {
-                points.costPerDistance.push_back(
-                    {checkedFinite(checkedDivide(checkedFinite(*price + partialPrice), distance)),
-                     label});
-                pointsOf[size_t(row)] |= 1;
+                const double cost =
+                    checkedFinite(checkedDivide(checkedFinite(*price + partialPrice), distance));
+                if (points)
+                    points->costPerDistance.push_back({cost, label});
+                gave |= 1;
             }
-            points.distancePerQuantity.push_back(
-                {checkedFinite(checkedDivide(distance, quantity)), label});
-            pointsOf[size_t(row)] |= 2;
+            const double perQuantity = checkedFinite(checkedDivide(distance, quantity));
+            if (points)
+                points->distancePerQuantity.push_back({perQuantity, label});
+            gave |= 2;
         }
         distance = quantity = partialPrice = 0;
     }
 }
 
 // Writes the Average texts as one change, which the index knows for its own.
-void writeAverages(GridModel &grid, RefuellingIndex::Averages &kept,
-                   const std::vector<std::pair<int, QString>> &averages) {
+void writeAverages(GridModel &grid, RefuellingIndex::Averages &kept, const AverageTexts &averages) {
     kept.writing = true;
     try {
         grid.setColumnCells(FuelCol::Average, averages);
@@ -241,9 +248,44 @@ std::vector<FuelChartPoint> spliced(const std::vector<FuelChartPoint> &v, size_t
     out.insert(out.end(), v.begin() + qsizetype(at + count), v.end());
     return out;
 }
+
+// The settings a kept computation was made under.
+struct Setting {
+    int method, decimals;
+    quint64 generation;
+    static Setting now() {
+        return {settingsIni().readInteger(Key::CalcMethod, 0), decimalsSetting(Key::DecimalA),
+                formatSettings().generation()};
+    }
+    bool madeKept(const RefuellingIndex::Averages &kept, int filterIndex) const {
+        return kept.valid && kept.method == method && kept.decimals == decimals &&
+               kept.filter == filterIndex && kept.generation == generation;
+    }
+};
+
+// Splices the points of a walked stretch into the kept ones: `old` and `tail`
+// count the kept points of the stretch and of what follows it.
+void splicePoints(RefuellingIndex::Averages &kept, FuelChartPoints &mid, size_t oldCost,
+                  size_t tailCost, size_t oldDistance, size_t tailDistance) {
+    const size_t costAt = kept.points->costPerDistance.size() - oldCost - tailCost;
+    const size_t distanceAt = kept.points->distancePerQuantity.size() - oldDistance - tailDistance;
+    if (kept.points.use_count() > 1) {
+        // Someone holds the points: new ones, built in one pass.
+        auto fresh = std::make_shared<FuelChartPoints>();
+        fresh->costPerDistance =
+            spliced(kept.points->costPerDistance, costAt, oldCost, mid.costPerDistance);
+        fresh->distancePerQuantity = spliced(kept.points->distancePerQuantity, distanceAt,
+                                             oldDistance, mid.distancePerQuantity);
+        kept.points = std::move(fresh);
+    } else {
+        FuelChartPoints &p = *kept.points;
+        splice(p.costPerDistance, costAt, oldCost, mid.costPerDistance);
+        splice(p.distancePerQuantity, distanceAt, oldDistance, mid.distancePerQuantity);
+    }
+}
 } // namespace
 
-void calculateAverages(GridModel &grid, int filterIndex, SharedFuelChartPoints &out) {
+void calculateAverages(GridModel &grid, int filterIndex) {
     RefuellingIndex &index = RefuellingIndex::of(grid);
     // A refuelling added at the end finds its place in the user's sort. The
     // usual sort, by odometer upwards, needs no new sorting when the walk
@@ -254,18 +296,12 @@ void calculateAverages(GridModel &grid, int filterIndex, SharedFuelChartPoints &
     const std::vector<int> &order = index.order();
     RefuellingIndex::Averages &kept = index.averages();
     const size_t n = order.size();
-    const int method = settingsIni().readInteger(Key::CalcMethod, 0);
-    const int decimals = decimalsSetting(Key::DecimalA);
-    const quint64 generation = formatSettings().generation();
-    const bool same = kept.valid && kept.points && kept.method == method &&
-                      kept.decimals == decimals && kept.filter == filterIndex &&
-                      kept.generation == generation && n > 0;
-    std::vector<std::pair<int, QString>> averages;
+    const Setting setting = Setting::now();
+    const bool same = setting.madeKept(kept, filterIndex) && n > 0;
+    AverageTexts averages;
 
-    if (same && kept.lo < 0) {
-        out = kept.points; // nothing changed since the last run
-        return;
-    }
+    if (same && kept.lo < 0)
+        return; // nothing changed since the last run
     if (same) {
         // One change recomputes the stretch between the full fill-ups around
         // what it touched; the points before and after that stretch stay.
@@ -281,69 +317,87 @@ void calculateAverages(GridModel &grid, int filterIndex, SharedFuelChartPoints &
         to = std::min(to + 1, n);
         size_t oldCost = kept.removedCost, oldDistance = kept.removedDistance;
         size_t tailCost = 0, tailDistance = 0;
-        for (size_t i = from; i < n; ++i) {
-            const unsigned char had = kept.pointsOf[size_t(order[i])];
-            (i < to ? oldCost : tailCost) += had & 1;
-            (i < to ? oldDistance : tailDistance) += (had & 2) >> 1;
-        }
+        if (kept.points)
+            for (size_t i = from; i < n; ++i) {
+                const unsigned char had = kept.pointsOf[size_t(order[i])];
+                (i < to ? oldCost : tailCost) += had & 1;
+                (i < to ? oldDistance : tailDistance) += (had & 2) >> 1;
+            }
         FuelChartPoints mid;
         bool walked = false;
         try {
-            walkAverages(grid, order, from, to, seenFull, filterIndex, mid, averages,
-                         kept.pointsOf);
+            walkAverages(grid, order, from, to, seenFull, filterIndex, kept.points ? &mid : nullptr,
+                         &averages, kept.pointsOf);
             walked = true;
         } catch (...) {
             // A failure is reported as the walk over every row reports it.
         }
         if (walked) {
-            const size_t costAt = kept.points->costPerDistance.size() - oldCost - tailCost;
-            const size_t distanceAt =
-                kept.points->distancePerQuantity.size() - oldDistance - tailDistance;
-            if (kept.points.use_count() > 1) {
-                // The charts hold the points: new ones, built in one pass.
-                auto fresh = std::make_shared<FuelChartPoints>();
-                fresh->costPerDistance =
-                    spliced(kept.points->costPerDistance, costAt, oldCost, mid.costPerDistance);
-                fresh->distancePerQuantity = spliced(kept.points->distancePerQuantity, distanceAt,
-                                                     oldDistance, mid.distancePerQuantity);
-                kept.points = std::move(fresh);
-            } else {
-                FuelChartPoints &p = *kept.points;
-                splice(p.costPerDistance, costAt, oldCost, mid.costPerDistance);
-                splice(p.distancePerQuantity, distanceAt, oldDistance, mid.distancePerQuantity);
-            }
+            if (kept.points)
+                splicePoints(kept, mid, oldCost, tailCost, oldDistance, tailDistance);
             kept.lo = kept.hi = -1;
             kept.removedCost = kept.removedDistance = 0;
             writeAverages(grid, kept, averages);
-            out = kept.points;
             return;
         }
         averages.clear();
     }
 
+    // Every refuelling walked again; the points are made again when asked for.
     kept.valid = false;
-    auto points = std::make_shared<FuelChartPoints>();
-    points->costPerDistance.reserve(n);
-    points->distancePerQuantity.reserve(n);
+    kept.points.reset();
     std::vector<unsigned char> pointsOf(size_t(grid.rows()), 0);
     try {
-        walkAverages(grid, order, 0, n, false, filterIndex, *points, averages, pointsOf);
+        walkAverages(grid, order, 0, n, false, filterIndex, nullptr, &averages, pointsOf);
     } catch (...) {
-        out = points; // the charts end at the last good point
         writeAverages(grid, kept, averages);
         throw;
     }
     writeAverages(grid, kept, averages);
     kept.valid = true;
-    kept.method = method;
-    kept.decimals = decimals;
+    kept.method = setting.method;
+    kept.decimals = setting.decimals;
     kept.filter = filterIndex;
-    kept.generation = generation;
+    kept.generation = setting.generation;
     kept.lo = kept.hi = -1;
     kept.removedCost = kept.removedDistance = 0;
-    kept.points = points;
     kept.pointsOf = std::move(pointsOf);
-    out = std::move(points);
+}
+
+SharedFuelChartPoints fuelChartPoints(GridModel &grid, int filterIndex) {
+    RefuellingIndex &index = RefuellingIndex::of(grid);
+    const std::vector<int> &order = index.order();
+    RefuellingIndex::Averages &kept = index.averages();
+    const bool current = Setting::now().madeKept(kept, filterIndex) && kept.lo < 0;
+    if (current && kept.points)
+        return kept.points;
+    auto points = std::make_shared<FuelChartPoints>();
+    const size_t n = order.size();
+    points->costPerDistance.reserve(n);
+    points->distancePerQuantity.reserve(n);
+    // Changed since, or the averages failed: the points up to the first error.
+    // Otherwise they are kept, and updated with the averages from now on.
+    std::vector<unsigned char> pointsOf(size_t(grid.rows()), 0);
+    try {
+        walkAverages(grid, order, 0, n, false, filterIndex, points.get(), nullptr, pointsOf);
+    } catch (const FqException &) {
+        return points;
+    }
+    if (current) {
+        kept.points = points;
+        kept.pointsOf = std::move(pointsOf);
+    }
+    return points;
+}
+
+void calculateAverages(GridModel &grid, int filterIndex, SharedFuelChartPoints &points) {
+    try {
+        calculateAverages(grid, filterIndex);
+    } catch (...) {
+        points = fuelChartPoints(grid, filterIndex);
+        throw;
+    }
+    points = fuelChartPoints(grid, filterIndex);
 }
 
 int sameDayCount(const GridModel &grid, const QDate &day) {

@@ -47,13 +47,24 @@ bool passesChartFilter(const GridModel &grid, int row, int filterIndex);
 
 // Writes every row's Average (the consumption since the previous full
 // fill-up, empty for other rows and the first full fill-up), walking the
-// refuellings in the order they happened, and collects the chart points of
-// the full fill-ups the filter admits into `points`. The Average column is
-// written as one change. A division by zero or a number that does not read
-// stops the walk: the cells and points before it are kept and the error is
-// thrown.
+// refuellings in the order they happened. The Average column is written as
+// one change. A division by zero or a number that does not read stops the
+// walk: the cells before it are kept and the error is thrown.
 // After one added, edited or deleted refuelling only the stretch between the
-// full fill-ups around it is walked again; the result is the same.
+// full fill-ups around it is walked again; the result is the same. The chart
+// points are made only once fuelChartPoints asks for them; from then on the
+// same stretch updates them, until the next walk over every refuelling.
+void calculateAverages(GridModel &grid, int filterIndex);
+
+// The chart points of the full fill-ups the filter admits, as a walk over
+// every refuelling gives them now; a walk that fails ends them at the last
+// good point. With nothing changed since calculateAverages they are the ones
+// kept there, made on the first call. Errors are calculateAverages' to
+// report: this throws none of them.
+SharedFuelChartPoints fuelChartPoints(GridModel &grid, int filterIndex);
+
+// Both: the averages, then the points, which are given also when the
+// averages throw.
 void calculateAverages(GridModel &grid, int filterIndex, SharedFuelChartPoints &points);
 
 // Refuellings whose Date falls on `day`; throws EConvertError for a filled

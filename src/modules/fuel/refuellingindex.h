@@ -40,9 +40,9 @@ public:
         int lo = -1, hi = -1; // order positions a change touched since the last run
         // Points the last run made from rows deleted since.
         size_t removedCost = 0, removedDistance = 0;
-        std::shared_ptr<FuelChartPoints> points;
-        std::vector<unsigned char> pointsOf; // per row: 1 a cost point, 2 a distance point
-        bool writing = false;                // the walk writes the Average column
+        std::shared_ptr<FuelChartPoints> points; // none until the charts ask for them
+        std::vector<unsigned char> pointsOf;     // per row: 1 a cost point, 2 a distance point
+        bool writing = false;                    // the walk writes the Average column
     };
     Averages &averages() { return averages_; }
 

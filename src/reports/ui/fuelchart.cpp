@@ -47,7 +47,16 @@ FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const 
 }
 
 void FuelChart::setPoints(Points points) {
+    source_ = nullptr;
     pending_ = std::move(points);
+    stale_ = true;
+    if (isVisible())
+        apply();
+}
+
+void FuelChart::setSource(Source source) {
+    source_ = std::move(source);
+    pending_.reset();
     stale_ = true;
     if (isVisible())
         apply();
@@ -62,7 +71,7 @@ void FuelChart::showEvent(QShowEvent *event) {
 
 void FuelChart::apply() {
     stale_ = false;
-    const Points held = std::move(pending_);
+    const Points held = source_ ? source_() : std::move(pending_);
     pending_.reset();
     static const std::vector<FuelChartPoint> none;
     const std::vector<FuelChartPoint> &points = held ? *held : none;

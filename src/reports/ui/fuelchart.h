@@ -5,6 +5,7 @@
 // points that the user switches on and off.
 #include <QChartView>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
     // is next shown: laying out a long line costs time no one would see.
     using Points = std::shared_ptr<const std::vector<FuelChartPoint>>;
     void setPoints(Points points);
+    // Points their owner keeps and changes: the chart takes them from
+    // `source` at once when in sight, else when it is next shown. Out of
+    // sight it holds none, so the owner can change them in place meanwhile.
+    using Source = std::function<Points()>;
+    void setSource(Source source);
     void setPoints(std::vector<FuelChartPoint> points) {
         setPoints(std::make_shared<const std::vector<FuelChartPoint>>(std::move(points)));
     }
@@ -60,6 +66,7 @@ private:
     QValueAxis *yAxis_;
     QStringList labels_;
     Points pending_;
+    Source source_;
     bool stale_ = false;
     bool valueLabels_ = false;
     int markDecimals_;

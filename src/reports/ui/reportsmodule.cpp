@@ -25,7 +25,8 @@ void wireFuelCharts(const ModuleContext &ctx, ReportsPage *page) {
     auto *fuel = ctx.window.findChild<FuelCommands *>();
     if (!fuel)
         return;
-    QObject::connect(fuel, &FuelCommands::fuelChartsChanged, page, &ReportsPage::setFuelCharts);
+    QObject::connect(fuel, &FuelCommands::fuelChartsChanged, page,
+                     [fuel, page] { page->setFuelCharts([fuel] { return fuel->chartPoints(); }); });
     Workspace &ws = ctx.workspace;
     QObject::connect(
         page->listcombo, &QComboBox::currentIndexChanged, page, [&ws, fuel](int index) {

@@ -179,13 +179,15 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
     chart6Area->layout()->addWidget(Chart6);
 }
 
-void ReportsPage::setFuelCharts(const SharedFuelChartPoints &points) {
-    if (!points) {
-        clearFuelCharts();
-        return;
-    }
-    Chart2->setPoints(FuelChart::Points(points, &points->costPerDistance));
-    Chart4->setPoints(FuelChart::Points(points, &points->distancePerQuantity));
+void ReportsPage::setFuelCharts(const std::function<SharedFuelChartPoints()> &source) {
+    Chart2->setSource([source] {
+        const SharedFuelChartPoints p = source();
+        return p ? FuelChart::Points(p, &p->costPerDistance) : FuelChart::Points();
+    });
+    Chart4->setSource([source] {
+        const SharedFuelChartPoints p = source();
+        return p ? FuelChart::Points(p, &p->distancePerQuantity) : FuelChart::Points();
+    });
 }
 
 void ReportsPage::clearFuelCharts() {

@@ -3,6 +3,7 @@
 // filter and the flexible report with its chart switches.
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 #include "modules/fuel/fuelfigures.h"
@@ -24,8 +25,9 @@ class ReportsPage : public QWidget {
 public:
     explicit ReportsPage(QWidget *parent = nullptr);
 
-    // The two fuel charts the refuellings' averages fill.
-    void setFuelCharts(const SharedFuelChartPoints &points);
+    // The two fuel charts the refuellings' averages fill, from `source` when
+    // they are in sight (see FuelChart::setSource); null points clear them.
+    void setFuelCharts(const std::function<SharedFuelChartPoints()> &source);
     void clearFuelCharts();
     // The value marks of the fuel charts.
     void setFuelChartLabels(bool on);

@@ -1,7 +1,10 @@
 // One change, one recompute: random adds, edits and deletes on a long
 // history give, after each, what a recompute of every row from scratch
 // gives, under each consumption method, both first-distance settings and a
-// change of the number and date formats half-way.
+// change of the number and date formats half-way. The chart points meet
+// every state they can be in: not made yet while the averages keep up,
+// asked for before the averages ran again, held by a caller across runs,
+// and let go.
 #include "base/formatsettings.h"
 #include "base/settingsini.h"
 #include "modules/fuel/fuelfigures.h"
@@ -29,9 +32,15 @@ QString pointsText(const std::vector<FuelChartPoint> &v) {
     return out.join(u';');
 }
 
-// The fuel chain's figures over `ws`, as FuelCommands computes them. With
-// `shown`, the points stay held there, as the charts hold them.
-Figures chain(Workspace &ws, int filter, const QDate &day, SharedFuelChartPoints *shown = nullptr) {
+QStringList pointsTexts(const SharedFuelChartPoints &points) {
+    return {pointsText(points->costPerDistance), pointsText(points->distancePerQuantity)};
+}
+
+// The fuel chain's figures over `ws`, as FuelCommands computes them, with
+// the chart points when `withPoints`. With `shown`, the points stay held
+// there after the run.
+Figures chain(Workspace &ws, int filter, const QDate &day, bool withPoints = true,
+              SharedFuelChartPoints *shown = nullptr) {
     GridModel &grid = ws.grid(Module::Fuel);
     Figures f;
     f.error = thrown([&] {
@@ -39,9 +48,12 @@ Figures chain(Workspace &ws, int filter, const QDate &day, SharedFuelChartPoints
         f.captions = c ? c->fuelaverage + u'|' + c->fuelcost : QString();
     });
     SharedFuelChartPoints points;
-    f.error += thrown([&] { calculateAverages(grid, filter, points); });
+    if (withPoints)
+        f.error += thrown([&] { calculateAverages(grid, filter, points); });
+    else
+        f.error += thrown([&] { calculateAverages(grid, filter); });
     if (points)
-        f.points << pointsText(points->costPerDistance) << pointsText(points->distancePerQuantity);
+        f.points = pointsTexts(points);
     if (shown)
         *shown = points;
     f.error += thrown([&] { f.sameDay = QString::number(sameDayCount(grid, day)); });
@@ -117,12 +129,19 @@ TEST_P(OneChangeOneRecompute, EqualsAFullRecomputeAfterEveryChange) {
     const QDate day(2020, 3, 4);
     chain(ws, filter, day);
 
-    SharedFuelChartPoints shown; // on half the steps, as a chart on screen keeps them
+    SharedFuelChartPoints shown; // held across some runs, as a caller may hold them
     for (int step = 0; step < 160; ++step) {
+        // In turns of ten steps: every kept figure dropped, as after an open
+        // or a settings change; three steps without the points; points asked
+        // for before the averages ran; held across two runs; let go.
+        const int turn = step % 10;
+        if (turn == 0)
+            formatSettings().setTimeAMString(formatSettings().timeAMString());
         if (step == 80) {
             // Numbers and dates read anew: a comma for decimals, months first.
             ASSERT_TRUE(formatSettings().setDecimalSeparator(u',').isEmpty());
-            ASSERT_TRUE(formatSettings().setShortDateFormat(QStringLiteral("mm.dd.yyyy")).isEmpty());
+            ASSERT_TRUE(
+                formatSettings().setShortDateFormat(QStringLiteral("mm.dd.yyyy")).isEmpty());
         }
         const int kind = uniform(0, 9);
         QString what;
@@ -161,12 +180,22 @@ TEST_P(OneChangeOneRecompute, EqualsAFullRecomputeAfterEveryChange) {
             what = QStringLiteral("delete row %1").arg(row);
             grid.deleteRow(row);
         }
-        if (step % 4 == 0)
+        const SharedFuelChartPoints early = turn == 3 ? fuelChartPoints(grid, filter) : nullptr;
+        const SharedFuelChartPoints held = shown;
+        const QStringList heldPoints = held ? pointsTexts(held) : QStringList();
+        if (turn == 7)
             shown.reset();
-        const Figures got = chain(ws, filter, day, step % 4 < 2 ? &shown : nullptr);
+        const bool withPoints = turn >= 3;
+        const Figures got =
+            chain(ws, filter, day, withPoints, turn == 4 || turn == 5 ? &shown : nullptr);
         const Figures want = fromScratch(ref, grid, filter, day);
         ASSERT_EQ(got.error, want.error) << "step " << step << ": " << qPrintable(what);
-        ASSERT_EQ(got.points, want.points) << "step " << step << ": " << qPrintable(what);
+        if (early)
+            ASSERT_EQ(pointsTexts(early), want.points) << "step " << step << ": asked early";
+        if (withPoints)
+            ASSERT_EQ(got.points, want.points) << "step " << step << ": " << qPrintable(what);
+        if (held)
+            ASSERT_EQ(pointsTexts(held), heldPoints) << "step " << step << ": held points changed";
         ASSERT_EQ(got.sameDay, want.sameDay) << "step " << step << ": " << qPrintable(what);
         ASSERT_EQ(got.captions, want.captions) << "step " << step << ": " << qPrintable(what);
         ASSERT_EQ(got.first, want.first) << "step " << step << ": " << qPrintable(what);

@@ -233,15 +233,13 @@ void FuelCommands::footerupdate() {
 }
 
 void FuelCommands::calcmean() {
-    SharedFuelChartPoints points;
     try {
-        calculateAverages(grid_, chartFilter_, points);
+        calculateAverages(grid_, chartFilter_);
     } catch (...) {
-        // The charts end at the last good point.
-        emit fuelChartsChanged(points ? points : std::make_shared<const FuelChartPoints>());
+        emit fuelChartsChanged(); // the charts end at the last good point
         throw;
     }
-    emit fuelChartsChanged(points);
+    emit fuelChartsChanged();
 }
 
 void FuelCommands::countSameDay() {

@@ -36,6 +36,8 @@ public:
 
     // The charts' driving-condition filter (item index) the averages use.
     void setChartFilter(int index) { chartFilter_ = index; }
+    // The points of the two fuel charts; see fuelChartPoints.
+    SharedFuelChartPoints chartPoints() { return fuelChartPoints(grid_, chartFilter_); }
 
     // Commands and grid events of the fuel page.
     void addfuelbtnClick();
@@ -55,8 +57,9 @@ public:
     void countSameDay();
 
 signals:
-    // The points of the two fuel charts after each run of the averages.
-    void fuelChartsChanged(const SharedFuelChartPoints &points);
+    // Each run of the averages, also one that fails: the charts' points
+    // (chartPoints) may have changed.
+    void fuelChartsChanged();
 
 private:
     void run(const char *handler, const std::function<void()> &body);

@@ -315,7 +315,7 @@ TEST_F(FuelPageTest, AttachmentsStayInsideTheNetworkFolder) {
         const char *stored;
         QString shown;
     } cases[] = {{"../outside.pdf", mes(6)},
-                 {"/etc/passwd", mes(2)}, // read under the folder, where it is missing
+                 {"/etc/passwd", mes(2)},   // read under the folder, where it is missing
                  {"2024/away.pdf", mes(6)}, // a link that leads out of the folder
                  {"2024/gone.pdf", mes(2)}};
     for (const Case &c : cases) {
@@ -350,7 +350,12 @@ TEST_F(FuelPageTest, TheCostChartCountsPartialFillupsAndMarksItsPointsReadably) 
     EXPECT_EQ(reports->Chart2->valueMarks(), QStringList{"0.075"});
     reports->charts->setCurrentIndex(3);
     EXPECT_EQ(reports->Chart4->valueMarks(), QStringList{"20.00"}); // 1000 / 50
+    // A fill-up added meanwhile: the chart in sight shows it at once, the
+    // other one when it comes back into sight.
+    addFill({"11000", "11400", "25", "32", "1.28"});
+    EXPECT_EQ(reports->Chart4->valueMarks(), (QStringList{"20.00", "16.00"}));
     reports->charts->setCurrentIndex(1);
+    EXPECT_EQ(reports->Chart2->valueMarks(), (QStringList{"0.075", "0.080"}));
     screenshot(w.get(), "fuel_chart_partial");
 }
 
