@@ -91,6 +91,43 @@ TEST_F(FuelFigures, AveragesAndChartPointsBetweenFullFillups) {
     EXPECT_TRUE(points->distancePerQuantity.empty());
 }
 
+// Every Average reads as the number formats write the figure, with each
+// method and number of decimals, for figures on a rounding tie (1.005 to two
+// decimals is 1.01 as it reads), next to one, and far from any.
+TEST_F(FuelFigures, AveragesReadAsTheFiguresFormatted) {
+    const char *quantities[] = {"1.005", "40", "35.5", "0.125", "2.675", "33.333", "12.345", "7"};
+    const char *distances[] = {"100", "500", "333", "1000", "12345", "7", "100", "250"};
+    std::vector<Row> rows;
+    std::vector<std::pair<double, double>> amounts; // quantity, distance of each measured one
+    int odometer = 10000;
+    for (int i = 0; i <= 64; ++i) {
+        const char *q = quantities[i % 8];
+        const char *d = distances[(i / 8 + i) % 8];
+        odometer += 1000;
+        static std::vector<QByteArray> texts; // the rows point at their texts
+        texts.push_back(QByteArray::number(odometer));
+        rows.push_back({"01.03.2024", "0", texts.back().constData(), d, q, "60", true});
+        if (i > 0)
+            amounts.emplace_back(QByteArray(q).toDouble(), QByteArray(d).toDouble());
+    }
+    fill(rows);
+    for (int method : {0, 1, 2})
+        for (const char *decimals : {"0", "1", "2", "3"}) {
+            settingsIni().writeInteger(Key::CalcMethod, method);
+            set(Key::DecimalA, decimals);
+            calculateAverages(grid, 0);
+            const QStringList got = averagesByOdometer();
+            for (size_t i = 0; i < amounts.size(); ++i) {
+                const auto [q, d] = amounts[i];
+                const double v = method == 0 ? q / (d / 100.0) : method == 1 ? d / q : q / d;
+                EXPECT_EQ(got[qsizetype(i) + 1],
+                          formatSettings().formatFixed(v, QString(decimals).toInt()))
+                    << "method " << method << ", " << decimals << " decimals, " << q << " over "
+                    << d;
+            }
+        }
+}
+
 TEST_F(FuelFigures, AReversedOrShuffledGridWalksInOdometerOrder) {
     // The user sorted by odometer, newest first: the first refuelling is
     // still the one with the lowest odometer, and each fill is charged to
