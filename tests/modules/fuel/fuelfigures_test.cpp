@@ -99,14 +99,13 @@ TEST_F(FuelFigures, AveragesReadAsTheFiguresFormatted) {
     const char *distances[] = {"100", "500", "333", "1000", "12345", "7", "100", "250"};
     std::vector<Row> rows;
     std::vector<std::pair<double, double>> amounts; // quantity, distance of each measured one
-    int odometer = 10000;
+    std::vector<QByteArray> odometers;              // the rows point at their texts
+    odometers.reserve(65);
     for (int i = 0; i <= 64; ++i) {
         const char *q = quantities[i % 8];
         const char *d = distances[(i / 8 + i) % 8];
-        odometer += 1000;
-        static std::vector<QByteArray> texts; // the rows point at their texts
-        texts.push_back(QByteArray::number(odometer));
-        rows.push_back({"01.03.2024", "0", texts.back().constData(), d, q, "60", true});
+        odometers.push_back(QByteArray::number(11000 + 1000 * i));
+        rows.push_back({"01.03.2024", "0", odometers.back().constData(), d, q, "60", true});
         if (i > 0)
             amounts.emplace_back(QByteArray(q).toDouble(), QByteArray(d).toDouble());
     }
