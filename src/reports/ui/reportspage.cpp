@@ -47,6 +47,15 @@ QWidget *chartArea(const char *name, QWidget *parent) {
     frame->setLayout(new QVBoxLayout);
     return frame;
 }
+
+// One line of the fuel charts' points, taken from `source` when the chart asks.
+FuelChart::Source lineOf(const std::function<SharedFuelChartPoints()> &source,
+                         std::vector<FuelChartPoint> FuelChartPoints::*line) {
+    return [source, line] {
+        const SharedFuelChartPoints p = source();
+        return p ? FuelChart::Points(p, &(*p.*line)) : FuelChart::Points();
+    };
+}
 } // namespace
 
 ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
@@ -180,14 +189,8 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
 }
 
 void ReportsPage::setFuelCharts(const std::function<SharedFuelChartPoints()> &source) {
-    Chart2->setSource([source] {
-        const SharedFuelChartPoints p = source();
-        return p ? FuelChart::Points(p, &p->costPerDistance) : FuelChart::Points();
-    });
-    Chart4->setSource([source] {
-        const SharedFuelChartPoints p = source();
-        return p ? FuelChart::Points(p, &p->distancePerQuantity) : FuelChart::Points();
-    });
+    Chart2->setSource(lineOf(source, &FuelChartPoints::costPerDistance));
+    Chart4->setSource(lineOf(source, &FuelChartPoints::distancePerQuantity));
 }
 
 void ReportsPage::clearFuelCharts() {
