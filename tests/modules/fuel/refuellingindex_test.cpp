@@ -190,12 +190,15 @@ TEST_P(OneChangeOneRecompute, EqualsAFullRecomputeAfterEveryChange) {
             chain(ws, filter, day, withPoints, turn == 4 || turn == 5 ? &shown : nullptr);
         const Figures want = fromScratch(ref, grid, filter, day);
         ASSERT_EQ(got.error, want.error) << "step " << step << ": " << qPrintable(what);
-        if (early)
+        if (early) {
             ASSERT_EQ(pointsTexts(early), want.points) << "step " << step << ": asked early";
-        if (withPoints)
+        }
+        if (withPoints) {
             ASSERT_EQ(got.points, want.points) << "step " << step << ": " << qPrintable(what);
-        if (held)
+        }
+        if (held) {
             ASSERT_EQ(pointsTexts(held), heldPoints) << "step " << step << ": held points changed";
+        }
         ASSERT_EQ(got.sameDay, want.sameDay) << "step " << step << ": " << qPrintable(what);
         ASSERT_EQ(got.captions, want.captions) << "step " << step << ": " << qPrintable(what);
         ASSERT_EQ(got.first, want.first) << "step " << step << ": " << qPrintable(what);
