@@ -176,7 +176,10 @@ int childSave(const QString &fuelFile) {
     // The plain writes run before and after the save and the faster counts:
     // the first write after the open meets a cold page cache, and the save
     // gives the replaced files' space back in the background while the
-    // second runs.
+    // second runs. The space of the plain copies is given back, and the
+    // file system settled, before the next timed part: on a file system that
+    // discards freed blocks at its next commit, the save would otherwise
+    // pay for the copies' removal in its syncs.
     auto plainWrites = [&]() -> double {
         QElapsedTimer t;
         t.start();
@@ -186,8 +189,10 @@ int childSave(const QString &fuelFile) {
         const double ms = msSince(t);
         for (const QString &f : written)
             QFile::remove(f + QStringLiteral(".plain"));
+        ::sync();
         return ms;
     };
+    ::sync();
     const double plainBefore = plainWrites();
     v.ws.setChanged(true);
     QElapsedTimer t;

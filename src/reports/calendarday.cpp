@@ -20,15 +20,16 @@ public:
 
     const GridModel &grid;
 
-    bool filled(int row, int col) const { return !grid.cellView(row, col).isEmpty(); }
     // The date of a filled cell; nullopt for an empty one or one that does
-    // not read (noted).
-    std::optional<QDate> date(int row, int col) const {
-        if (!filled(row, col))
-            return std::nullopt;
-        return dateOrReport(grid, name_, row, col, unreadable_);
+    // not read (noted). A date kept with the row is taken without reading
+    // the row's text.
+    std::optional<QDate> date(int row, int col, bool &filled) const {
+        return filledDateOrReport(grid, name_, row, col, unreadable_, filled);
     }
-    bool matches(int row, int col, const QDate &day) const { return date(row, col) == day; }
+    bool matches(int row, int col, const QDate &day) const {
+        bool filled = false;
+        return date(row, col, filled) == day;
+    }
     QString cell(int row, int col) const { return grid.cell(row, col); }
     QString pair(int row, int first, int second) const {
         return cell(row, first) + QStringLiteral(" / ") + cell(row, second);
@@ -88,11 +89,11 @@ std::vector<CalendarEntry> calendarEntries(const Workspace &ws, const QDate &day
         using namespace TripCol;
         const DayReader g(ws, Module::Trips, unreadable);
         for (int row = 0, n = g.grid.rowCount(); row < n; ++row) {
-            const bool hasFrom = g.filled(row, DateFrom), hasTo = g.filled(row, DateTo);
+            bool hasFrom = false, hasTo = false;
+            const std::optional<QDate> from = g.date(row, DateFrom, hasFrom);
+            const std::optional<QDate> to = g.date(row, DateTo, hasTo);
             if (!hasFrom && !hasTo)
                 continue;
-            const std::optional<QDate> from = g.date(row, DateFrom);
-            const std::optional<QDate> to = g.date(row, DateTo);
             if ((hasFrom && !from) || (hasTo && !to))
                 continue; // noted; a range with an unreadable end covers no day
             const bool covers =

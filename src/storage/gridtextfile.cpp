@@ -971,9 +971,21 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &pa
             checkColumns.push_back(c);
     }
 
-    Units out;
+    // The rows go out in pieces of 1 MiB, through a buffer kept for the next
+    // file: a fresh one would be mapped in page by page again for each. One
+    // that a very long row grew is given back.
     constexpr size_t kFlushAt = 1 << 19;
-    out.reserve(kFlushAt + 4096);
+    constexpr size_t kKept = kFlushAt + 4096;
+    thread_local Units out;
+    const struct Trim {
+        ~Trim() {
+            out.clear();
+            if (out.capacity() > kKept)
+                Units().swap(out);
+        }
+    } trim;
+    out.clear();
+    out.reserve(kKept);
     auto flush = [&] {
         if (out.empty())
             return;

@@ -119,6 +119,9 @@ TEST_F(CalendarDay, ADateThatDoesNotReadIsNotedAndTheRestIsListed) {
                            "DRIVER-(REMINDER)|01.03.2024|Ann"}));
     EXPECT_EQ(u.items.size(), 3);
     EXPECT_TRUE(thrown([&] { u.report(); }).contains("(and 2 more)"));
+    // A second look, from the values kept with the rows, lists and notes the same.
+    EXPECT_EQ(day(1).size(), 3);
+    EXPECT_EQ(u.items.size(), 6);
 }
 
 } // namespace

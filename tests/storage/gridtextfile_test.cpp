@@ -767,6 +767,11 @@ TEST(GridTextFile, ASetWhoseWriteFailsLeavesEveryOldFile) {
     EXPECT_EQ(folder.read("b.fqm"), "old b");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"a.fqf", "b.fqm"}));
+    // The next write starts clean: nothing the failed one had encoded goes with it.
+    FileSetWriter again;
+    again.addGrid(*small, folder.file("a.fqf"));
+    again.commit();
+    EXPECT_EQ(fileBytes(folder.file("a.fqf")), fileBytes(fixturePath("grid/oddcells.fqf")));
 }
 
 // A line taken over as it was read goes out unchanged only under the

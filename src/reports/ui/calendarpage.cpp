@@ -23,3 +23,8 @@ CalendarPage::CalendarPage(GridModel *model, QWidget *parent)
         ->addAction(QStringLiteral("Print"))
         ->setObjectName(QStringLiteral("Print9"));
 }
+
+void CalendarPage::showEvent(QShowEvent *event) {
+    emit aboutToShow();
+    ModulePage::showEvent(event);
+}

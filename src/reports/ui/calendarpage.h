@@ -10,4 +10,11 @@ class CalendarPage : public ModulePage {
 public:
     explicit CalendarPage(GridModel *model, QWidget *parent = nullptr);
     QCalendarWidget *calendar;
+
+signals:
+    // The page comes into sight; a list built now shows at once.
+    void aboutToShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

@@ -73,14 +73,18 @@ void registerCharts(const ModuleContext &ctx, ReportsPage *page) {
     });
 }
 
-// calendarClick: the list of the picked day, built afresh in one load.
+// calendarClick: the list of the picked day, built afresh in one load. It is
+// built while the page is in sight; asked for while the page is hidden (as at
+// start-up), it is built when the page next comes into sight, so a large
+// vehicle costs nothing until the calendar is looked at.
 void registerCalendar(const ModuleContext &ctx) {
     auto *page = ctx.window.findChild<CalendarPage *>();
     if (!page)
         return;
     Workspace &ws = ctx.workspace;
-    QCalendarWidget *calendar = page->calendar;
-    ws.steps().setBody(Step::calendarClick, [&ws, calendar] {
+    auto stale = std::make_shared<bool>(false);
+    auto fillList = [&ws, calendar = page->calendar, stale] {
+        *stale = false;
         Unreadable u;
         const std::vector<CalendarEntry> entries =
             calendarEntries(ws, calendar->selectedDate(),
@@ -94,6 +98,16 @@ void registerCalendar(const ModuleContext &ctx) {
             }
         }
         u.report();
+    };
+    ws.steps().setBody(Step::calendarClick, [page, stale, fillList] {
+        if (page->isVisible())
+            fillList();
+        else
+            *stale = true;
+    });
+    QObject::connect(page, &CalendarPage::aboutToShow, page, [stale, fillList] {
+        if (*stale)
+            HandlerTrace(traceLabel(Step::calendarClick), fillList);
     });
 }
 

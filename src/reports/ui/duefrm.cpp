@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
@@ -122,6 +123,7 @@ Tduefrm::Tduefrm(QWidget *parent) : QDialog(parent) {
 }
 
 void Tduefrm::fill(const std::vector<DueItem> &items) {
+    pendingFill_ = nullptr;
     std::vector<QStringList> rows;
     rows.reserve(items.size());
     for (const DueItem &i : items)
@@ -134,6 +136,8 @@ void Tduefrm::fill(const std::vector<DueItem> &items) {
 }
 
 void Tduefrm::showEvent(QShowEvent *event) {
+    if (pendingFill_)
+        std::exchange(pendingFill_, nullptr)();
     if (!shownBefore_) {
         // The first showing of a run is centred, keeping the size.
         shownBefore_ = true;

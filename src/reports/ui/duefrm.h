@@ -29,6 +29,9 @@ public:
     void reject() override;
 
     void fill(const std::vector<DueItem> &items);
+    // A fill asked for while the list is hidden: `fill` runs when the list
+    // next comes into sight, unless a fill() comes first.
+    void fillAtShowing(std::function<void()> fill) { pendingFill_ = std::move(fill); }
     // What the list compares with, read at each showing and repaint.
     void setLimits(std::function<DueLimits()> limits) { limits_ = std::move(limits); }
     GridModel &grid() { return grid_; }
@@ -57,4 +60,5 @@ private:
     int colouredRow_ = -1;
     QColor rowColour_;
     bool shownBefore_ = false;
+    std::function<void()> pendingFill_;
 };

@@ -95,7 +95,16 @@ void ReminderCommands::registerSteps() {
             u.report();
         });
     steps.setBody(Step::SetIndicators, [this] { SetIndicators(); });
-    steps.setBody(Step::ShowDueItems, [this] { duefrm->fill(collectDueItems(ws_)); });
+    // The rows are read while the list is in sight; asked for while it is
+    // hidden (as at start-up), they are read when it next comes into sight.
+    steps.setBody(Step::ShowDueItems, [this] {
+        auto fillNow = [this] { duefrm->fill(collectDueItems(ws_)); };
+        if (duefrm->isVisible())
+            fillNow();
+        else
+            duefrm->fillAtShowing(
+                [fillNow] { HandlerTrace(traceLabel(Step::ShowDueItems), fillNow); });
+    });
     steps.setBody(Step::ShowDueForm, [this] { duefrm->exec(); });
 }
 

@@ -107,6 +107,33 @@ TEST_F(RemindersWindow, ADuePaymentRaisesTheReminderAndTheDueListShowsItsRows) {
     EXPECT_TRUE(reminder->isHidden());
 }
 
+TEST_F(RemindersWindow, TheListShownAtStartHoldsTheRowsOfTheVehicleOpened) {
+    openGolf();
+    addPayment("Tax", day(-1));
+    addPayment("Later", day(30));
+    press("savebtn");
+    w->exitbtnClick();
+    w.reset();
+    settingsIni().writeBool(Key::OpenLastUsedFile, true);
+    settingsIni().writeBool(Key::AutoDueForm, true);
+    withModalDialog<Tduefrm>(
+        [&] {
+            w = std::make_unique<Tmainfrm>();
+            w->show();
+        },
+        [&](Tduefrm &d) {
+            const GridModel &g = d.grid();
+            ASSERT_EQ(g.rowCount(), 2);
+            EXPECT_EQ(g.cell(0, DueCol::Group), "Tax");
+            EXPECT_TRUE(g.rowVisible(0));
+            EXPECT_FALSE(g.rowVisible(1)); // due in 30 days
+            EXPECT_EQ(d.NextGrid9->cellFormat(0, 0).text, QColor(255, 0, 0));
+            QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
+        });
+    ASSERT_TRUE(ws().isOpen());
+    EXPECT_FALSE(child<QToolButton>("alarmbtn2")->isHidden());
+}
+
 TEST_F(RemindersWindow, IndicatorDialogWritesTheFileAndTheBarsFollow) {
     // Without a vehicle the Settings button does nothing.
     QTest::mouseClick(child<QToolButton>("indbtn"), Qt::LeftButton);

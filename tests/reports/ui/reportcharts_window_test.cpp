@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "base/settingsini.h"
 #include "fuelwindowtest.h"
 #include "reports/ui/calendarpage.h"
 #include "reports/ui/fuelchart.h"
@@ -224,6 +225,29 @@ TEST_F(CalendarWindow, ClickedDaysListTheirEntriesAndABadDateIsReportedOnce) {
     EXPECT_EQ(listed().size(), 2);
     ASSERT_EQ(prompts.shown().size(), before + 1);
     EXPECT_TRUE(prompts.texts().last().contains("(and 1 more)")) << prompts.texts().last();
+}
+
+TEST_F(CalendarWindow, TodaysListOfTheVehicleOpenedAtStartShowsWithThePage) {
+    openGolf();
+    const QByteArray today = QDate::currentDate().toString("dd.MM.yyyy").toLatin1();
+    addCells(ws().grid(Module::Fuel),
+             {{FuelCol::Date, today.constData()}, {FuelCol::Quantity, "40"}});
+    press("savebtn");
+    w->exitbtnClick();
+    w.reset();
+    settingsIni().writeBool(Key::OpenLastUsedFile, true);
+    w = std::make_unique<Tmainfrm>();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(ws().isOpen());
+    ASSERT_NE(w->pagesWidget()->currentIndex(), int(Tmainfrm::CalendarPageIndex));
+
+    QTabBar *tabs = w->pagesWidget()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(Tmainfrm::CalendarPageIndex).center());
+    ASSERT_TRUE(calendar()->isVisible());
+    EXPECT_EQ(calendar()->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(listed(), QStringList{"FUEL|" + QString::fromLatin1(today) + "|Fillup : 40 litre"});
 }
 
 } // namespace
