@@ -474,9 +474,11 @@ void GridModel::moveRowTo(int from, int to) {
     rows_.erase(rows_.begin() + from);
     rows_.insert(rows_.begin() + to, std::move(moved));
     for (TypedValues *values : {&numbers_, &days_})
-        for (auto &column : values->columns) {
+        for (size_t c = 0; c < values->columns.size(); ++c) {
+            auto &column = values->columns[c];
             if (column.empty())
                 continue;
+            values->shorten(c, size_t(std::min(from, to)));
             if (from < to)
                 std::rotate(column.begin() + from, column.begin() + from + 1,
                             column.begin() + to + 1);
@@ -532,55 +534,120 @@ double *GridModel::typedSlot(TypedValues &values, int row, int col) const {
         return nullptr;
     const quint64 generation = formatSettings().generation();
     if (generation != typedGeneration_) {
-        numbers_.columns.clear();
-        days_.columns.clear();
+        typedDrop();
         typedGeneration_ = generation;
     }
-    if (values.columns.empty())
+    if (values.columns.empty()) {
         values.columns.resize(size_t(columns()));
+        values.complete.assign(size_t(columns()), 0);
+    }
     std::vector<double> &column = values.columns[size_t(col)];
-    if (column.size() != rows_.size())
+    if (column.size() != rows_.size()) {
         column.assign(rows_.size(), kUnread);
+        values.complete[size_t(col)] = 0;
+    }
     return &column[size_t(row)];
 }
 
-void GridModel::typedDrop() {
-    numbers_.columns.clear();
-    days_.columns.clear();
+void GridModel::typedDrop() const {
+    for (TypedValues *values : {&numbers_, &days_}) {
+        values->columns.clear();
+        values->complete.clear();
+    }
 }
 
 void GridModel::typedForget(int row, int col) {
     for (TypedValues *values : {&numbers_, &days_})
         if (size_t(col) < values->columns.size() &&
-            size_t(row) < values->columns[size_t(col)].size())
+            size_t(row) < values->columns[size_t(col)].size()) {
             values->columns[size_t(col)][size_t(row)] = kUnread;
+            values->shorten(size_t(col), size_t(row));
+        }
 }
 
 void GridModel::typedInsert(int row) {
     for (TypedValues *values : {&numbers_, &days_})
-        for (auto &column : values->columns)
-            if (!column.empty())
+        for (size_t c = 0; c < values->columns.size(); ++c)
+            if (auto &column = values->columns[c]; !column.empty()) {
                 column.insert(column.begin() + row, kUnread);
+                values->shorten(c, size_t(row));
+            }
 }
 
 void GridModel::typedErase(int row) {
     for (TypedValues *values : {&numbers_, &days_})
-        for (auto &column : values->columns)
-            if (!column.empty())
+        for (size_t c = 0; c < values->columns.size(); ++c)
+            if (auto &column = values->columns[c]; !column.empty()) {
                 column.erase(column.begin() + row);
+                if (size_t(row) < values->complete[c])
+                    --values->complete[c];
+            }
+}
+
+std::optional<double> GridModel::readNumberSlot(double &slot, int row, int col) const {
+    const QStringView text = cellView(row, col);
+    const auto v = formatSettings().parseNumber(text);
+    if (!v || !std::isnan(*v))
+        slot = v ? *v : text.isEmpty() ? kEmpty : kNoValue;
+    return v;
+}
+
+std::optional<std::pair<QDate, QTime>> GridModel::readDaySlot(double &slot, int row,
+                                                              int col) const {
+    const QStringView text = cellView(row, col);
+    const auto dt = formatSettings().parseDateAndTime(text);
+    // Kept while the day and time fit a double exactly (years before about
+    // 280,000); a day before the julian epoch is read every time.
+    constexpr qint64 maxExact = qint64(1) << 53;
+    if (!dt) {
+        slot = text.isEmpty() ? kEmpty : kNoValue;
+    } else if (const qint64 day = dt->first.toJulianDay();
+               day >= 0 && day < maxExact / kMsecsPerDay - 1) {
+        slot = double(day * kMsecsPerDay + dt->second.msecsSinceStartOfDay());
+    }
+    return dt;
+}
+
+template <typename Read>
+const double *GridModel::wholeColumn(TypedValues &values, int col, Read read) const {
+    if (col < 0 || col >= columns())
+        return nullptr;
+    if (rows_.empty()) {
+        static const double none = 0;
+        return &none;
+    }
+    typedSlot(values, 0, col);
+    std::vector<double> &column = values.columns[size_t(col)];
+    size_t &complete = values.complete[size_t(col)];
+    for (size_t r = complete, n = column.size(); r < n; ++r) {
+        if (bitsOf(column[r]) == kUnreadBits)
+            read(column[r], int(r), col);
+        const quint64 bits = bitsOf(column[r]);
+        if (bits == kUnreadBits || bits == kNoValueBits) {
+            complete = r;
+            return nullptr;
+        }
+    }
+    complete = column.size();
+    return column.data();
+}
+
+const double *GridModel::numberColumn(int col) const {
+    return wholeColumn(numbers_, col,
+                       [this](double &slot, int row, int c) { readNumberSlot(slot, row, c); });
+}
+
+const double *GridModel::dayColumn(int col) const {
+    return wholeColumn(days_, col,
+                       [this](double &slot, int row, int c) { readDaySlot(slot, row, c); });
 }
 
 std::optional<double> GridModel::tryNumber(int row, int col) const {
     double *slot = typedSlot(numbers_, row, col);
     if (!slot)
         return formatSettings().parseNumber(cellView(row, col));
-    if (bitsOf(*slot) == kUnreadBits) {
-        const QStringView text = cellView(row, col);
-        const auto v = formatSettings().parseNumber(text);
-        if (!v || !std::isnan(*v))
-            *slot = v ? *v : text.isEmpty() ? kEmpty : kNoValue;
-        return v;
-    }
+    if (bitsOf(*slot) == kUnreadBits)
+        return readNumberSlot(*slot, row, col);
     if (bitsOf(*slot) == kNoValueBits || bitsOf(*slot) == kEmptyBits)
         return std::nullopt;
     return *slot;
@@ -603,29 +670,16 @@ std::optional<QDate> GridModel::date(int row, int col) const {
 }
 
 std::optional<std::pair<QDate, QTime>> GridModel::dateAndTime(int row, int col) const {
-    constexpr qint64 msecsPerDay = 86'400'000;
     double *slot = typedSlot(days_, row, col);
-    if (slot && bitsOf(*slot) != kUnreadBits) {
-        if (bitsOf(*slot) == kNoValueBits || bitsOf(*slot) == kEmptyBits)
-            return std::nullopt;
-        const qint64 v = qint64(*slot);
-        return std::pair{QDate::fromJulianDay(v / msecsPerDay),
-                         QTime::fromMSecsSinceStartOfDay(int(v % msecsPerDay))};
-    }
-    const QStringView text = cellView(row, col);
-    const auto dt = formatSettings().parseDateAndTime(text);
     if (!slot)
-        return dt;
-    // Kept while the day and time fit a double exactly (years before about
-    // 280,000); a day before the julian epoch is read every time.
-    constexpr qint64 maxExact = qint64(1) << 53;
-    if (!dt) {
-        *slot = text.isEmpty() ? kEmpty : kNoValue;
-    } else if (const qint64 day = dt->first.toJulianDay();
-               day >= 0 && day < maxExact / msecsPerDay - 1) {
-        *slot = double(day * msecsPerDay + dt->second.msecsSinceStartOfDay());
-    }
-    return dt;
+        return formatSettings().parseDateAndTime(cellView(row, col));
+    if (bitsOf(*slot) == kUnreadBits)
+        return readDaySlot(*slot, row, col);
+    if (bitsOf(*slot) == kNoValueBits || bitsOf(*slot) == kEmptyBits)
+        return std::nullopt;
+    const qint64 v = qint64(*slot);
+    return std::pair{QDate::fromJulianDay(v / kMsecsPerDay),
+                     QTime::fromMSecsSinceStartOfDay(int(v % kMsecsPerDay))};
 }
 
 bool GridModel::filled(int row, int col) const {
@@ -663,22 +717,29 @@ double GridModel::footerValue(int col) const {
     if (kind == FooterKind::Count) {
         value = rows();
     } else if (kind != FooterKind::None) {
-        for (int r = 0; r < rows(); ++r) {
-            const auto v = tryNumber(r, col);
-            if (!v) {
-                if (unreadable.isEmpty() && !cellView(r, col).trimmed().isEmpty())
-                    unreadable = cell(r, col);
-                continue;
-            }
+        auto add = [&](double v) {
             if (kind == FooterKind::Sum)
-                value += *v;
+                value += v;
             else if (readable == 0)
-                value = *v;
+                value = v;
             else if (kind == FooterKind::Min)
-                value = std::min(value, *v);
+                value = std::min(value, v);
             else
-                value = std::max(value, *v);
+                value = std::max(value, v);
             ++readable;
+        };
+        if (const double *values = numberColumn(col)) {
+            for (int r = 0, n = rows(); r < n; ++r)
+                if (!std::isnan(values[r])) // else empty
+                    add(values[r]);
+        } else {
+            for (int r = 0; r < rows(); ++r) {
+                const auto v = tryNumber(r, col);
+                if (v)
+                    add(*v);
+                else if (unreadable.isEmpty() && !cellView(r, col).trimmed().isEmpty())
+                    unreadable = cell(r, col);
+            }
         }
     }
     cached = value;
@@ -832,9 +893,12 @@ void GridModel::resort() {
     rows_ = std::move(sorted);
     // The values read go with their rows.
     for (TypedValues *values : {&numbers_, &days_})
-        for (auto &column : values->columns) {
+        for (size_t c = 0; c < values->columns.size(); ++c) {
+            auto &column = values->columns[c];
             if (column.empty())
                 continue;
+            if (values->complete[c] < count)
+                values->complete[c] = 0;
             std::vector<double> moved(count);
             for (size_t i = 0; i < count; ++i)
                 moved[i] = column[order[i]];

@@ -4,6 +4,7 @@
 #include "grid/gridmodel.h"
 
 #include <QSignalSpy>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -439,5 +440,106 @@ TEST(GridModel, ValuesReadFollowWritesRowMovesAndFormatChanges) {
     formatSettings().setDecimalSeparator(u',');
     formatSettings().setShortDateFormat("mm/dd/yyyy");
     EXPECT_EQ(numbers(), QStringList({"-|-", "-|2024-02-03", "3|2024-05-06"}));
+    formatSettings() = saved;
+}
+
+TEST(GridModel, WholeColumnsReadAsTheirCellsDo) {
+    // After every kind of change, a whole column must give what each cell
+    // reads from its text now, or nothing when a filled cell does not read.
+    const FormatSettings saved = formatSettings();
+    formatSettings() = FormatSettings::fromLocale(QLocale::c());
+    formatSettings().setShortDateFormat("dd/mm/yyyy");
+    formatSettings().setDateSeparator(u'/');
+    auto g = makeGrid({{"1.5", "02/03/2024"},
+                       {"", "02/03/2024 10:30"},
+                       {"3", ""},
+                       {"-2", "05/06/2024"},
+                       {"1E300", "01/01/1900"}},
+                      {col("n", ColumnKind::Number), col("d", ColumnKind::Date)});
+    auto check = [&](const char *step) {
+        const double *numbers = g->numberColumn(0);
+        bool allRead = true;
+        for (int r = 0; r < g->rows(); ++r) {
+            const QString text = g->cell(r, 0);
+            const auto want = formatSettings().parseNumber(text);
+            allRead = allRead && (want || text.isEmpty());
+            if (numbers && want) {
+                EXPECT_EQ(numbers[r], *want) << step << " row " << r;
+            } else if (numbers) {
+                EXPECT_TRUE(std::isnan(numbers[r])) << step << " row " << r;
+            }
+        }
+        EXPECT_EQ(numbers != nullptr, allRead) << step;
+        const double *days = g->dayColumn(1);
+        allRead = true;
+        for (int r = 0; r < g->rows(); ++r) {
+            const QString text = g->cell(r, 1);
+            const auto want = formatSettings().parseDateAndTime(text);
+            allRead = allRead && (want || text.isEmpty());
+            if (days && want) {
+                EXPECT_EQ(days[r], double(want->first.toJulianDay() * GridModel::kMsecsPerDay +
+                                          want->second.msecsSinceStartOfDay()))
+                    << step << " row " << r;
+            } else if (days) {
+                EXPECT_TRUE(std::isnan(days[r])) << step << " row " << r;
+            }
+        }
+        EXPECT_EQ(days != nullptr, allRead) << step;
+    };
+    check("start");
+    g->tryNumber(3, 0); // some cells read one by one first
+    g->date(0, 1);
+    check("read again");
+    g->setCell(2, 0, "x");
+    g->setCell(2, 1, "31/02/2024");
+    check("unreadable");
+    g->setCell(2, 0, " ");
+    check("blank");
+    g->setCell(2, 0, "4");
+    g->setCell(2, 1, "07/08/2024");
+    check("readable again");
+    // A row not read since its write moves above a cell that does not read.
+    g->setCell(3, 0, "9");
+    g->setCell(3, 1, "09/09/2024");
+    g->setCell(1, 0, "x");
+    g->setCell(1, 1, "x");
+    check("unreadable above a row not read");
+    g->moveRowTo(3, 0);
+    g->setCell(2, 0, "2");
+    g->setCell(2, 1, "");
+    check("the row not read on top");
+    g->setCell(3, 0, "8");
+    g->setCell(1, 0, "x");
+    check("unreadable again");
+    g->sortByColumn(0, true);
+    g->setCell(0, 0, "1");
+    check("sorted with a row not read");
+    g->insertRow(1);
+    check("inserted");
+    g->setCell(1, 0, "x");
+    g->deleteRow(1);
+    check("unreadable row deleted");
+    g->moveRowTo(4, 0);
+    g->setCell(0, 0, "y");
+    check("moved and written");
+    g->moveRowTo(0, 3);
+    check("moved back");
+    g->setCell(3, 0, "7");
+    g->sortByColumn(0, false);
+    check("sorted");
+    g->sortByColumn(1, true);
+    check("sorted by date");
+    g->appendRows({{"5", "x"}, {"", ""}});
+    check("appended");
+    g->deleteRow(g->rows() - 2);
+    check("deleted");
+    // A comma as the decimal separator and months first: the same texts read anew.
+    formatSettings().setDecimalSeparator(u',');
+    formatSettings().setShortDateFormat("mm/dd/yyyy");
+    check("format changed");
+    g->setCell(0, 0, "2,5");
+    check("after the format change");
+    g->clearRows();
+    check("no rows");
     formatSettings() = saved;
 }
