@@ -446,7 +446,7 @@ void GridModel::appendRows(const std::vector<QStringList> &rows) {
         rows_.push_back(makeRow(columns(), views.data(), columns()));
     }
     // The new rows have not been read yet; the values of the others stay.
-    for (TypedValues *values : {&numbers_, &days_})
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
         for (auto &column : values->columns)
             if (!column.empty())
                 column.resize(rows_.size(), kUnread);
@@ -473,7 +473,7 @@ void GridModel::moveRowTo(int from, int to) {
     Row moved = std::move(rows_[size_t(from)]);
     rows_.erase(rows_.begin() + from);
     rows_.insert(rows_.begin() + to, std::move(moved));
-    for (TypedValues *values : {&numbers_, &days_})
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
         for (size_t c = 0; c < values->columns.size(); ++c) {
             auto &column = values->columns[c];
             if (column.empty())
@@ -550,14 +550,14 @@ double *GridModel::typedSlot(TypedValues &values, int row, int col) const {
 }
 
 void GridModel::typedDrop() const {
-    for (TypedValues *values : {&numbers_, &days_}) {
+    for (TypedValues *values : {&numbers_, &days_, &checks_}) {
         values->columns.clear();
         values->complete.clear();
     }
 }
 
 void GridModel::typedForget(int row, int col) {
-    for (TypedValues *values : {&numbers_, &days_})
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
         if (size_t(col) < values->columns.size() &&
             size_t(row) < values->columns[size_t(col)].size()) {
             values->columns[size_t(col)][size_t(row)] = kUnread;
@@ -566,7 +566,7 @@ void GridModel::typedForget(int row, int col) {
 }
 
 void GridModel::typedInsert(int row) {
-    for (TypedValues *values : {&numbers_, &days_})
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
         for (size_t c = 0; c < values->columns.size(); ++c)
             if (auto &column = values->columns[c]; !column.empty()) {
                 column.insert(column.begin() + row, kUnread);
@@ -575,7 +575,7 @@ void GridModel::typedInsert(int row) {
 }
 
 void GridModel::typedErase(int row) {
-    for (TypedValues *values : {&numbers_, &days_})
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
         for (size_t c = 0; c < values->columns.size(); ++c)
             if (auto &column = values->columns[c]; !column.empty()) {
                 column.erase(column.begin() + row);
@@ -608,38 +608,87 @@ std::optional<std::pair<QDate, QTime>> GridModel::readDaySlot(double &slot, int 
     return dt;
 }
 
-template <typename Read>
-const double *GridModel::wholeColumn(TypedValues &values, int col, Read read) const {
-    if (col < 0 || col >= columns())
-        return nullptr;
-    if (rows_.empty()) {
-        static const double none = 0;
-        return &none;
+GridModel::TypedValues &GridModel::kept(Kept kind) const {
+    return kind == Kept::Number ? numbers_ : kind == Kept::Day ? days_ : checks_;
+}
+
+void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
+    const size_t n = rows_.size();
+    static const double none = 0;
+    for (int i = 0; i < count; ++i) {
+        WholeColumn &w = wanted[i];
+        w.values = nullptr;
+        if (w.col < 0 || w.col >= columns())
+            continue;
+        if (n == 0)
+            w.values = &none;
+        else
+            typedSlot(kept(w.kind), 0, w.col); // sizes the column
     }
-    typedSlot(values, 0, col);
-    std::vector<double> &column = values.columns[size_t(col)];
-    size_t &complete = values.complete[size_t(col)];
-    for (size_t r = complete, n = column.size(); r < n; ++r) {
-        if (bitsOf(column[r]) == kUnreadBits)
-            read(column[r], int(r), col);
-        const quint64 bits = bitsOf(column[r]);
-        if (bits == kUnreadBits || bits == kNoValueBits) {
-            complete = r;
-            return nullptr;
+    if (n == 0)
+        return;
+    // Each column from the first row not known to hold a value or the empty
+    // mark, until a slot holds another mark.
+    struct Pass {
+        WholeColumn *wanted;
+        double *kept;
+        size_t *complete;
+        bool reading;
+    };
+    QVarLengthArray<Pass, 8> passes;
+    size_t from = n;
+    for (int i = 0; i < count; ++i) {
+        WholeColumn &w = wanted[i];
+        if (w.col < 0 || w.col >= columns())
+            continue;
+        TypedValues &values = kept(w.kind);
+        Pass p{&w, values.columns[size_t(w.col)].data(), &values.complete[size_t(w.col)], true};
+        from = std::min(from, *p.complete);
+        passes.append(p);
+    }
+    int reading = int(passes.size());
+    for (size_t r = from; r < n && reading > 0; ++r) {
+        for (Pass &p : passes) {
+            if (!p.reading || r < *p.complete)
+                continue;
+            double &slot = p.kept[r];
+            if (bitsOf(slot) == kUnreadBits) {
+                const int row = int(r), col = p.wanted->col;
+                switch (p.wanted->kind) {
+                case Kept::Number:
+                    readNumberSlot(slot, row, col);
+                    break;
+                case Kept::Day:
+                    readDaySlot(slot, row, col);
+                    break;
+                case Kept::Checked:
+                    slot = checked(row, col) ? 1.0 : 0.0;
+                }
+            }
+            if (bitsOf(slot) == kUnreadBits || bitsOf(slot) == kNoValueBits) {
+                *p.complete = r;
+                p.reading = false;
+                --reading;
+            }
         }
     }
-    complete = column.size();
-    return column.data();
+    for (Pass &p : passes)
+        if (p.reading) {
+            *p.complete = n;
+            p.wanted->values = p.kept;
+        }
 }
 
 const double *GridModel::numberColumn(int col) const {
-    return wholeColumn(numbers_, col,
-                       [this](double &slot, int row, int c) { readNumberSlot(slot, row, c); });
+    WholeColumn w{col, Kept::Number};
+    wholeColumns(&w, 1);
+    return w.values;
 }
 
 const double *GridModel::dayColumn(int col) const {
-    return wholeColumn(days_, col,
-                       [this](double &slot, int row, int c) { readDaySlot(slot, row, c); });
+    WholeColumn w{col, Kept::Day};
+    wholeColumns(&w, 1);
+    return w.values;
 }
 
 std::optional<double> GridModel::tryNumber(int row, int col) const {
@@ -710,6 +759,24 @@ double GridModel::footerValue(int col) const {
     auto &cached = footerCache_[size_t(col)];
     if (cached)
         return *cached;
+    // Every footer not known yet is read in the same pass over the rows:
+    // the footer row shows them all.
+    QVarLengthArray<WholeColumn, 16> wanted;
+    for (int c = 0; c < columns(); ++c) {
+        const FooterKind kind = columns_[c].footer;
+        if (!footerCache_[size_t(c)] && kind != FooterKind::None && kind != FooterKind::Count)
+            wanted.append({c, Kept::Number});
+    }
+    wholeColumns(wanted.data(), int(wanted.size()));
+    for (const WholeColumn &w : wanted)
+        if (w.values || w.col == col)
+            computeFooter(w.col, w.values);
+    if (!cached)
+        computeFooter(col, nullptr); // a count
+    return *cached;
+}
+
+void GridModel::computeFooter(int col, const double *values) const {
     double value = 0.0;
     int readable = 0;
     QString unreadable;
@@ -728,7 +795,7 @@ double GridModel::footerValue(int col) const {
                 value = std::max(value, v);
             ++readable;
         };
-        if (const double *values = numberColumn(col)) {
+        if (values) {
             for (int r = 0, n = rows(); r < n; ++r)
                 if (!std::isnan(values[r])) // else empty
                     add(values[r]);
@@ -742,12 +809,11 @@ double GridModel::footerValue(int col) const {
             }
         }
     }
-    cached = value;
+    footerCache_[size_t(col)] = value;
     footerReadable_.resize(footerCache_.size(), 0);
     footerUnreadable_.resize(footerCache_.size());
     footerReadable_[size_t(col)] = readable;
     footerUnreadable_[size_t(col)] = unreadable;
-    return value;
 }
 
 void GridModel::footerAfterWrite(int col, QStringView before, QStringView after) const {
@@ -892,7 +958,7 @@ void GridModel::resort() {
     }
     rows_ = std::move(sorted);
     // The values read go with their rows.
-    for (TypedValues *values : {&numbers_, &days_})
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
         for (size_t c = 0; c < values->columns.size(); ++c) {
             auto &column = values->columns[c];
             if (column.empty())

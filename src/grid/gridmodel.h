@@ -136,6 +136,17 @@ public:
     const double *numberColumn(int col) const;
     const double *dayColumn(int col) const;
     static constexpr qint64 kMsecsPerDay = 86'400'000;
+    // Several columns read in one pass over the rows, which costs about what
+    // one column costs: the cells of a row lie together. Each one's `values`
+    // are set as numberColumn or dayColumn give them; check boxes as 1 when
+    // ticked, else 0 (never null).
+    enum class Kept { Number, Day, Checked };
+    struct WholeColumn {
+        int col = -1;
+        Kept kind = Kept::Number;
+        const double *values = nullptr;
+    };
+    void wholeColumns(WholeColumn *wanted, int count) const;
 
     // Footers over all rows, hidden ones included. Empty and unreadable
     // cells are skipped; an empty grid gives 0.
@@ -211,16 +222,16 @@ private:
                 complete[col] = std::min(complete[col], rows);
         }
     };
-    mutable TypedValues numbers_, days_;
+    mutable TypedValues numbers_, days_, checks_; // checks_: only read whole
+    TypedValues &kept(Kept kind) const;
     mutable quint64 typedGeneration_ = 0;
     double *typedSlot(TypedValues &values, int row, int col) const; // nullptr: out of range
     // Reads a cell into its slot (when its value can be kept) and returns it.
     std::optional<double> readNumberSlot(double &slot, int row, int col) const;
     std::optional<std::pair<QDate, QTime>> readDaySlot(double &slot, int row, int col) const;
-    template <typename Read>
-    const double *wholeColumn(TypedValues &values, int col, Read read) const;
-    void typedDrop() const;             // every value
-    void typedForget(int row, int col); // after a write
+    void computeFooter(int col, const double *values) const; // values: null to read row by row
+    void typedDrop() const;                                  // every value
+    void typedForget(int row, int col);                      // after a write
     void typedInsert(int row);
     void typedErase(int row);
     // What a cell holds before anything is written: "False" for check

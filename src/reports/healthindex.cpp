@@ -89,10 +89,12 @@ struct DayBounds {
 // the rows are then read one by one so that each such cell is reported.
 bool fuelWindows(const GridModel &fuel, const Windows &windows, Window &three, Window &year,
                  double &last) {
-    const double *averages = fuel.numberColumn(FuelCol::Average);
-    const double *days = averages ? fuel.dayColumn(FuelCol::Date) : nullptr;
-    const double *distances = days ? fuel.numberColumn(FuelCol::Distance) : nullptr;
-    if (!distances)
+    GridModel::WholeColumn columns[] = {
+        {FuelCol::Average}, {FuelCol::Date, GridModel::Kept::Day}, {FuelCol::Distance}};
+    fuel.wholeColumns(columns, 3);
+    const double *averages = columns[0].values, *days = columns[1].values,
+                 *distances = columns[2].values;
+    if (!averages || !days || !distances)
         return false;
     const DayBounds bounds(windows);
     for (int row = fuel.rowCount() - 1; row >= 0; --row) {
@@ -120,9 +122,11 @@ bool fuelWindows(const GridModel &fuel, const Windows &windows, Window &three, W
 // The maintenance costs of each window, as fuelWindows.
 bool maintenanceWindows(const GridModel &maintenance, const Windows &windows, Window &three,
                         Window &year) {
-    const double *costs = maintenance.numberColumn(MaintenanceCol::Cost);
-    const double *days = costs ? maintenance.dayColumn(MaintenanceCol::Date) : nullptr;
-    if (!days)
+    GridModel::WholeColumn columns[] = {{MaintenanceCol::Cost},
+                                        {MaintenanceCol::Date, GridModel::Kept::Day}};
+    maintenance.wholeColumns(columns, 2);
+    const double *costs = columns[0].values, *days = columns[1].values;
+    if (!costs || !days)
         return false;
     const DayBounds bounds(windows);
     for (int row = maintenance.rowCount() - 1; row >= 0; --row) {

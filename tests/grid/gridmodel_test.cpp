@@ -450,14 +450,25 @@ TEST(GridModel, WholeColumnsReadAsTheirCellsDo) {
     formatSettings() = FormatSettings::fromLocale(QLocale::c());
     formatSettings().setShortDateFormat("dd/mm/yyyy");
     formatSettings().setDateSeparator(u'/');
-    auto g = makeGrid({{"1.5", "02/03/2024"},
-                       {"", "02/03/2024 10:30"},
-                       {"3", ""},
-                       {"-2", "05/06/2024"},
-                       {"1E300", "01/01/1900"}},
-                      {col("n", ColumnKind::Number), col("d", ColumnKind::Date)});
+    auto g = makeGrid(
+        {{"1.5", "02/03/2024"},
+         {"", "02/03/2024 10:30"},
+         {"3", ""},
+         {"-2", "05/06/2024"},
+         {"1E300", "01/01/1900"}},
+        {col("n", ColumnKind::Number), col("d", ColumnKind::Date), col("c", ColumnKind::CheckBox)});
+    int round = 0;
     auto check = [&](const char *step) {
-        const double *numbers = g->numberColumn(0);
+        // Both columns in one pass, or each on its own.
+        GridModel::WholeColumn both[] = {
+            {0, GridModel::Kept::Number}, {1, GridModel::Kept::Day}, {2, GridModel::Kept::Checked}};
+        if (++round % 2) {
+            g->wholeColumns(both, 3);
+        } else {
+            both[0].values = g->numberColumn(0);
+            both[1].values = g->dayColumn(1);
+        }
+        const double *numbers = both[0].values;
         bool allRead = true;
         for (int r = 0; r < g->rows(); ++r) {
             const QString text = g->cell(r, 0);
@@ -470,7 +481,7 @@ TEST(GridModel, WholeColumnsReadAsTheirCellsDo) {
             }
         }
         EXPECT_EQ(numbers != nullptr, allRead) << step;
-        const double *days = g->dayColumn(1);
+        const double *days = both[1].values;
         allRead = true;
         for (int r = 0; r < g->rows(); ++r) {
             const QString text = g->cell(r, 1);
@@ -485,6 +496,8 @@ TEST(GridModel, WholeColumnsReadAsTheirCellsDo) {
             }
         }
         EXPECT_EQ(days != nullptr, allRead) << step;
+        for (int r = 0; round % 2 && r < g->rows(); ++r)
+            EXPECT_EQ(both[2].values[r], g->checked(r, 2) ? 1 : 0) << step << " row " << r;
     };
     check("start");
     g->tryNumber(3, 0); // some cells read one by one first
@@ -510,12 +523,17 @@ TEST(GridModel, WholeColumnsReadAsTheirCellsDo) {
     check("the row not read on top");
     g->setCell(3, 0, "8");
     g->setCell(1, 0, "x");
+    g->setChecked(0, 2, true);
+    g->setChecked(3, 2, true);
     check("unreadable again");
     g->sortByColumn(0, true);
     g->setCell(0, 0, "1");
     check("sorted with a row not read");
     g->insertRow(1);
     check("inserted");
+    g->setChecked(1, 2, true);
+    g->setChecked(0, 2, false);
+    check("ticked");
     g->setCell(1, 0, "x");
     g->deleteRow(1);
     check("unreadable row deleted");
