@@ -726,9 +726,13 @@ std::optional<std::pair<QDate, QTime>> GridModel::dateAndTime(int row, int col) 
         return readDaySlot(*slot, row, col);
     if (bitsOf(*slot) == kNoValueBits || bitsOf(*slot) == kEmptyBits)
         return std::nullopt;
-    const qint64 v = qint64(*slot);
-    return std::pair{QDate::fromJulianDay(v / kMsecsPerDay),
-                     QTime::fromMSecsSinceStartOfDay(int(v % kMsecsPerDay))};
+    return keptDateAndTime(*slot);
+}
+
+std::pair<QDate, QTime> GridModel::keptDateAndTime(double value) {
+    const qint64 v = qint64(value);
+    return {QDate::fromJulianDay(v / kMsecsPerDay),
+            QTime::fromMSecsSinceStartOfDay(int(v % kMsecsPerDay))};
 }
 
 bool GridModel::filled(int row, int col) const {

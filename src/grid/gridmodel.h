@@ -136,6 +136,8 @@ public:
     const double *numberColumn(int col) const;
     const double *dayColumn(int col) const;
     static constexpr qint64 kMsecsPerDay = 86'400'000;
+    // The date and time of day a kept date value stands for.
+    static std::pair<QDate, QTime> keptDateAndTime(double value);
     // Several columns read in one pass over the rows, which costs about what
     // one column costs: the cells of a row lie together. Each one's `values`
     // are set as numberColumn or dayColumn give them; check boxes as 1 when

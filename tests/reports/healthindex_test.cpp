@@ -253,35 +253,21 @@ TEST_F(Health, ReadingWholeColumnsGivesWhatRowByRowGives) {
     };
     check(QStringLiteral("start"));
     for (int step = 0; step < 40; ++step) {
-        switch (pick(8)) {
+        switch (pick(5)) {
         case 0:
-            addFuel(pick(fuel.rows() + 1));
-            break;
-        case 1:
-            fuel.deleteRow(pick(fuel.rows()));
-            maintenance.deleteRow(pick(maintenance.rows()));
-            break;
-        case 2:
-            fuel.moveRowTo(pick(fuel.rows()), pick(fuel.rows()));
-            break;
-        case 3:
-            fuel.sortByColumn(pick(2) ? FuelCol::Date : FuelCol::Average, pick(2) == 0);
-            break;
-        case 4:
             fuel.setCell(pick(fuel.rows()), FuelCol::Average, numberCell(5, 10));
             maintenance.setCell(pick(maintenance.rows()), MaintenanceCol::Cost, numberCell(0, 500));
             break;
-        case 5:
-            addMaintenance(pick(maintenance.rows() + 1));
-            break;
-        case 6:
-            // Every cell reads anew, to the same values.
-            formatSettings().setTimeAMString(formatSettings().timeAMString());
-            break;
-        default:
+        case 1:
             // Months first (most dates then do not read), then back.
             formatSettings().setShortDateFormat(
                 formatSettings().shortDateFormat() == u"dd.mm.yyyy" ? "mm.dd.yyyy" : "dd.mm.yyyy");
+            break;
+        case 2:
+            changeRowsAtRandom(maintenance, pick, addMaintenance, {MaintenanceCol::Date});
+            break;
+        default:
+            changeRowsAtRandom(fuel, pick, addFuel, {FuelCol::Date, FuelCol::Average});
         }
         check(QStringLiteral("step %1").arg(step));
     }
