@@ -628,11 +628,16 @@ void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
     if (n == 0)
         return;
     // Each column from the first row not known to hold a value or the empty
-    // mark, until a slot holds another mark.
+    // mark, until a slot it reads holds another mark. The first row after
+    // that start whose slot holds another mark is where it ends now.
+    auto odd = [](double slot) {
+        return bitsOf(slot) == kUnreadBits || bitsOf(slot) == kNoValueBits;
+    };
     struct Pass {
         WholeColumn *wanted;
         double *kept;
         size_t *complete;
+        size_t start, gap;
         bool reading;
     };
     QVarLengthArray<Pass, 8> passes;
@@ -642,16 +647,21 @@ void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
         if (w.col < 0 || w.col >= columns())
             continue;
         TypedValues &values = kept(w.kind);
-        Pass p{&w, values.columns[size_t(w.col)].data(), &values.complete[size_t(w.col)], true};
-        from = std::min(from, *p.complete);
-        passes.append(p);
+        size_t &complete = values.complete[size_t(w.col)];
+        passes.append({&w, values.columns[size_t(w.col)].data(), &complete, complete, n, true});
+        from = std::min(from, complete);
     }
     int reading = int(passes.size());
     for (size_t r = from; r < n && reading > 0; ++r) {
         for (Pass &p : passes) {
-            if (!p.reading || r < *p.complete)
+            if (!p.reading || r < p.start)
                 continue;
             double &slot = p.kept[r];
+            if (p.wanted->where && !p.wanted->where[r]) {
+                if (p.gap == n && odd(slot))
+                    p.gap = r;
+                continue;
+            }
             if (bitsOf(slot) == kUnreadBits) {
                 const int row = int(r), col = p.wanted->col;
                 switch (p.wanted->kind) {
@@ -665,8 +675,8 @@ void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
                     slot = checked(row, col) ? 1.0 : 0.0;
                 }
             }
-            if (bitsOf(slot) == kUnreadBits || bitsOf(slot) == kNoValueBits) {
-                *p.complete = r;
+            if (odd(slot)) {
+                *p.complete = std::min(p.gap, r);
                 p.reading = false;
                 --reading;
             }
@@ -674,7 +684,7 @@ void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
     }
     for (Pass &p : passes)
         if (p.reading) {
-            *p.complete = n;
+            *p.complete = p.gap;
             p.wanted->values = p.kept;
         }
 }

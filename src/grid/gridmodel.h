@@ -141,11 +141,13 @@ public:
     // Several columns read in one pass over the rows, which costs about what
     // one column costs: the cells of a row lie together. Each one's `values`
     // are set as numberColumn or dayColumn give them; check boxes as 1 when
-    // ticked, else 0 (never null).
+    // ticked, else 0 (never null). With `where`, only the rows it marks
+    // (non-zero) are read and told: the values of the others mean nothing.
     enum class Kept { Number, Day, Checked };
     struct WholeColumn {
         int col = -1;
         Kept kind = Kept::Number;
+        const unsigned char *where = nullptr;
         const double *values = nullptr;
     };
     void wholeColumns(WholeColumn *wanted, int count) const;

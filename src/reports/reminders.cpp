@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
@@ -211,19 +212,35 @@ struct MakestatCells {
     bool zeroText(int row, int col) const { return grid.cellView(row, col) == u"0"; }
 };
 
-// The same cells from whole columns of kept values, where every filled cell
-// reads: none is reported and the rows are not looked at but for "0".
+// The same cells from whole columns of kept values, where every cell the
+// rows need reads (the due cells of recurring tasks not done, the others'
+// date and odometer): none is reported, and the rows are not looked at but
+// for "0".
 struct MakestatColumns {
     const GridModel &grid;
-    GridModel::WholeColumn kept[6] = {
-        {MaintenanceCol::Done, GridModel::Kept::Checked},
-        {MaintenanceCol::Recurring, GridModel::Kept::Checked},
+    GridModel::WholeColumn checks[2] = {{MaintenanceCol::Done, GridModel::Kept::Checked},
+                                        {MaintenanceCol::Recurring, GridModel::Kept::Checked}};
+    std::vector<unsigned char> dueRows, plainRows;
+    GridModel::WholeColumn kept[4] = {
         {MaintenanceCol::Date, GridModel::Kept::Day},
         {MaintenanceCol::DueDate, GridModel::Kept::Day},
         {MaintenanceCol::Odometer, GridModel::Kept::Number},
         {MaintenanceCol::DueOdometer, GridModel::Kept::Number}, // the order value() takes
     };
-    explicit MakestatColumns(const GridModel &g) : grid(g) { grid.wholeColumns(kept, 6); }
+    explicit MakestatColumns(const GridModel &g) : grid(g) {
+        grid.wholeColumns(checks, 2);
+        const size_t n = size_t(grid.rowCount());
+        dueRows.resize(n);
+        plainRows.resize(n);
+        for (size_t r = 0; r < n; ++r) {
+            const bool open = checks[0].values[r] == 0, recurring = checks[1].values[r] != 0;
+            dueRows[r] = open && recurring;
+            plainRows[r] = open && !recurring;
+        }
+        kept[0].where = kept[2].where = plainRows.data();
+        kept[1].where = kept[3].where = dueRows.data();
+        grid.wholeColumns(kept, 4);
+    }
     bool complete() const {
         return std::all_of(std::begin(kept), std::end(kept),
                            [](const GridModel::WholeColumn &w) { return w.values; });
@@ -231,17 +248,17 @@ struct MakestatColumns {
     double value(int row, int col) const {
         switch (col) {
         case MaintenanceCol::Done:
-            return kept[0].values[row];
+            return checks[0].values[row];
         case MaintenanceCol::Recurring:
-            return kept[1].values[row];
+            return checks[1].values[row];
         case MaintenanceCol::Date:
-            return kept[2].values[row];
+            return kept[0].values[row];
         case MaintenanceCol::DueDate:
-            return kept[3].values[row];
+            return kept[1].values[row];
         case MaintenanceCol::Odometer:
-            return kept[4].values[row];
+            return kept[2].values[row];
         default:
-            return kept[5].values[row];
+            return kept[3].values[row];
         }
     }
     bool checked(int row, int col) const { return value(row, col) != 0; }

@@ -561,3 +561,30 @@ TEST(GridModel, WholeColumnsReadAsTheirCellsDo) {
     check("no rows");
     formatSettings() = saved;
 }
+
+TEST(GridModel, AColumnReadWhereMarkedLooksOnlyAtThoseRows) {
+    auto g = makeGrid({{"1"}, {"x"}, {"3"}, {""}, {"5"}}, {col("n", ColumnKind::Number)});
+    const unsigned char all[] = {1, 1, 1, 1, 1}, someRows[] = {1, 0, 1, 1, 0},
+                        badRow[] = {0, 1, 0, 0, 0};
+    auto read = [&](const unsigned char *where) {
+        GridModel::WholeColumn w{0, GridModel::Kept::Number, where};
+        g->wholeColumns(&w, 1);
+        return w.values;
+    };
+    const double *v = read(someRows);
+    ASSERT_NE(v, nullptr); // the row that does not read is not asked for
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[2], 3);
+    EXPECT_TRUE(std::isnan(v[3]));
+    EXPECT_EQ(read(badRow), nullptr);
+    EXPECT_EQ(read(all), nullptr);
+    EXPECT_EQ(g->numberColumn(0), nullptr);
+    g->setCell(4, 0, "6"); // a row not read before, written
+    EXPECT_EQ(read(someRows)[2], 3);
+    g->setCell(1, 0, "2");
+    v = read(all);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v[1], 2);
+    EXPECT_EQ(v[4], 6);
+    EXPECT_EQ(g->numberColumn(0), v);
+}
