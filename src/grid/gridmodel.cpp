@@ -41,6 +41,11 @@ inline quint64 bitsOf(double v) {
 }
 
 bool isCheckedText(QStringView text) {
+    // A check-box cell holds "True" or "False"; other columns may hold anything.
+    if (text == u"True")
+        return true;
+    if (text == u"False")
+        return false;
     return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0;
 }
 
@@ -649,6 +654,7 @@ void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
         TypedValues &values = kept(w.kind);
         size_t &complete = values.complete[size_t(w.col)];
         passes.append({&w, values.columns[size_t(w.col)].data(), &complete, complete, n, true});
+        w.values = passes.back().kept; // for the `where` of the columns after it
         from = std::min(from, complete);
     }
     int reading = int(passes.size());
@@ -657,7 +663,7 @@ void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
             if (!p.reading || r < p.start)
                 continue;
             double &slot = p.kept[r];
-            if (p.wanted->where && !p.wanted->where[r]) {
+            if (p.wanted->where && !p.wanted->where(int(r))) {
                 if (p.gap == n && odd(slot))
                     p.gap = r;
                 continue;
@@ -682,11 +688,12 @@ void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
             }
         }
     }
-    for (Pass &p : passes)
-        if (p.reading) {
+    for (Pass &p : passes) {
+        if (p.reading)
             *p.complete = p.gap;
-            p.wanted->values = p.kept;
-        }
+        else
+            p.wanted->values = nullptr;
+    }
 }
 
 const double *GridModel::numberColumn(int col) const {

@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <QVector>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -141,13 +142,14 @@ public:
     // Several columns read in one pass over the rows, which costs about what
     // one column costs: the cells of a row lie together. Each one's `values`
     // are set as numberColumn or dayColumn give them; check boxes as 1 when
-    // ticked, else 0 (never null). With `where`, only the rows it marks
-    // (non-zero) are read and told: the values of the others mean nothing.
+    // ticked, else 0 (never null). With `where`, only the rows it takes are
+    // read and told: the values of the others mean nothing. It may look at
+    // the row's values of the columns before it in `wanted`, read by then.
     enum class Kept { Number, Day, Checked };
     struct WholeColumn {
         int col = -1;
         Kept kind = Kept::Number;
-        const unsigned char *where = nullptr;
+        std::function<bool(int row)> where = {};
         const double *values = nullptr;
     };
     void wholeColumns(WholeColumn *wanted, int count) const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <vector>
 
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
@@ -218,28 +217,22 @@ struct MakestatCells {
 // for "0".
 struct MakestatColumns {
     const GridModel &grid;
-    GridModel::WholeColumn checks[2] = {{MaintenanceCol::Done, GridModel::Kept::Checked},
-                                        {MaintenanceCol::Recurring, GridModel::Kept::Checked}};
-    std::vector<unsigned char> dueRows, plainRows;
-    GridModel::WholeColumn kept[4] = {
+    GridModel::WholeColumn kept[6] = {
+        {MaintenanceCol::Done, GridModel::Kept::Checked},
+        {MaintenanceCol::Recurring, GridModel::Kept::Checked},
         {MaintenanceCol::Date, GridModel::Kept::Day},
         {MaintenanceCol::DueDate, GridModel::Kept::Day},
         {MaintenanceCol::Odometer, GridModel::Kept::Number},
         {MaintenanceCol::DueOdometer, GridModel::Kept::Number}, // the order value() takes
     };
     explicit MakestatColumns(const GridModel &g) : grid(g) {
-        grid.wholeColumns(checks, 2);
-        const size_t n = size_t(grid.rowCount());
-        dueRows.resize(n);
-        plainRows.resize(n);
-        for (size_t r = 0; r < n; ++r) {
-            const bool open = checks[0].values[r] == 0, recurring = checks[1].values[r] != 0;
-            dueRows[r] = open && recurring;
-            plainRows[r] = open && !recurring;
-        }
-        kept[0].where = kept[2].where = plainRows.data();
-        kept[1].where = kept[3].where = dueRows.data();
-        grid.wholeColumns(kept, 4);
+        // The check boxes come first in the pass, so each row's are known.
+        auto open = [this](int row, bool recurring) {
+            return kept[0].values[row] == 0 && (kept[1].values[row] != 0) == recurring;
+        };
+        kept[2].where = kept[4].where = [open](int row) { return open(row, false); };
+        kept[3].where = kept[5].where = [open](int row) { return open(row, true); };
+        grid.wholeColumns(kept, 6);
     }
     bool complete() const {
         return std::all_of(std::begin(kept), std::end(kept),
@@ -248,17 +241,17 @@ struct MakestatColumns {
     double value(int row, int col) const {
         switch (col) {
         case MaintenanceCol::Done:
-            return checks[0].values[row];
-        case MaintenanceCol::Recurring:
-            return checks[1].values[row];
-        case MaintenanceCol::Date:
             return kept[0].values[row];
-        case MaintenanceCol::DueDate:
+        case MaintenanceCol::Recurring:
             return kept[1].values[row];
-        case MaintenanceCol::Odometer:
+        case MaintenanceCol::Date:
             return kept[2].values[row];
-        default:
+        case MaintenanceCol::DueDate:
             return kept[3].values[row];
+        case MaintenanceCol::Odometer:
+            return kept[4].values[row];
+        default:
+            return kept[5].values[row];
         }
     }
     bool checked(int row, int col) const { return value(row, col) != 0; }

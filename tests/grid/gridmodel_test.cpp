@@ -567,7 +567,8 @@ TEST(GridModel, AColumnReadWhereMarkedLooksOnlyAtThoseRows) {
     const unsigned char all[] = {1, 1, 1, 1, 1}, someRows[] = {1, 0, 1, 1, 0},
                         badRow[] = {0, 1, 0, 0, 0};
     auto read = [&](const unsigned char *where) {
-        GridModel::WholeColumn w{0, GridModel::Kept::Number, where};
+        GridModel::WholeColumn w{0, GridModel::Kept::Number,
+                                 [where](int row) { return where[row] != 0; }};
         g->wholeColumns(&w, 1);
         return w.values;
     };
