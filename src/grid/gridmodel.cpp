@@ -663,9 +663,11 @@ void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
             if (!p.reading || r < p.start)
                 continue;
             double &slot = p.kept[r];
+            // A value or the empty mark is right whether the row is needed or not.
+            if (!odd(slot))
+                continue;
             if (p.wanted->where && !p.wanted->where(int(r))) {
-                if (p.gap == n && odd(slot))
-                    p.gap = r;
+                p.gap = std::min(p.gap, r);
                 continue;
             }
             if (bitsOf(slot) == kUnreadBits) {
