@@ -139,8 +139,8 @@ public:
     static constexpr qint64 kMsecsPerDay = 86'400'000;
     // The date and time of day a kept date value stands for.
     static std::pair<QDate, QTime> keptDateAndTime(double value);
-    // Several columns read in one pass over the rows, which costs about what
-    // one column costs: the cells of a row lie together. Each one's `values`
+    // Several columns read in one pass over the rows, so that each row is
+    // gone through once rather than once per column. Each one's `values`
     // are set as numberColumn or dayColumn give them; check boxes as 1 when
     // ticked, else 0 (never null). With `where`, only the rows it takes are
     // read and told: the values of the others mean nothing. It may look at
@@ -219,7 +219,7 @@ private:
     // the time of day in milliseconds.
     // Beside each column, the rows from the top whose slots all hold a
     // value or the empty mark: a slot turns into another mark only by a
-    // write, an insert or a new column, which shorten it.
+    // write, an insert, a move or a new column, which shorten it.
     struct TypedValues {
         std::vector<std::vector<double>> columns;
         std::vector<size_t> complete;
