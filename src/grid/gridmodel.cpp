@@ -41,6 +41,11 @@ inline quint64 bitsOf(double v) {
 }
 
 bool isCheckedText(QStringView text) {
+    // A check-box cell holds "True" or "False"; other columns may hold anything.
+    if (text == u"True")
+        return true;
+    if (text == u"False")
+        return false;
     return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0;
 }
 
@@ -446,7 +451,7 @@ void GridModel::appendRows(const std::vector<QStringList> &rows) {
         rows_.push_back(makeRow(columns(), views.data(), columns()));
     }
     // The new rows have not been read yet; the values of the others stay.
-    for (TypedValues *values : {&numbers_, &days_})
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
         for (auto &column : values->columns)
             if (!column.empty())
                 column.resize(rows_.size(), kUnread);
@@ -473,10 +478,12 @@ void GridModel::moveRowTo(int from, int to) {
     Row moved = std::move(rows_[size_t(from)]);
     rows_.erase(rows_.begin() + from);
     rows_.insert(rows_.begin() + to, std::move(moved));
-    for (TypedValues *values : {&numbers_, &days_})
-        for (auto &column : values->columns) {
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
+        for (size_t c = 0; c < values->columns.size(); ++c) {
+            auto &column = values->columns[c];
             if (column.empty())
                 continue;
+            values->shorten(c, size_t(std::min(from, to)));
             if (from < to)
                 std::rotate(column.begin() + from, column.begin() + from + 1,
                             column.begin() + to + 1);
@@ -532,55 +539,183 @@ double *GridModel::typedSlot(TypedValues &values, int row, int col) const {
         return nullptr;
     const quint64 generation = formatSettings().generation();
     if (generation != typedGeneration_) {
-        numbers_.columns.clear();
-        days_.columns.clear();
+        typedDrop();
         typedGeneration_ = generation;
     }
-    if (values.columns.empty())
+    if (values.columns.empty()) {
         values.columns.resize(size_t(columns()));
+        values.complete.assign(size_t(columns()), 0);
+    }
     std::vector<double> &column = values.columns[size_t(col)];
-    if (column.size() != rows_.size())
+    if (column.size() != rows_.size()) {
         column.assign(rows_.size(), kUnread);
+        values.complete[size_t(col)] = 0;
+    }
     return &column[size_t(row)];
 }
 
-void GridModel::typedDrop() {
-    numbers_.columns.clear();
-    days_.columns.clear();
+void GridModel::typedDrop() const {
+    for (TypedValues *values : {&numbers_, &days_, &checks_}) {
+        values->columns.clear();
+        values->complete.clear();
+    }
 }
 
 void GridModel::typedForget(int row, int col) {
-    for (TypedValues *values : {&numbers_, &days_})
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
         if (size_t(col) < values->columns.size() &&
-            size_t(row) < values->columns[size_t(col)].size())
+            size_t(row) < values->columns[size_t(col)].size()) {
             values->columns[size_t(col)][size_t(row)] = kUnread;
+            values->shorten(size_t(col), size_t(row));
+        }
 }
 
 void GridModel::typedInsert(int row) {
-    for (TypedValues *values : {&numbers_, &days_})
-        for (auto &column : values->columns)
-            if (!column.empty())
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
+        for (size_t c = 0; c < values->columns.size(); ++c)
+            if (auto &column = values->columns[c]; !column.empty()) {
                 column.insert(column.begin() + row, kUnread);
+                values->shorten(c, size_t(row));
+            }
 }
 
 void GridModel::typedErase(int row) {
-    for (TypedValues *values : {&numbers_, &days_})
-        for (auto &column : values->columns)
-            if (!column.empty())
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
+        for (size_t c = 0; c < values->columns.size(); ++c)
+            if (auto &column = values->columns[c]; !column.empty()) {
                 column.erase(column.begin() + row);
+                if (size_t(row) < values->complete[c])
+                    --values->complete[c];
+            }
+}
+
+std::optional<double> GridModel::readNumberSlot(double &slot, int row, int col) const {
+    const QStringView text = cellView(row, col);
+    const auto v = formatSettings().parseNumber(text);
+    if (!v || !std::isnan(*v))
+        slot = v ? *v : text.isEmpty() ? kEmpty : kNoValue;
+    return v;
+}
+
+std::optional<std::pair<QDate, QTime>> GridModel::readDaySlot(double &slot, int row,
+                                                              int col) const {
+    const QStringView text = cellView(row, col);
+    const auto dt = formatSettings().parseDateAndTime(text);
+    // Kept while the day and time fit a double exactly (years before about
+    // 280,000); a day before the julian epoch is read every time.
+    constexpr qint64 maxExact = qint64(1) << 53;
+    if (!dt) {
+        slot = text.isEmpty() ? kEmpty : kNoValue;
+    } else if (const qint64 day = dt->first.toJulianDay();
+               day >= 0 && day < maxExact / kMsecsPerDay - 1) {
+        slot = double(day * kMsecsPerDay + dt->second.msecsSinceStartOfDay());
+    }
+    return dt;
+}
+
+GridModel::TypedValues &GridModel::kept(Kept kind) const {
+    return kind == Kept::Number ? numbers_ : kind == Kept::Day ? days_ : checks_;
+}
+
+void GridModel::wholeColumns(WholeColumn *wanted, int count) const {
+    const size_t n = rows_.size();
+    static const double none = 0;
+    for (int i = 0; i < count; ++i) {
+        WholeColumn &w = wanted[i];
+        w.values = nullptr;
+        if (w.col < 0 || w.col >= columns())
+            continue;
+        if (n == 0)
+            w.values = &none;
+        else
+            typedSlot(kept(w.kind), 0, w.col); // sizes the column
+    }
+    if (n == 0)
+        return;
+    // Each column from the first row not known to hold a value or the empty
+    // mark, until a slot it reads holds another mark. The first row after
+    // that start whose slot holds another mark is where it ends now.
+    auto odd = [](double slot) {
+        return bitsOf(slot) == kUnreadBits || bitsOf(slot) == kNoValueBits;
+    };
+    struct Pass {
+        WholeColumn *wanted;
+        double *kept;
+        size_t *complete;
+        size_t start, gap;
+        bool reading;
+    };
+    QVarLengthArray<Pass, 8> passes;
+    size_t from = n;
+    for (int i = 0; i < count; ++i) {
+        WholeColumn &w = wanted[i];
+        if (w.col < 0 || w.col >= columns())
+            continue;
+        TypedValues &values = kept(w.kind);
+        size_t &complete = values.complete[size_t(w.col)];
+        passes.append({&w, values.columns[size_t(w.col)].data(), &complete, complete, n, true});
+        w.values = passes.back().kept; // for the `where` of the columns after it
+        from = std::min(from, complete);
+    }
+    int reading = int(passes.size());
+    for (size_t r = from; r < n && reading > 0; ++r) {
+        for (Pass &p : passes) {
+            if (!p.reading || r < p.start)
+                continue;
+            double &slot = p.kept[r];
+            // A value or the empty mark is right whether the row is needed or not.
+            if (!odd(slot))
+                continue;
+            if (p.wanted->where && !p.wanted->where(int(r))) {
+                p.gap = std::min(p.gap, r);
+                continue;
+            }
+            if (bitsOf(slot) == kUnreadBits) {
+                const int row = int(r), col = p.wanted->col;
+                switch (p.wanted->kind) {
+                case Kept::Number:
+                    readNumberSlot(slot, row, col);
+                    break;
+                case Kept::Day:
+                    readDaySlot(slot, row, col);
+                    break;
+                case Kept::Checked:
+                    slot = checked(row, col) ? 1.0 : 0.0;
+                }
+            }
+            if (odd(slot)) {
+                *p.complete = std::min(p.gap, r);
+                p.reading = false;
+                --reading;
+            }
+        }
+    }
+    for (Pass &p : passes) {
+        if (p.reading)
+            *p.complete = p.gap;
+        else
+            p.wanted->values = nullptr;
+    }
+}
+
+const double *GridModel::numberColumn(int col) const {
+    WholeColumn w{col, Kept::Number};
+    wholeColumns(&w, 1);
+    return w.values;
+}
+
+const double *GridModel::dayColumn(int col) const {
+    WholeColumn w{col, Kept::Day};
+    wholeColumns(&w, 1);
+    return w.values;
 }
 
 std::optional<double> GridModel::tryNumber(int row, int col) const {
     double *slot = typedSlot(numbers_, row, col);
     if (!slot)
         return formatSettings().parseNumber(cellView(row, col));
-    if (bitsOf(*slot) == kUnreadBits) {
-        const QStringView text = cellView(row, col);
-        const auto v = formatSettings().parseNumber(text);
-        if (!v || !std::isnan(*v))
-            *slot = v ? *v : text.isEmpty() ? kEmpty : kNoValue;
-        return v;
-    }
+    if (bitsOf(*slot) == kUnreadBits)
+        return readNumberSlot(*slot, row, col);
     if (bitsOf(*slot) == kNoValueBits || bitsOf(*slot) == kEmptyBits)
         return std::nullopt;
     return *slot;
@@ -603,29 +738,20 @@ std::optional<QDate> GridModel::date(int row, int col) const {
 }
 
 std::optional<std::pair<QDate, QTime>> GridModel::dateAndTime(int row, int col) const {
-    constexpr qint64 msecsPerDay = 86'400'000;
     double *slot = typedSlot(days_, row, col);
-    if (slot && bitsOf(*slot) != kUnreadBits) {
-        if (bitsOf(*slot) == kNoValueBits || bitsOf(*slot) == kEmptyBits)
-            return std::nullopt;
-        const qint64 v = qint64(*slot);
-        return std::pair{QDate::fromJulianDay(v / msecsPerDay),
-                         QTime::fromMSecsSinceStartOfDay(int(v % msecsPerDay))};
-    }
-    const QStringView text = cellView(row, col);
-    const auto dt = formatSettings().parseDateAndTime(text);
     if (!slot)
-        return dt;
-    // Kept while the day and time fit a double exactly (years before about
-    // 280,000); a day before the julian epoch is read every time.
-    constexpr qint64 maxExact = qint64(1) << 53;
-    if (!dt) {
-        *slot = text.isEmpty() ? kEmpty : kNoValue;
-    } else if (const qint64 day = dt->first.toJulianDay();
-               day >= 0 && day < maxExact / msecsPerDay - 1) {
-        *slot = double(day * msecsPerDay + dt->second.msecsSinceStartOfDay());
-    }
-    return dt;
+        return formatSettings().parseDateAndTime(cellView(row, col));
+    if (bitsOf(*slot) == kUnreadBits)
+        return readDaySlot(*slot, row, col);
+    if (bitsOf(*slot) == kNoValueBits || bitsOf(*slot) == kEmptyBits)
+        return std::nullopt;
+    return keptDateAndTime(*slot);
+}
+
+std::pair<QDate, QTime> GridModel::keptDateAndTime(double value) {
+    const qint64 v = qint64(value);
+    return {QDate::fromJulianDay(v / kMsecsPerDay),
+            QTime::fromMSecsSinceStartOfDay(int(v % kMsecsPerDay))};
 }
 
 bool GridModel::filled(int row, int col) const {
@@ -656,6 +782,24 @@ double GridModel::footerValue(int col) const {
     auto &cached = footerCache_[size_t(col)];
     if (cached)
         return *cached;
+    // Every footer not known yet is read in the same pass over the rows:
+    // the footer row shows them all.
+    QVarLengthArray<WholeColumn, 16> wanted;
+    for (int c = 0; c < columns(); ++c) {
+        const FooterKind kind = columns_[c].footer;
+        if (!footerCache_[size_t(c)] && kind != FooterKind::None && kind != FooterKind::Count)
+            wanted.append({c, Kept::Number});
+    }
+    wholeColumns(wanted.data(), int(wanted.size()));
+    for (const WholeColumn &w : wanted)
+        if (w.values || w.col == col)
+            computeFooter(w.col, w.values);
+    if (!cached)
+        computeFooter(col, nullptr); // a count
+    return *cached;
+}
+
+void GridModel::computeFooter(int col, const double *values) const {
     double value = 0.0;
     int readable = 0;
     QString unreadable;
@@ -663,30 +807,36 @@ double GridModel::footerValue(int col) const {
     if (kind == FooterKind::Count) {
         value = rows();
     } else if (kind != FooterKind::None) {
-        for (int r = 0; r < rows(); ++r) {
-            const auto v = tryNumber(r, col);
-            if (!v) {
-                if (unreadable.isEmpty() && !cellView(r, col).trimmed().isEmpty())
-                    unreadable = cell(r, col);
-                continue;
-            }
+        auto add = [&](double v) {
             if (kind == FooterKind::Sum)
-                value += *v;
+                value += v;
             else if (readable == 0)
-                value = *v;
+                value = v;
             else if (kind == FooterKind::Min)
-                value = std::min(value, *v);
+                value = std::min(value, v);
             else
-                value = std::max(value, *v);
+                value = std::max(value, v);
             ++readable;
+        };
+        if (values) {
+            for (int r = 0, n = rows(); r < n; ++r)
+                if (!std::isnan(values[r])) // else empty
+                    add(values[r]);
+        } else {
+            for (int r = 0; r < rows(); ++r) {
+                const auto v = tryNumber(r, col);
+                if (v)
+                    add(*v);
+                else if (unreadable.isEmpty() && !cellView(r, col).trimmed().isEmpty())
+                    unreadable = cell(r, col);
+            }
         }
     }
-    cached = value;
+    footerCache_[size_t(col)] = value;
     footerReadable_.resize(footerCache_.size(), 0);
     footerUnreadable_.resize(footerCache_.size());
     footerReadable_[size_t(col)] = readable;
     footerUnreadable_[size_t(col)] = unreadable;
-    return value;
 }
 
 void GridModel::footerAfterWrite(int col, QStringView before, QStringView after) const {
@@ -831,10 +981,13 @@ void GridModel::resort() {
     }
     rows_ = std::move(sorted);
     // The values read go with their rows.
-    for (TypedValues *values : {&numbers_, &days_})
-        for (auto &column : values->columns) {
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
+        for (size_t c = 0; c < values->columns.size(); ++c) {
+            auto &column = values->columns[c];
             if (column.empty())
                 continue;
+            if (values->complete[c] < count)
+                values->complete[c] = 0;
             std::vector<double> moved(count);
             for (size_t i = 0; i < count; ++i)
                 moved[i] = column[order[i]];

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QStringView>
 #include <QVector>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,6 +126,33 @@ public:
     // was read as a number or a date, so a scan over read cells does not
     // touch the rows.
     bool filled(int row, int col) const;
+    // The values of every row of a column at once, for a step that loops
+    // over many rows: rows() slots read in one pass (the cells not read yet
+    // are parsed, the rest taken as kept), each a number, or for a date the
+    // julian day times the milliseconds of a day plus the time of day in
+    // milliseconds, or NaN for an empty cell. Null when a filled cell of the
+    // column does not read (or gives a value that cannot be kept): the
+    // reader then goes row by row, as it must to report that cell. Valid
+    // until the grid or the format settings change.
+    const double *numberColumn(int col) const;
+    const double *dayColumn(int col) const;
+    static constexpr qint64 kMsecsPerDay = 86'400'000;
+    // The date and time of day a kept date value stands for.
+    static std::pair<QDate, QTime> keptDateAndTime(double value);
+    // Several columns read in one pass over the rows, so that each row is
+    // gone through once rather than once per column. Each one's `values`
+    // are set as numberColumn or dayColumn give them; check boxes as 1 when
+    // ticked, else 0 (never null). With `where`, only the rows it takes are
+    // read and told: the values of the others mean nothing. It may look at
+    // the row's values of the columns before it in `wanted`, read by then.
+    enum class Kept { Number, Day, Checked };
+    struct WholeColumn {
+        int col = -1;
+        Kept kind = Kept::Number;
+        std::function<bool(int row)> where = {};
+        const double *values = nullptr;
+    };
+    void wholeColumns(WholeColumn *wanted, int count) const;
 
     // Footers over all rows, hidden ones included. Empty and unreadable
     // cells are skipped; an empty grid gives 0.
@@ -188,14 +217,27 @@ private:
     // read, empty.
     // A date slot holds the julian day times the milliseconds of a day plus
     // the time of day in milliseconds.
+    // Beside each column, the rows from the top whose slots all hold a
+    // value or the empty mark: a slot turns into another mark only by a
+    // write, an insert, a move or a new column, which shorten it.
     struct TypedValues {
         std::vector<std::vector<double>> columns;
+        std::vector<size_t> complete;
+        void shorten(size_t col, size_t rows) {
+            if (col < complete.size())
+                complete[col] = std::min(complete[col], rows);
+        }
     };
-    mutable TypedValues numbers_, days_;
+    mutable TypedValues numbers_, days_, checks_; // checks_: only read whole
+    TypedValues &kept(Kept kind) const;
     mutable quint64 typedGeneration_ = 0;
     double *typedSlot(TypedValues &values, int row, int col) const; // nullptr: out of range
-    void typedDrop();                                              // every value
-    void typedForget(int row, int col);                            // after a write
+    // Reads a cell into its slot (when its value can be kept) and returns it.
+    std::optional<double> readNumberSlot(double &slot, int row, int col) const;
+    std::optional<std::pair<QDate, QTime>> readDaySlot(double &slot, int row, int col) const;
+    void computeFooter(int col, const double *values) const; // values: null to read row by row
+    void typedDrop() const;                                  // every value
+    void typedForget(int row, int col);                      // after a write
     void typedInsert(int row);
     void typedErase(int row);
     // What a cell holds before anything is written: "False" for check

@@ -1,8 +1,11 @@
 #include "reports/healthindex.h"
 
+#include <cmath>
+
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textconvert.h"
+#include "grid/gridmodel.h"
 #include "modules/calculators/calculators.h"
 #include "reports/reminders.h"
 #include "vehicle/fuelcolumns.h"
@@ -68,6 +71,77 @@ double scoreLowerWorse(int weight, double value, double base) {
 
 } // namespace
 
+namespace {
+
+// The windows over the values kept in the grid (see GridModel::dayColumn):
+// a slot is in a window when its day is on or after the window's first.
+struct DayBounds {
+    double threeMonths, oneYear;
+    explicit DayBounds(const Windows &w)
+        : threeMonths(double(w.threeMonths.toJulianDay() * GridModel::kMsecsPerDay)),
+          oneYear(double(w.oneYear.toJulianDay() * GridModel::kMsecsPerDay)) {}
+};
+
+// The fuel rows from the last: `last` takes the first Average met, each
+// window its averages, their count and their distances. Rows dated before
+// both windows (or not dated) add nothing once `last` is found. False, with
+// nothing counted, when a filled Average, Date or Distance does not read:
+// the rows are then read one by one so that each such cell is reported.
+bool fuelWindows(const GridModel &fuel, const Windows &windows, Window &three, Window &year,
+                 double &last) {
+    GridModel::WholeColumn columns[] = {
+        {FuelCol::Average}, {FuelCol::Date, GridModel::Kept::Day}, {FuelCol::Distance}};
+    fuel.wholeColumns(columns, 3);
+    const double *averages = columns[0].values, *days = columns[1].values,
+                 *distances = columns[2].values;
+    if (!averages || !days || !distances)
+        return false;
+    const DayBounds bounds(windows);
+    for (int row = fuel.rowCount() - 1; row >= 0; --row) {
+        const double day = days[row]; // NaN when empty: in no window
+        if (last != 0 && !(day >= bounds.oneYear))
+            continue;
+        const double average = averages[row];
+        if (std::isnan(average)) // empty
+            continue;
+        if (last == 0)
+            last = average;
+        const double distance = std::isnan(distances[row]) ? 0 : distances[row];
+        for (auto [inside, w] : {std::pair{day >= bounds.threeMonths, &three},
+                                 std::pair{day >= bounds.oneYear, &year}}) {
+            if (!inside)
+                continue;
+            w->sum += average;
+            ++w->count;
+            w->distance += distance;
+        }
+    }
+    return true;
+}
+
+// The maintenance costs of each window, as fuelWindows.
+bool maintenanceWindows(const GridModel &maintenance, const Windows &windows, Window &three,
+                        Window &year) {
+    GridModel::WholeColumn columns[] = {{MaintenanceCol::Cost},
+                                        {MaintenanceCol::Date, GridModel::Kept::Day}};
+    maintenance.wholeColumns(columns, 2);
+    const double *costs = columns[0].values, *days = columns[1].values;
+    if (!costs || !days)
+        return false;
+    const DayBounds bounds(windows);
+    for (int row = maintenance.rowCount() - 1; row >= 0; --row) {
+        const double day = days[row];
+        if (!(day >= bounds.oneYear) || std::isnan(costs[row]))
+            continue;
+        if (day >= bounds.threeMonths)
+            three.cost += costs[row];
+        year.cost += costs[row];
+    }
+    return true;
+}
+
+} // namespace
+
 HealthResult Healthindex(const Workspace &ws, const QDate &today, const HealthSettings &settings,
                          Unreadable &unreadable) {
     const Windows windows(today);
@@ -90,7 +164,8 @@ HealthResult Healthindex(const Workspace &ws, const QDate &today, const HealthSe
 
     const GridModel &fuel = ws.grid(Module::Fuel);
     const QString fuelName = gridName(Module::Fuel);
-    for (int row = fuel.rowCount() - 1; row >= 0; --row) {
+    for (int row = fuelWindows(fuel, windows, three, year, last) ? -1 : fuel.rowCount() - 1;
+         row >= 0; --row) {
         bool filled = false;
         const std::optional<double> average =
             filledNumberOrReport(fuel, fuelName, row, FuelCol::Average, unreadable, filled);
@@ -116,7 +191,10 @@ HealthResult Healthindex(const Workspace &ws, const QDate &today, const HealthSe
 
     const GridModel &maintenance = ws.grid(Module::Maintenance);
     const QString maintenanceName = gridName(Module::Maintenance);
-    for (int row = maintenance.rowCount() - 1; row >= 0; --row) {
+    for (int row = maintenanceWindows(maintenance, windows, three, year)
+                       ? -1
+                       : maintenance.rowCount() - 1;
+         row >= 0; --row) {
         bool filled = false;
         const std::optional<double> cost = filledNumberOrReport(
             maintenance, maintenanceName, row, MaintenanceCol::Cost, unreadable, filled);

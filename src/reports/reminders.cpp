@@ -1,6 +1,8 @@
 #include "reports/reminders.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
@@ -187,19 +189,93 @@ void runReminderScan(ReminderScan scan, Workspace &ws, ReminderState &state, con
     state.set(t.flag, alarm);
 }
 
-MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
-                        Unreadable &unreadable) {
+namespace {
+
+// The cells Makestat reads, row by row: a filled cell that does not read is
+// reported.
+struct MakestatCells {
+    const GridModel &grid;
+    const QString &name;
+    Unreadable &unreadable;
+    bool checked(int row, int col) const { return grid.checked(row, col); }
+    bool filled(int row, int col) const { return !grid.cellView(row, col).isEmpty(); }
+    std::optional<LocalDateTime> dateAndTime(int row, int col) const {
+        return grid.dateAndTime(row, col);
+    }
+    std::optional<QDate> date(int row, int col) const {
+        return dateOrReport(grid, name, row, col, unreadable);
+    }
+    std::optional<double> number(int row, int col) const {
+        return numberOrReport(grid, name, row, col, unreadable);
+    }
+    bool zeroText(int row, int col) const { return grid.cellView(row, col) == u"0"; }
+};
+
+// The same cells from whole columns of kept values, where every cell the
+// rows need reads (the due cells of recurring tasks not done, the others'
+// date and odometer): none is reported, and the rows are not looked at but
+// for "0".
+struct MakestatColumns {
+    const GridModel &grid;
+    GridModel::WholeColumn kept[6] = {
+        {MaintenanceCol::Done, GridModel::Kept::Checked},
+        {MaintenanceCol::Recurring, GridModel::Kept::Checked},
+        {MaintenanceCol::Date, GridModel::Kept::Day},
+        {MaintenanceCol::DueDate, GridModel::Kept::Day},
+        {MaintenanceCol::Odometer, GridModel::Kept::Number},
+        {MaintenanceCol::DueOdometer, GridModel::Kept::Number}, // the order value() takes
+    };
+    explicit MakestatColumns(const GridModel &g) : grid(g) {
+        // The check boxes come first in the pass, so each row's are known.
+        auto open = [this](int row, bool recurring) {
+            return kept[0].values[row] == 0 && (kept[1].values[row] != 0) == recurring;
+        };
+        kept[2].where = kept[4].where = [open](int row) { return open(row, false); };
+        kept[3].where = kept[5].where = [open](int row) { return open(row, true); };
+        grid.wholeColumns(kept, 6);
+    }
+    bool complete() const {
+        return std::all_of(std::begin(kept), std::end(kept),
+                           [](const GridModel::WholeColumn &w) { return w.values; });
+    }
+    double value(int row, int col) const {
+        switch (col) {
+        case MaintenanceCol::Done:
+            return kept[0].values[row];
+        case MaintenanceCol::Recurring:
+            return kept[1].values[row];
+        case MaintenanceCol::Date:
+            return kept[2].values[row];
+        case MaintenanceCol::DueDate:
+            return kept[3].values[row];
+        case MaintenanceCol::Odometer:
+            return kept[4].values[row];
+        default:
+            return kept[5].values[row];
+        }
+    }
+    bool checked(int row, int col) const { return value(row, col) != 0; }
+    bool filled(int row, int col) const { return !std::isnan(value(row, col)); }
+    std::optional<LocalDateTime> dateAndTime(int row, int col) const {
+        return GridModel::keptDateAndTime(value(row, col));
+    }
+    std::optional<QDate> date(int row, int col) const {
+        return GridModel::keptDateAndTime(value(row, col)).first;
+    }
+    std::optional<double> number(int row, int col) const { return value(row, col); }
+    bool zeroText(int row, int col) const {
+        return value(row, col) == 0 && grid.cellView(row, col) == u"0";
+    }
+};
+
+// The rows' part of Makestat: the counters, and the next due date and
+// odometer lowered.
+template <typename Cells>
+void makestatRows(const Cells &cells, Workspace &ws, const QDate &today, double current,
+                  MakestatResult &r, Unreadable &unreadable) {
     using namespace MaintenanceCol;
     const GridModel &grid = ws.grid(Module::Maintenance);
     const QString name = gridName(Module::Maintenance);
-    const double current = ws.currentOdometer();
-    MakestatResult r;
-    auto filled = [&](int row, int col) { return !grid.cellView(row, col).isEmpty(); };
-    // A filled date cell as a date; nullopt (and a report) when it does not read.
-    auto dateOf = [&](int row, int col) { return dateOrReport(grid, name, row, col, unreadable); };
-    auto numberOf = [&](int row, int col) {
-        return numberOrReport(grid, name, row, col, unreadable);
-    };
     QString &nextDate = ws.summary.NextDueDate;
     QString &nextOdometer = ws.summary.NextDueOdometer;
     LocalOrder order;
@@ -209,22 +285,22 @@ MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
     std::optional<double> heldOdometer;
     bool heldOdometerRead = false;
     for (int row = 0, n = grid.rowCount(); row < n; ++row) {
-        if (grid.checked(row, Done))
+        if (cells.checked(row, Done))
             continue;
-        const bool recurring = grid.checked(row, Recurring);
+        const bool recurring = cells.checked(row, Recurring);
         if (recurring) {
             if (nextDate.isEmpty()) {
                 nextDate = grid.cell(row, DueDate);
-            } else if (filled(row, DueDate)) {
-                if (const std::optional<LocalDateTime> due = grid.dateAndTime(row, DueDate))
+            } else if (cells.filled(row, DueDate)) {
+                if (const std::optional<LocalDateTime> due = cells.dateAndTime(row, DueDate))
                     next.lower(*due);
                 else
                     unreadable.add(name, row, grid.cell(row, DueDate));
             }
             if (nextOdometer.isEmpty()) {
                 nextOdometer = grid.cell(row, DueOdometer);
-            } else if (filled(row, DueOdometer)) {
-                const std::optional<double> due = numberOf(row, DueOdometer);
+            } else if (cells.filled(row, DueOdometer)) {
+                const std::optional<double> due = cells.number(row, DueOdometer);
                 if (!heldOdometerRead || nextOdometer != heldOdometerText) {
                     heldOdometer = readNumber(nextOdometer);
                     heldOdometerText = nextOdometer;
@@ -238,21 +314,37 @@ MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
         const int dateCol = recurring ? DueDate : Date;
         const int odoCol = recurring ? DueOdometer : Odometer;
         bool dateExpired = false;
-        if (filled(row, dateCol)) {
-            if (const std::optional<QDate> d = dateOf(row, dateCol)) {
+        if (cells.filled(row, dateCol)) {
+            if (const std::optional<QDate> d = cells.date(row, dateCol)) {
                 if (*d == today)
                     ++r.dueToday;
                 dateExpired = today > *d;
             }
         }
         bool expired = dateExpired;
-        if (!expired && filled(row, odoCol) && (recurring || grid.cellView(row, odoCol) != u"0")) {
-            if (const std::optional<double> o = numberOf(row, odoCol))
+        if (!expired && cells.filled(row, odoCol) && (recurring || !cells.zeroText(row, odoCol))) {
+            if (const std::optional<double> o = cells.number(row, odoCol))
                 expired = current > *o;
         }
         if (expired)
             ++r.expired;
     }
+}
+
+} // namespace
+
+MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
+                        Unreadable &unreadable) {
+    using namespace MaintenanceCol;
+    const GridModel &grid = ws.grid(Module::Maintenance);
+    const QString name = gridName(Module::Maintenance);
+    const double current = ws.currentOdometer();
+    MakestatResult r;
+    // Row by row when a filled cell does not read, so that it is reported.
+    if (const MakestatColumns columns(grid); columns.complete())
+        makestatRows(columns, ws, today, current, r, unreadable);
+    else
+        makestatRows(MakestatCells{grid, name, unreadable}, ws, today, current, r, unreadable);
     state.set(AlarmFlag::m, r.expired + r.dueToday >= 1);
 
     const GridModel &fuel = ws.grid(Module::Fuel);

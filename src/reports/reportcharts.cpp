@@ -6,6 +6,7 @@
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "modules/calculators/calculators.h"
+#include "modules/fuel/refuellingindex.h"
 #include "reports/reminders.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/maintenancecolumns.h"
@@ -15,6 +16,13 @@
 
 int chartSameDayCount(const Workspace &ws, Unreadable &unreadable) {
     const GridModel &grid = ws.grid(Module::Fuel);
+    // The refuelling index keeps a count per day. It refuses when a filled
+    // Date does not read: then every row is read, so that each such date is
+    // reported.
+    try {
+        return RefuellingIndex::of(grid).sameDay(ws.fuelEntryDate);
+    } catch (const EConvertError &) {
+    }
     const QString name = gridName(Module::Fuel);
     int count = 0;
     for (int row = 0, n = grid.rowCount(); row < n; ++row) {

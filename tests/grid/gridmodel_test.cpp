@@ -4,6 +4,7 @@
 #include "grid/gridmodel.h"
 
 #include <QSignalSpy>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -440,4 +441,151 @@ TEST(GridModel, ValuesReadFollowWritesRowMovesAndFormatChanges) {
     formatSettings().setShortDateFormat("mm/dd/yyyy");
     EXPECT_EQ(numbers(), QStringList({"-|-", "-|2024-02-03", "3|2024-05-06"}));
     formatSettings() = saved;
+}
+
+TEST(GridModel, WholeColumnsReadAsTheirCellsDo) {
+    // After every kind of change, a whole column must give what each cell
+    // reads from its text now, or nothing when a filled cell does not read.
+    const FormatSettings saved = formatSettings();
+    formatSettings() = FormatSettings::fromLocale(QLocale::c());
+    formatSettings().setShortDateFormat("dd/mm/yyyy");
+    formatSettings().setDateSeparator(u'/');
+    auto g = makeGrid(
+        {{"1.5", "02/03/2024"},
+         {"", "02/03/2024 10:30"},
+         {"3", ""},
+         {"-2", "05/06/2024"},
+         {"1E300", "01/01/1900"}},
+        {col("n", ColumnKind::Number), col("d", ColumnKind::Date), col("c", ColumnKind::CheckBox)});
+    int round = 0;
+    auto check = [&](const char *step) {
+        // Both columns in one pass, or each on its own.
+        GridModel::WholeColumn both[] = {
+            {0, GridModel::Kept::Number}, {1, GridModel::Kept::Day}, {2, GridModel::Kept::Checked}};
+        if (++round % 2) {
+            g->wholeColumns(both, 3);
+        } else {
+            both[0].values = g->numberColumn(0);
+            both[1].values = g->dayColumn(1);
+        }
+        const double *numbers = both[0].values;
+        bool allRead = true;
+        for (int r = 0; r < g->rows(); ++r) {
+            const QString text = g->cell(r, 0);
+            const auto want = formatSettings().parseNumber(text);
+            allRead = allRead && (want || text.isEmpty());
+            if (numbers && want) {
+                EXPECT_EQ(numbers[r], *want) << step << " row " << r;
+            } else if (numbers) {
+                EXPECT_TRUE(std::isnan(numbers[r])) << step << " row " << r;
+            }
+        }
+        EXPECT_EQ(numbers != nullptr, allRead) << step;
+        const double *days = both[1].values;
+        allRead = true;
+        for (int r = 0; r < g->rows(); ++r) {
+            const QString text = g->cell(r, 1);
+            const auto want = formatSettings().parseDateAndTime(text);
+            allRead = allRead && (want || text.isEmpty());
+            if (days && want) {
+                EXPECT_EQ(days[r], double(want->first.toJulianDay() * GridModel::kMsecsPerDay +
+                                          want->second.msecsSinceStartOfDay()))
+                    << step << " row " << r;
+            } else if (days) {
+                EXPECT_TRUE(std::isnan(days[r])) << step << " row " << r;
+            }
+        }
+        EXPECT_EQ(days != nullptr, allRead) << step;
+        for (int r = 0; round % 2 && r < g->rows(); ++r)
+            EXPECT_EQ(both[2].values[r], g->checked(r, 2) ? 1 : 0) << step << " row " << r;
+    };
+    check("start");
+    g->tryNumber(3, 0); // some cells read one by one first
+    g->date(0, 1);
+    check("read again");
+    g->setCell(2, 0, "x");
+    g->setCell(2, 1, "31/02/2024");
+    check("unreadable");
+    g->setCell(2, 0, " ");
+    check("blank");
+    g->setCell(2, 0, "4");
+    g->setCell(2, 1, "07/08/2024");
+    check("readable again");
+    // A row not read since its write moves above a cell that does not read.
+    g->setCell(3, 0, "9");
+    g->setCell(3, 1, "09/09/2024");
+    g->setCell(1, 0, "x");
+    g->setCell(1, 1, "x");
+    check("unreadable above a row not read");
+    g->moveRowTo(3, 0);
+    g->setCell(2, 0, "2");
+    g->setCell(2, 1, "");
+    check("the row not read on top");
+    g->setCell(3, 0, "8");
+    g->setCell(1, 0, "x");
+    g->setChecked(0, 2, true);
+    g->setChecked(3, 2, true);
+    check("unreadable again");
+    g->sortByColumn(0, true);
+    g->setCell(0, 0, "1");
+    check("sorted with a row not read");
+    g->insertRow(1);
+    check("inserted");
+    g->setChecked(1, 2, true);
+    g->setChecked(0, 2, false);
+    check("ticked");
+    g->setCell(1, 0, "x");
+    g->deleteRow(1);
+    check("unreadable row deleted");
+    g->moveRowTo(4, 0);
+    g->setCell(0, 0, "y");
+    check("moved and written");
+    g->moveRowTo(0, 3);
+    check("moved back");
+    g->setCell(3, 0, "7");
+    g->sortByColumn(0, false);
+    check("sorted");
+    g->sortByColumn(1, true);
+    check("sorted by date");
+    g->appendRows({{"5", "x"}, {"", ""}});
+    check("appended");
+    g->deleteRow(g->rows() - 2);
+    check("deleted");
+    // A comma as the decimal separator and months first: the same texts read anew.
+    formatSettings().setDecimalSeparator(u',');
+    formatSettings().setShortDateFormat("mm/dd/yyyy");
+    check("format changed");
+    g->setCell(0, 0, "2,5");
+    check("after the format change");
+    g->clearRows();
+    check("no rows");
+    formatSettings() = saved;
+}
+
+TEST(GridModel, AColumnReadWhereMarkedLooksOnlyAtThoseRows) {
+    auto g = makeGrid({{"1"}, {"x"}, {"3"}, {""}, {"5"}}, {col("n", ColumnKind::Number)});
+    const unsigned char all[] = {1, 1, 1, 1, 1}, someRows[] = {1, 0, 1, 1, 0},
+                        badRow[] = {0, 1, 0, 0, 0};
+    auto read = [&](const unsigned char *where) {
+        GridModel::WholeColumn w{0, GridModel::Kept::Number,
+                                 [where](int row) { return where[row] != 0; }};
+        g->wholeColumns(&w, 1);
+        return w.values;
+    };
+    const double *v = read(someRows);
+    ASSERT_NE(v, nullptr); // the row that does not read is not asked for
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[2], 3);
+    EXPECT_TRUE(std::isnan(v[3]));
+    EXPECT_EQ(read(badRow), nullptr);
+    EXPECT_EQ(read(all), nullptr);
+    EXPECT_EQ(g->numberColumn(0), nullptr);
+    g->setCell(4, 0, "6"); // a row not read before, written
+    EXPECT_EQ(read(someRows)[2], 3);
+    g->setCell(1, 0, "2");
+    v = read(all);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v[1], 2);
+    EXPECT_EQ(v[4], 6);
+    EXPECT_EQ(g->numberColumn(0), v);
 }

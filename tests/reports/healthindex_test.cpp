@@ -1,4 +1,5 @@
 // The health index from the fuel and maintenance grids, today passed in.
+#include "base/formatsettings.h"
 #include "base/settingsini.h"
 #include "reports/healthindex.h"
 #include "reports/reminders.h"
@@ -8,6 +9,7 @@
 #include "vehicle/workspace.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -166,6 +168,111 @@ TEST_F(Health, UnreadableCellsSkipTheirRowsAndTheRestCounts) {
     EXPECT_EQ(r.text, "45");
     EXPECT_EQ(u.items.size(), 3);
     EXPECT_FALSE(thrown([&] { u.report(); }).isEmpty());
+}
+
+TEST_F(Health, ReadingWholeColumnsGivesWhatRowByRowGives) {
+    // Long histories are read column by column, and row by row only when a
+    // cell does not read. A row whose Average (or Cost) does not read counts
+    // for nothing, so the same grid with one such row on top must give the
+    // same index row by row, after any change.
+    std::mt19937 random(23);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto dateCell = [&] {
+        const int kind = pick(10);
+        if (kind == 0)
+            return QString();
+        QString text = today.addDays(200 - pick(800)).toString(QStringLiteral("dd.MM.yyyy"));
+        if (kind == 1)
+            text += QStringLiteral(" 13:45");
+        if (kind == 2)
+            text = u' ' + text;
+        return text;
+    };
+    auto numberCell = [&](int from, int to) {
+        const int kind = pick(12);
+        return kind == 0   ? QString()
+               : kind == 1 ? QStringLiteral("0")
+                           : QString::number(from + pick((to - from) * 100) / 100.0);
+    };
+    GridModel &fuel = ws.grid(Module::Fuel);
+    GridModel &maintenance = ws.grid(Module::Maintenance);
+    auto addFuel = [&](int row) {
+        fuel.insertRow(row);
+        fuel.setCell(row, FuelCol::Date, dateCell());
+        fuel.setCell(row, FuelCol::Average, numberCell(5, 10));
+        fuel.setCell(row, FuelCol::Distance, numberCell(300, 700));
+    };
+    auto addMaintenance = [&](int row) {
+        maintenance.insertRow(row);
+        maintenance.setCell(row, MaintenanceCol::Date, dateCell());
+        maintenance.setCell(row, MaintenanceCol::Cost, numberCell(0, 500));
+    };
+    for (int i = 0; i < 300; ++i)
+        addFuel(i);
+    for (int i = 0; i < 60; ++i)
+        addMaintenance(i);
+    // Rows on and just before the first day of each window, and last of all
+    // a refuelling before both.
+    for (int daysAgo : {91, 92, 365, 366}) {
+        const QString date = today.addDays(-daysAgo).toString(QStringLiteral("dd.MM.yyyy"));
+        addFuel(fuel.rows());
+        fuel.setCell(fuel.rows() - 1, FuelCol::Date, date);
+        fuel.setCell(fuel.rows() - 1, FuelCol::Average, "9.5");
+        addMaintenance(maintenance.rows());
+        maintenance.setCell(maintenance.rows() - 1, MaintenanceCol::Date, date);
+        maintenance.setCell(maintenance.rows() - 1, MaintenanceCol::Cost, "400");
+    }
+    addFuel(fuel.rows());
+    fuel.setCell(fuel.rows() - 1, FuelCol::Date, "01.01.2020");
+    fuel.setCell(fuel.rows() - 1, FuelCol::Average, "4");
+    // Long-run values a little better than the windows' and heavy weights,
+    // so that a small change of any window moves the index.
+    ws.maintenanceCostPerDistance = 0.09;
+    HealthSettings settings;
+    settings.lastFuelAverage = settings.threeMonthsFuelAverage = settings.oneYearFuelAverage =
+        settings.maintenanceThreeMonth = settings.maintenanceOneYear = 100;
+    QStringList seen;
+    auto check = [&](const QString &step) {
+        for (int method : {0, 1}) {
+            settings.calcMethod = method;
+            ws.averageConsumption = method == 1 ? 8 : 7;
+            Unreadable columns, rows;
+            const HealthResult r = Healthindex(ws, today, settings, columns);
+            fuel.insertRow(0);
+            fuel.setCell(0, FuelCol::Average, "x");
+            fuel.setCell(0, FuelCol::Date, dateCell());
+            maintenance.insertRow(0);
+            maintenance.setCell(0, MaintenanceCol::Cost, "x");
+            const HealthResult byRow = Healthindex(ws, today, settings, rows);
+            fuel.deleteRow(0);
+            maintenance.deleteRow(0);
+            EXPECT_EQ(r.text, byRow.text) << qPrintable(step) << " method " << method;
+            EXPECT_EQ(rows.items.size(), columns.items.size() + 2) << qPrintable(step);
+            seen << r.text;
+        }
+    };
+    check(QStringLiteral("start"));
+    for (int step = 0; step < 40; ++step) {
+        switch (pick(5)) {
+        case 0:
+            fuel.setCell(pick(fuel.rows()), FuelCol::Average, numberCell(5, 10));
+            maintenance.setCell(pick(maintenance.rows()), MaintenanceCol::Cost, numberCell(0, 500));
+            break;
+        case 1:
+            // Months first (most dates then do not read), then back.
+            formatSettings().setShortDateFormat(
+                formatSettings().shortDateFormat() == u"dd.mm.yyyy" ? "mm.dd.yyyy" : "dd.mm.yyyy");
+            break;
+        case 2:
+            changeRowsAtRandom(maintenance, pick, addMaintenance, {MaintenanceCol::Date});
+            break;
+        default:
+            changeRowsAtRandom(fuel, pick, addFuel, {FuelCol::Date, FuelCol::Average});
+        }
+        check(QStringLiteral("step %1").arg(step));
+    }
+    seen.removeDuplicates();
+    EXPECT_GT(seen.size(), 3); // the cases tell indices apart
 }
 
 } // namespace

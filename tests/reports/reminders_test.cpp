@@ -12,6 +12,7 @@
 #include "vehicle/workspace.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <time.h>
 
 namespace {
@@ -279,6 +280,99 @@ TEST_F(MakestatTest, MaintenanceCostNeedsRefuellingsAndNeverDividesByZero) {
     settingsIni().writeString(Key::DecimalC, "x");
     EXPECT_EQ(Makestat(ws, state, today, u).maintenancecost, "0.5 EUR / km");
     EXPECT_EQ(u.items.size(), 1);
+}
+
+TEST_F(MakestatTest, ReadingWholeColumnsGivesWhatRowByRowGives) {
+    // The tasks are read column by column while every filled cell reads, and
+    // row by row otherwise. A done task is never read, so the same grid
+    // with a done task on top whose due date does not read must give the
+    // same counters and next due values, after any change.
+    using namespace MaintenanceCol;
+    fuelAt("5000");
+    std::mt19937 random(23);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto dateCell = [&]() -> QString {
+        static const char *const fixed[] = {"", "10.03.2025", "10.03.2025 18:00", " 09.03.2025 ",
+                                            "31.03.2025 06:30"};
+        if (const int k = pick(8); k < 5)
+            return QString::fromLatin1(fixed[k]);
+        return today.addDays(300 - pick(600)).toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    // Due dates from today on, so that the time of the earliest one shows.
+    auto dueDateCell = [&]() -> QString {
+        static const char *const fixed[] = {"", "10.03.2025 20:00", "10.03.2025 18:00"};
+        if (const int k = pick(6); k < 3)
+            return QString::fromLatin1(fixed[k]);
+        return today.addDays(1 + pick(300)).toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    auto odometerCell = [&]() -> QString {
+        static const char *const fixed[] = {"", "0", "0.0", "00", "5000", "4999.5"};
+        if (const int k = pick(10); k < 6)
+            return QString::fromLatin1(fixed[k]);
+        return QString::number(pick(10000));
+    };
+    GridModel &g = ws.grid(Module::Maintenance);
+    auto addTask = [&](int row) {
+        g.insertRow(row);
+        g.setCell(row, Date, dateCell());
+        g.setCell(row, Odometer, odometerCell());
+        g.setChecked(row, Done, pick(4) == 0);
+        g.setChecked(row, Recurring, pick(2) == 0);
+        g.setCell(row, DueDate, dueDateCell());
+        g.setCell(row, DueOdometer, odometerCell());
+    };
+    for (int i = 0; i < 40; ++i)
+        addTask(i);
+    struct Outcome {
+        int expired, dueToday;
+        bool flag;
+        QString nextDate, nextOdometer;
+        QStringList reported;
+        bool operator==(const Outcome &) const = default;
+    };
+    const QString heldDates[] = {"", "01.06.2025", "x"}, heldOdometers[] = {"", "5000", "y"};
+    auto run = [&](int held) {
+        ws.summary.NextDueDate = heldDates[held % 3];
+        ws.summary.NextDueOdometer = heldOdometers[held / 3];
+        Unreadable u;
+        const MakestatResult r = Makestat(ws, state, today, u);
+        return Outcome{r.expired,
+                       r.dueToday,
+                       state.flag(AlarmFlag::m),
+                       ws.summary.NextDueDate,
+                       ws.summary.NextDueOdometer,
+                       u.items};
+    };
+    QStringList seen;
+    auto check = [&](const QString &step) {
+        for (int held = 0; held < 9; ++held) {
+            const Outcome columns = run(held);
+            g.insertRow(0);
+            g.setChecked(0, Done, true);
+            g.setCell(0, DueDate, "x");
+            const Outcome rows = run(held);
+            g.deleteRow(0);
+            ASSERT_EQ(columns, rows) << qPrintable(step) << " held " << held;
+            seen << QStringLiteral("%1 %2 %3 %4")
+                        .arg(columns.expired)
+                        .arg(columns.dueToday)
+                        .arg(columns.nextDate, columns.nextOdometer);
+        }
+    };
+    check(QStringLiteral("start"));
+    for (int step = 0; step < 30; ++step) {
+        if (pick(3) == 0) {
+            g.setChecked(pick(g.rows()), pick(2) ? Done : Recurring, pick(2) == 0);
+            g.setCell(pick(g.rows()), pick(2) ? DueOdometer : Odometer, odometerCell());
+            g.setCell(pick(g.rows()), DueDate, dueDateCell());
+            g.setCell(pick(g.rows()), Date, dateCell());
+        } else {
+            changeRowsAtRandom(g, pick, addTask, {DueDate, Odometer});
+        }
+        check(QStringLiteral("step %1").arg(step));
+    }
+    seen.removeDuplicates();
+    EXPECT_GT(seen.size(), 5); // the outcomes tell the cases apart
 }
 
 using DueItems = Fixture;

@@ -1,4 +1,5 @@
 // The points, slices and bars of the report charts.
+#include "base/formatsettings.h"
 #include "reports/reportcharts.h"
 #include "reportsfixture.h"
 #include "testsupport.h"
@@ -8,6 +9,7 @@
 #include "vehicle/paymentcolumns.h"
 #include "vehicle/workspace.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,55 @@ TEST_F(Charts, FiguresBeyondTheNumberRangeGiveNoPointSliceOrBar) {
     EXPECT_TRUE(r.series1.empty());
     EXPECT_EQ(r.series3.size(), 1u);
     EXPECT_EQ(points.items.size(), 2); // the point and the fuel footer
+}
+
+TEST_F(Charts, SameDayCountAsEveryRowReadGivesIt) {
+    // The count comes from the refuelling index while every filled Date
+    // reads; it must be what reading every row gives, reports included,
+    // through any change.
+    GridModel &fuel = ws.grid(Module::Fuel);
+    auto byRow = [&](Unreadable &unreadable) {
+        int count = 0;
+        for (int row = 0; row < fuel.rows(); ++row) {
+            if (fuel.cellView(row, FuelCol::Date).isEmpty())
+                continue;
+            const auto d = formatSettings().parseDateAndTime(fuel.cell(row, FuelCol::Date));
+            if (!d)
+                unreadable.add(gridName(Module::Fuel), row, fuel.cell(row, FuelCol::Date));
+            else if (d->first == ws.fuelEntryDate)
+                ++count;
+        }
+        return count;
+    };
+    for (const char *date :
+         {"01.01.2024", "01.01.2024 23:59", " 01.01.2024 ", "", "02.01.2024", "31.12.2023"})
+        refuel(date, "8", "1.5", "0");
+    ws.fuelEntryDate = QDate(2024, 1, 1);
+    const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+        {"start", [] {}},
+        {"another day", [&] { ws.fuelEntryDate = QDate(2024, 1, 2); }},
+        {"no day", [&] { ws.fuelEntryDate = QDate(); }},
+        {"the day back", [&] { ws.fuelEntryDate = QDate(2024, 1, 1); }},
+        {"written", [&] { fuel.setCell(4, FuelCol::Date, "01.01.2024 08:00"); }},
+        {"unreadable", [&] { fuel.setCell(2, FuelCol::Date, "2024-13-01"); }},
+        {"inserted", [&] { refuel("1.1.2024", "", "", ""); }},
+        {"deleted", [&] { fuel.deleteRow(0); }},
+        {"readable again", [&] { fuel.setCell(1, FuelCol::Date, "01.01.2024"); }},
+        {"moved", [&] { fuel.moveRowTo(0, 5); }},
+        {"sorted", [&] { fuel.sortByColumn(FuelCol::Date, false); }},
+        {"emptied", [&] { fuel.setCell(3, FuelCol::Date, ""); }},
+        {"blanks only", [&] { fuel.setCell(4, FuelCol::Date, "  "); }},
+        {"written back", [&] { fuel.setCell(4, FuelCol::Date, "01.01.2024"); }},
+        {"months first", [&] { formatSettings().setShortDateFormat("mm.dd.yyyy"); }},
+        {"days first", [&] { formatSettings().setShortDateFormat("dd.mm.yyyy"); }},
+        {"appended", [&] { fuel.appendRows({QStringList({"01.01.2024"})}); }},
+    };
+    for (const auto &[name, change] : steps) {
+        change();
+        Unreadable want, got;
+        EXPECT_EQ(chartSameDayCount(ws, got), byRow(want)) << name;
+        EXPECT_EQ(got.items, want.items) << name;
+    }
 }
 
 } // namespace

@@ -275,3 +275,23 @@ int addCells(GridModel &g, std::initializer_list<std::pair<int, const char *>> c
         g.setCell(row, col, QString::fromUtf8(text));
     return row;
 }
+
+void changeRowsAtRandom(GridModel &g, const std::function<int(int)> &pick,
+                        const std::function<void(int)> &add, const std::vector<int> &sortColumns) {
+    switch (pick(5)) {
+    case 0:
+        add(pick(g.rows() + 1));
+        break;
+    case 1:
+        g.deleteRow(pick(g.rows()));
+        break;
+    case 2:
+        g.moveRowTo(pick(g.rows()), pick(g.rows()));
+        break;
+    case 3:
+        g.sortByColumn(sortColumns[size_t(pick(int(sortColumns.size())))], pick(2) == 0);
+        break;
+    default:
+        formatSettings().setTimeAMString(formatSettings().timeAMString());
+    }
+}

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
@@ -145,6 +146,12 @@ QByteArray fileBytes(const QString &path);
 QStringList rowCells(const GridModel &g, int row);
 // Adds a row with the given cells (column, text) and returns its index.
 int addCells(GridModel &g, std::initializer_list<std::pair<int, const char *>> cells);
+// One random change that values kept with the rows must follow: a row added
+// by `add` (given the row to insert at), a row deleted, a row moved, the rows
+// sorted by one of `sortColumns`, or every cell to be read anew after the
+// format settings moved. `pick(n)` picks a number below n.
+void changeRowsAtRandom(GridModel &g, const std::function<int(int)> &pick,
+                        const std::function<void(int)> &add, const std::vector<int> &sortColumns);
 
 // Path of a file in tests/fixtures.
 QString fixturePath(const QString &name);
