@@ -776,9 +776,18 @@ void GridModel::invalidateFooters() const {
         f.reset();
 }
 
+void GridModel::footersFollowFormat() const {
+    const quint64 generation = formatSettings().generation();
+    if (generation != footerGeneration_) {
+        invalidateFooters();
+        footerGeneration_ = generation;
+    }
+}
+
 double GridModel::footerValue(int col) const {
     if (col < 0 || col >= columns())
         return 0.0;
+    footersFollowFormat();
     auto &cached = footerCache_[size_t(col)];
     if (cached)
         return *cached;
@@ -840,6 +849,7 @@ void GridModel::computeFooter(int col, const double *values) const {
 }
 
 void GridModel::footerAfterWrite(int col, QStringView before, QStringView after) const {
+    footersFollowFormat();
     // A cell write moves a cached footer by what changed instead of dropping
     // it, so that a refuelling added to a long grid does not have every
     // footer read all rows again. What cannot be told that way is dropped.

@@ -210,6 +210,10 @@ private:
                      RowChunks *chunks = nullptr);
 
     void invalidateFooters() const;
+    // Drops the cached footers when the format settings changed since they
+    // were read: a cell read under the old ones may read otherwise now.
+    void footersFollowFormat() const;
+    mutable quint64 footerGeneration_ = 0;
 
     // The values read so far, by column (an empty column: none kept), one
     // slot per row, under the format settings of `typedGeneration_`. A slot

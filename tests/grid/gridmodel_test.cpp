@@ -400,7 +400,7 @@ TEST(GridModel, ValuesReadFollowWritesRowMovesAndFormatChanges) {
     formatSettings().setShortDateFormat("dd/mm/yyyy");
     formatSettings().setDateSeparator(u'/');
     auto g = makeGrid({{"1.5", "02/03/2024"}, {"x", ""}, {"3", "05/06/2024"}},
-                      {col("n", ColumnKind::Number), col("d", ColumnKind::Date)});
+                      {col("n", ColumnKind::Number, FooterKind::Sum), col("d", ColumnKind::Date)});
     auto numbers = [&] {
         QStringList out;
         for (int r = 0; r < g->rows(); ++r) {
@@ -436,10 +436,14 @@ TEST(GridModel, ValuesReadFollowWritesRowMovesAndFormatChanges) {
     g->appendRows({{"4", "07/08/2024"}});
     EXPECT_EQ(numbers(), QStringList({"-|-", "1.5|2024-03-02", "3|2024-06-05", "4|2024-08-07"}));
     g->deleteRow(3);
+    EXPECT_EQ(g->footerValue(0), 4.5);
     // A comma as the decimal separator and months first: the same texts read anew.
     formatSettings().setDecimalSeparator(u',');
     formatSettings().setShortDateFormat("mm/dd/yyyy");
     EXPECT_EQ(numbers(), QStringList({"-|-", "-|2024-02-03", "3|2024-05-06"}));
+    // The footer leaves out what no longer reads.
+    EXPECT_EQ(g->footerValue(0), 3.0);
+    EXPECT_EQ(g->footerUnreadableText(0), QStringLiteral("x"));
     formatSettings() = saved;
 }
 
