@@ -111,6 +111,7 @@ void GridModel::makeDefaultRow() {
 }
 
 void GridModel::columnsChanged() {
+    ++changes_;
     if (!columns_.isEmpty())
         emit headerDataChanged(Qt::Horizontal, 0, columns() - 1);
     emit layoutSettingsChanged();
@@ -262,6 +263,7 @@ QChar *GridModel::rowSpace(qsizetype units) {
 }
 
 void GridModel::dropRows(bool keepRoom) {
+    ++changes_;
     typedDrop();
     rows_.clear();
     if (!keepRoom)
@@ -367,6 +369,7 @@ void GridModel::replaceCell(int row, int col, QStringView value, std::vector<QSt
     }
     fresh.visible = r.visible;
     r = std::move(fresh);
+    ++changes_;
     typedForget(row, col);
 }
 
@@ -422,6 +425,7 @@ int GridModel::addRow() {
 void GridModel::insertRow(int row) {
     row = std::clamp(row, 0, rows());
     beginInsertRows({}, row, row);
+    ++changes_;
     rows_.insert(rows_.begin() + row, defaultRow_);
     typedInsert(row);
     endInsertRows();
@@ -436,6 +440,7 @@ void GridModel::appendRows(const std::vector<QStringList> &rows) {
         return;
     const int first = this->rows();
     beginInsertRows({}, first, first + int(rows.size()) - 1);
+    ++changes_;
     rows_.reserve(rows_.size() + rows.size());
     std::vector<QString> texts(static_cast<size_t>(columns()));
     std::vector<QStringView> views(static_cast<size_t>(columns()));
@@ -464,6 +469,7 @@ void GridModel::deleteRow(int row) {
     if (row < 0 || row >= rows())
         return;
     beginRemoveRows({}, row, row);
+    ++changes_;
     rows_.erase(rows_.begin() + row);
     typedErase(row);
     endRemoveRows();
@@ -475,6 +481,7 @@ void GridModel::moveRowTo(int from, int to) {
         return;
     // The view's destination is the index before which the row goes.
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    ++changes_;
     Row moved = std::move(rows_[size_t(from)]);
     rows_.erase(rows_.begin() + from);
     rows_.insert(rows_.begin() + to, std::move(moved));
@@ -514,6 +521,7 @@ void GridModel::takeRows(GridModel &from) {
     blockLeft_ = std::exchange(from.blockLeft_, 0);
     blockHint_ = std::exchange(from.blockHint_, 0);
     blockUnits_ = std::exchange(from.blockUnits_, 0);
+    ++changes_;
     from.dropRows();
     from.invalidateFooters();
     from.endResetModel();
@@ -990,6 +998,7 @@ void GridModel::resort() {
         sorted.push_back(std::move(rows_[order[i]]));
     }
     rows_ = std::move(sorted);
+    ++changes_;
     // The values read go with their rows.
     for (TypedValues *values : {&numbers_, &days_, &checks_})
         for (size_t c = 0; c < values->columns.size(); ++c) {
@@ -1105,6 +1114,7 @@ GridRowBuilder::GridRowBuilder(GridModel &grid) : grid_(grid) {
 }
 
 GridRowBuilder::~GridRowBuilder() {
+    ++grid_.changes_;
     grid_.invalidateFooters();
     grid_.endResetModel();
     if (wrote_) {

@@ -69,6 +69,11 @@ public:
     // out-of-range or repeated slots take the free slots left.
     void normalizePositions();
 
+    // A count that moves with every change of the cells, the rows, their
+    // order or the columns, loads included (not with a row shown or hidden):
+    // what a reader worked out from the grid still holds while it stays.
+    quint64 changes() const { return changes_; }
+
     QString cell(int row, int col) const;
     QStringView cellView(int row, int col) const; // valid until the row changes
     // The row as stored, for a writer that takes a row whole: its cells in
@@ -252,6 +257,7 @@ private:
 
     QVector<GridColumn> columns_;
     std::vector<Row> rows_;
+    quint64 changes_ = 0;
     mutable std::vector<std::optional<double>> footerCache_;
     // Beside each cached footer: its readable cells and one unreadable text.
     mutable std::vector<int> footerReadable_;

@@ -1,5 +1,6 @@
 #include "reports/reminders.h"
 
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -268,11 +269,26 @@ struct MakestatColumns {
     }
 };
 
-// The rows' part of Makestat: the counters, and the next due date and
+// What the tasks give apart from the current odometer: the tasks expired
+// by date and due today, and the odometer of every other task whose
+// odometer counts, which expires once the current odometer passes it.
+struct MakestatTasks {
+    int dateExpired = 0;
+    int dueToday = 0;
+    std::vector<double> odometers;
+    int expired(double current) const {
+        int passed = 0;
+        for (const double o : odometers)
+            passed += current > o;
+        return dateExpired + passed;
+    }
+};
+
+// The rows' part of Makestat: the tasks, and the next due date and
 // odometer lowered.
 template <typename Cells>
-void makestatRows(const Cells &cells, Workspace &ws, const QDate &today, double current,
-                  MakestatResult &r, Unreadable &unreadable) {
+void makestatRows(const Cells &cells, Workspace &ws, const QDate &today, MakestatTasks &r,
+                  Unreadable &unreadable) {
     using namespace MaintenanceCol;
     const GridModel &grid = ws.grid(Module::Maintenance);
     const QString name = gridName(Module::Maintenance);
@@ -321,15 +337,84 @@ void makestatRows(const Cells &cells, Workspace &ws, const QDate &today, double 
                 dateExpired = today > *d;
             }
         }
-        bool expired = dateExpired;
-        if (!expired && cells.filled(row, odoCol) && (recurring || !cells.zeroText(row, odoCol))) {
+        if (dateExpired)
+            ++r.dateExpired;
+        else if (cells.filled(row, odoCol) && (recurring || !cells.zeroText(row, odoCol)))
             if (const std::optional<double> o = cells.number(row, odoCol))
-                expired = current > *o;
-        }
-        if (expired)
-            ++r.expired;
+                r.odometers.push_back(*o);
     }
 }
+
+// Makestat's tasks kept with the maintenance grid from one run to the
+// next, so that a run where only the current odometer moved (a refuelling
+// added) does not walk the tasks again. They hold while the grid, today, the
+// format settings and the local zone are what they were. The next due texts
+// are lowered from what the summary holds when the run starts, so for each
+// pair of texts a run started from, the pair it left is kept beside. Only a
+// run that reported nothing is kept, so that every unreadable cell is
+// reported by a walk as before.
+class MakestatKept : public QObject {
+public:
+    static MakestatKept &of(const GridModel &grid) {
+        for (QObject *child : grid.children())
+            if (auto *kept = dynamic_cast<MakestatKept *>(child))
+                return *kept;
+        // State kept for the grid's readers, not part of its records.
+        return *new MakestatKept(const_cast<GridModel &>(grid));
+    }
+
+    // The tasks, with the summary's next due texts set as the run would
+    // leave them; null when they have to be walked.
+    const MakestatTasks *find(VehicleSummaryValues &summary, const QDate &today) const {
+        if (!holds(today))
+            return nullptr;
+        for (const Texts &t : texts_)
+            if (t.dateBefore == summary.NextDueDate &&
+                t.odometerBefore == summary.NextDueOdometer) {
+                summary.NextDueDate = t.dateAfter;
+                summary.NextDueOdometer = t.odometerAfter;
+                return &tasks_;
+            }
+        return nullptr;
+    }
+
+    // Keeps what a run that reported nothing found, from the texts it started with.
+    void keep(MakestatTasks &&tasks, const QDate &today, const QString &dateBefore,
+              const QString &odometerBefore, const VehicleSummaryValues &summary) {
+        if (!holds(today)) {
+            texts_.clear();
+            tasks_ = std::move(tasks);
+            changes_ = grid_.changes();
+            format_ = formatSettings().generation();
+            today_ = today;
+            zone_ = QTimeZone::systemTimeZoneId();
+        } else if (texts_.size() >= kTexts) {
+            texts_.erase(texts_.begin());
+        }
+        texts_.push_back(
+            {dateBefore, odometerBefore, summary.NextDueDate, summary.NextDueOdometer});
+    }
+
+private:
+    explicit MakestatKept(GridModel &grid) : QObject(&grid), grid_(grid) {}
+    bool holds(const QDate &today) const {
+        return !texts_.empty() && changes_ == grid_.changes() &&
+               format_ == formatSettings().generation() && today_ == today &&
+               zone_ == QTimeZone::systemTimeZoneId();
+    }
+
+    // A run mostly starts from what the one before left: a few pairs do.
+    static constexpr size_t kTexts = 4;
+    struct Texts {
+        QString dateBefore, odometerBefore, dateAfter, odometerAfter;
+    };
+    const GridModel &grid_;
+    quint64 changes_ = 0, format_ = 0;
+    QDate today_;
+    QByteArray zone_;
+    std::vector<Texts> texts_; // none: nothing kept
+    MakestatTasks tasks_;
+};
 
 } // namespace
 
@@ -340,11 +425,25 @@ MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
     const QString name = gridName(Module::Maintenance);
     const double current = ws.currentOdometer();
     MakestatResult r;
-    // Row by row when a filled cell does not read, so that it is reported.
-    if (const MakestatColumns columns(grid); columns.complete())
-        makestatRows(columns, ws, today, current, r, unreadable);
-    else
-        makestatRows(MakestatCells{grid, name, unreadable}, ws, today, current, r, unreadable);
+    MakestatKept &kept = MakestatKept::of(grid);
+    if (const MakestatTasks *found = kept.find(ws.summary, today)) {
+        r.expired = found->expired(current);
+        r.dueToday = found->dueToday;
+    } else {
+        const QString dateBefore = ws.summary.NextDueDate;
+        const QString odometerBefore = ws.summary.NextDueOdometer;
+        const qsizetype reported = unreadable.items.size();
+        MakestatTasks tasks;
+        // Row by row when a filled cell does not read, so that it is reported.
+        if (const MakestatColumns columns(grid); columns.complete())
+            makestatRows(columns, ws, today, tasks, unreadable);
+        else
+            makestatRows(MakestatCells{grid, name, unreadable}, ws, today, tasks, unreadable);
+        r.expired = tasks.expired(current);
+        r.dueToday = tasks.dueToday;
+        if (unreadable.items.size() == reported)
+            kept.keep(std::move(tasks), today, dateBefore, odometerBefore, ws.summary);
+    }
     state.set(AlarmFlag::m, r.expired + r.dueToday >= 1);
 
     const GridModel &fuel = ws.grid(Module::Fuel);

@@ -76,7 +76,9 @@ void runReminderScan(ReminderScan scan, Workspace &ws, ReminderState &state, con
                      Unreadable &unreadable);
 
 // Makestat: the maintenance counters of this run, the `m` flag, the lowered
-// next due date and odometer, and the maintenance cost per distance.
+// next due date and odometer, and the maintenance cost per distance. What
+// it finds in the tasks is kept with the maintenance grid, so a run where
+// only the current odometer moved counts without walking them again.
 struct MakestatResult {
     int expired = 0;
     int dueToday = 0;

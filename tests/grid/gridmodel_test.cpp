@@ -5,8 +5,10 @@
 
 #include <QSignalSpy>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,53 @@ TEST(GridModel, EveryCellWriteSignalsAChange) {
     EXPECT_EQ(g.cell(r, 0), "x");
     EXPECT_EQ(g.cell(r, 1), "");
     EXPECT_EQ(g.cell(5, 0), ""); // out of range reads as empty
+}
+
+TEST(GridModel, TheChangeCountMovesWithEveryChangeOfCellsRowsOrColumnsAndNotWithReads) {
+    auto gp = makeGrid({{"3", "x"}, {"1", "y"}, {"2", "z"}},
+                       {col("n", ColumnKind::Number, FooterKind::Sum), col("t")});
+    GridModel &g = *gp;
+    GridModel other({col("n", ColumnKind::Number), col("t")});
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        bool moves;
+    } cases[] = {
+        {"read", [&] { g.tryNumber(0, 0), g.footerValue(0), g.numberColumn(0), g.cell(1, 1); },
+         false},
+        {"row hidden", [&] { g.setRowVisible(1, false); }, false},
+        {"cell", [&] { g.setCell(0, 1, "w"); }, true},
+        {"same text", [&] { g.setCell(0, 1, "w"); }, true},
+        {"column cells",
+         [&] {
+             g.setColumnCells(0, {{1, "5"}});
+         },
+         true},
+        {"insert", [&] { g.insertRow(1); }, true},
+        {"append",
+         [&] {
+             g.appendRows({{"7", "a"}});
+         },
+         true},
+        {"delete", [&] { g.deleteRow(1); }, true},
+        {"move", [&] { g.moveRowTo(0, 2); }, true},
+        {"sort", [&] { g.sortByColumn(0, true); }, true},
+        {"sorted already", [&] { g.resort(); }, false},
+        {"column position", [&] { g.setColumnPosition(0, 1); }, true},
+        {"take rows", [&] { g.takeRows(other); }, true},
+        {"load",
+         [&] {
+             GridRowBuilder(g).appendRow(std::vector<QStringView>{u"4", u"b"}.data(), 2);
+         },
+         true},
+        {"clear", [&] { g.clearRows(); }, true},
+        {"columns", [&] { g.setColumns({col("n")}); }, true},
+    };
+    for (const auto &c : cases) {
+        const quint64 before = g.changes();
+        c.change();
+        EXPECT_EQ(g.changes() != before, c.moves) << c.name;
+    }
 }
 
 TEST(GridModel, CellsKeepTheirTextAcrossNeighbourWrites) {

@@ -282,37 +282,37 @@ TEST_F(MakestatTest, MaintenanceCostNeedsRefuellingsAndNeverDividesByZero) {
     EXPECT_EQ(u.items.size(), 1);
 }
 
-TEST_F(MakestatTest, ReadingWholeColumnsGivesWhatRowByRowGives) {
-    // The tasks are read column by column while every filled cell reads, and
-    // row by row otherwise. A done task is never read, so the same grid
-    // with a done task on top whose due date does not read must give the
-    // same counters and next due values, after any change.
-    using namespace MaintenanceCol;
-    fuelAt("5000");
-    std::mt19937 random(23);
-    auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    auto dateCell = [&]() -> QString {
+// Maintenance tasks made up at random, and the changes made to them.
+struct RandomTasks {
+    GridModel &g;
+    std::mt19937 random{23};
+    explicit RandomTasks(GridModel &grid) : g(grid) {
+        for (int i = 0; i < 40; ++i)
+            addTask(i);
+    }
+    int pick(int n) { return int(random() % unsigned(n)); }
+    QString dateCell() {
         static const char *const fixed[] = {"", "10.03.2025", "10.03.2025 18:00", " 09.03.2025 ",
                                             "31.03.2025 06:30"};
         if (const int k = pick(8); k < 5)
             return QString::fromLatin1(fixed[k]);
         return today.addDays(300 - pick(600)).toString(QStringLiteral("dd.MM.yyyy"));
-    };
+    }
     // Due dates from today on, so that the time of the earliest one shows.
-    auto dueDateCell = [&]() -> QString {
+    QString dueDateCell() {
         static const char *const fixed[] = {"", "10.03.2025 20:00", "10.03.2025 18:00"};
         if (const int k = pick(6); k < 3)
             return QString::fromLatin1(fixed[k]);
         return today.addDays(1 + pick(300)).toString(QStringLiteral("dd.MM.yyyy"));
-    };
-    auto odometerCell = [&]() -> QString {
+    }
+    QString odometerCell() {
         static const char *const fixed[] = {"", "0", "0.0", "00", "5000", "4999.5"};
         if (const int k = pick(10); k < 6)
             return QString::fromLatin1(fixed[k]);
         return QString::number(pick(10000));
-    };
-    GridModel &g = ws.grid(Module::Maintenance);
-    auto addTask = [&](int row) {
+    }
+    void addTask(int row) {
+        using namespace MaintenanceCol;
         g.insertRow(row);
         g.setCell(row, Date, dateCell());
         g.setCell(row, Odometer, odometerCell());
@@ -320,37 +320,67 @@ TEST_F(MakestatTest, ReadingWholeColumnsGivesWhatRowByRowGives) {
         g.setChecked(row, Recurring, pick(2) == 0);
         g.setCell(row, DueDate, dueDateCell());
         g.setCell(row, DueOdometer, odometerCell());
-    };
-    for (int i = 0; i < 40; ++i)
-        addTask(i);
-    struct Outcome {
-        int expired, dueToday;
-        bool flag;
-        QString nextDate, nextOdometer;
-        QStringList reported;
-        bool operator==(const Outcome &) const = default;
-    };
-    const QString heldDates[] = {"", "01.06.2025", "x"}, heldOdometers[] = {"", "5000", "y"};
+    }
+    // A few cells written, or rows added, deleted, moved or sorted.
+    void change() {
+        using namespace MaintenanceCol;
+        if (pick(3) == 0) {
+            g.setChecked(pick(g.rows()), pick(2) ? Done : Recurring, pick(2) == 0);
+            g.setCell(pick(g.rows()), pick(2) ? DueOdometer : Odometer, odometerCell());
+            g.setCell(pick(g.rows()), DueDate, dueDateCell());
+            g.setCell(pick(g.rows()), Date, dateCell());
+        } else {
+            changeRowsAtRandom(
+                g, [this](int n) { return pick(n); }, [this](int row) { addTask(row); },
+                {DueDate, Odometer});
+        }
+    }
+};
+
+struct MakestatOutcome {
+    int expired, dueToday;
+    bool flag;
+    QString nextDate, nextOdometer, cost;
+    QStringList reported;
+    bool operator==(const MakestatOutcome &) const = default;
+};
+
+MakestatOutcome runMakestat(Workspace &ws, ReminderState &state, const QDate &day) {
+    Unreadable u;
+    const MakestatResult r = Makestat(ws, state, day, u);
+    return {r.expired,
+            r.dueToday,
+            state.flag(AlarmFlag::m),
+            ws.summary.NextDueDate,
+            ws.summary.NextDueOdometer,
+            r.maintenancecost,
+            u.items};
+}
+
+const QString heldDates[] = {"", "01.06.2025", "x"}, heldOdometers[] = {"", "5000", "y"};
+
+TEST_F(MakestatTest, ReadingWholeColumnsGivesWhatRowByRowGives) {
+    // The tasks are read column by column while every filled cell reads, and
+    // row by row otherwise. A done task is never read, so the same grid
+    // with a done task on top whose due date does not read must give the
+    // same counters and next due values, after any change.
+    using namespace MaintenanceCol;
+    fuelAt("5000");
+    GridModel &g = ws.grid(Module::Maintenance);
+    RandomTasks tasks(g);
     auto run = [&](int held) {
         ws.summary.NextDueDate = heldDates[held % 3];
         ws.summary.NextDueOdometer = heldOdometers[held / 3];
-        Unreadable u;
-        const MakestatResult r = Makestat(ws, state, today, u);
-        return Outcome{r.expired,
-                       r.dueToday,
-                       state.flag(AlarmFlag::m),
-                       ws.summary.NextDueDate,
-                       ws.summary.NextDueOdometer,
-                       u.items};
+        return runMakestat(ws, state, today);
     };
     QStringList seen;
     auto check = [&](const QString &step) {
         for (int held = 0; held < 9; ++held) {
-            const Outcome columns = run(held);
+            const MakestatOutcome columns = run(held);
             g.insertRow(0);
             g.setChecked(0, Done, true);
             g.setCell(0, DueDate, "x");
-            const Outcome rows = run(held);
+            const MakestatOutcome rows = run(held);
             g.deleteRow(0);
             ASSERT_EQ(columns, rows) << qPrintable(step) << " held " << held;
             seen << QStringLiteral("%1 %2 %3 %4")
@@ -361,18 +391,76 @@ TEST_F(MakestatTest, ReadingWholeColumnsGivesWhatRowByRowGives) {
     };
     check(QStringLiteral("start"));
     for (int step = 0; step < 30; ++step) {
-        if (pick(3) == 0) {
-            g.setChecked(pick(g.rows()), pick(2) ? Done : Recurring, pick(2) == 0);
-            g.setCell(pick(g.rows()), pick(2) ? DueOdometer : Odometer, odometerCell());
-            g.setCell(pick(g.rows()), DueDate, dueDateCell());
-            g.setCell(pick(g.rows()), Date, dateCell());
-        } else {
-            changeRowsAtRandom(g, pick, addTask, {DueDate, Odometer});
-        }
+        tasks.change();
         check(QStringLiteral("step %1").arg(step));
     }
     seen.removeDuplicates();
     EXPECT_GT(seen.size(), 5); // the outcomes tell the cases apart
+}
+
+TEST_F(MakestatTest, WhatARunKeepsGivesWhatAWalkOverTheTasksGives) {
+    // Makestat keeps what it found in the tasks from one run to the next;
+    // a new vehicle with the same grids, made for each run, walks them.
+    // Between runs the tasks, the current odometer, today or the next due
+    // texts change, or nothing does.
+    using namespace MaintenanceCol;
+    fuelAt("5000");
+    GridModel &g = ws.grid(Module::Maintenance);
+    RandomTasks tasks(g);
+    auto copy = [](const GridModel &from, GridModel &to) {
+        std::vector<QStringList> rows;
+        for (int row = 0; row < from.rows(); ++row) {
+            rows.emplace_back();
+            for (int col = 0; col < from.columns(); ++col)
+                rows.back() << from.cell(row, col);
+        }
+        to.clearRows();
+        to.appendRows(rows);
+    };
+    QDate day = today;
+    int kinds[5] = {};
+    int unreadRow = -1, unreadCol = 0; // a cell written not to read, for one step
+    for (int step = 0; step < 400; ++step) {
+        if (unreadRow >= 0)
+            g.setCell(unreadRow, unreadCol,
+                      unreadCol == Odometer ? tasks.odometerCell() : tasks.dueDateCell());
+        unreadRow = -1;
+        const int kind = tasks.pick(10) < 5 ? 0 : 1 + tasks.pick(4);
+        ++kinds[kind];
+        switch (kind) {
+        case 0: // a refuelling moves the current odometer
+            ws.grid(Module::Fuel).setCell(0, FuelCol::Odometer, tasks.odometerCell());
+            break;
+        case 1:
+            day = today.addDays(tasks.pick(5) - 2);
+            break;
+        case 2:
+            ws.summary.NextDueDate = heldDates[tasks.pick(3)];
+            ws.summary.NextDueOdometer = heldOdometers[tasks.pick(3)];
+            break;
+        case 3:
+            tasks.change();
+            if (tasks.pick(4) == 0) {
+                unreadRow = tasks.pick(g.rows());
+                unreadCol = tasks.pick(2) ? Odometer : DueDate;
+                g.setCell(unreadRow, unreadCol, "z");
+            }
+            break;
+        default:
+            break;
+        }
+        Workspace fresh;
+        ReminderState freshState = state;
+        copy(g, fresh.grid(Module::Maintenance));
+        copy(ws.grid(Module::Fuel), fresh.grid(Module::Fuel));
+        fresh.summary = ws.summary;
+        fresh.drivenDistance = ws.drivenDistance;
+        const MakestatOutcome walked = runMakestat(fresh, freshState, day);
+        ASSERT_EQ(runMakestat(ws, state, day), walked) << "step " << step << " kind " << kind;
+        EXPECT_EQ(ws.summary.MaintenanceCost, fresh.summary.MaintenanceCost) << "step " << step;
+    }
+    for (int k : kinds)
+        EXPECT_GT(k, 20);
 }
 
 using DueItems = Fixture;
