@@ -176,6 +176,48 @@ bool usualFixed(double v, int decimals, QChar separator, FormatSettings::FixedTe
     return true;
 }
 
+// The amounts of the walk. A walk over many refuellings takes them as whole
+// columns, which the footers have read just before, rather than parsing
+// every cell again. A column with a filled cell that does not read is read
+// cell by cell as the walk reaches it, so that the walk stops at the same
+// cell with the same error. A short walk reads its cells one by one: a
+// whole-column read looks over every row below the first one written since.
+// The fill-up marks are read from the rows the walk goes through anyway: a
+// column of them would cost a pass over every row of its own.
+class WalkCells {
+public:
+    WalkCells(const GridModel &grid, bool whole) : grid_(grid) {
+        if (!whole)
+            return;
+        using Kept = GridModel::Kept;
+        GridModel::WholeColumn wanted[] = {{FuelCol::Quantity, Kept::Number},
+                                           {FuelCol::Distance, Kept::Number},
+                                           {FuelCol::TotalPrice, Kept::Number}};
+        grid.wholeColumns(wanted, 3);
+        quantity_ = wanted[0].values;
+        distance_ = wanted[1].values;
+        price_ = wanted[2].values;
+    }
+    std::optional<double> quantity(int row) const {
+        return amount(quantity_, row, FuelCol::Quantity);
+    }
+    std::optional<double> distance(int row) const {
+        return amount(distance_, row, FuelCol::Distance);
+    }
+    std::optional<double> price(int row) const { return amount(price_, row, FuelCol::TotalPrice); }
+
+private:
+    std::optional<double> amount(const double *values, int row, int col) const {
+        if (!values)
+            return filledNumber(grid_, row, col);
+        if (const double v = values[row]; !std::isnan(v))
+            return v;
+        return std::nullopt; // an empty cell
+    }
+    const GridModel &grid_;
+    const double *quantity_ = nullptr, *distance_ = nullptr, *price_ = nullptr;
+};
+
 // Walks the refuellings at the order's positions [from, to) and marks in
 // `pointsOf` which rows give a chart point. With `averages`, the Average
 // texts that differ from the cells are added there; with `points`, the chart
@@ -185,6 +227,8 @@ bool usualFixed(double v, int decimals, QChar separator, FormatSettings::FixedTe
 void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t from, size_t to,
                   bool seenFull, int filterIndex, FuelChartPoints *points, AverageTexts *averages,
                   std::vector<unsigned char> &pointsOf) {
+    // Whole columns when the walk goes over a good part of the grid.
+    const WalkCells cells(grid, (to - from) * 4 >= size_t(grid.rows()));
     const int method = settingsIni().readInteger(Key::CalcMethod, 0);
     const int decimals = decimalsSetting(Key::DecimalA);
     const FormatSettings &fmt = formatSettings();
@@ -202,13 +246,13 @@ void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t f
     // distance in the cost per distance of the next full one.
     double distance = 0, quantity = 0, partialPrice = 0;
     auto addAmounts = [&](int row) {
-        if (const auto q = filledNumber(grid, row, FuelCol::Quantity); q && *q != 0)
+        if (const auto q = cells.quantity(row); q && *q != 0)
             quantity = checkedFinite(quantity + *q);
-        if (const auto d = filledNumber(grid, row, FuelCol::Distance); d && *d != 0)
+        if (const auto d = cells.distance(row); d && *d != 0)
             distance = checkedFinite(distance + *d);
     };
     auto addPartialPrice = [&](int row) {
-        if (const auto p = filledNumber(grid, row, FuelCol::TotalPrice); p && *p != 0)
+        if (const auto p = cells.price(row); p && *p != 0)
             partialPrice = checkedFinite(partialPrice + *p);
     };
     for (size_t i = from; i < to; ++i) {
@@ -238,7 +282,7 @@ void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t f
                                 : fmt.formatFixed(value, decimals, formatted));
         if (passesChartFilter(grid, row, filterIndex)) {
             const QString label = points ? grid.cell(row, FuelCol::Date) : QString();
-            if (const auto price = filledNumber(grid, row, FuelCol::TotalPrice)) {
+            if (const auto price = cells.price(row)) {
                 const double cost =
                     checkedFinite(checkedDivide(checkedFinite(*price + partialPrice), distance));
                 if (points)

@@ -101,6 +101,33 @@ void RefuellingIndex::readKeys(int row) {
     }
 }
 
+void RefuellingIndex::readAllKeys() {
+    // The odometers and dates as whole columns, in one pass over the rows:
+    // what is read is kept for the footers and the steps after. A column
+    // with a filled cell that does not read goes row by row, as readKeys
+    // tells such a cell.
+    using Kept = GridModel::Kept;
+    GridModel::WholeColumn wanted[] = {{FuelCol::Odometer, Kept::Number},
+                                       {FuelCol::Date, Kept::Day}};
+    grid_.wholeColumns(wanted, 2);
+    const double *odometers = wanted[0].values, *dates = wanted[1].values;
+    const int n = grid_.rows();
+    if (!odometers || !dates) {
+        for (int r = 0; r < n; ++r)
+            readKeys(r);
+        return;
+    }
+    for (int r = 0; r < n; ++r) {
+        const size_t i = size_t(r);
+        odometer_[i] = odometers[i]; // NaN for an empty cell, as one that does not read
+        badOdometers_ += std::isnan(odometers[i]) ? 1 : 0;
+        // Every date reads, so the same-day count finds the date of the
+        // order: the blanks around a date are no part of it.
+        const double d = dates[i];
+        date_[i] = day_[i] = std::isnan(d) ? kNoDay : qint64(d) / GridModel::kMsecsPerDay;
+    }
+}
+
 void RefuellingIndex::countDay(int row, int by) {
     const qint64 day = day_[size_t(row)];
     if (day == kBadDay)
@@ -179,10 +206,9 @@ void RefuellingIndex::rebuild() {
     day_.assign(size_t(n), kNoDay);
     dayCounts_.clear();
     badDays_ = badOdometers_ = 0;
-    for (int r = 0; r < n; ++r) {
-        readKeys(r);
+    readAllKeys();
+    for (int r = 0; r < n; ++r)
         countDay(r, 1);
-    }
     order_.resize(size_t(n));
     std::iota(order_.begin(), order_.end(), 0);
     // A grid is mostly kept in refuelling order already: one pass tells, and
@@ -290,8 +316,8 @@ void RefuellingIndex::dataChanged(int top, int bottom, int left, int right) {
     }
     const bool keys = covers(left, right, FuelCol::Odometer) || covers(left, right, FuelCol::Date);
     bool walked = keys;
-    for (int col : {FuelCol::Distance, FuelCol::Quantity, FuelCol::TotalPrice,
-                    FuelCol::FullFillup, FuelCol::DrivingCondition})
+    for (int col : {FuelCol::Distance, FuelCol::Quantity, FuelCol::TotalPrice, FuelCol::FullFillup,
+                    FuelCol::DrivingCondition})
         walked = walked || covers(left, right, col);
     if (!walked)
         return;

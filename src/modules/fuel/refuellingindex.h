@@ -56,6 +56,7 @@ private:
     bool less(int a, int b) const; // by the kept keys
     int positionOf(int row) const; // its place in the order
     void readKeys(int row);        // odometer, date and day from the grid
+    void readAllKeys();            // the same for every row, which start with no keys
     void placeRow(int row);        // into the order by its keys
     int unplaceRow(int row);       // out of the order; its former place
     void countDay(int row, int by);

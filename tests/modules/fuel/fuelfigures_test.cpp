@@ -60,6 +60,12 @@ protected:
         return out;
     }
     void set(const SettingKey &k, const QString &v) { settingsIni().writeString(k, v); }
+    static QString kFourCell(int row, int col) {
+        const Row &r = kFour[size_t(row)];
+        return QString::fromLatin1(col == FuelCol::Quantity   ? r.quantity
+                                   : col == FuelCol::Distance ? r.distance
+                                                              : r.total);
+    }
 };
 
 } // namespace
@@ -291,6 +297,42 @@ TEST_F(FuelFigures, AZeroIntervalStopsTheAveragesThere) {
     EXPECT_THROW(calculateAverages(grid, 2, points), EConvertError);
 }
 
+TEST_F(FuelFigures, AnAmountThatIsNoNumberStopsTheAveragesAtItsRow) {
+    // The averages walked up to the bad cell are written, the rest stay, and
+    // the error names the cell's text, whichever amount it is.
+    struct Case {
+        int row, col;
+        const char *text;
+        const char *average1; // the measured refuellings' Averages after the failure
+        size_t distancePoints;
+    } cases[] = {
+        {2, FuelCol::Quantity, "abc", "7.0", 1},   // a partial fill-up's quantity
+        {2, FuelCol::TotalPrice, "?", "7.0", 1},   // its price, kept for the next full one
+        {3, FuelCol::Distance, "x1", "7.0", 1},    // a full one's distance
+        {1, FuelCol::TotalPrice, "12a", "7.0", 0}, // read after its Average, for the chart
+        {1, FuelCol::Quantity, " ", "", 0},
+    };
+    for (const Case &c : cases) {
+        fill(kFour);
+        grid.setCell(3, FuelCol::Average, "old");
+        grid.setCell(c.row, c.col, c.text);
+        SharedFuelChartPoints points;
+        try {
+            calculateAverages(grid, 0, points);
+            ADD_FAILURE() << c.text;
+        } catch (const EConvertError &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("'%1' is not a valid floating point value").arg(c.text));
+        }
+        EXPECT_EQ(averagesByOdometer(), (QStringList{"", c.average1, "", "old"})) << c.text;
+        EXPECT_EQ(points->distancePerQuantity.size(), c.distancePoints) << c.text;
+        // Mended, the walk goes through.
+        grid.setCell(c.row, c.col, kFourCell(c.row, c.col));
+        calculateAverages(grid, 0, points);
+        EXPECT_EQ(averagesByOdometer(), (QStringList{"", "7.0", "", "5.6"})) << c.text;
+    }
+}
+
 TEST_F(FuelFigures, RealTimeCheck) {
     struct Case {
         const char *unitPrice, *total, *distance;
@@ -324,4 +366,19 @@ TEST_F(FuelFigures, SameDayCount) {
     EXPECT_EQ(sameDayCount(grid, QDate()), 0);
     grid.setCell(3, FuelCol::Date, "soon");
     EXPECT_THROW(sameDayCount(grid, QDate(2024, 3, 15)), EConvertError);
+
+    // Counted afresh (the formats read anew): blanks around a date are no
+    // part of it, and a date that does not read is still the error.
+    formatSettings().setTimeAMString(formatSettings().timeAMString());
+    try {
+        sameDayCount(grid, QDate(2024, 3, 15));
+        ADD_FAILURE();
+    } catch (const EConvertError &e) {
+        EXPECT_EQ(e.message(), "'soon' is not a valid date");
+    }
+    grid.setCell(3, FuelCol::Date, " 15.03.2024 ");
+    grid.setCell(0, FuelCol::Date, "");
+    formatSettings().setTimeAMString(formatSettings().timeAMString());
+    EXPECT_EQ(sameDayCount(grid, QDate(2024, 3, 15)), 3);
+    EXPECT_EQ(sameDayCount(grid, QDate(2024, 3, 1)), 0);
 }

@@ -1,7 +1,8 @@
 // One change, one recompute: random adds, edits and deletes on a long
 // history give, after each, what a recompute of every row from scratch
 // gives, under each consumption method, both first-distance settings and a
-// change of the number and date formats half-way. The chart points meet
+// change of the number and date formats half-way, and cells that do not
+// read for a step. The chart points meet
 // every state they can be in: not made yet while the averages keep up,
 // asked for before the averages ran again, held by a caller across runs,
 // and let go.
@@ -20,7 +21,8 @@
 namespace {
 
 struct Figures {
-    QStringList cells; // every cell, row by row
+    QStringList cells;    // every cell but the Averages, row by row
+    QStringList averages; // the Average column
     QStringList points;
     QString error, sameDay, captions, first;
 };
@@ -60,7 +62,7 @@ Figures chain(Workspace &ws, int filter, const QDate &day, bool withPoints = tru
     f.first = QString::number(firstRefuelling(grid));
     for (int r = 0; r < grid.rows(); ++r)
         for (int c = 0; c < grid.columns(); ++c)
-            f.cells << grid.cell(r, c);
+            (c == FuelCol::Average ? f.averages : f.cells) << grid.cell(r, c);
     for (int c : {FuelCol::Odometer, FuelCol::LastOdometer, FuelCol::Quantity, FuelCol::TotalPrice})
         f.cells << grid.footerText(c);
     return f;
@@ -112,6 +114,37 @@ protected:
         return grid.rows() ? int(grid.footerValue(FuelCol::Odometer)) : 10000;
     }
     void add(int odometer) { writeFuelRow(grid, fuelRowCells(grid, entry(odometer), -1), -1); }
+
+    // Cells that do not read, dates with blanks around them, or a long run
+    // of refuellings whose fill-up marks change one by one; undone by the
+    // next step.
+    std::vector<std::tuple<int, int, QString>> spoiled;
+    void spoil() {
+        auto set = [&](int row, int col, const QString &text) {
+            spoiled.emplace_back(row, col, grid.cell(row, col));
+            grid.setCell(row, col, text);
+        };
+        const int row = uniform(0, grid.rows() - 1);
+        switch (uniform(0, 4)) {
+        case 0:
+            set(row, uniform(0, 1) ? FuelCol::Quantity : FuelCol::Distance, QStringLiteral("x"));
+            break;
+        case 1:
+            set(row, FuelCol::TotalPrice, QStringLiteral("?"));
+            break;
+        case 2:
+            set(row, FuelCol::Odometer, uniform(0, 1) ? QStringLiteral("km") : QString());
+            break;
+        case 3:
+            set(row, FuelCol::Date,
+                uniform(0, 1) ? QStringLiteral("soon") : u' ' + grid.cell(row, FuelCol::Date));
+            break;
+        default:
+            // More than a quarter of the refuellings in one stretch.
+            for (int r = row / 2; r < row / 2 + grid.rows() / 3; ++r)
+                set(r, FuelCol::FullFillup, QStringLiteral("False"));
+        }
+    }
 };
 
 TEST_P(OneChangeOneRecompute, EqualsAFullRecomputeAfterEveryChange) {
@@ -143,9 +176,16 @@ TEST_P(OneChangeOneRecompute, EqualsAFullRecomputeAfterEveryChange) {
             ASSERT_TRUE(
                 formatSettings().setShortDateFormat(QStringLiteral("mm.dd.yyyy")).isEmpty());
         }
-        const int kind = uniform(0, 9);
+        // A spoiled cell of the step before is mended first.
+        for (const auto &[row, col, text] : spoiled)
+            grid.setCell(row, col, text);
+        spoiled.clear();
+        const int kind = uniform(0, 10);
         QString what;
-        if (kind < 4) {
+        if (kind == 10) {
+            spoil();
+            what = QStringLiteral("spoiled");
+        } else if (kind < 4) {
             what = QStringLiteral("add at the end");
             add(maxOdometer() + uniform(100, 700));
         } else if (kind < 5) {
@@ -203,6 +243,11 @@ TEST_P(OneChangeOneRecompute, EqualsAFullRecomputeAfterEveryChange) {
         ASSERT_EQ(got.captions, want.captions) << "step " << step << ": " << qPrintable(what);
         ASSERT_EQ(got.first, want.first) << "step " << step << ": " << qPrintable(what);
         ASSERT_EQ(got.cells, want.cells) << "step " << step << ": " << qPrintable(what);
+        // A walk stopped by a bad cell leaves the Averages after it as they
+        // were, and a recompute from scratch starts without them.
+        if (want.error.isEmpty()) {
+            ASSERT_EQ(got.averages, want.averages) << "step " << step << ": " << qPrintable(what);
+        }
     }
 }
 
