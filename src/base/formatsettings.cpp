@@ -719,17 +719,23 @@ std::optional<std::pair<QDate, QTime>> FormatSettings::parseDateAndTime(const QS
 }
 
 std::optional<std::pair<QDate, QTime>> FormatSettings::parseDateAndTime(QStringView text) const {
-    const QStringView t = text.trimmed();
+    const QStringView t = trimmedQuickly(text);
     // The date holds no blank between its numbers other than around a
     // separator; the time starts after the last number of the date.
-    for (qsizetype split = t.indexOf(u' '); split >= 0; split = t.indexOf(u' ', split + 1)) {
+    auto blankFrom = [&](qsizetype from) {
+        for (; from < t.size(); ++from)
+            if (t[from] == u' ')
+                return from;
+        return qsizetype(-1);
+    };
+    for (qsizetype split = blankFrom(0); split >= 0; split = blankFrom(split + 1)) {
         if (auto date = parseDate(t.left(split))) {
             if (auto time = parseTime(t.mid(split + 1).toString()))
                 return std::pair{*date, *time};
         }
     }
     if (auto date = parseDate(t))
-        return std::pair{*date, QTime(0, 0)};
+        return std::pair{*date, QTime::fromMSecsSinceStartOfDay(0)}; // midnight
     return std::nullopt;
 }
 
