@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -505,14 +506,97 @@ std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
     return parseDate(QStringView(text));
 }
 
-std::optional<QDate> FormatSettings::parseDate(QStringView text) const {
+namespace {
+
+// The text without blanks around, as QStringView::trimmed gives it, without a
+// call when it starts and ends with a printable ASCII character.
+QStringView trimmedQuickly(QStringView t) {
+    auto printable = [](char16_t c) { return c > u' ' && c < 0x7f; };
+    if (!t.isEmpty() && printable(t.front().unicode()) && printable(t.back().unicode()))
+        return t;
+    return t.trimmed();
+}
+
+// The date, as QDate(year, month, day) gives it, for a year from 1 on.
+std::optional<QDate> gregorianDate(int year, int month, int day) {
+    static constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return std::nullopt;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > kDaysIn[month - 1] + (month == 2 && leap))
+        return std::nullopt;
+    const qint64 a = (14 - month) / 12;
+    const qint64 y = year + 4800 - a;
+    const qint64 m = month + 12 * a - 3;
+    return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 -
+                                32045);
+}
+
+} // namespace
+
+void FormatSettings::refreshParsedFormat() const {
     // The order and separators of the format are worked out once per format:
-    // a grid reads many dates.
-    if (parsedFormat_ != shortDateFormat_) {
+    // a grid reads many dates. The copy shares the format's text until the
+    // latter changes.
+    if (parsedFormat_.constData() == shortDateFormat_.constData() &&
+        parsedFormat_.size() == shortDateFormat_.size())
+        return;
+    if (parsedFormat_ == shortDateFormat_) {
         parsedFormat_ = shortDateFormat_;
-        parsedOrder_ = dateOrder(shortDateFormat_);
-        parsedSeparators_ = literalSeparators(shortDateFormat_);
+        return;
     }
+    parsedFormat_ = shortDateFormat_;
+    parsedOrder_ = dateOrder(shortDateFormat_);
+    parsedSeparators_ = literalSeparators(shortDateFormat_);
+    for (int f = 0; f < 3; ++f) {
+        switch (parsedOrder_.at(f).unicode()) {
+        case 'D':
+            parsedDayAt_ = f;
+            break;
+        case 'M':
+            parsedMonthAt_ = f;
+            break;
+        default:
+            parsedYearAt_ = f;
+        }
+    }
+}
+
+std::optional<QDate> FormatSettings::parseDate(QStringView text) const {
+    refreshParsedFormat();
+    const QStringView t = trimmedQuickly(text);
+    // Most dates are three numbers with a full year and one separator
+    // between them ("24.12.2031"): read at once. Blanks, two numbers and
+    // two-digit years are left to the general reading.
+    const char16_t *p = t.utf16();
+    const char16_t *const end = p + t.size();
+    int numbers[3];
+    int count = 0;
+    while (count < 3) {
+        const char16_t *const start = p;
+        int value = 0;
+        while (p != end && *p >= u'0' && *p <= u'9' && p - start < 5)
+            value = value * 10 + (*p++ - u'0');
+        if (p == start || p - start > 4)
+            break;
+        if (count == parsedYearAt_ && p - start < 3)
+            break;
+        numbers[count++] = value;
+        if (p == end || count == 3)
+            break;
+        if (*p == u' ' ||
+            (*p != dateSeparator_.unicode() && !parsedSeparators_.contains(QChar(*p))))
+            break;
+        ++p;
+    }
+    if (count == 3 && p == end)
+        return gregorianDate(numbers[parsedYearAt_], numbers[parsedMonthAt_],
+                             numbers[parsedDayAt_]);
+    return parseDateWithoutShortCut(t);
+}
+
+std::optional<QDate> FormatSettings::parseDateWithoutShortCut(QStringView text) const {
+    refreshParsedFormat();
     const QStringView t = text.trimmed();
     int numbers[3] = {0, 0, 0};
     int widths[3] = {0, 0, 0};
@@ -635,17 +719,23 @@ std::optional<std::pair<QDate, QTime>> FormatSettings::parseDateAndTime(const QS
 }
 
 std::optional<std::pair<QDate, QTime>> FormatSettings::parseDateAndTime(QStringView text) const {
-    const QStringView t = text.trimmed();
+    const QStringView t = trimmedQuickly(text);
     // The date holds no blank between its numbers other than around a
     // separator; the time starts after the last number of the date.
-    for (qsizetype split = t.indexOf(u' '); split >= 0; split = t.indexOf(u' ', split + 1)) {
+    auto blankFrom = [&](qsizetype from) {
+        for (; from < t.size(); ++from)
+            if (t[from] == u' ')
+                return from;
+        return qsizetype(-1);
+    };
+    for (qsizetype split = blankFrom(0); split >= 0; split = blankFrom(split + 1)) {
         if (auto date = parseDate(t.left(split))) {
             if (auto time = parseTime(t.mid(split + 1).toString()))
                 return std::pair{*date, *time};
         }
     }
     if (auto date = parseDate(t))
-        return std::pair{*date, QTime(0, 0)};
+        return std::pair{*date, QTime::fromMSecsSinceStartOfDay(0)}; // midnight
     return std::nullopt;
 }
 
@@ -756,7 +846,57 @@ std::optional<double> FormatSettings::parseNumber(const QString &text) const {
     return parseNumber(QStringView(text));
 }
 
+namespace {
+
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A plain decimal text ("-12.5", "0.001", "750") whose digits make an integer
+// a double holds exactly and with at most 22 decimals: one division of two
+// exact values, which rounds correctly as the general reading does. False
+// leaves the text (exponents, long mantissas, anything odd) to the latter.
+bool readPlainNumber(QStringView t, char16_t point, double &out) {
+    const char16_t *p = t.utf16();
+    const char16_t *const end = p + t.size();
+    bool negative = false;
+    if (p != end && (*p == u'-' || *p == u'+'))
+        negative = *p++ == u'-';
+    if (end - p > 20)
+        return false; // more than 19 digits might not fit the integer
+    const char16_t *pointAt = nullptr;
+    std::uint64_t mantissa = 0;
+    for (const char16_t *c = p; c != end; ++c) {
+        const unsigned digit = unsigned(*c) - u'0';
+        if (digit < 10)
+            mantissa = mantissa * 10 + digit;
+        else if (*c == point && !pointAt)
+            pointAt = c;
+        else
+            return false;
+    }
+    const qsizetype digits = (end - p) - (pointAt ? 1 : 0);
+    const qsizetype decimals = pointAt ? end - pointAt - 1 : 0;
+    if (digits == 0 || digits > 19 || decimals > 22 || mantissa > (std::uint64_t(1) << 53))
+        return false;
+    const double whole = double(std::int64_t(mantissa));
+    const double v = decimals == 0 ? whole : whole / kExactPowersOfTen[decimals];
+    out = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
 std::optional<double> FormatSettings::parseNumber(QStringView text) const {
+    const QStringView t = trimmedQuickly(text);
+    double v;
+    if (readPlainNumber(t, decimalSeparator_.unicode(), v))
+        return v;
+    return parseNumberWithoutShortCut(t);
+}
+
+std::optional<double> FormatSettings::parseNumberWithoutShortCut(QStringView text) const {
     // Grids read many numbers: the digits are gathered on the stack unless
     // the text is unusually long.
     const QStringView t = text.trimmed();

@@ -115,8 +115,15 @@ public:
     std::optional<double> parseNumber(const QString &text) const;
     std::optional<double> parseNumber(QStringView text) const;
 
+    // parseDate and parseNumber read the common texts by a short cut; these
+    // are the general readings they fall back on, giving the same results for
+    // every text (the tests hold the short cuts to them).
+    std::optional<QDate> parseDateWithoutShortCut(QStringView text) const;
+    std::optional<double> parseNumberWithoutShortCut(QStringView text) const;
+
 private:
     void initFromLocale(const QLocale &locale);
+    void refreshParsedFormat() const;
     QString formatPattern(const QString &pattern, const QDate &d, const QTime &t, int depth) const;
 
     void touch(); // a new generation
@@ -133,6 +140,7 @@ private:
     QStringList shortDayNames_, longDayNames_, shortMonthNames_, longMonthNames_;
     // What parseDate worked out of the short date format last time.
     mutable QString parsedFormat_, parsedOrder_, parsedSeparators_;
+    mutable int parsedDayAt_ = 0, parsedMonthAt_ = 1, parsedYearAt_ = 2; // in parsedOrder_
 };
 
 // The settings in force for the process.

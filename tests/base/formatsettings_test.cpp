@@ -1,6 +1,8 @@
 #include "base/formatsettings.h"
 #include "base/settingsini.h"
 #include "testsupport.h"
+#include <bit>
+#include <random>
 
 namespace {
 struct FormatSettingsTest : ::testing::Test {
@@ -228,4 +230,107 @@ TEST_F(FormatSettingsTest, TimesAndDateTimesParse) {
     EXPECT_EQ(f.parseDateTime("04.03.2026"), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
     EXPECT_EQ(f.parseDateTime("04 . 03 . 2026 9:30"), QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
     EXPECT_EQ(f.parseDateTime("04.03.2026 nonsense"), std::nullopt);
+}
+
+namespace {
+// Equal readings, doubles bit for bit (the sign of a zero included).
+bool sameReading(std::optional<double> a, std::optional<double> b) {
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return std::bit_cast<quint64>(*a) == std::bit_cast<quint64>(*b);
+}
+
+QString randomDigits(std::mt19937 &rng, int count) {
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += QChar(u'0' + int(rng() % 10));
+    return s;
+}
+} // namespace
+
+TEST_F(FormatSettingsTest, NumbersReadByTheShortCutAsByTheGeneralReading) {
+    // the texts between the bars
+    const QStringList table =
+        QString::fromUtf8(
+            "0|-0|+0|-0.0|0.000|00012.50|-.5|.5|5.|.|-|+||  7.25 |9007199254740992|"
+            "9007199254740993|9007199254740991.5|0.1|0.30000000000000004|123456789012345|"
+            "1234567890123456|12345678901234567|1.7976931348623157|0.0000000000000000000001|"
+            "1e3|2.5E-1|1,5|1.2.3|1 000|12.5kg|0x10|--1|+-1|99999999999999999999|"
+            "0.00000000000000000000000000001|4.35|1.005|\t12.5\n|\u00a012.5|12.5\u2003|"
+            "1\u00e9")
+            .split(u'|');
+    std::mt19937 rng(23);
+    const char *signs[] = {"", "", "", "-", "+", "--"};
+    const char *exponents[] = {"", "", "", "", "e5", "E-3", "e+22", "e", "e400"};
+    for (const QChar point : {QChar(u'.'), QChar(u',')}) {
+        ASSERT_EQ(f.setDecimalSeparator(point), "");
+        QStringList texts = table;
+        for (int k = 0; k < 20000; ++k) {
+            QString t = QString::fromLatin1(signs[rng() % 6]);
+            if (rng() % 4 == 0)
+                t += QString(int(rng() % 4), u'0');
+            t += randomDigits(rng, int(rng() % 20));
+            if (rng() % 3 != 0) {
+                t += rng() % 8 == 0 ? (point == u'.' ? u',' : u'.') : point;
+                t += randomDigits(rng, int(rng() % 26));
+            }
+            t += QString::fromLatin1(exponents[rng() % 9]);
+            if (rng() % 10 == 0)
+                t = u' ' + t + u' ';
+            texts += t;
+        }
+        // doubles written back with 15 to 17 digits, and fixed with 0 to 22 decimals
+        std::uniform_real_distribution<double> value(-1e7, 1e7);
+        for (int k = 0; k < 5000; ++k) {
+            const double v = value(rng) / double(1 << (rng() % 30));
+            QString t = QString::number(v, 'g', 15 + int(rng() % 3));
+            if (t.contains(u'e'))
+                t = QString::number(v, 'f', int(rng() % 23));
+            texts += t.replace(u'.', point);
+            texts += QString::number(v, 'f', int(rng() % 23)).replace(u'.', point);
+        }
+        for (const QString &t : texts)
+            ASSERT_TRUE(sameReading(f.parseNumber(t), f.parseNumberWithoutShortCut(t))) << t;
+    }
+}
+
+TEST_F(FormatSettingsTest, DatesReadByTheShortCutAsByTheGeneralReading) {
+    // the texts between the bars
+    const QStringList table =
+        QString::fromUtf8(
+            "24.12.2031|29.02.2024|29.02.2023|29.02.1900|29.02.2000|31.04.2031|0.1.2000|"
+            "1.0.2000|1.1.0|1.1.000|1.1.0001|01.01.00001|24.12.31|24.12|24.12.2031.1|"
+            "24..12.2031|24 .12.2031|24.12.2031 10:30|24.12.2031 9:30:15 PM|  24.12.2031  |"
+            "24-12-2031|24/12/2031|2031-12-24|12/24/2031|24.Dec.2031||.|1.2.3.4|"
+            "000024.12.2031|24.12.9999|24.12.12345|\t24.12.2031\r\n|\u00a024.12.2031|1.1.100|"
+            "31.12.999|29.2.400|29.2.0100")
+            .split(u'|');
+    const std::pair<const char *, QChar> formats[] = {
+        {"dd/mm/yyyy", u'.'}, {"mm/dd/yyyy", u'/'}, {"yyyy-mm-dd", u'-'},
+        {"d/m/yy", u'.'},     {"yyyy/mm/dd", u'/'}, {"dd.mm.yyyy", u'-'},
+    };
+    std::mt19937 rng(23);
+    const char *separators[] = {".", ".", "/", "-", " . ", ",", "", ". "};
+    const char *tails[] = {"", "", "", "", " 10:30", " 7:05:09 PM", "x", " "};
+    for (const auto &[format, separator] : formats) {
+        ASSERT_EQ(f.setDateSeparator(separator), "");
+        ASSERT_EQ(f.setShortDateFormat(format), "");
+        QStringList texts = table;
+        for (int k = 0; k < 20000; ++k) {
+            QString t;
+            const int count = 1 + int(rng() % 4);
+            for (int n = 0; n < count; ++n) {
+                if (n > 0)
+                    t += QString::fromLatin1(separators[rng() % 8]);
+                const int r = int(rng() % 6);
+                t += r == 0   ? randomDigits(rng, int(rng() % 6))
+                     : r == 1 ? QString::number(1900 + int(rng() % 200))
+                     : r == 2 ? QString::number(int(rng() % 100))
+                              : QString::number(1 + int(rng() % 31));
+            }
+            texts += t + QString::fromLatin1(tails[rng() % 8]);
+        }
+        for (const QString &t : texts)
+            ASSERT_EQ(f.parseDate(t), f.parseDateWithoutShortCut(t)) << format << " " << t;
+    }
 }

@@ -1,0 +1,69 @@
+// Reading a number or a date from a cell is most of the first read of a grid
+// (the open, a full recompute, imports): one read must stay within a few
+// nanoseconds. Each figure is per text, over a mix of the texts a record file
+// holds.
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+
+#include "base/formatsettings.h"
+
+namespace {
+
+const QStringList &amounts() {
+    static const QStringList texts = {"45.23", "1234.5",  "0.5",       "38",       "-12.75",
+                                      "1.359", "98765.4", "123456.78", "0.001",    "60",
+                                      "7.25",  "3.1",     "1500",      "-0.05",    "250.00",
+                                      "42.1",  "88.888",  "19.99",     "100000.0", "5"};
+    return texts;
+}
+
+const QStringList &dates() {
+    static const QStringList texts = {"24.12.2031", "01.01.2000", "5.1.1999",   "29.02.2024",
+                                      "31.12.1999", "15.06.2010", "07.03.2026", "30.11.2018"};
+    return texts;
+}
+
+FormatSettings dottedDates() {
+    FormatSettings f = FormatSettings::fromLocale(QLocale::c());
+    f.setDateSeparator(u'.');
+    f.setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    return f;
+}
+
+template <typename Read>
+void readAll(benchmark::State &state, const QStringList &texts, Read read) {
+    for (auto _ : state)
+        for (const QString &t : texts)
+            benchmark::DoNotOptimize(read(QStringView(t)));
+    state.SetItemsProcessed(state.iterations() * texts.size());
+}
+
+// `general`: without the short cuts, as the texts were read before them.
+void ParseNumber(benchmark::State &state, bool general) {
+    const FormatSettings f = FormatSettings::fromLocale(QLocale::c());
+    readAll(state, amounts(), [&](QStringView t) {
+        return general ? f.parseNumberWithoutShortCut(t) : f.parseNumber(t);
+    });
+}
+BENCHMARK_CAPTURE(ParseNumber, ShortCut, false);
+BENCHMARK_CAPTURE(ParseNumber, General, true);
+
+void ParseDate(benchmark::State &state, bool general) {
+    const FormatSettings f = dottedDates();
+    readAll(state, dates(), [&](QStringView t) {
+        return general ? f.parseDateWithoutShortCut(t) : f.parseDate(t);
+    });
+}
+BENCHMARK_CAPTURE(ParseDate, ShortCut, false);
+BENCHMARK_CAPTURE(ParseDate, General, true);
+
+void ParseDateAndTime(benchmark::State &state) {
+    const FormatSettings f = dottedDates();
+    readAll(state, dates(), [&](QStringView t) { return f.parseDateAndTime(t); });
+}
+BENCHMARK(ParseDateAndTime);
+
+} // namespace
+
+BENCHMARK_MAIN();
