@@ -776,7 +776,52 @@ QString FormatSettings::formatFixed(double v, int decimals) const {
     return formatFixed(v, decimals, text).toString();
 }
 
+namespace {
+
+// formatFixed for the usual figure: positive, below a billion units of its
+// last decimal, at most six decimals, and not within a ten-thousandth of a
+// tie between two units. Such a figure rounds to the nearest whole unit
+// alike whether it is first cut to the 15 digits the user sees (off by at
+// most some millionths of a unit here) or not, so the text is that number
+// written out. False leaves every other figure to the general formatting.
+bool formatUsualFixed(double v, int decimals, char16_t separator, FormatSettings::FixedText &buf) {
+    static constexpr double kUnits[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (!(v > 0) || decimals < 0 || decimals > 6)
+        return false;
+    const double units = v * kUnits[decimals];
+    if (!(units < 1e9))
+        return false;
+    const double whole = std::floor(units);
+    const double fraction = units - whole;
+    if (std::abs(fraction - 0.5) < 1e-4)
+        return false;
+    quint64 n = quint64(whole) + (fraction > 0.5 ? 1 : 0);
+    char16_t reversed[24];
+    int length = 0;
+    for (int i = 0; i < decimals; ++i, n /= 10)
+        reversed[length++] = char16_t(u'0' + n % 10);
+    if (decimals > 0)
+        reversed[length++] = separator;
+    do {
+        reversed[length++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    buf.clear();
+    while (length > 0)
+        buf.append(reversed[--length]);
+    return true;
+}
+
+} // namespace
+
 QStringView FormatSettings::formatFixed(double v, int decimals, FixedText &buf) const {
+    if (formatUsualFixed(v, decimals, decimalSeparator_.unicode(), buf))
+        return QStringView(buf.constData(), buf.size());
+    return formatFixedWithoutShortCut(v, decimals, buf);
+}
+
+QStringView FormatSettings::formatFixedWithoutShortCut(double v, int decimals,
+                                                       FixedText &buf) const {
     buf.clear();
     if (!std::isfinite(v)) {
         const QString text = nonFiniteText(v);

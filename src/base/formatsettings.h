@@ -115,9 +115,11 @@ public:
     std::optional<double> parseNumber(const QString &text) const;
     std::optional<double> parseNumber(QStringView text) const;
 
-    // parseDate and parseNumber read the common texts by a short cut; these
-    // are the general readings they fall back on, giving the same results for
-    // every text (the tests hold the short cuts to them).
+    // parseDate and parseNumber read the common texts by a short cut, and
+    // formatFixed writes the usual figures so; these are the general readings
+    // and formatting they fall back on, giving the same results for every
+    // text and figure (the tests hold the short cuts to them).
+    QStringView formatFixedWithoutShortCut(double v, int decimals, FixedText &buf) const;
     std::optional<QDate> parseDateWithoutShortCut(QStringView text) const;
     std::optional<double> parseNumberWithoutShortCut(QStringView text) const;
 

@@ -2,6 +2,7 @@
 #include "base/settingsini.h"
 #include "testsupport.h"
 #include <bit>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -57,6 +58,39 @@ TEST_F(FormatSettingsTest, FixedDecimalsRoundHalvesAwayFromZero) {
     }
     f.setDecimalSeparator(u',');
     EXPECT_EQ(f.formatFixed(12.25, 1), "12,3");
+}
+
+TEST_F(FormatSettingsTest, FixedTextsByTheShortCutAsByTheGeneralFormatting) {
+    // Figures of every size the short cut takes or refuses, those next to a
+    // tie between two units among them, with 0 to 7 decimals.
+    std::mt19937_64 rng(23);
+    std::uniform_real_distribution<double> upTo100(0, 100), exponent(-30, 25);
+    for (const QChar point : {QChar(u'.'), QChar(u',')}) {
+        ASSERT_EQ(f.setDecimalSeparator(point), "");
+        FormatSettings::FixedText fast, general;
+        for (int k = 0; k < 400000; ++k) {
+            double v = 0;
+            switch (k % 4) {
+            case 0:
+                v = upTo100(rng);
+                break;
+            case 1:
+                v = std::exp(exponent(rng));
+                break;
+            case 2: // on or next to a tie: thousandths and halves of them
+                v = double(rng() % 100000) / 1000.0 + (double(rng() % 3) - 1) * 1e-9;
+                break;
+            default:
+                v = double(rng() % 1000000) / double(1 + rng() % 1000);
+            }
+            if (k % 7 == 0)
+                v = -v;
+            const int decimals = int(rng() % 8);
+            ASSERT_EQ(f.formatFixed(v, decimals, fast),
+                      f.formatFixedWithoutShortCut(v, decimals, general))
+                << v << " " << decimals;
+        }
+    }
 }
 
 TEST_F(FormatSettingsTest, NumbersParseWithTheSeparatorInForceOnly) {

@@ -142,40 +142,6 @@ bool passesChartFilter(const GridModel &grid, int row, int filterIndex) {
 namespace {
 using AverageTexts = std::vector<std::pair<int, QString>>;
 
-// FormatSettings::formatFixed for the usual average: a positive figure below
-// a billion units of its last decimal, and not within a ten-thousandth of a
-// tie between two of them. Such a figure rounds to the nearest whole unit
-// alike whether it is first cut to the 15 digits the user sees (off by at
-// most some millionths of a unit here) or not, so the text is that number
-// written out. Returns false for any other figure, which formatFixed takes.
-bool usualFixed(double v, int decimals, QChar separator, FormatSettings::FixedText &buf) {
-    static constexpr double kUnits[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-    if (!(v > 0) || decimals < 0 || decimals > 6)
-        return false;
-    const double units = v * kUnits[decimals];
-    if (!(units < 1e9))
-        return false;
-    const double whole = std::floor(units);
-    const double fraction = units - whole;
-    if (std::abs(fraction - 0.5) < 1e-4)
-        return false;
-    quint64 n = quint64(whole) + (fraction > 0.5 ? 1 : 0);
-    char16_t reversed[24];
-    int length = 0;
-    for (int i = 0; i < decimals; ++i, n /= 10)
-        reversed[length++] = char16_t(u'0' + n % 10);
-    if (decimals > 0)
-        reversed[length++] = separator.unicode();
-    do {
-        reversed[length++] = char16_t(u'0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    buf.clear();
-    while (length > 0)
-        buf.append(reversed[--length]);
-    return true;
-}
-
 // The amounts of the walk. A walk over many refuellings takes them as whole
 // columns, which the footers have read just before, rather than parsing
 // every cell again. A column with a filled cell that does not read is read
@@ -232,7 +198,6 @@ void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t f
     const int method = settingsIni().readInteger(Key::CalcMethod, 0);
     const int decimals = decimalsSetting(Key::DecimalA);
     const FormatSettings &fmt = formatSettings();
-    const QChar separator = fmt.decimalSeparator();
     // Only the averages that differ from the cells are written: an open
     // usually finds every one of them as the last computation left it.
     auto setAverage = [&](int row, QStringView text) {
@@ -277,9 +242,7 @@ void walkAverages(const GridModel &grid, const std::vector<int> &order, size_t f
         addAmounts(row);
         const double value = checkedFinite(consumption(method, quantity, distance));
         if (averages)
-            setAverage(row, usualFixed(value, decimals, separator, formatted)
-                                ? QStringView(formatted.constData(), formatted.size())
-                                : fmt.formatFixed(value, decimals, formatted));
+            setAverage(row, fmt.formatFixed(value, decimals, formatted));
         if (passesChartFilter(grid, row, filterIndex)) {
             const QString label = points ? grid.cell(row, FuelCol::Date) : QString();
             if (const auto price = cells.price(row)) {
