@@ -13,6 +13,8 @@ Prompter::Button MessageBoxPrompter::message(Icon icon, const QString &text, But
                 : icon == Icon::Error     ? QMessageBox::Critical
                                           : QMessageBox::Question);
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    // Texts carry server answers and file contents: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     const std::pair<Button, QMessageBox::StandardButton> map[] = {{Ok, QMessageBox::Ok},
                                                                   {Yes, QMessageBox::Yes},

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -33,4 +35,22 @@ TEST(MessageBoxPrompter, TheSaveDialogLeavesTheOverwriteQuestionToTheProgram) {
     EXPECT_EQ(prompter.saveFileName("Save File", folder.path(), "Car file (*.fqf)"),
               folder.file("Golf.fqf"));
     EXPECT_TRUE(shown);
+}
+
+// A text that looks like markup (a server's answer, say) is shown as it stands.
+TEST(MessageBoxPrompter, ShowsTextThatLooksLikeMarkupAsItStands) {
+    MessageBoxPrompter prompter(nullptr);
+    const QString text =
+        QStringLiteral("EHttpError: <b>HTTP</b> status 500 for <a href=\"http://x/\">here</a>");
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            if (label->text() == text && label->textFormat() == Qt::PlainText)
+                shown = label->text();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter.message(Prompter::Icon::Error, text, Prompter::Ok, QString()), Prompter::Ok);
+    EXPECT_EQ(shown, text);
 }
