@@ -78,6 +78,12 @@ QString curlReason(CURLcode code, const char *detail) {
     return text;
 }
 
+// Where a refusal of a plain connection points the user.
+QString plainAllowedBy(const SettingKey &key) {
+    return QStringLiteral("the setting %1 in the section [%2] of \"fendelquist.ini\" allows it")
+        .arg(key.keyName(), key.sectionName());
+}
+
 TransferRunner &runner() {
     static TransferRunner r;
     return r;
@@ -114,9 +120,13 @@ QByteArray httpGet(const QString &url, qint64 maxBytes, const NetPolicy &policy,
     const QString scheme = QUrl(url).scheme().toLower();
     if (scheme != QLatin1String("https") &&
         !(scheme == QLatin1String("http") && policy.allowPlainHttp))
-        throw ENetError(QStringLiteral("Refused to download %1: only %2 addresses are allowed")
-                            .arg(url, policy.allowPlainHttp ? QStringLiteral("http and https")
-                                                            : QStringLiteral("https")));
+        throw ENetError(
+            policy.allowPlainHttp
+                ? QStringLiteral("Refused to download %1: only http and https addresses are allowed")
+                      .arg(url)
+                : QStringLiteral("Refused to download %1: only https addresses are allowed; plain "
+                                 "http is off, %2")
+                      .arg(url, plainAllowedBy(Key::Online::AllowPlainHttp)));
     std::unique_ptr<CURL, void (*)(CURL *)> c(curl_easy_init(), curl_easy_cleanup);
     if (!c)
         throw ENetError(QStringLiteral("The network library could not be started"));
@@ -191,15 +201,26 @@ void FtpSession::prepare(const QString &remote) {
     CURL *c = handle_->curl;
     curl_easy_reset(c); // keeps the open connection
     handle_->error[0] = 0;
+    using C = FtpOptions::Connection;
+    // An FTP proxy is itself the server connected to; it learns the real
+    // server from the log-in name, "user@host" (":port" when not 21).
+    const bool viaFtpProxy = options_.connection == C::FtpProxy;
+    const QString host = viaFtpProxy ? options_.proxyServer : options_.host;
+    const int port = viaFtpProxy ? options_.proxyPort : options_.port;
+    QString login = options_.user;
+    if (viaFtpProxy) {
+        login += QLatin1Char('@') + options_.host;
+        if (options_.port != 21)
+            login += QLatin1Char(':') + QString::number(options_.port);
+    }
     // The remote path is sent whole, as built by the caller.
-    const QByteArray url = "ftp://" + QUrl::toPercentEncoding(options_.host, "[]:") + ':' +
-                           QByteArray::number(options_.port) + '/' +
-                           QUrl::toPercentEncoding(remote, "/");
+    const QByteArray url = "ftp://" + QUrl::toPercentEncoding(host, "[]:") + ':' +
+                           QByteArray::number(port) + '/' + QUrl::toPercentEncoding(remote, "/");
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, discard);
-    const QByteArray user = options_.user.toUtf8(), password = options_.password.toUtf8();
+    const QByteArray user = login.toUtf8(), password = options_.password.toUtf8();
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
@@ -213,8 +234,7 @@ void FtpSession::prepare(const QString &remote) {
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(options_.timeoutSeconds));
     setCancel(c, cancel_);
     setCa(c, policy_);
-    using C = FtpOptions::Connection;
-    if (options_.connection == C::Direct || options_.connection == C::FtpProxy) {
+    if (options_.connection == C::Direct || viaFtpProxy) {
         curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
     } else {
         const QByteArray proxy = options_.proxyServer.toUtf8();
@@ -239,18 +259,26 @@ bool FtpSession::perform(const QString &what) {
         lastError_.clear();
         return true;
     }
-    lastError_ = code == CURLE_ABORTED_BY_CALLBACK
-                     ? QStringLiteral("%1 cancelled").arg(what)
-                     : QStringLiteral("%1 failed: %2").arg(what, curlReason(code, handle_->error));
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        lastError_ = QStringLiteral("%1 cancelled").arg(what);
+    else if (code == CURLE_USE_SSL_FAILED && !policy_.allowPlainFtp)
+        lastError_ = QStringLiteral("%1 failed: the server offers no encrypted FTP (TLS) and plain "
+                                    "FTP is off; %2")
+                         .arg(what, plainAllowedBy(Key::Online::AllowPlainFtp));
+    else
+        lastError_ = QStringLiteral("%1 failed: %2").arg(what, curlReason(code, handle_->error));
     return false;
 }
 
 bool FtpSession::connect() {
     globalInit();
     quit();
-    if (options_.connection == FtpOptions::Connection::FtpProxy) {
-        lastError_ = QStringLiteral("Connection failed: FTP proxies are not supported; use a "
-                                    "SOCKS or HTTP proxy or a direct connection");
+    const bool viaFtpProxy = options_.connection == FtpOptions::Connection::FtpProxy;
+    if (viaFtpProxy && options_.proxyServer.trimmed().isEmpty()) {
+        lastError_ = QStringLiteral("Connection to %1 failed: the connection type \"ftpProxy\" "
+                                    "needs a proxy server: OProxyServer in the section [FTP] of "
+                                    "\"onlineftp.ini\"")
+                         .arg(options_.host);
         return false;
     }
     handle_ = std::make_unique<Handle>();
@@ -261,7 +289,9 @@ bool FtpSession::connect() {
     }
     prepare(QString());
     curl_easy_setopt(handle_->curl, CURLOPT_NOBODY, 1L); // log in, transfer nothing
-    connected_ = perform(QStringLiteral("Connection to %1").arg(options_.host));
+    connected_ = perform(viaFtpProxy ? QStringLiteral("Connection to %1 through the FTP proxy %2")
+                                           .arg(options_.host, options_.proxyServer)
+                                     : QStringLiteral("Connection to %1").arg(options_.host));
     if (!connected_)
         handle_.reset();
     return connected_;

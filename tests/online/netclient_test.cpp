@@ -70,7 +70,8 @@ TEST(HttpGet, RefusesPlainHttpUnlessAllowedAndOtherSchemes) {
     strict.allowPlainHttp = false;
     EXPECT_EQ(thrown([&] { httpGet(servers.httpUrl("a.txt"), 100, strict); }),
               "ENetError: Refused to download " + servers.httpUrl("a.txt") +
-                  ": only https addresses are allowed");
+                  ": only https addresses are allowed; plain http is off, the setting "
+                  "AllowPlainHttp in the section [Online] of \"fendelquist.ini\" allows it");
     EXPECT_TRUE(thrown([&] {
                     httpGet(QStringLiteral("ftp://127.0.0.1:%1/a.txt").arg(servers.ftpPort()), 100,
                             plain());
@@ -135,11 +136,12 @@ TEST(FtpSession, FailuresAreReportedWithoutTheSecret) {
     EXPECT_FALSE(ftp.put(folder.file("missing.txt"), "//x.txt", 100));
     EXPECT_EQ(folder.read("keep.txt"), "kept");
 
-    FtpOptions proxy = account(servers);
-    proxy.connection = FtpOptions::Connection::FtpProxy;
-    FtpSession viaProxy(proxy, plain());
-    EXPECT_FALSE(viaProxy.connect());
-    EXPECT_TRUE(viaProxy.lastError().contains("FTP proxies are not supported"));
+    FtpOptions noProxy = account(servers);
+    noProxy.connection = FtpOptions::Connection::FtpProxy;
+    FtpSession withoutProxy(noProxy, plain());
+    EXPECT_FALSE(withoutProxy.connect());
+    EXPECT_TRUE(withoutProxy.lastError().contains("needs a proxy server: OProxyServer"))
+        << withoutProxy.lastError();
 
     FtpOptions refused = account(servers);
     refused.port = closedPort();
@@ -152,6 +154,10 @@ TEST(FtpSession, RequiresTlsUnlessPlainFtpIsAllowed) {
     strict.allowPlainFtp = false;
     FtpSession noTls(account(plainServer), strict);
     EXPECT_FALSE(noTls.connect()); // the server offers no AUTH TLS
+    EXPECT_EQ(noTls.lastError(),
+              "Connection to 127.0.0.1 failed: the server offers no encrypted FTP (TLS) and plain "
+              "FTP is off; the setting AllowPlainFtp in the section [Online] of \"fendelquist.ini\" "
+              "allows it");
 
     LoopbackServers::Options tls;
     tls.tls = true;
@@ -163,4 +169,40 @@ TEST(FtpSession, RequiresTlsUnlessPlainFtpIsAllowed) {
     strict.caFile.clear(); // a certificate nobody vouches for is refused
     FtpSession untrusted(account(tlsServer), strict);
     EXPECT_FALSE(untrusted.connect());
+}
+
+// An FTP proxy is connected to in the server's place and told the server in
+// the log-in name; the loopback server plays the proxy by taking that name.
+// The server's own port is one nobody listens on, so a direct connection fails.
+TEST(FtpSession, ConnectsThroughAnFtpProxyAsUserAtHost) {
+    TempProgramFolder folder;
+    const int closed = closedPort();
+    const struct {
+        int serverPort;
+        QString login;
+    } cases[] = {{21, "fquser@127.0.0.1"},
+                 {closed, "fquser@127.0.0.1:" + QString::number(closed)}};
+    for (const auto &c : cases) {
+        LoopbackServers::Options o;
+        o.user = c.login;
+        LoopbackServers proxy(o);
+        proxy.put("fendelquist/message/mesid.txt", "7");
+        FtpOptions viaProxy = account(proxy);
+        viaProxy.user = QStringLiteral("fquser");
+        viaProxy.port = c.serverPort;
+        viaProxy.connection = FtpOptions::Connection::FtpProxy;
+        viaProxy.proxyServer = QStringLiteral("127.0.0.1");
+        viaProxy.proxyPort = proxy.ftpPort();
+        FtpSession ftp(viaProxy, plain());
+        ASSERT_TRUE(ftp.connect()) << c.login << ": " << ftp.lastError();
+        EXPECT_TRUE(ftp.get("//fendelquist/message/mesid.txt", folder.file("mesid.txt"), 100));
+        EXPECT_EQ(folder.read("mesid.txt"), "7");
+
+        viaProxy.user = QStringLiteral("someone");
+        FtpSession refused(viaProxy, plain());
+        EXPECT_FALSE(refused.connect());
+        EXPECT_TRUE(refused.lastError().startsWith(
+            "Connection to 127.0.0.1 through the FTP proxy 127.0.0.1 failed"))
+            << refused.lastError();
+    }
 }
