@@ -36,11 +36,22 @@ int counterValue(const QString &text) {
     return *n;
 }
 
-QByteArray signedBytes(const QStringList &lines) {
+// Lines 0 to 7 as the file holds them (CR LF after each line).
+QByteArray linesBytes(const QStringList &lines) {
     QByteArray bytes;
     for (int i = 0; i < 8; ++i)
         bytes += textcodec::toWindows1252(line(lines, i)) + "\r\n";
     return bytes;
+}
+
+// What a command's signature covers: the message number and the addressee
+// ahead of lines 0 to 7, so that a signed command counts only in the file
+// it was signed for. The first line ends in a bare LF, which no line of the
+// lines-only form (every line ended by CR LF, none with a break of its own)
+// can, so no signature of that form verifies as this one.
+QByteArray signedBytes(const QStringList &lines, int number, const QString &addressee) {
+    return "#" + QByteArray::number(number) + ' ' + textcodec::toWindows1252(addressee) + '\n' +
+           linesBytes(lines);
 }
 
 struct PkeyFree {
@@ -91,7 +102,8 @@ QStringList messageLines(const QByteArray &bytes) {
     return lines;
 }
 
-bool commandSigned(const QStringList &lines) {
+namespace {
+bool signatureVerifies(const QStringList &lines, const QByteArray &data) {
     const QByteArray key =
         QByteArray::fromBase64(settingsIni().readString(Key::Online::MessagePublicKey).toLatin1());
     const QByteArray signature = QByteArray::fromBase64(line(lines, 8).trimmed().toLatin1());
@@ -102,23 +114,33 @@ bool commandSigned(const QStringList &lines) {
     std::unique_ptr<EVP_MD_CTX, MdFree> ctx(EVP_MD_CTX_new());
     if (!pkey || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
         return false;
-    const QByteArray data = signedBytes(lines);
     return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
                             size_t(signature.size()),
                             reinterpret_cast<const unsigned char *>(data.constData()),
                             size_t(data.size())) == 1;
 }
+} // namespace
+
+CommandSignature commandSignature(const QStringList &lines, int number, const QString &addressee) {
+    if (signatureVerifies(lines, signedBytes(lines, number, addressee)))
+        return CommandSignature::Valid;
+    // The older form signed lines 0 to 7 alone: it may be replayed under
+    // any number, so it is told apart only to be named in the log.
+    if (signatureVerifies(lines, linesBytes(lines)))
+        return CommandSignature::WithoutNumber;
+    return CommandSignature::None;
+}
 
 bool canSignCommands() {
     try {
-        signCommand({});
+        signCommand({}, 0);
         return true;
     } catch (const FqException &) {
         return false;
     }
 }
 
-QString signCommand(const QStringList &lines) {
+QString signCommand(const QStringList &lines, int number) {
     const QString path = settingsIni().readString(Key::Online::MessagePrivateKeyFile);
     const auto noKey = [&] {
         return FqException(QStringLiteral("No private key to sign the command with"),
@@ -137,7 +159,7 @@ QString signCommand(const QStringList &lines) {
     if (!pkey || EVP_PKEY_id(pkey.get()) != EVP_PKEY_ED25519 || !ctx ||
         EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
         throw noKey();
-    const QByteArray data = signedBytes(lines);
+    const QByteArray data = signedBytes(lines, number, line(lines, 4));
     unsigned char signature[64];
     size_t length = sizeof signature;
     if (EVP_DigestSign(ctx.get(), signature, &length,
@@ -158,7 +180,6 @@ void runCheck(GridModel &grid, const MessageCheckUi &ui) {
     const QString store = platform::programFile(QLatin1String(online::MessageStoreName));
     if (QFileInfo(store).isFile())
         LoadGridFromTextFile(grid, store);
-    const int rowsBefore = grid.rows();
 
     // Cancel ends the check after the message in hand: no transfer is cut.
     DownloadSpecFile(88, ui.status);
@@ -197,6 +218,10 @@ void runCheck(GridModel &grid, const MessageCheckUi &ui) {
             const int most = std::max(1, ini.readInteger(Key::Online::MaxMessagesPerCheck));
             const int until = int(std::min<qint64>(newest, qint64(last) + most));
             const QString userId = ini.readString(Key::UserID);
+            // The rows reach the grid only with the store and the last number,
+            // so a check that fails part-way leaves none behind for the next
+            // one to add again.
+            std::vector<QStringList> added;
             int done = last;
             for (int n = last + 1; n <= until; ++n) {
                 ui.status(91);
@@ -213,14 +238,21 @@ void runCheck(GridModel &grid, const MessageCheckUi &ui) {
                     row[MessageCol::Subject] = line(m, 5);
                     row[MessageCol::Message] = line(m, 6);
                     row[MessageCol::UserID] = line(m, 2);
-                    grid.appendRows({row});
+                    added.push_back(row);
                 }
                 const QString command = line(m, 7);
                 if (mine && (command == QLatin1String(online::BlockCommand) ||
                              command == QLatin1String(online::ReleaseCommand))) {
-                    if (!commandSigned(m)) {
+                    const CommandSignature signature = commandSignature(m, n, userId);
+                    if (signature != CommandSignature::Valid) {
                         appLogs().appendApplog(
-                            QStringLiteral("Message %1: an unsigned command was ignored").arg(n));
+                            signature == CommandSignature::WithoutNumber
+                                ? QStringLiteral("Message %1: a command signed without its number "
+                                                 "and addressee was ignored")
+                                      .arg(n)
+                                : QStringLiteral("Message %1: a command not signed for this "
+                                                 "number and addressee was ignored")
+                                      .arg(n));
                     } else if (command == QLatin1String(online::BlockCommand)) {
                         prompter().message(Prompter::Icon::Warning, mes(81), Prompter::Ok);
                         ui.setSending(false);
@@ -242,10 +274,20 @@ void runCheck(GridModel &grid, const MessageCheckUi &ui) {
                 if (ui.cancel && ui.cancel->load())
                     break;
             }
-            if (grid.rows() > rowsBefore && ini.readBool(Key::NewMessageNotification))
-                prompter().message(Prompter::Icon::Information, mes(76), Prompter::Ok);
+            // The store first: a number moved past messages the store lacks
+            // would lose them for good.
+            const int rowsBefore = grid.rows();
+            grid.appendRows(added);
+            try {
+                SaveGridToTextFile(grid, store);
+            } catch (...) {
+                while (grid.rows() > rowsBefore)
+                    grid.deleteRow(grid.rows() - 1);
+                throw;
+            }
             ini.writeInteger(Key::LastAdminMesID, done);
-            SaveGridToTextFile(grid, store);
+            if (!added.empty() && ini.readBool(Key::NewMessageNotification))
+                prompter().message(Prompter::Icon::Information, mes(76), Prompter::Ok);
         }
     }
     ui.status(93);

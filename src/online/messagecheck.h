@@ -41,14 +41,23 @@ QStringList messageLines(const QByteArray &bytes);
 // int; none for anything else ("abc", "-5", "99999999999").
 std::optional<int> messageNumber(const QString &text);
 
-// Whether line 8 of `lines` signs lines 0 to 7 with the administrator's key
-// of the settings.
-bool commandSigned(const QStringList &lines);
+// A command's signature (line 8) covers the message number and the
+// addressee as well as lines 0 to 7, so that an old command posted again
+// under a new number counts for nothing.
+enum class CommandSignature {
+    Valid,         // signed with the administrator's key for this number and addressee
+    WithoutNumber, // signed in the older form, over lines 0 to 7 alone: not obeyed
+    None,          // no signature, or one that does not verify
+};
+// How line 8 of message file `number` signs it for `addressee` with the
+// administrator's public key of the settings.
+CommandSignature commandSignature(const QStringList &lines, int number, const QString &addressee);
 // Whether the settings name a private key file that signs commands.
 bool canSignCommands();
-// The signature line for lines 0 to 7 with the private key file of the
-// settings; throws FqException when there is no usable key.
-QString signCommand(const QStringList &lines);
+// The signature line for lines 0 to 7 of message file `number`, addressed to
+// line 4, with the private key file of the settings; throws FqException when
+// there is no usable key.
+QString signCommand(const QStringList &lines, int number);
 
 // What the window shows and switches while a check runs.
 struct MessageCheckUi {

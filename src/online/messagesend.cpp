@@ -12,13 +12,13 @@
 #include <QFileInfo>
 #include <limits>
 
-QStringList outgoingLines(const OutgoingMessage &m) {
+QStringList outgoingLines(const OutgoingMessage &m, int number) {
     auto one = [](const QString &text) { return textcodec::oneLine(text); };
     QStringList lines{formatSettings().formatDate(m.date), one(m.from), one(m.userId),
                       one(m.toName), one(m.toCode), one(m.subject), one(m.text)};
     if (!m.command.isEmpty()) {
         lines << m.command;
-        lines << signCommand(lines);
+        lines << signCommand(lines, number);
     }
     return lines;
 }
@@ -39,11 +39,14 @@ SendOutcome SendMessage(const OutgoingMessage &message, const online::StatusSink
                         const CancelFlag *cancel) {
     const QString local = platform::programFile(QLatin1String(online::NewMessageName));
     const QString counterFile = platform::programFile(QLatin1String(online::CounterName));
-    QByteArray bytes;
-    for (const QString &l : outgoingLines(message))
-        bytes += textcodec::toWindows1252(l) + "\r\n";
-    if (const QString reason = platform::replaceFile(local, bytes); !reason.isEmpty())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(local, reason));
+    const auto writeLocal = [&](int number) {
+        QByteArray bytes;
+        for (const QString &l : outgoingLines(message, number))
+            bytes += textcodec::toWindows1252(l) + "\r\n";
+        if (const QString reason = platform::replaceFile(local, bytes); !reason.isEmpty())
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(local, reason));
+    };
+    writeLocal(0);
 
     SendOutcome outcome;
     std::unique_ptr<FtpSession> ftp;
@@ -87,6 +90,15 @@ SendOutcome SendMessage(const OutgoingMessage &message, const online::StatusSink
                         ftp->size(remoteMessagePath(hostDir, QString::number(n) + ".txt")) >= 0;
          ++tries)
         ++n;
+    // A command is signed for the number it goes out under.
+    if (!message.command.isEmpty()) {
+        try {
+            writeLocal(n);
+        } catch (...) {
+            finish();
+            throw;
+        }
+    }
     status(106);
     if (!ftp->put(local, remoteMessagePath(hostDir, QString::number(n) + ".txt"), 64 * 1024)) {
         outcome.error = ftp->lastError();

@@ -19,8 +19,9 @@ struct OutgoingMessage {
     QString command; // "N116", "U154" or empty (one user only)
 };
 
-// The lines of the message file (line 8 signs a command).
-QStringList outgoingLines(const OutgoingMessage &message);
+// The lines of message file `number` (line 8 signs a command for that
+// number; 0, before the number is known, signs it for none).
+QStringList outgoingLines(const OutgoingMessage &message, int number);
 
 // The remote path of a file of the message folder: HostDir + "/fendelquist/message/" + name.
 QString remoteMessagePath(const QString &hostDir, const QString &name);

@@ -1,3 +1,4 @@
+#include "base/applogs.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "grid/gridmodel.h"
@@ -8,6 +9,7 @@
 #include "storage/gridtextfile.h"
 #include "vehicle/messagecolumns.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -133,6 +135,37 @@ TEST(CheckMessages, ABadCounterOrMessageLeavesTheStoreAndTheLastNumber) {
     }
 }
 
+// Before the store was ever written, a check that failed part-way (a message
+// missing on the server, the store not writable) left its rows for the next
+// check to add again; each message is added once.
+TEST(CheckMessages, AFailedCheckLeavesNoRowsForTheNextToAddAgain) {
+    MessageServer s;
+    ScriptedPrompter prompts;
+    s.message(1, msg("A001", "first"));
+    s.message(2, msg("A001", "second"));
+    s.counter("3"); // message 3 is not on the server yet
+    EXPECT_FALSE(s.check());
+    EXPECT_FALSE(s.check());
+    EXPECT_EQ(s.grid.rows(), 0);
+
+    s.message(3, msg("A001", "third"));
+    QDir(s.folder.path()).mkdir("admin.ams"); // the store cannot be written
+    EXPECT_FALSE(s.check());
+    EXPECT_EQ(s.grid.rows(), 0);
+    EXPECT_EQ(settingsIni().readInteger(Key::LastAdminMesID), 0);
+
+    QDir(s.folder.path()).rmdir("admin.ams");
+    ASSERT_TRUE(s.check());
+    GridModel stored(messageColumns());
+    LoadGridFromTextFile(stored, s.folder.file("admin.ams"));
+    for (const GridModel *g : {&s.grid, &stored}) {
+        ASSERT_EQ(g->rows(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(g->cell(row, MessageCol::Subject), (QStringList{"first", "second", "third"}[row]));
+    }
+    EXPECT_EQ(settingsIni().readInteger(Key::LastAdminMesID), 3);
+}
+
 TEST(CheckMessages, OddMessagesAndALimitPerCheck) {
     MessageServer s;
     ScriptedPrompter prompts;
@@ -151,6 +184,41 @@ TEST(CheckMessages, OddMessagesAndALimitPerCheck) {
     EXPECT_EQ(settingsIni().readInteger(Key::LastAdminMesID), 3);
 }
 
+// An administrator's key pair: the public half in the settings, the private
+// one in a file the composer signs with.
+struct AdminKey {
+    explicit AdminKey(const TempProgramFolder &folder)
+        : key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free) {
+        unsigned char pub[32];
+        size_t len = 32;
+        EVP_PKEY_get_raw_public_key(key.get(), pub, &len);
+        settingsIni().writeString(Key::Online::MessagePublicKey,
+                                  QByteArray(reinterpret_cast<char *>(pub), 32).toBase64());
+        BIO *bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+        char *pem = nullptr;
+        const long pemLen = BIO_get_mem_data(bio, &pem);
+        folder.write("admin.pem", QByteArray(pem, int(pemLen)));
+        BIO_free(bio);
+        settingsIni().writeString(Key::Online::MessagePrivateKeyFile, folder.file("admin.pem"));
+    }
+    // The older signature form: lines 0 to 7 alone, valid under any number.
+    QString signLinesOnly(const QStringList &lines) const {
+        QByteArray data;
+        for (int i = 0; i < 8; ++i)
+            data += textcodec::toWindows1252(lines.value(i)) + "\r\n";
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
+                                                                   EVP_MD_CTX_free);
+        unsigned char sig[64];
+        size_t length = sizeof sig;
+        EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
+        EVP_DigestSign(ctx.get(), sig, &length,
+                       reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()));
+        return QString::fromLatin1(QByteArray(reinterpret_cast<char *>(sig), int(length)).toBase64());
+    }
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key;
+};
+
 TEST(CheckMessages, BlockAndReleaseCountOnlyWhenSigned) {
     MessageServer s;
     ScriptedPrompter prompts;
@@ -161,27 +229,12 @@ TEST(CheckMessages, BlockAndReleaseCountOnlyWhenSigned) {
     EXPECT_FALSE(s.folder.exists("netrule.ini"));
     EXPECT_EQ(s.sending, true);
 
-    // A key pair: the public half in the settings, the private one in a file.
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free);
-    unsigned char pub[32];
-    size_t len = 32;
-    EVP_PKEY_get_raw_public_key(key.get(), pub, &len);
-    settingsIni().writeString(Key::Online::MessagePublicKey,
-                              QByteArray(reinterpret_cast<char *>(pub), 32).toBase64());
-    BIO *bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
-    char *pem = nullptr;
-    const long pemLen = BIO_get_mem_data(bio, &pem);
-    s.folder.write("admin.pem", QByteArray(pem, int(pemLen)));
-    BIO_free(bio);
-    settingsIni().writeString(Key::Online::MessagePrivateKeyFile, s.folder.file("admin.pem"));
-
+    const AdminKey key(s.folder);
     OutgoingMessage block{QDate(2026, 2, 1), "Admin", "48", "One user", "2009351479045", "blocked",
                           "", "N116"};
-    s.message(2, outgoingLines(block));
+    s.message(2, outgoingLines(block, 2));
     s.message(3, outgoingLines({QDate(2026, 2, 1), "Admin", "48", "One user", "999", "other",
-                                "", "N116"}));
+                                "", "N116"}, 3));
     s.servers.put("fendelquist/message/netrule.ini", "marker");
     s.counter("3");
     prompts.answer(Prompter::Ok);
@@ -190,12 +243,61 @@ TEST(CheckMessages, BlockAndReleaseCountOnlyWhenSigned) {
     EXPECT_EQ(s.sending, false);
 
     block.command = "U154";
-    QStringList release = outgoingLines(block);
-    s.message(4, release);
+    s.message(4, outgoingLines(block, 4));
     s.counter("4");
     ASSERT_TRUE(s.check());
     EXPECT_FALSE(s.folder.exists("netrule.ini"));
     EXPECT_EQ(s.sending, true);
+}
+
+// A signed command posted again under a new number, or one signed in the
+// older form over lines 0 to 7 alone, keeps its row and is not obeyed.
+TEST(CheckMessages, AReplayedSignedCommandIsNotObeyed) {
+    MessageServer s;
+    ScriptedPrompter prompts;
+    const AdminKey key(s.folder);
+    OutgoingMessage block{QDate(2026, 2, 1), "Admin", "48", "One user", "2009351479045", "blocked",
+                          "", "N116"};
+    const QStringList signedBlock = outgoingLines(block, 1);
+    block.command = "U154";
+    const QStringList signedRelease = outgoingLines(block, 2);
+    s.message(1, signedBlock);
+    s.message(2, signedRelease);
+    s.servers.put("fendelquist/message/netrule.ini", "marker");
+    s.counter("2");
+    ASSERT_TRUE(s.check());
+    EXPECT_FALSE(s.folder.exists("netrule.ini"));
+    EXPECT_EQ(s.sending, true);
+
+    QStringList linesOnly = signedBlock.mid(0, 8);
+    linesOnly << key.signLinesOnly(linesOnly);
+    const struct {
+        QStringList lines;
+        QString logged;
+    } replays[] = {
+        {signedBlock, "a command not signed for this number and addressee was ignored"},
+        {linesOnly, "a command signed without its number and addressee was ignored"},
+        // Signed for the number it is posted under, but for another addressee.
+        {outgoingLines({QDate(2026, 2, 1), "Admin", "48", "One user", "999", "blocked", "", "N116"},
+                       5),
+         "a command not signed for this number and addressee was ignored"},
+    };
+    int n = 2;
+    for (const auto &replay : replays) {
+        QStringList lines = replay.lines;
+        lines[4] = "2009351479045"; // another addressee's signed command, readdressed to us
+        s.message(++n, lines);
+        s.counter(QByteArray::number(n));
+        const int rows = s.grid.rows();
+        ASSERT_TRUE(s.check()) << n;
+        EXPECT_EQ(s.grid.rows(), rows + 1) << n;
+        EXPECT_FALSE(s.folder.exists("netrule.ini")) << n;
+        EXPECT_EQ(s.sending, true) << n;
+        EXPECT_TRUE(appLogs().applog().last().endsWith(
+            QStringLiteral("Message %1: ").arg(n) + replay.logged))
+            << appLogs().applog().last();
+    }
+    EXPECT_EQ(prompts.shown().size(), 1u); // the one real block's warning
 }
 
 TEST(SendMessage, TakesTheNextNumberAndASecondInstallationReceivesIt) {
@@ -273,4 +375,25 @@ TEST(SendMessage, ARefusedPutKeepsTheMessageAndTheCounter) {
     EXPECT_EQ(s.servers.get("fendelquist/message/mesid.txt"), "7");
     EXPECT_FALSE(s.servers.has("fendelquist/message/8.txt"));
     EXPECT_TRUE(s.folder.exists("newmessage.txt"));
+}
+
+// The composer signs a command for the number it finally goes out under (a
+// taken number skipped), and the addressee's check obeys it there.
+TEST(SendMessage, ACommandIsSignedForTheNumberItIsSentUnder) {
+    MessageServer s;
+    ScriptedPrompter prompts;
+    const AdminKey key(s.folder);
+    DownloadSpecFile(88, {});
+    s.counter("41");
+    s.message(42, msg("A001", "taken"));
+    s.servers.put("fendelquist/message/netrule.ini", "marker");
+    const SendOutcome out = SendMessage(
+        {QDate(2026, 3, 1), "Admin", "48", "One user", "2009351479045", "blocked", "", "N116"},
+        [](int) {});
+    ASSERT_EQ(out.kind, SendOutcome::Sent) << out.error;
+    EXPECT_EQ(out.number, 43);
+    settingsIni().writeInteger(Key::LastAdminMesID, 42);
+    ASSERT_TRUE(s.check());
+    EXPECT_EQ(s.folder.read("netrule.ini"), "marker");
+    EXPECT_EQ(s.sending, false);
 }
