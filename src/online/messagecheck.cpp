@@ -122,7 +122,8 @@ bool signatureVerifies(const QStringList &lines, const QByteArray &data) {
 } // namespace
 
 CommandSignature commandSignature(const QStringList &lines, int number, const QString &addressee) {
-    if (signatureVerifies(lines, signedBytes(lines, number, addressee)))
+    // Message numbers start at 1; 0 is what a copy not yet numbered is signed for.
+    if (number >= 1 && signatureVerifies(lines, signedBytes(lines, number, addressee)))
         return CommandSignature::Valid;
     // The older form signed lines 0 to 7 alone: it may be replayed under
     // any number, so it is told apart only to be named in the log.
