@@ -298,6 +298,10 @@ TEST(CheckMessages, AReplayedSignedCommandIsNotObeyed) {
             << appLogs().applog().last();
     }
     EXPECT_EQ(prompts.shown().size(), 1u); // the one real block's warning
+    // The composer's copy before its number is known is signed for no message.
+    EXPECT_EQ(commandSignature(outgoingLines(block, 0), 0, "2009351479045"),
+              CommandSignature::None);
+    EXPECT_EQ(commandSignature(signedRelease, 2, "2009351479045"), CommandSignature::Valid);
 }
 
 TEST(SendMessage, TakesTheNextNumberAndASecondInstallationReceivesIt) {
