@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace online;
 
@@ -242,7 +243,6 @@ TEST_F(OnlineDbWindowTest, ASettingsFileThatCannotBeWrittenIsReportedByEveryActi
     servers.put("fendelquist/message/mesid.txt", "1");
     click("checkmessagebtn"); // one message, and sending enabled
     ASSERT_EQ(ws().messageGrid().rows(), 1);
-    settingsIni().deleteKey(Key::UserID); // the profile dialog makes one when it shows
     const QString settingsFile = path(SettingsIni::FileName);
     UnwritableFolder readOnly(settingsFile);
     if (!readOnly.ok())
@@ -263,6 +263,7 @@ TEST_F(OnlineDbWindowTest, ASettingsFileThatCannotBeWrittenIsReportedByEveryActi
         w->pagesWidget()->setCurrentIndex(Tmainfrm::MessagesPageIndex);
         GridView *grid = w->findChild<MessagesPage *>()->gridView();
         const QPoint at = grid->cellRect(0, MessageCol::Subject).center();
+        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     });
@@ -274,14 +275,30 @@ TEST_F(OnlineDbWindowTest, ASettingsFileThatCannotBeWrittenIsReportedByEveryActi
                               });
     inView([&](Tonlinedbfrm &v) {
         reported("autouploadClick", [&] { QTest::mouseClick(v.autoupload, Qt::LeftButton); });
+        // Without a user id the profile dialog makes one as it shows.
+        readOnly.restore();
+        settingsIni().deleteKey(Key::UserID);
+        UnwritableFolder readOnlyAgain(settingsFile);
         reported("profilefrm.FormShow", [&] {
             withModalDialog<Tprofilefrm>([&] { QTest::mouseClick(v.profilebtn, Qt::LeftButton); },
                                          [&](Tprofilefrm &p) { p.reject(); });
         });
     });
     // Still running, and the window still answers.
-    readOnly.restore();
-    QTest::mouseClick(child<QCheckBox>("allowadminmes"), Qt::LeftButton);
-    EXPECT_FALSE(settingsIni().readBool(Key::AllowAdminMes));
+    auto *allow = child<QCheckBox>("allowadminmes");
+    QTest::mouseClick(allow, Qt::LeftButton);
+    EXPECT_EQ(settingsIni().readBool(Key::AllowAdminMes), allow->isChecked());
     EXPECT_TRUE(w->isVisible());
+
+    // A stored vehicle value too long to decode (a shared folder's ".ini"):
+    // the dialog reports it and opens all the same.
+    IniFile(path("Golf.ini")).writeString("Profile", "Maker", QString(2000, 'A'));
+    inView([&](Tonlinedbfrm &v) {
+        const size_t before = prompts.shown().size();
+        withModalDialog<Tprofilefrm>([&] { QTest::mouseClick(v.profilebtn, Qt::LeftButton); },
+                                     [&](Tprofilefrm &p) { p.reject(); });
+        ASSERT_EQ(prompts.shown().size(), before + 1);
+        EXPECT_TRUE(prompts.shown().back().text.contains("2000 characters is too long"))
+            << prompts.shown().back().text;
+    });
 }
