@@ -6,6 +6,7 @@
 #include "base/settingsini.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <new>
 
 namespace {
@@ -109,16 +110,31 @@ bool HandlerTrace(const QString &label, const std::function<void()> &body, Trace
         const QString logFailure = logException(e);
         showBox(e);
         if (!logFailure.isEmpty())
-            FailureBoxesOnce::show(logFailure);
+            FailureBoxesOnce::showPastFirst(logFailure);
         return false;
     }
+}
+
+void reportEscapedException(const QString &label, std::exception_ptr failure) {
+    HandlerTrace(
+        label,
+        [&] {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception &) {
+                throw;
+            } catch (...) {
+                throw FqException(QStringLiteral("An unknown exception"));
+            }
+        },
+        TraceForm::ExceptionOnly);
 }
 
 void resetPaintTimeErrors() {
     paintTimeErrors().clear();
 }
 
-FailureBoxesOnce::FailureBoxesOnce() : outer_(innermostScope()) {
+FailureBoxesOnce::FailureBoxesOnce(Rule rule) : rule_(rule), outer_(innermostScope()) {
     innermostScope() = this;
 }
 
@@ -128,16 +144,43 @@ FailureBoxesOnce::~FailureBoxesOnce() {
         return;
     // A log the disk that caused the failures cannot take stays in memory.
     logException(FqException(
-        QStringLiteral("%1 further failures of the same kind were not shown").arg(left_)));
+        rule_ == Rule::First
+            ? QStringLiteral("%1 further failures of the same run were not shown").arg(left_)
+            : QStringLiteral("%1 further failures of the same kind were not shown").arg(left_)));
 }
 
 void FailureBoxesOnce::show(const QString &text) {
-    if (FailureBoxesOnce *scope = innermostScope()) {
+    show(text, true);
+}
+
+void FailureBoxesOnce::showPastFirst(const QString &text) {
+    show(text, false);
+}
+
+void FailureBoxesOnce::show(const QString &text, bool firstRules) {
+    // Scopes of the rule First that have shown nothing yet leave the failure
+    // to the scope around them; the innermost scope of the rule SameText has
+    // the last word. A First scope counts a box only once it is shown.
+    QVarLengthArray<FailureBoxesOnce *, 4> firsts;
+    for (FailureBoxesOnce *scope = innermostScope(); scope; scope = scope->outer_) {
+        if (scope->rule_ == Rule::First) {
+            if (!firstRules)
+                continue;
+            if (!scope->shown_.isEmpty()) {
+                ++scope->left_;
+                return;
+            }
+            firsts.push_back(scope);
+            continue;
+        }
         if (scope->shown_.contains(text)) {
             ++scope->left_;
             return;
         }
         scope->shown_ << text;
+        break;
     }
+    for (FailureBoxesOnce *scope : firsts)
+        scope->shown_ << text;
     prompter().error(text);
 }

@@ -8,6 +8,7 @@
 // caller then goes on.
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 enum class TraceForm {
@@ -27,6 +28,12 @@ enum class TraceForm {
 bool HandlerTrace(const QString &label, const std::function<void()> &body,
                   TraceForm form = TraceForm::Full);
 
+// Reports an exception that came out of code no wrapper held (the guard over
+// every event the application delivers): logged and shown as the exception
+// part of HandlerTrace does it; one outside the standard family is reported
+// as an unknown exception.
+void reportEscapedException(const QString &label, std::exception_ptr failure);
+
 // The trace label of a main window handler: "mainfrm.<handler>".
 inline QString mainfrmLabel(const char *handler) {
     return QStringLiteral("mainfrm.") + QLatin1String(handler);
@@ -39,17 +46,27 @@ void resetPaintTimeErrors();
 // logged: one cause at start-up (a full disk, a settings file that cannot be
 // written) gives one box instead of one per write. When it ends, the number
 // of boxes left out goes to the logs. Scopes nest; the innermost counts.
+// With the rule First, only the first failure shows a box (if the scope
+// around it lets that one through) and every later one is only logged: one
+// run of recompute steps over a cell that does not read gives one box, not
+// one per step that reads the cell.
 class FailureBoxesOnce {
 public:
-    FailureBoxesOnce();
+    enum class Rule { SameText, First };
+    explicit FailureBoxesOnce(Rule rule = Rule::SameText);
     ~FailureBoxesOnce();
     FailureBoxesOnce(const FailureBoxesOnce &) = delete;
     FailureBoxesOnce &operator=(const FailureBoxesOnce &) = delete;
 
-    // Shows `text` in an error box unless this scope has shown it already.
+    // Shows `text` in an error box unless the scopes in force keep it back.
     static void show(const QString &text);
+    // The same, past the scopes of the rule First: a failure to write the
+    // logs is shown even when the failure it logged was the one shown.
+    static void showPastFirst(const QString &text);
 
 private:
+    static void show(const QString &text, bool firstRules);
+    Rule rule_;
     FailureBoxesOnce *outer_;
     QStringList shown_;
     int left_ = 0;

@@ -92,7 +92,7 @@ double limitSetting(const SettingKey &key, double def, Unreadable &unreadable) {
     const std::optional<double> v = formatSettings().parseNumber(text);
     if (v && std::isfinite(*v))
         return *v;
-    unreadable.add(QStringLiteral("[Settings] ") + QLatin1String(key.name), -1, text);
+    unreadable.addValue(QStringLiteral("[Settings] ") + QLatin1String(key.name), text);
     return def;
 }
 

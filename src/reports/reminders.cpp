@@ -42,6 +42,14 @@ void Unreadable::add(const QString &grid, int row, const QString &text) {
     items << QStringLiteral("%1, row %2: \"%3\"").arg(grid).arg(row + 1).arg(text);
 }
 
+void Unreadable::addValue(const QString &what, const QString &text) {
+    items << QStringLiteral("%1: \"%2\"").arg(what, text);
+}
+
+void Unreadable::addFooter(const QString &grid, const GridModel &model, int col) {
+    addValue(footerCellPlace(grid, model, col), model.footerUnreadableText(col));
+}
+
 void Unreadable::report() const {
     if (items.isEmpty())
         return;
@@ -129,7 +137,7 @@ public:
             read_ = true;
         }
         if (!held_)
-            unreadable_.add(QStringLiteral("NextDueDate"), -1, text_);
+            unreadable_.addValue(QStringLiteral("NextDueDate"), text_);
         if (!held_ || order_.compare(*held_, v) > 0)
             text_ = dateText(order_.built(v));
     }
@@ -449,7 +457,7 @@ MakestatResult Makestat(Workspace &ws, ReminderState &state, const QDate &today,
     const GridModel &fuel = ws.grid(Module::Fuel);
     const double costSum = grid.footerValue(Cost);
     if (!grid.footerUnreadableText(Cost).isEmpty())
-        unreadable.add(name, -1, grid.footerUnreadableText(Cost));
+        unreadable.addFooter(name, grid, Cost);
     if (fuel.footerValue(FuelCol::Quantity) != 0) {
         const int decimals = costDecimals(unreadable);
         const QString x = calc::fixed(costSum / costDivisor(ws), decimals);

@@ -44,6 +44,11 @@ private:
 struct Unreadable {
     QStringList items; // "NextGrid11, row 3: \"2024-13-01\""
     void add(const QString &grid, int row, const QString &text);
+    // A value that has no row of its own: `what` names it ("[Settings]
+    // DecimalC", "NextGrid1, the Total Price total").
+    void addValue(const QString &what, const QString &text);
+    // The cell the footer of `col` left out, by its row and column.
+    void addFooter(const QString &grid, const GridModel &model, int col);
     // Throws one EConvertError naming the first cell and how many more there
     // were, so a run reports once however many rows it skipped.
     void report() const;

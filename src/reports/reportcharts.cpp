@@ -100,12 +100,13 @@ std::vector<PieSlice> costPie(const Workspace &ws, Unreadable &unreadable) {
     for (const Source &s : sources) {
         const GridModel &grid = ws.grid(s.module);
         // The footer leaves out a cell that is no number; the slice shows the rest.
-        if (const QString bad = grid.footerUnreadableText(s.col); !bad.isEmpty())
-            unreadable.add(gridName(s.module), -1, bad);
+        if (!grid.footerUnreadableText(s.col).isEmpty())
+            unreadable.addFooter(gridName(s.module), grid, s.col);
         double value = grid.footerValue(s.col);
         if (!std::isfinite(value)) {
             // A sum beyond the number range: no slice can show it.
-            unreadable.add(gridName(s.module), -1, grid.footerText(s.col));
+            unreadable.addValue(footerPlace(gridName(s.module), grid, s.col),
+                                grid.footerText(s.col));
             value = 0;
         }
         slices.push_back({QString::fromLatin1(s.label), value});
@@ -162,7 +163,8 @@ std::vector<YearCost> yearlyallcostreport(const Workspace &ws, const std::vector
     for (size_t i = 0; i < years.size(); ++i) {
         if (!std::isfinite(totals[i])) {
             // A total beyond the number range gives no bar.
-            unreadable.add(QString::number(years[i]), -1, formatSettings().formatNumber(totals[i]));
+            unreadable.addValue(QStringLiteral("the cost total of %1").arg(years[i]),
+                                formatSettings().formatNumber(totals[i]));
             continue;
         }
         bars.push_back({QString::number(years[i]), calc::general(totals[i])});

@@ -16,9 +16,8 @@ namespace {
 // A footer sum; a filled cell it had to leave out is reported.
 double sumOf(const Workspace &ws, Module m, int col, Unreadable &unreadable) {
     const GridModel &g = ws.grid(m);
-    const QString bad = g.footerUnreadableText(col);
-    if (!bad.isEmpty())
-        unreadable.add(gridName(m), -1, bad);
+    if (!g.footerUnreadableText(col).isEmpty())
+        unreadable.addFooter(gridName(m), g, col);
     return g.footerValue(col);
 }
 
@@ -26,8 +25,8 @@ int decimalsOr1(const SettingKey &key, Unreadable &unreadable) {
     try {
         return decimalsSetting(key);
     } catch (const EConvertError &) {
-        unreadable.add(QStringLiteral("[Settings] ") + QLatin1String(key.name), -1,
-                       settingsIni().readString(key));
+        unreadable.addValue(QStringLiteral("[Settings] ") + QLatin1String(key.name),
+                            settingsIni().readString(key));
         return 1;
     }
 }

@@ -484,6 +484,9 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
             ws_.steps().run(Step::HidePaymentRecords);
         }
     };
+    // The recompute of the open is one run: a cell that does not read shows
+    // one box, however many steps read it.
+    std::optional<FailureBoxesOnce> oneBox(std::in_place, FailureBoxesOnce::Rule::First);
     switch (path) {
     case OpenPath::Command:
         // The event reminders too, so that an open event due today alarms
@@ -522,6 +525,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
         hide();
         break;
     }
+    oneBox.reset();
     showPicture(set, path != OpenPath::StartUp);
     if (path != OpenPath::StartUp && settingsIni().readBool(Key::AutoBackup))
         ws_.steps().run(Step::MakeBackupZip);

@@ -71,6 +71,9 @@ bool StepRegistry::run(Step s) const {
 }
 
 void StepRegistry::run(std::span<const Step> chain) const {
+    // One cause (a cell that does not read) fails every step that reads it:
+    // the first failure is shown, the others go to the logs.
+    const FailureBoxesOnce oneBox(FailureBoxesOnce::Rule::First);
     for (Step s : chain)
         run(s);
 }

@@ -58,6 +58,7 @@ public:
     // been logged and shown).
     bool run(Step s) const;
     // Runs each step in turn; a failed step does not stop the ones after it.
+    // Only the first failure of the run shows a box; all are logged.
     void run(std::span<const Step> chain) const;
     void run(std::initializer_list<Step> chain) const {
         run(std::span<const Step>(chain.begin(), chain.size()));

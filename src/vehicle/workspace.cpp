@@ -40,6 +40,23 @@ QVector<GridColumn> columnsOf(Module m) {
 }
 } // namespace
 
+QString cellPlace(const QString &gridName, const GridModel &grid, int row, int col) {
+    return QStringLiteral("%1, row %2, %3").arg(gridName).arg(row + 1).arg(grid.column(col).header);
+}
+
+QString footerCellPlace(const QString &gridName, const GridModel &grid, int col) {
+    // Looked for only when a report is made, so the footers keep no row.
+    const QString text = grid.footerUnreadableText(col);
+    for (int row = 0, n = grid.rows(); row < n && !text.isEmpty(); ++row)
+        if (grid.cellView(row, col) == text)
+            return cellPlace(gridName, grid, row, col);
+    return footerPlace(gridName, grid, col);
+}
+
+QString footerPlace(const QString &gridName, const GridModel &grid, int col) {
+    return QStringLiteral("%1, the %2 total").arg(gridName, grid.column(col).header);
+}
+
 QString gridName(Module m) {
     switch (m) {
     case Module::Fuel:

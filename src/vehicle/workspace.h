@@ -37,6 +37,15 @@ QString vehicleBasePath(const QString &fuelFile);
 // traces and translations know it.
 QString gridName(Module m);
 
+// Where a cell is, as a report of a value that does not read names it:
+// "NextGrid1, row 4, Quantity" (rows counted from 1).
+QString cellPlace(const QString &gridName, const GridModel &grid, int row, int col);
+// A footer: "NextGrid1, the Quantity total".
+QString footerPlace(const QString &gridName, const GridModel &grid, int col);
+// The cell the footer of `col` left out because it does not read, named as
+// cellPlace does; the footer itself when no cell holds that text any more.
+QString footerCellPlace(const QString &gridName, const GridModel &grid, int col);
+
 // The open vehicle's pending row of the all-vehicle table.
 struct VehicleSummaryValues {
     QString VehicleName, Distance, FuelQuantity, TotalCost, AverageCost, FuelConsumption, FuelCost,

@@ -173,6 +173,38 @@ TEST_F(HandlerTraceTest, ALogThatCannotBeWrittenIsReportedAfterTheError) {
     EXPECT_EQ(logFile("app_error.log").size(), 2); // the other log was still written
 }
 
+// The rule First shows one box however many failures follow, within the
+// rule SameText of a scope around it (a failure that scope keeps back does
+// not count as the run's box); a log that cannot be written is still shown.
+TEST_F(HandlerTraceTest, AFirstOnlyScopeShowsOneBox) {
+    {
+        const FailureBoxesOnce startUp;
+        HandlerTrace("mainfrm.a", failing);
+        {
+            const FailureBoxesOnce run(FailureBoxesOnce::Rule::First);
+            HandlerTrace("mainfrm.b", failing); // shown already around it
+            HandlerTrace("mainfrm.c", [] { throw EConvertError("other"); });
+            HandlerTrace("mainfrm.c", [] { throw EConvertError("more"); });
+        }
+        {
+            const FailureBoxesOnce run(FailureBoxesOnce::Rule::First);
+            HandlerTrace("mainfrm.d", [] { throw EConvertError("third"); });
+            HandlerTrace("mainfrm.e", [] { throw EConvertError("fourth"); });
+            QFile::remove(folder.file("error.log"));
+            QDir(folder.path()).mkdir("error.log"); // a folder where the file should be
+            HandlerTrace("mainfrm.f", failing);
+        }
+    }
+    ASSERT_EQ(prompts.texts().size(), 4) << prompts.texts().join(" / ");
+    EXPECT_EQ(prompts.texts()[0], "EConvertError: 'abc' is not a valid floating point value");
+    EXPECT_EQ(prompts.texts()[1], "EConvertError: other");
+    EXPECT_EQ(prompts.texts()[2], "EConvertError: third");
+    EXPECT_TRUE(prompts.texts()[3].startsWith("Unable to write to ")) << prompts.texts()[3];
+    const QString log = appLogs().applog().join('\n');
+    for (const char *logged : {"EConvertError: more", "EConvertError: fourth"})
+        EXPECT_TRUE(log.contains(QLatin1String(logged))) << logged;
+}
+
 TEST_F(HandlerTraceTest, AFullDiskNeverLeavesACutErrorLog) {
     QStringList earlier;
     for (int i = 0; i < 20; ++i)

@@ -160,7 +160,7 @@ ScanResult builtEveryTime(const QStringList &reminders, QString next, const QDat
         }
         const std::optional<QDateTime> held = f.parseDateTime(next);
         if (!held)
-            u.add(QStringLiteral("NextDueDate"), -1, next);
+            u.addValue(QStringLiteral("NextDueDate"), next);
         if (!held || *held > *v)
             next = text(*v);
     }

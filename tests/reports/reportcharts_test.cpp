@@ -140,6 +140,14 @@ TEST_F(Charts, AnnualCostKeepsTheOrderInWhichYearsFirstAppear) {
     EXPECT_EQ(u.items.size(), 2);
 }
 
+TEST_F(Charts, TheCostPieNamesTheCellItsTotalLeftOut) {
+    add(Module::Payments, {{PaymentCol::Cost, "20"}});
+    add(Module::Payments, {{PaymentCol::Cost, "20 EUR"}});
+    const std::vector<PieSlice> pie = costPie(ws, u);
+    EXPECT_EQ(pie[2].value, 20);
+    EXPECT_EQ(u.items, QStringList{"NextGrid11, row 2, Cost: \"20 EUR\""});
+}
+
 TEST_F(Charts, FiguresBeyondTheNumberRangeGiveNoPointSliceOrBar) {
     for (const char *date : {"01.01.2012", "02.01.2012", "01.01.2013"})
         add(Module::Fuel, {{FuelCol::Date, date}, {FuelCol::TotalPrice, "1.5E308"}});
@@ -152,7 +160,9 @@ TEST_F(Charts, FiguresBeyondTheNumberRangeGiveNoPointSliceOrBar) {
         yearlyallcostreport(ws, {Module::Fuel, Module::Maintenance}, u);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0].year, "2013");
-    EXPECT_EQ(u.items.size(), 2);
+    // Totals have no row: the report says which total it is.
+    EXPECT_EQ(u.items, (QStringList{"NextGrid1, the Total Price total: \"INF\"",
+                                    "the cost total of 2012: \"INF\""}));
 
     // A figure beyond the range of a number is no point either.
     refuel("01.02.2013", "1E400", "1.5", "0");

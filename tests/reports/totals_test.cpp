@@ -78,7 +78,9 @@ TEST_F(Totals, BadAmountsAndDecimalsGiveDefinedFiguresAndAReport) {
     settingsIni().writeString(Key::DecimalC, "x");
     const SummaryTexts t = summaryupdate(ws, u);
     EXPECT_EQ(t.totalcost, "50.0 EUR");
-    EXPECT_EQ(u.items.size(), 2); // the cell and the setting
+    // Each names where the value is: the footer's cell by its row, the setting by its key.
+    EXPECT_EQ(u.items,
+              (QStringList{"NextGrid2, row 1, Cost: \"abc\"", "[Settings] DecimalC: \"x\""}));
     settingsIni().writeString(Key::DecimalC, "99");
     EXPECT_FALSE(summaryupdate(ws, u).totalcost.contains("inf"));
 }

@@ -236,7 +236,7 @@ UnwritableFolder::UnwritableFolder(const QString &folder) : path_(QFile::encodeN
         ok_ = ::chmod(path_.constData(), oldMode_ & ~0222) == 0;
         return;
     }
-    const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(path_.constData(), O_RDONLY);
     if (fd < 0)
         return;
     int flags = 0;
@@ -255,7 +255,7 @@ void UnwritableFolder::restore() {
         ::chmod(path_.constData(), oldMode_);
         return;
     }
-    const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(path_.constData(), O_RDONLY);
     int flags = 0;
     if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
         flags &= ~FS_IMMUTABLE_FL;

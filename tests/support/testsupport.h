@@ -186,6 +186,8 @@ std::optional<bool> runAsOtherUser(unsigned uid, unsigned gid, unsigned umask,
 // Makes a folder refuse new files for the test's life, also for root (an
 // unmounted share or a permission change): by its rights when not root,
 // else by the immutable attribute. ok() is false where neither is possible.
+// Given a file, the same makes that file read-only: it can be neither
+// written nor replaced.
 class UnwritableFolder {
 public:
     explicit UnwritableFolder(const QString &folder);

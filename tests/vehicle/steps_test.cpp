@@ -37,6 +37,25 @@ TEST_F(StepRegistryTest, AChainRunsInOrderAndAFailureIsShownWithoutStoppingIt) {
     EXPECT_TRUE(appLogs().errorlog().join(QLatin1Char('\n')).contains("'x' is bad"));
 }
 
+// A cell that does not read fails every step reading it: one box for the
+// run, every failure in the log. A step run alone shows its own box.
+TEST_F(StepRegistryTest, AChainShowsOnlyItsFirstFailureAndLogsEveryOne) {
+    for (Step s : {Step::footerupdate, Step::calcmean, Step::summaryupdate})
+        steps.setBody(s, [s] { throw EConvertError(traceLabel(s) + QStringLiteral(": 'x'")); });
+    steps.run(FuelRecalcChain);
+    EXPECT_EQ(prompts.texts(), QStringList{"EConvertError: mainfrm.footerupdate: 'x'"});
+    const QString log = appLogs().errorlog().join(QLatin1Char('\n'));
+    for (const char *label : {"footerupdate", "calcmean", "summaryupdate"})
+        EXPECT_TRUE(log.contains(QLatin1String(label))) << label;
+    EXPECT_TRUE(log.contains("2 further failures of the same run were not shown"));
+
+    steps.run(FuelRecalcChain); // the next run shows its own
+    EXPECT_EQ(prompts.texts().size(), 2);
+    steps.run(Step::calcmean);
+    steps.run(Step::summaryupdate);
+    EXPECT_EQ(prompts.texts().size(), 4);
+}
+
 TEST_F(StepRegistryTest, ABodyCanBeReplacedOrRemovedAndMayReplaceItselfWhileRunning) {
     int first = 0, second = 0;
     steps.setBody(Step::Upload, [&] {

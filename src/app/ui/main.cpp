@@ -8,10 +8,11 @@
 #include "app/ui/mainfrm.h"
 #include "app/ui/splashscreen.h"
 #include "base/handlertrace.h"
+#include "base/ui/guardedapplication.h"
 #include "base/ui/messageboxprompter.h"
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
 
     auto splash = std::make_unique<TSplashScreen>();
     splash->show();
@@ -40,9 +41,7 @@ int main(int argc, char **argv) {
             const std::exception_ptr failure = std::current_exception();
             MessageBoxPrompter boxes(nullptr);
             setPrompter(&boxes);
-            HandlerTrace(
-                QStringLiteral("mainfrm.FormCreate"), [&] { std::rethrow_exception(failure); },
-                TraceForm::ExceptionOnly);
+            reportEscapedException(QStringLiteral("mainfrm.FormCreate"), failure);
             setPrompter(nullptr);
             return 1;
         }

@@ -42,6 +42,13 @@ QString costUnit() {
            ini.readString(Key::Distance, QStringLiteral("km"));
 }
 
+// The error of a cell that is no number, naming the text and the cell, so
+// that a grid of thousands of rows shows where to look.
+[[noreturn]] void noNumber(const QString &text, const QString &place) {
+    throw EConvertError(
+        QStringLiteral("'%1' is not a valid floating point value (%2)").arg(text, place));
+}
+
 // A cell read as a number: empty gives nullopt, a text that is no number throws.
 // Parsed from the text the walk has at hand: for amounts this short that is
 // faster than a lookup of the value the footers kept.
@@ -51,7 +58,7 @@ std::optional<double> filledNumber(const GridModel &grid, int row, int col) {
         return std::nullopt;
     if (const auto v = formatSettings().parseNumber(text))
         return v;
-    return strToFloat(text.toString()); // throws the error that names the text
+    noNumber(text.toString(), cellPlace(gridName(Module::Fuel), grid, row, col));
 }
 
 // A footer of the grid as a figure: a filled cell the footer left out
@@ -59,7 +66,7 @@ std::optional<double> filledNumber(const GridModel &grid, int row, int col) {
 double footer(const GridModel &grid, int col) {
     const double v = grid.footerValue(col);
     if (const QString bad = grid.footerUnreadableText(col); !bad.isEmpty())
-        strToFloat(bad); // throws the error that names the text
+        noNumber(bad, footerCellPlace(gridName(Module::Fuel), grid, col));
     return checkedFinite(v);
 }
 } // namespace
@@ -82,15 +89,20 @@ std::optional<FuelFooterCaptions> updateFuelFooters(Workspace &ws) {
         return std::nullopt;
 
     SettingsIni &ini = settingsIni();
+    const double highest = footer(grid, FuelCol::Odometer);
+    double start = footer(grid, FuelCol::LastOdometer);
     double firstQuantity = 0, firstPrice = 0;
     if (ini.readBool(Key::SetFirstFuelDistanceZero)) {
+        // The first refuelling only fills the tank: its fuel, its price and
+        // the distance before it stay out, and the measuring starts at its
+        // odometer. An empty cell adds nothing to the footer, so nothing
+        // comes off it.
         const int first = firstRefuelling(grid);
-        // An empty cell adds nothing to the footer, so nothing comes off it.
         firstQuantity = filledNumber(grid, first, FuelCol::Quantity).value_or(0);
         firstPrice = filledNumber(grid, first, FuelCol::TotalPrice).value_or(0);
+        start = filledNumber(grid, first, FuelCol::Odometer).value_or(start);
     }
-    const double span =
-        checkedFinite(footer(grid, FuelCol::Odometer) - footer(grid, FuelCol::LastOdometer));
+    const double span = checkedFinite(highest - start);
     const double quantity = checkedFinite(footer(grid, FuelCol::Quantity) - firstQuantity);
     const double price = checkedFinite(footer(grid, FuelCol::TotalPrice) - firstPrice);
     const int method = ini.readInteger(Key::CalcMethod, 0);
@@ -449,7 +461,7 @@ int sameDayCount(const GridModel &grid, const QDate &day) {
     return RefuellingIndex::of(grid).sameDay(day);
 }
 
-FuelCheck fuelCheck(const GridModel &grid, int row, double odometerOffset) {
+FuelCheck fuelCheck(const GridModel &grid, int row, double odometerOffset, bool firstDistanceZero) {
     const auto quantity = grid.tryNumber(row, FuelCol::Quantity);
     const auto unitPrice = grid.tryNumber(row, FuelCol::UnitPrice);
     const auto total = grid.tryNumber(row, FuelCol::TotalPrice);
@@ -465,7 +477,9 @@ FuelCheck fuelCheck(const GridModel &grid, int row, double odometerOffset) {
     // Compared as the dialog writes a distance, so a fractional odometer is
     // not flagged for the last binary digit of a subtraction.
     const FormatSettings &fmt = formatSettings();
-    if (odometerOffset == 1.0 && fmt.formatNumber(*distance) != fmt.formatNumber(*odometer - *last))
+    if (odometerOffset == 1.0 &&
+        fmt.formatNumber(*distance) != fmt.formatNumber(*odometer - *last) &&
+        !(firstDistanceZero && *distance == 0 && firstRefuelling(grid) == row))
         result = FuelCheck::DistanceMismatch;
     return result;
 }

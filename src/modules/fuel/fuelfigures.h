@@ -22,10 +22,13 @@ struct FuelFooterCaptions {
 
 // Recomputes the fuel footers and from them the vehicle's consumption and
 // fuel cost: AverageConsumption, AverageConsumptionRounded, the summary's
-// FuelConsumption and FuelCost, and the upload mark. Returns the captions to
-// show; nullopt leaves them as they are (no vehicle open). An open vehicle
-// without refuellings has "n/a" and 0. Nothing is changed when a number
-// does not read or a figure overflows: the error is thrown first.
+// FuelConsumption and FuelCost, and the upload mark. The distance runs from
+// the lowest last odometer to the highest odometer; with the first
+// refuelling's distance set to zero, from that refuelling's odometer, whose
+// fuel and price stay out as well. Returns the captions to show; nullopt
+// leaves them as they are (no vehicle open). An open vehicle without
+// refuellings has "n/a" and 0. Nothing is changed when a number does not
+// read or a figure overflows: the error is thrown first.
 std::optional<FuelFooterCaptions> updateFuelFooters(Workspace &ws);
 
 // One point of a fuel chart: its value and its label (the row's Date text).
@@ -77,6 +80,8 @@ enum class FuelCheck {
     DistanceMismatch // the distance is not odometer minus last odometer
 };
 // The real-time check of one row; `odometerOffset` is the setting in force
-// (the distance is only checked when it is exactly 1). A row with a cell
-// that does not read is Fine: it cannot be judged.
-FuelCheck fuelCheck(const GridModel &grid, int row, double odometerOffset);
+// (the distance is only checked when it is exactly 1). With
+// `firstDistanceZero` (the setting) the first refuelling's distance of 0 is
+// what the dialog wrote, not a mismatch. A row with a cell that does not
+// read is Fine: it cannot be judged.
+FuelCheck fuelCheck(const GridModel &grid, int row, double odometerOffset, bool firstDistanceZero);

@@ -134,7 +134,8 @@ Tonlinedbfrm::Tonlinedbfrm(Workspace &workspace, VehicleCommands &commands, QWid
     connect(save, &QAction::triggered, this,
             [this] { traced("SaveTableSettings1Click", [this] { SaveTableSettings1Click(); }); });
     connect(filter1, &QComboBox::currentIndexChanged, this, [this] { filter1Change(); });
-    connect(autoupload, &QCheckBox::clicked, this, [this] { autouploadClick(); });
+    connect(autoupload, &QCheckBox::clicked, this,
+            [this] { traced("autouploadClick", [this] { autouploadClick(); }); });
 
     // FormCreate: the saved column layout.
     if (QFileInfo::exists(layoutPath())) {

@@ -249,7 +249,10 @@ void setUpOnline(const ModuleContext &ctx) {
     QObject::connect(popup->findChild<QAction *>(QStringLiteral("NewMessage1")),
                      &QAction::triggered, page, [&w] { NewMessage1Click(w); });
     QObject::connect(page->gridView(), &GridView::cellDoubleClicked, page,
-                     [page, viewer](int row, int) { NextGrid14DblClick(page, viewer, row); });
+                     [page, viewer](int row, int) {
+                         HandlerTrace(mainfrmLabel("NextGrid14DblClick"),
+                                      [=] { NextGrid14DblClick(page, viewer, row); });
+                     });
     QObject::connect(page->gridView(), &GridView::editEnded, page, [&grid] {
         HandlerTrace(mainfrmLabel("NextGrid14EditExit"),
                      [&grid] { SaveGridToTextFile(grid, messageStore()); });

@@ -641,7 +641,9 @@ Tprofilefrm::Tprofilefrm(VehicleCommands &commands, QWidget *parent)
 }
 
 void Tprofilefrm::showEvent(QShowEvent *event) {
-    FormShow();
+    // It writes the settings and decodes what the vehicle's file holds:
+    // either may fail, and the dialog still opens.
+    handle("FormShow", [this] { FormShow(); });
     RecordDialog::showEvent(event);
 }
 

@@ -111,7 +111,9 @@ Tsendfrm::Tsendfrm(QWidget *parent) : QDialog(parent) {
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 
     connect(to1, &QRadioButton::clicked, this, &Tsendfrm::to1Click);
-    connect(to2, &QRadioButton::clicked, this, &Tsendfrm::to2Click);
+    // It writes the settings (the user's id): a file that cannot be written is reported.
+    connect(to2, &QRadioButton::clicked, this,
+            [this] { HandlerTrace(QStringLiteral("sendfrm.to2Click"), [this] { to2Click(); }); });
     connect(to3, &QRadioButton::clicked, this, &Tsendfrm::to3Click);
     connect(okbtn, &QPushButton::clicked, this, &Tsendfrm::okbtnClick);
     connect(closebtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -198,6 +198,36 @@ TEST_F(FuelFigures, FootersByMethodAndFirstRefuelling) {
     EXPECT_EQ(updateFuelFooters(ws)->fuelcost, "0.091 HUF / mi"); // 127.5 / 1400
 }
 
+// A first refuelling typed with the distance before it: with its distance
+// zero it only fills the tank, so the overall figures measure from its
+// odometer, as the row's own Average does; without, from its last odometer.
+TEST_F(FuelFigures, TheFirstRefuellingOnlyFillsTheTank) {
+    fill({{"02.03.2024", "50700", "51400", "700", "44", "66", true},
+          {"01.03.2024", "50000", "50700", "0", "40", "62", true}});
+    set(Key::DecimalC, "3");
+    struct Case {
+        const char *firstZero, *consumption, *cost;
+        double average;
+    } cases[] = {
+        {"1", "6.3 litre/100km", "0.094 EUR / km", 44.0 / 7.0},  // 44 / 7; 66 / 700
+        {"0", "6.0 litre/100km", "0.091 EUR / km", 84.0 / 14.0}, // 84 / 14; 128 / 1400
+    };
+    for (const Case &c : cases) {
+        set(Key::SetFirstFuelDistanceZero, c.firstZero);
+        const auto captions = updateFuelFooters(ws);
+        ASSERT_TRUE(captions);
+        EXPECT_EQ(captions->fuelaverage, c.consumption) << c.firstZero;
+        EXPECT_EQ(captions->fuelcost, c.cost) << c.firstZero;
+        EXPECT_DOUBLE_EQ(ws.averageConsumption, c.average) << c.firstZero;
+    }
+    set(Key::SetFirstFuelDistanceZero, "1");
+    updateFuelFooters(ws);
+    calculateAverages(grid, 0);
+    EXPECT_EQ(averagesByOdometer(), (QStringList{"", "6.3"})); // the row's own Average agrees
+    EXPECT_EQ(ws.summary.FuelConsumption, "6.3");
+    EXPECT_DOUBLE_EQ(ws.averageConsumptionRounded, 6.3);
+}
+
 TEST_F(FuelFigures, NotComputableGivesNa) {
     ws.averageConsumption = 7;
     fill({{"01.03.2024", "10000", "10000", "0", "40", "60", true}});
@@ -207,13 +237,17 @@ TEST_F(FuelFigures, NotComputableGivesNa) {
     EXPECT_EQ(ws.averageConsumption, 0);
     EXPECT_EQ(ws.summary.FuelConsumption, "0");
 
-    // Method 1 with the first quantity left out divides by 0.
+    // Method 1 with the first quantity left out divides by 0; the distance
+    // starts at its odometer, so there is no cost per distance either.
     fill({{"01.03.2024", "10000", "10500", "0", "40", "60", true}});
     set(Key::CalcMethod, "1");
     set(Key::SetFirstFuelDistanceZero, "1");
     captions = updateFuelFooters(ws);
     EXPECT_EQ(captions->fuelaverage, "n/a");
-    EXPECT_EQ(captions->fuelcost, "0.0 EUR / km");
+    EXPECT_EQ(captions->fuelcost, "n/a");
+    set(Key::SetFirstFuelDistanceZero, "0");
+    EXPECT_EQ(updateFuelFooters(ws)->fuelcost, "0.1 EUR / km"); // 60 / 500
+    set(Key::SetFirstFuelDistanceZero, "1");
 
     // The last refuelling deleted: nothing lingers for the readers.
     ws.averageConsumption = 7;
@@ -259,6 +293,9 @@ TEST_F(FuelFigures, BadCellsRaiseTheErrorAndChangeNothing) {
             ADD_FAILURE() << c.what;
         } catch (const FqException &e) {
             EXPECT_EQ(e.className(), c.className) << c.what;
+            if (QLatin1String(c.what) == "quantity") // the footer's cell, found by its text
+                EXPECT_EQ(e.message(), "'abc' is not a valid floating point value "
+                                       "(NextGrid1, row 3, Quantity)");
         }
         EXPECT_EQ(ws.summary.FuelConsumption, before.FuelConsumption) << c.what;
         EXPECT_EQ(ws.summary.FuelCost, before.FuelCost) << c.what;
@@ -299,18 +336,23 @@ TEST_F(FuelFigures, AZeroIntervalStopsTheAveragesThere) {
 
 TEST_F(FuelFigures, AnAmountThatIsNoNumberStopsTheAveragesAtItsRow) {
     // The averages walked up to the bad cell are written, the rest stay, and
-    // the error names the cell's text, whichever amount it is.
+    // the error names the cell's text and place, whichever amount it is.
     struct Case {
         int row, col;
         const char *text;
         const char *average1; // the measured refuellings' Averages after the failure
         size_t distancePoints;
+        const char *place;
     } cases[] = {
-        {2, FuelCol::Quantity, "abc", "7.0", 1},   // a partial fill-up's quantity
-        {2, FuelCol::TotalPrice, "?", "7.0", 1},   // its price, kept for the next full one
-        {3, FuelCol::Distance, "x1", "7.0", 1},    // a full one's distance
-        {1, FuelCol::TotalPrice, "12a", "7.0", 0}, // read after its Average, for the chart
-        {1, FuelCol::Quantity, " ", "", 0},
+        // a partial fill-up's quantity
+        {2, FuelCol::Quantity, "abc", "7.0", 1, "NextGrid1, row 3, Quantity"},
+        // its price, kept for the next full one
+        {2, FuelCol::TotalPrice, "?", "7.0", 1, "NextGrid1, row 3, Total Price"},
+        // a full one's distance
+        {3, FuelCol::Distance, "x1", "7.0", 1, "NextGrid1, row 4, Distance"},
+        // read after its Average, for the chart
+        {1, FuelCol::TotalPrice, "12a", "7.0", 0, "NextGrid1, row 2, Total Price"},
+        {1, FuelCol::Quantity, " ", "", 0, "NextGrid1, row 2, Quantity"},
     };
     for (const Case &c : cases) {
         fill(kFour);
@@ -321,8 +363,8 @@ TEST_F(FuelFigures, AnAmountThatIsNoNumberStopsTheAveragesAtItsRow) {
             calculateAverages(grid, 0, points);
             ADD_FAILURE() << c.text;
         } catch (const EConvertError &e) {
-            EXPECT_EQ(e.message(),
-                      QStringLiteral("'%1' is not a valid floating point value").arg(c.text));
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid floating point value (%2)")
+                                       .arg(c.text, c.place));
         }
         EXPECT_EQ(averagesByOdometer(), (QStringList{"", c.average1, "", "old"})) << c.text;
         EXPECT_EQ(points->distancePerQuantity.size(), c.distancePoints) << c.text;
@@ -349,13 +391,36 @@ TEST_F(FuelFigures, RealTimeCheck) {
     for (const Case &c : cases) {
         fill({{"01.03.2024", "11000", "11400", c.distance, "40", c.total, true}});
         grid.setCell(0, FuelCol::UnitPrice, c.unitPrice);
-        EXPECT_EQ(fuelCheck(grid, 0, c.offset), c.expected) << c.total << c.distance << c.offset;
+        EXPECT_EQ(fuelCheck(grid, 0, c.offset, false), c.expected)
+            << c.total << c.distance << c.offset;
+    }
+    // The first refuelling's distance of 0 is the setting's doing, not a
+    // mismatch; any other distance of it, or a 0 elsewhere, still is.
+    struct First {
+        const char *distance;
+        int row;
+        bool firstZero;
+        FuelCheck expected;
+    } firsts[] = {
+        {"0", 1, true, FuelCheck::Fine},
+        {"0", 1, false, FuelCheck::DistanceMismatch},
+        {"600", 1, true, FuelCheck::DistanceMismatch},
+        {"0", 0, true, FuelCheck::DistanceMismatch}, // the second refuelling
+    };
+    for (const First &f : firsts) {
+        fill({{"02.03.2024", "50700", "51400", "700", "44", "66", true},
+              {"01.03.2024", "50000", "50700", "700", "40", "60", true}});
+        grid.setCell(f.row, FuelCol::Distance, f.distance);
+        for (int row : {0, 1})
+            grid.setCell(row, FuelCol::UnitPrice, "1.5");
+        EXPECT_EQ(fuelCheck(grid, f.row, 1.0, f.firstZero), f.expected)
+            << f.distance << " in row " << f.row << (f.firstZero ? ", first zero" : "");
     }
     // A fractional odometer, its distance written as the dialog writes it.
     fill({{"01.03.2024", "10000.1", "10500.3", "", "40", "60", true}});
     grid.setCell(0, FuelCol::UnitPrice, "1.5");
     grid.setCell(0, FuelCol::Distance, formatSettings().formatNumber(10500.3 - 10000.1));
-    EXPECT_EQ(fuelCheck(grid, 0, 1.0), FuelCheck::Fine);
+    EXPECT_EQ(fuelCheck(grid, 0, 1.0, false), FuelCheck::Fine);
 }
 
 TEST_F(FuelFigures, SameDayCount) {

@@ -8,9 +8,12 @@
 #include "online/onlinedbpackage.h"
 #include "online/onlineprofile.h"
 #include "online/profilescrambler.h"
+#include "online/ui/messagespage.h"
 #include "online/ui/onlinedbfrm.h"
 #include "online/ui/profilefrm.h"
+#include "online/ui/sendfrm.h"
 #include "storage/gridtextfile.h"
+#include "vehicle/messagecolumns.h"
 #include "vehicle/steps.h"
 
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace online;
 
@@ -226,4 +230,75 @@ TEST_F(OnlineDbWindowTest, AutoUploadRunsAtNewAndExitAskingFirst) {
         EXPECT_FALSE(view()->isVisible()) << what;
     }
     ws().steps().setObserver({});
+}
+
+// A settings file that cannot be written, then the four actions of the
+// online windows that write it: each reports the file in a box, and the
+// program goes on to the next.
+TEST_F(OnlineDbWindowTest, ASettingsFileThatCannotBeWrittenIsReportedByEveryAction) {
+    openGolf();
+    publishMessageFolder(folder, servers);
+    settingsIni().writeBool(Key::AllowAdminMes, true);
+    publishMessage(servers, 1, {"01.02.2026", "Maker", "48", "All users", "A001", "hi", "Text"});
+    servers.put("fendelquist/message/mesid.txt", "1");
+    click("checkmessagebtn"); // one message, and sending enabled
+    ASSERT_EQ(ws().messageGrid().rows(), 1);
+    const QString settingsFile = path(SettingsIni::FileName);
+    UnwritableFolder readOnly(settingsFile);
+    if (!readOnly.ok())
+        GTEST_SKIP() << "the settings file cannot be made read-only here";
+
+    // Each action adds a box naming the file it could not write.
+    auto reported = [&](const char *what, const std::function<void()> &action) {
+        const size_t before = prompts.shown().size();
+        action();
+        ASSERT_GT(prompts.shown().size(), before) << what;
+        EXPECT_TRUE(prompts.shown().at(before).text.startsWith("EIniFileException: "))
+            << what << ": " << prompts.shown().at(before).text;
+        EXPECT_TRUE(prompts.shown().at(before).text.contains(settingsFile))
+            << what << ": " << prompts.shown().at(before).text;
+    };
+    reported("NextGrid14DblClick", [&] {
+        // The message is not opened: the failure comes first.
+        w->pagesWidget()->setCurrentIndex(Tmainfrm::MessagesPageIndex);
+        GridView *grid = w->findChild<MessagesPage *>()->gridView();
+        const QPoint at = grid->cellRect(0, MessageCol::Subject).center();
+        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    });
+    withModalDialog<Tsendfrm>([&] { click("sendmailbtn"); },
+                              [&](Tsendfrm &s) {
+                                  reported("to2Click",
+                                           [&] { QTest::mouseClick(s.to2, Qt::LeftButton); });
+                                  s.reject();
+                              });
+    inView([&](Tonlinedbfrm &v) {
+        reported("autouploadClick", [&] { QTest::mouseClick(v.autoupload, Qt::LeftButton); });
+        // Without a user id the profile dialog makes one as it shows.
+        readOnly.restore();
+        settingsIni().deleteKey(Key::UserID);
+        UnwritableFolder readOnlyAgain(settingsFile);
+        reported("profilefrm.FormShow", [&] {
+            withModalDialog<Tprofilefrm>([&] { QTest::mouseClick(v.profilebtn, Qt::LeftButton); },
+                                         [&](Tprofilefrm &p) { p.reject(); });
+        });
+    });
+    // Still running, and the window still answers.
+    auto *allow = child<QCheckBox>("allowadminmes");
+    QTest::mouseClick(allow, Qt::LeftButton);
+    EXPECT_EQ(settingsIni().readBool(Key::AllowAdminMes), allow->isChecked());
+    EXPECT_TRUE(w->isVisible());
+
+    // A stored vehicle value too long to decode (a shared folder's ".ini"):
+    // the dialog reports it and opens all the same.
+    IniFile(path("Golf.ini")).writeString("Profile", "Maker", QString(2000, 'A'));
+    inView([&](Tonlinedbfrm &v) {
+        const size_t before = prompts.shown().size();
+        withModalDialog<Tprofilefrm>([&] { QTest::mouseClick(v.profilebtn, Qt::LeftButton); },
+                                     [&](Tprofilefrm &p) { p.reject(); });
+        ASSERT_EQ(prompts.shown().size(), before + 1);
+        EXPECT_TRUE(prompts.shown().back().text.contains("2000 characters is too long"))
+            << prompts.shown().back().text;
+    });
 }

@@ -118,6 +118,25 @@ TEST_F(ImportsWindowTest, MaintenanceAndPaymentImportsRunTheirChainsAndKeepChang
     EXPECT_TRUE(prompts.scriptDone());
 }
 
+// One cell that does not read is read by the footers, the averages and the
+// summary: the import's run of steps shows one box, naming the cell.
+TEST_F(ImportsWindowTest, AnUnreadableCellAfterAnImportGivesOneBoxNamingIt) {
+    openGolf();
+    const QString csv = write("fuel.csv", "h\r\n01.02.2023,1000,40,Diesel,Town,1.5,1\r\n"
+                                          "02.02.2023,1500,3O,Diesel,Town,1.5,1\r\n");
+    prompts.answerFile(csv).answer(Prompter::No);
+    const size_t shown = prompts.shown().size();
+    press("ImportPellworthFUELDatabase1");
+    ASSERT_EQ(ws().grid(Module::Fuel).rows(), 2);
+    QStringList errors;
+    for (size_t i = shown; i < prompts.shown().size(); ++i)
+        if (prompts.shown()[i].icon == Prompter::Icon::Error)
+            errors << prompts.shown()[i].text;
+    EXPECT_EQ(errors, QStringList{"EConvertError: '3O' is not a valid floating point value "
+                                  "(NextGrid1, row 2, Quantity)"});
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
 TEST_F(ImportsWindowTest, ABadOrEmptyFileAppendsNothingAndAsksNothing) {
     openGolf();
     const QString bad = write("bad.csv", "h\r\n01.01.2020,1\r\n01.01.2020,abc\r\n");

@@ -79,10 +79,11 @@ FuelCommands::FuelCommands(const ModuleContext &ctx)
             return;
         if (paintWatch_->takeStale()) {
             paintOffset_ = settingsIni().readFloat(Key::OdometerOffset, 1.0);
+            paintFirstZero_ = settingsIni().readBool(Key::SetFirstFuelDistanceZero);
             checkedRow_ = -1;
         }
         if (row != checkedRow_) {
-            rowCheck_ = fuelCheck(grid_, row, paintOffset_);
+            rowCheck_ = fuelCheck(grid_, row, paintOffset_, paintFirstZero_);
             checkedRow_ = row;
         }
         switch (rowCheck_) {

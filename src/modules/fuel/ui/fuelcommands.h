@@ -80,6 +80,7 @@ private:
     // The real-time check's figures for the current repaint.
     RepaintWatch *paintWatch_ = nullptr;
     double paintOffset_ = 1.0; // OdometerOffset
+    bool paintFirstZero_ = true; // SetFirstFuelDistanceZero
     int checkedRow_ = -1;
     FuelCheck rowCheck_ = FuelCheck::Fine;
 };

@@ -216,6 +216,32 @@ TEST_F(FuelPageTest, AddEditAndDeleteWithoutAutomaticSaving) {
     EXPECT_TRUE(prompts.scriptDone());
 }
 
+// The first refuelling typed with the distance before it: with the setting
+// on (the default) it only fills the tank, so the summary measures from its
+// odometer as the row's Average does, and its distance of 0 is not marked.
+TEST_F(FuelPageTest, TheFirstRefuellingOnlyFillsTheTankAndIsNotMarked) {
+    openGolf();
+    set(Key::DecimalC, "3");
+    addFill({"50000", "50700", "40", "60", "1.5"});
+    addFill({"50700", "51400", "44", "66", "1.5"});
+    const int first = rowWithOdometer("50700"), second = rowWithOdometer("51400");
+    EXPECT_EQ(fuel().cell(first, FuelCol::Distance), "0");
+    EXPECT_EQ(fuel().cell(second, FuelCol::Average), "6.3");
+    EXPECT_EQ(label("fuelaverage"), "6.3 litre/100km"); // 44 over 700, not over 1400
+    EXPECT_EQ(label("fuelcost"), "0.094 EUR / km");     // 66 over 700
+    EXPECT_EQ(ws().summary.FuelConsumption, "6.3");     // what comparison and upload take
+    EXPECT_DOUBLE_EQ(ws().averageConsumption, 44.0 / 7.0);
+
+    ASSERT_TRUE(action("realtimefuelcheck")->isChecked());
+    EXPECT_FALSE(view()->cellFormat(first, FuelCol::Date).text.isValid());
+    EXPECT_FALSE(view()->cellFormat(second, FuelCol::Date).text.isValid());
+    screenshot(w.get(), "fuel_page_first_refuelling");
+    // With the setting off the same zero is a mismatch again.
+    set(Key::SetFirstFuelDistanceZero, "0");
+    view()->table()->viewport()->repaint();
+    EXPECT_EQ(view()->cellFormat(first, FuelCol::Date).text, QColor(Qt::red));
+}
+
 TEST_F(FuelPageTest, TypedAmountsKeepTheirDigitsInTheSavedFile) {
     openGolf();
     // With one decimal for every amount, as a new program starts.
