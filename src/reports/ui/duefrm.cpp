@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -171,14 +173,33 @@ void Tduefrm::fitColumns(bool first) {
     QTableView *table = NextGrid9->table();
     QHeaderView *header = table->horizontalHeader();
     std::vector<int> wanted(size_t(grid_.columns()), 0), least = wanted;
-    int total = 0;
-    for (int c = 0; c < grid_.columns(); ++c) {
-        if (!grid_.column(c).visible)
+    for (int c = 0; c < grid_.columns(); ++c)
+        if (grid_.column(c).visible)
+            wanted[size_t(c)] = least[size_t(c)] = header->sectionSizeHint(c);
+    // The rows shown, as the grid's delegate sizes their cells.
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = table->font();
+    option.fontMetrics = table->fontMetrics();
+    option.widget = table;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int gridLine = table->showGrid() ? 1 : 0;
+    for (int row = 0, measured = 0; row < grid_.rowCount() && measured < 1000; ++row) {
+        if (!grid_.rowVisible(row))
             continue;
-        least[size_t(c)] = header->sectionSizeHint(c);
-        wanted[size_t(c)] = std::max(least[size_t(c)], table->sizeHintForColumn(c));
-        total += wanted[size_t(c)];
+        ++measured;
+        for (int c = 0; c < grid_.columns(); ++c) {
+            if (!grid_.column(c).visible)
+                continue;
+            const QModelIndex index = grid_.index(row, c);
+            const int w =
+                table->itemDelegateForIndex(index)->sizeHint(option, index).width() + gridLine;
+            wanted[size_t(c)] = std::max(wanted[size_t(c)], w);
+        }
     }
+    int total = 0;
+    for (int w : wanted)
+        total += w;
     auto available = [&] {
         layout()->activate();
         int w = table->viewport()->width();

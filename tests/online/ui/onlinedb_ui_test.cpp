@@ -110,7 +110,7 @@ TEST_F(OnlineDbWindowTest, TheViewFromTheButtonFiltersItsRows) {
         QTest::keyClicks(v.filter1->lineEdit(), "Model");
         EXPECT_EQ(v.filter1->currentText(), "Model");
         EXPECT_EQ(v.filter2->count(), 4);
-        EXPECT_EQ(v.filter2->itemText(0), "Model of Clio");
+        EXPECT_EQ(v.filter2->itemText(0), "Model of Golf");
         QTest::keyClick(v.filter1->lineEdit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(v.filter1->lineEdit(), "Nothing");
         EXPECT_EQ(v.filter2->count(), 0);

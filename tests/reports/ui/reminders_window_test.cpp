@@ -97,7 +97,8 @@ TEST_F(RemindersWindow, ADuePaymentRaisesTheReminderAndTheDueListShowsItsRows) {
     withModalDialog<Tduefrm>([&] { press("DueItemList1"); },
                              [&](Tduefrm &d) {
                                  EXPECT_EQ(d.pos(), movedTo);
-                                 QTest::mouseClick(d.autoshown, Qt::LeftButton);
+                                 QTest::mouseClick(d.autoshown, Qt::LeftButton, {},
+                                                   QPoint(8, d.autoshown->height() / 2));
                                  d.close();
                              });
     EXPECT_FALSE(settingsIni().readBool(Key::AutoDueForm));
@@ -333,8 +334,8 @@ TEST_F(RemindersWindow, WithoutAVehicleTheListShowsTheDriversInDueDateOrderWithW
     const struct {
         const char *name, *address;
         int due;
-    } rows[] = {{"Zoe Miller-Featherstonehaugh", "12 Long Street, Springfield", 5},
-                {"Al", "1 Lane", -2},
+    } rows[] = {{"Zoe", "3 Lane", 5},
+                {"Alexandra Featherstonehaugh-Smith", "12 Long Street, Springfield", -2},
                 {"Bea", "2 Lane", -40}};
     for (const auto &r : rows) {
         const int row = drivers.addRow();
@@ -351,8 +352,8 @@ TEST_F(RemindersWindow, WithoutAVehicleTheListShowsTheDriversInDueDateOrderWithW
         // In Due Date order, as the mark on the column says.
         EXPECT_EQ(g.sortedColumn(), int(DueCol::DueDate));
         EXPECT_EQ(g.cell(0, DueCol::Group), "Bea");
-        EXPECT_EQ(g.cell(1, DueCol::Group), "Al");
-        EXPECT_EQ(g.cell(2, DueCol::Group), "Zoe Miller-Featherstonehaugh");
+        EXPECT_EQ(g.cell(1, DueCol::Group), "Alexandra Featherstonehaugh-Smith");
+        EXPECT_EQ(g.cell(2, DueCol::Group), "Zoe");
         EXPECT_EQ(g.cell(0, DueCol::Module), "DRIVER");
         EXPECT_TRUE(g.rowVisible(0));
         EXPECT_TRUE(g.rowVisible(1));
@@ -360,9 +361,19 @@ TEST_F(RemindersWindow, WithoutAVehicleTheListShowsTheDriversInDueDateOrderWithW
         // Every caption and shown text whole, and every column in the window.
         QTableView *t = d.NextGrid9->table();
         QHeaderView *h = t->horizontalHeader();
+        // A text is drawn whole where the cell, less its grid line and its
+        // margins, holds it.
+        const int margins = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;
+        const QFontMetricsF metrics(t->font());
         for (int c = 0; c < g.columns(); ++c) {
             SCOPED_TRACE(c);
-            EXPECT_GE(h->sectionSize(c), std::max(h->sectionSizeHint(c), t->sizeHintForColumn(c)));
+            EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c));
+            for (int r = 0; r < g.rowCount(); ++r) {
+                if (g.rowVisible(r)) {
+                    EXPECT_GE(h->sectionSize(c), metrics.horizontalAdvance(g.cell(r, c)) + margins)
+                        << g.cell(r, c);
+                }
+            }
         }
         EXPECT_LE(h->length(), t->viewport()->width());
         EXPECT_GT(d.width(), 500);

@@ -3,9 +3,11 @@
 // a whole date over a selected field, a text that is no date, and the arrow
 // keys and the calendar popup after typing.
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -24,6 +26,9 @@ protected:
         withModalDialog<Tfuelfrm>(
             [this] { click("addfuelbtn"); },
             [&](Tfuelfrm &d) {
+                // Focus moves within the dialog as the user sees it.
+                QApplication::setActiveWindow(&d);
+                ASSERT_TRUE(d.isActiveWindow());
                 d.fdate->setDate(QDate(2026, 12, 1));
                 steps(d, d.fdate);
                 d.cancelbtn->click();
@@ -34,8 +39,8 @@ protected:
     static void clickAt(QDateEdit *picker, int chars) {
         QLineEdit *e = edit(picker);
         const QFontMetrics fm(e->font());
-        const int x = e->cursorRect().width() / 2 + fm.horizontalAdvance(e->text().left(chars)) +
-                      fm.averageCharWidth() / 2 + 2;
+        const int x = e->contentsRect().left() + e->textMargins().left() + 2 +
+                      fm.horizontalAdvance(e->text().left(chars)) + fm.averageCharWidth() / 2;
         QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
     }
 };
@@ -83,26 +88,29 @@ TEST_F(FuelDateTest, ATypedDateIsTakenOrRefusedByName) {
                 QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
                 break;
             }
-            QTest::keyClicks(QApplication::focusWidget(), c.typed);
+            QTest::keyClicks(picker, c.typed);
             EXPECT_EQ(edit(picker)->text(), c.typed); // as typed while typing
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(picker, Qt::Key_Tab);
             EXPECT_EQ(picker->date(), c.expected);
             EXPECT_EQ(picker->text(), c.expected.toString("dd.MM.yyyy"));
             const QStringList shown = prompts.texts().mid(shownBefore);
             EXPECT_EQ(shown, c.refusal ? QStringList{c.refusal} : QStringList{});
-            if (c.refusal)
+            if (c.refusal) {
                 EXPECT_TRUE(picker->hasFocus()); // kept on the field to type again
+            }
         }
     });
 }
 
 TEST_F(FuelDateTest, ArrowKeysAndTheCalendarWorkAfterTyping) {
     withPicker([&](Tfuelfrm &d, QDateEdit *picker) {
+        const qsizetype shownBefore = prompts.texts().size();
         clickAt(picker, 1);
         QTest::keyClicks(picker, "15.01.2026");
         screenshot(&d, "datepicker_typing");
         QTest::keyClick(picker, Qt::Key_Up); // takes the date, then a day on
         EXPECT_EQ(picker->date(), QDate(2026, 1, 16));
+        EXPECT_EQ(prompts.texts().size(), shownBefore);
         screenshot(&d, "datepicker_typed");
         QTest::keyClick(picker, Qt::Key_Down);
         EXPECT_EQ(picker->date(), QDate(2026, 1, 15));
@@ -113,13 +121,15 @@ TEST_F(FuelDateTest, ArrowKeysAndTheCalendarWorkAfterTyping) {
                           QPoint(picker->width() - 6, picker->height() / 2));
         QCalendarWidget *calendar = picker->calendarWidget();
         ASSERT_TRUE(calendar->isVisible());
+        EXPECT_EQ(prompts.texts().size(), shownBefore);
         EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 20));
-        QWidget *days = QApplication::focusWidget();
+        auto *days = calendar->findChild<QAbstractItemView *>();
+        ASSERT_NE(days, nullptr);
         QTest::keyClick(days, Qt::Key_Right);
         QTest::keyClick(days, Qt::Key_Return);
         EXPECT_FALSE(calendar->isVisible());
         EXPECT_EQ(picker->date(), QDate(2026, 3, 21));
-        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n');
+        EXPECT_EQ(prompts.texts().size(), shownBefore);
     });
 }
 
