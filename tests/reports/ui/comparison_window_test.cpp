@@ -271,8 +271,8 @@ TEST_F(TranslatedComparison, TakesItsTextsFromTheLanguageFile) {
 
 TEST_F(ComparisonWindow, ACheckBoxClickTogglesAndTheHealthIndexSortsByItsFigure) {
     openGolf();
-    folder.write("alldata.dat",
-                 wide(others + QStringLiteral("Astra;100;8;20;0.2;8;0.16;0;0;0;8%;;;100;False\r\n")));
+    const QString astra = QStringLiteral("Astra;100;8;20;0.2;8;0.16;0;0;0;8%;;;100;False\r\n");
+    folder.write("alldata.dat", wide(others + astra));
     withComparison([&](Tsumfrm &d) {
         ASSERT_EQ(table().rows(), 3);
         QHeaderView *header = d.NextGrid1->table()->horizontalHeader();

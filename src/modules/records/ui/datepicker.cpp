@@ -68,11 +68,10 @@ QString fieldName(const QWidget *picker) {
             int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
             if (index >= 0) {
                 grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-                if (QLayoutItem *left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr) {
-                    const QString text = caption(left->widget());
-                    if (!text.isEmpty())
-                        return text;
-                }
+                QLayoutItem *left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+                const QString text = left ? caption(left->widget()) : QString();
+                if (!text.isEmpty())
+                    return text;
             }
         }
     }
@@ -116,7 +115,10 @@ protected:
         const Qt::KeyboardModifiers mods =
             event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
         const QString text = event->text();
-        if (mods == Qt::NoModifier && text.size() == 1 && isDateCharacter(text.front())) {
+        // A digit starts the typing; a separator alone moves to the next
+        // section as before.
+        if (mods == Qt::NoModifier && text.size() == 1 && isDateCharacter(text.front()) &&
+            (typing_ || text.front().isDigit())) {
             if (!typing_)
                 startTyping();
             showTyped(typed_ + text);
