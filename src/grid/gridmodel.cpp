@@ -948,7 +948,10 @@ void GridModel::resort() {
         const QStringView v = rowCell(rows_[r], n, col);
         switch (kind) {
         case SortKind::Numeric: {
-            const auto d = tryNumber(int(r), col);
+            auto d = tryNumber(int(r), col);
+            // A share ("75%", a health index) sorts by its figure.
+            if (!d && v.size() > 1 && v.back() == u'%')
+                d = formatSettings().parseNumber(v.chopped(1));
             keys[r] = {d.has_value(), d.value_or(0.0)};
             break;
         }

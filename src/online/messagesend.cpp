@@ -61,7 +61,12 @@ SendOutcome SendMessage(const OutgoingMessage &message, const online::StatusSink
         return finish();
     }
     status(98);
-    ftp = SetupSpecFtpClient(QStringLiteral("mailftp"), 99, status, cancel);
+    try {
+        ftp = SetupSpecFtpClient(QStringLiteral("mailftp"), 99, status, cancel);
+    } catch (...) {
+        status(103); // the status line ends as after every other failure
+        throw;
+    }
     if (!ftp->connected()) {
         outcome.error = ftp->lastError();
         return finish();

@@ -84,9 +84,9 @@ bool packageMaySend(qint64 downloadedBytes, qint64 repackedBytes) {
     return !(downloadedBytes - MaxPackageShrinkBytes > repackedBytes);
 }
 
-QString modificationDateText(const QDateTime &moment, const QLocale &locale) {
+QString modificationDateText(const QDateTime &moment, const FormatSettings &formats) {
     return moment.date().toString(QStringLiteral("d/M/yyyy")) + QStringLiteral("  ") +
-           locale.toString(moment.time(), QLocale::LongFormat);
+           formats.formatTime(moment.time());
 }
 
 QStringList ownRowCells(const OwnRow &row, const QString &modificationDate) {

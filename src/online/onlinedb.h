@@ -2,6 +2,7 @@
 // The shared online database: the table "onlinedb.dtb" all users share, one
 // row per user and vehicle, and the rules that decide which copy of it is
 // kept, which rows are the user's own and which rows a filter shows.
+#include "base/formatsettings.h"
 #include "grid/gridmodel.h"
 
 #include <QByteArray>
@@ -82,8 +83,9 @@ struct OwnRow {
     QString fuelConsumption; // the rounded average consumption as text
 };
 
-// "d/M/yyyy", two blanks and the time in the locale's long format.
-QString modificationDateText(const QDateTime &moment, const QLocale &locale);
+// "d/M/yyyy", two blanks and the time in the long time format in force.
+QString modificationDateText(const QDateTime &moment,
+                             const FormatSettings &formats = formatSettings());
 
 // The 19 cells of the own row at `moment`.
 QStringList ownRowCells(const OwnRow &row, const QString &modificationDate);

@@ -123,7 +123,7 @@ UploadOutcome UploadOnlineDb(UploadEnv &env) {
     row.distance = env.distance;
     row.fillings = env.fillings;
     row.fuelConsumption = env.fuelConsumption;
-    outcome.modificationDate = online::modificationDateText(env.now, QLocale());
+    outcome.modificationDate = online::modificationDateText(env.now);
     online::mergeOwnRow(env.shown, row, outcome.modificationDate);
     SaveGridToTextFile(env.shown, local);
     repackOnlineDbTable(package, local);

@@ -27,7 +27,7 @@ QVector<GridColumn> comparisonColumns() {
         {"NxTextColumn8", "Maintenance Cost", K::Text, F::None, false, 115, S::Numeric},
         {"NxTextColumn9", "Payment Cost", K::Text, F::None, false, 95, S::Numeric},
         {"NxTextColumn10", "Part Cost", K::Text, F::None, false, 70, S::Numeric},
-        {"NxTextColumn11", "Vehicle Health Index", K::Text, F::None, false, 135, S::Alphabetic},
+        {"NxTextColumn11", "Vehicle Health Index", K::Text, F::None, false, 135, S::Numeric},
         {"NxTextColumn12", "Next Due Date", K::Text, F::None, false, 100, S::Alphabetic},
         {"NxTextColumn13", "Next Due Odometer", K::Text, F::None, false, 125, S::Alphabetic},
         {"NxTextColumn14", "Actual Odometer", K::Text, F::None, false, 110, S::Alphabetic},

@@ -27,7 +27,7 @@ enum Index : int {
     MaintenanceCost,
     PaymentCost,
     PartCost,
-    VehicleHealthIndex, // "75%"; sorts as text
+    VehicleHealthIndex, // "75%"; sorts by its figure
     NextDueDate,        // NextDueDate to ActualOdometer sort alphabetically
     NextDueOdometer,
     ActualOdometer,

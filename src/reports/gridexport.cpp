@@ -123,15 +123,26 @@ private:
     QByteArray buf_;
 };
 
+// Plain text, DIF and SYLK are line-oriented: a line break in a value becomes a blank,
+// as do other control characters.
+QString oneLine(QString v) {
+    v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : v)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    return v;
+}
+
 QString padded(const QStringList &values, const QList<int> &lengths) {
     QString line;
     for (int i = 0; i < values.size(); ++i) {
         if (i)
             line += u' ';
-        line += values[i];
+        const QString v = oneLine(values[i]);
+        line += v;
         // Longer values stay whole and push the rest of the line on.
-        if (values[i].size() < lengths[i])
-            line += QString(lengths[i] - values[i].size(), u' ');
+        if (v.size() < lengths[i])
+            line += QString(lengths[i] - v.size(), u' ');
     }
     return line;
 }
@@ -274,16 +285,6 @@ void writeRtf(Table &t, Sink &out) {
         row(t.names, 4, true);
     t.forEachRow([&](int r, const QStringList &d) { row(d, r % 2 == 0 ? 2 : 3, false); });
     out.add(QByteArray("\\pard\\par ") + rtfEscaped(createdLine(t.options)) + "\\par\n}\n");
-}
-
-// DIF and SYLK are line-oriented: a line break in a value becomes a blank,
-// as do other control characters.
-QString oneLine(QString v) {
-    v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (QChar &c : v)
-        if (c.unicode() < 0x20)
-            c = u' ';
-    return v;
 }
 
 void writeDif(Table &t, Sink &out) {

@@ -159,10 +159,12 @@ TEST(OnlineDb, OwnRowCells) {
     EXPECT_EQ(cells[Country], "Austria \t");
     EXPECT_EQ(cells[ModificationDate], "x");
     EXPECT_EQ(cells[FuelConsumptionCalculationMethod], "Litre / 100km");
-    const QString stamp =
-        modificationDateText(QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9)), QLocale(QLocale::C));
-    EXPECT_TRUE(stamp.startsWith("5/3/2026  ")) << stamp.toStdString();
-    EXPECT_TRUE(stamp.contains("07:08:09")) << stamp.toStdString();
+    // The time in the program's long time format, whatever the system's.
+    FormatSettings formats = FormatSettings::fromLocale(QLocale(QLocale::C));
+    formats.setTimeSeparator(u'.');
+    formats.setLongTimeFormat(QStringLiteral("hh:nn:ss AMPM"));
+    EXPECT_EQ(modificationDateText(QDateTime(QDate(2026, 3, 5), QTime(17, 8, 9)), formats),
+              "5/3/2026  05.08.09 PM");
 }
 
 TEST(OnlineDb, FilterHidesButNeverRemoves) {

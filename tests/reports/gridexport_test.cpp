@@ -254,6 +254,18 @@ TEST(GridExport, PlainTextPadsToTheFieldLengthAndRulesTheTable) {
     // A file's lines end in CR LF.
     const QByteArray file = exported(evSrc, ExportFormat::Text);
     EXPECT_TRUE(file.contains("Oil 01.02.2020             False\r\n"));
+
+    // A line break inside a cell is written as a blank: one line per row, in
+    // the file and on the clipboard alike.
+    GridModel broken(eventColumns());
+    addRows(broken, {{"Oil\r\nchange", "x", "two\nlines"}});
+    GridExportSource brokenSrc(broken, 3);
+    const QStringList clip = exportText(brokenSrc, fixedClock()).split(u'\n');
+    ASSERT_EQ(clip.size(), 6);
+    EXPECT_EQ(clip[2], "Oil change x   two lines         False");
+    EXPECT_EQ(exported(brokenSrc, ExportFormat::Text).count("\r\n"), 5);
+    EXPECT_TRUE(exported(brokenSrc, ExportFormat::Text)
+                    .contains("\r\nOil change x   two lines         False\r\n"));
 }
 
 // The hostile table, exported into a folder of its own.

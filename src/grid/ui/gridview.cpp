@@ -300,6 +300,13 @@ protected:
             option->font.setStrikeOut(true);
         if (f.bold)
             option->font.setBold(true);
+        if (const QIcon image = view_->cellImage(index.row(), index.column()); !image.isNull()) {
+            option->text.clear();
+            option->icon = image;
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->decorationPosition = QStyleOptionViewItem::Top;
+            option->decorationAlignment = Qt::AlignCenter;
+        }
     }
 
 private:
@@ -454,6 +461,25 @@ GridView::~GridView() = default;
 void GridView::setCellFormatter(CellFormatter formatter) {
     formatter_ = std::move(formatter);
     table_->viewport()->update();
+}
+
+void GridView::setColumnImages(int col, QList<QIcon> images) {
+    if (col < 0)
+        return;
+    if (images_.size() <= size_t(col))
+        images_.resize(size_t(col) + 1);
+    images_[size_t(col)] = std::move(images);
+    table_->viewport()->update();
+}
+
+QIcon GridView::cellImage(int row, int col) const {
+    if (col < 0 || size_t(col) >= images_.size() || images_[size_t(col)].isEmpty() || row < 0 ||
+        row >= model_->rows() || model_->column(col).kind != ColumnKind::Image)
+        return {};
+    bool ok = false;
+    const int n = model_->cellView(row, col).toInt(&ok);
+    const QList<QIcon> &images = images_[size_t(col)];
+    return ok && n >= 0 && n < images.size() ? images[n] : QIcon();
 }
 
 CellFormat GridView::cellFormat(int row, int col) const {

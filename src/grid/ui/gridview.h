@@ -4,6 +4,8 @@
 // and pick-list cells, per-cell colours from a formatting callback, in-place
 // editing of the columns that allow it, and click signals.
 #include <QColor>
+#include <QIcon>
+#include <QList>
 #include <QPointer>
 #include <QTableView>
 #include <QWidget>
@@ -38,6 +40,11 @@ public:
     // in the grid's own colours.
     void setCellFormatter(CellFormatter formatter);
     CellFormat cellFormat(int row, int col) const;
+
+    // An image column shows the picture its cell's number picks from
+    // `images` in place of the number; the cell keeps the number.
+    void setColumnImages(int col, QList<QIcon> images);
+    QIcon cellImage(int row, int col) const; // null where none is shown
 
     // The footer row shows each column's footer caption and value; it is on
     // when any column has a footer.
@@ -100,6 +107,7 @@ private:
     QTableView *table_;
     GridFooter *footer_;
     CellFormatter formatter_;
+    std::vector<QList<QIcon>> images_;
     QString emptyText_;
     std::vector<int> hiddenInView_;
     bool applying_ = false;

@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -13,6 +16,54 @@
 
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+
+namespace {
+// The few icons the style has no fitting picture for, drawn: an eye struck
+// through (hiding records; the style's nearest is the bin of Delete), a
+// closed envelope (a message not read yet) and an open one (read).
+QIcon drawnIcon(const QString &name) {
+    const bool hidden = name == QLatin1String("view-hidden");
+    const bool unread = name == QLatin1String("mail-unread");
+    const bool read = name == QLatin1String("mail-read");
+    if (!hidden && !unread && !read)
+        return {};
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x30, 0x30, 0x30);
+    if (hidden) {
+        QPainterPath eye;
+        eye.moveTo(3, 16);
+        eye.quadTo(16, 2, 29, 16);
+        eye.quadTo(16, 30, 3, 16);
+        p.setPen(QPen(ink, 2.5));
+        p.setBrush(Qt::white);
+        p.drawPath(eye);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(16, 16), 4.5, 4.5);
+        p.setPen(QPen(QColor(0xC0, 0x20, 0x20), 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5, 27), QPointF(27, 5));
+    } else if (unread) {
+        p.setPen(QPen(ink, 2));
+        p.setBrush(QColor(0xFF, 0xE0, 0x70));
+        p.drawRect(QRectF(3, 8, 26, 18));
+        p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 19), QPointF(29, 8)}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x20, 0x60, 0xD0));
+        p.drawEllipse(QPointF(26, 7), 5, 5);
+    } else {
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(3, 14), QPointF(16, 4), QPointF(29, 14)}));
+        p.drawRect(QRectF(7, 8, 18, 12));
+        p.drawRect(QRectF(3, 14, 26, 14));
+        p.drawPolyline(QPolygonF({QPointF(3, 14), QPointF(16, 23), QPointF(29, 14)}));
+    }
+    p.end();
+    return QIcon(pm);
+}
+} // namespace
 
 QIcon themeIcon(const QString &name, QWidget *w) {
     static const struct {
@@ -25,7 +76,6 @@ QIcon themeIcon(const QString &name, QWidget *w) {
         {"document-export", QStyle::SP_DialogSaveButton},
         {"mail-attachment", QStyle::SP_FileLinkIcon},
         {"view-filter", QStyle::SP_FileDialogContentsView},
-        {"view-hidden", QStyle::SP_DialogDiscardButton},
         {"document-open", QStyle::SP_DialogOpenButton},
         {"document-save", QStyle::SP_DialogSaveButton},
         {"document-save-as", QStyle::SP_DialogSaveButton},
@@ -50,7 +100,9 @@ QIcon themeIcon(const QString &name, QWidget *w) {
     for (const auto &t : table)
         if (name == QLatin1String(t.theme))
             fallback = t.fallback;
-    const QIcon icon = QIcon::fromTheme(name, w->style()->standardIcon(fallback));
+    QIcon drawn = drawnIcon(name);
+    const QIcon icon =
+        QIcon::fromTheme(name, drawn.isNull() ? w->style()->standardIcon(fallback) : drawn);
     cache.insert(name, icon);
     return icon;
 }

@@ -5,6 +5,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "grid/ui/gridview.h"
+#include "vehicle/messagecolumns.h"
+
 MessagesPage::MessagesPage(GridModel *model, QWidget *parent)
     : ModulePage(QStringLiteral("mes"), model, QStringLiteral("NextGrid14"),
                  QStringLiteral("mespopup"), parent) {
@@ -43,4 +46,8 @@ MessagesPage::MessagesPage(GridModel *model, QWidget *parent)
         ->addAction(QStringLiteral("Reset Admin Module and Download All Messages Again"))
         ->setObjectName(QStringLiteral("ResetAdminModuleandDownloadAllMessagesAgain1"));
     popup()->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("Delete2"));
+
+    // The Icon column's 0 and 1 (unread, read) show as envelopes.
+    gridView()->setColumnImages(MessageCol::Icon, {themeIcon(QStringLiteral("mail-unread"), this),
+                                                   themeIcon(QStringLiteral("mail-read"), this)});
 }

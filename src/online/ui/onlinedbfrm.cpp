@@ -134,6 +134,11 @@ Tonlinedbfrm::Tonlinedbfrm(Workspace &workspace, VehicleCommands &commands, QWid
     connect(save, &QAction::triggered, this,
             [this] { traced("SaveTableSettings1Click", [this] { SaveTableSettings1Click(); }); });
     connect(filter1, &QComboBox::currentIndexChanged, this, [this] { filter1Change(); });
+    // A column name typed in full chooses the column as picking it does.
+    connect(filter1, &QComboBox::editTextChanged, this, [this] {
+        if (chosenColumn() != filledColumn_)
+            filter1Change();
+    });
     connect(autoupload, &QCheckBox::clicked, this,
             [this] { traced("autouploadClick", [this] { autouploadClick(); }); });
 
@@ -188,6 +193,7 @@ int Tonlinedbfrm::chosenColumn() const {
 }
 
 void Tonlinedbfrm::filter1Change() {
+    filledColumn_ = chosenColumn();
     filter2->clear();
     filter2->setEditText(QString());
     if (filter1->currentText().isEmpty())

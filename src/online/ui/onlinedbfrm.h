@@ -49,6 +49,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    int filledColumn_ = -1; // the column whose texts the value box lists
     void enableUpload();
     int chosenColumn() const;
 

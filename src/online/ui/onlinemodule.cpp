@@ -156,6 +156,24 @@ struct WaitCursor {
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+// The arrow instead of the hourglass while the user is asked in the middle
+// of a run; the hourglass comes back after the answer.
+struct ArrowWhileAsking {
+    ArrowWhileAsking() {
+        while (QApplication::overrideCursor()) {
+            QApplication::restoreOverrideCursor();
+            ++lifted;
+        }
+    }
+    ~ArrowWhileAsking() {
+        for (int i = 0; i < lifted; ++i)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ArrowWhileAsking(const ArrowWhileAsking &) = delete;
+    ArrowWhileAsking &operator=(const ArrowWhileAsking &) = delete;
+    int lifted = 0;
+};
+
 void setUpOnlineDatabase(const ModuleContext &ctx) {
     QMainWindow &w = ctx.window;
     Workspace &ws = ctx.workspace;
@@ -171,12 +189,20 @@ void setUpOnlineDatabase(const ModuleContext &ctx) {
                       ws.grid(Module::Fuel).footerText(FuelCol::Date),
                       formatSettings().formatNumber(ws.averageConsumptionRounded),
                       statusPanel(w),
-                      [] { return prompter().question(mes(87)) == Prompter::Yes; },
-                      [](int line) { prompter().information(mes(line)); }};
+                      [] {
+                          const ArrowWhileAsking arrow;
+                          return prompter().question(mes(87)) == Prompter::Yes;
+                      },
+                      [](int line) {
+                          const ArrowWhileAsking arrow;
+                          prompter().information(mes(line));
+                      }};
         transferCancelFlag() = false;
         env.cancel = &transferCancelFlag();
-        if (UploadOnlineDb(env).kind == UploadOutcome::NotConfirmed)
+        if (UploadOnlineDb(env).kind == UploadOutcome::NotConfirmed) {
+            const ArrowWhileAsking arrow;
             prompter().information(uploadNotConfirmedText());
+        }
     });
     if (auto *onlinedb = w.findChild<QAction *>(QStringLiteral("onlinedb")))
         QObject::connect(onlinedb, &QAction::triggered, view, [&w, view] {

@@ -5,10 +5,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "base/handlertrace.h"
@@ -130,25 +135,112 @@ void Tduefrm::fill(const std::vector<DueItem> &items) {
         rows.push_back({i.module, i.group, i.item, i.dueDate, i.dueOdometer});
     grid_.clearRows();
     grid_.appendRows(rows);
+    // The rows stand in the order the sort mark shows (Due Date at first).
+    grid_.resort();
     const SettingsIni &ini = settingsIni();
-    resize(ini.readInteger(Key::DueFormWidth), ini.readInteger(Key::DueFormHeight));
+    // Without a stored size the window keeps its own and widens to its
+    // columns at the showing.
+    if (ini.valueExists(Key::DueFormWidth) && ini.valueExists(Key::DueFormHeight))
+        resize(ini.readInteger(Key::DueFormWidth), ini.readInteger(Key::DueFormHeight));
     move(ini.readInteger(Key::DueFormLeft), ini.readInteger(Key::DueFormTop));
 }
 
 void Tduefrm::showEvent(QShowEvent *event) {
     if (pendingFill_)
         std::exchange(pendingFill_, nullptr)();
-    if (!shownBefore_) {
-        // The first showing of a run is centred, keeping the size.
-        shownBefore_ = true;
-        if (const QScreen *s = screen()) {
-            QRect r = geometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
+    const bool first = !shownBefore_;
+    shownBefore_ = true;
+    // The first showing of a run is centred, keeping the size.
+    if (first)
+        centre();
     QDialog::showEvent(event);
     HandlerTrace(label("FormShow"), [this] { FormShow(); });
+    HandlerTrace(label("FitColumns"), [this, first] { fitColumns(first); });
+}
+
+void Tduefrm::centre() {
+    if (const QScreen *s = screen()) {
+        QRect r = geometry();
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void Tduefrm::fitColumns(bool first) {
+    // A table layout the user saved keeps its widths.
+    if (QFileInfo(layoutFile()).isFile())
+        return;
+    QTableView *table = NextGrid9->table();
+    QHeaderView *header = table->horizontalHeader();
+    std::vector<int> wanted(size_t(grid_.columns()), 0), least = wanted;
+    for (int c = 0; c < grid_.columns(); ++c)
+        if (grid_.column(c).visible)
+            wanted[size_t(c)] = least[size_t(c)] = header->sectionSizeHint(c);
+    // The rows shown, as the grid's delegate sizes their cells.
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = table->font();
+    option.fontMetrics = table->fontMetrics();
+    option.widget = table;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int gridLine = table->showGrid() ? 1 : 0;
+    for (int row = 0, measured = 0; row < grid_.rowCount() && measured < 1000; ++row) {
+        if (!grid_.rowVisible(row))
+            continue;
+        ++measured;
+        for (int c = 0; c < grid_.columns(); ++c) {
+            if (!grid_.column(c).visible)
+                continue;
+            const QModelIndex index = grid_.index(row, c);
+            const int w =
+                table->itemDelegateForIndex(index)->sizeHint(option, index).width() + gridLine;
+            wanted[size_t(c)] = std::max(wanted[size_t(c)], w);
+        }
+    }
+    int total = 0;
+    for (int w : wanted)
+        total += w;
+    auto available = [&] {
+        layout()->activate();
+        int w = table->viewport()->width();
+        if (!table->verticalScrollBar()->isVisible() &&
+            table->verticalHeader()->length() > table->viewport()->height())
+            w -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+        return w;
+    };
+    int room = available();
+    // Without a stored size the window widens to its columns, within the screen.
+    if (total > room && !settingsIni().valueExists(Key::DueFormWidth)) {
+        const QScreen *s = screen();
+        const int most = s ? s->availableGeometry().width() - (frameGeometry().width() - width())
+                           : width();
+        resize(std::min(width() + total - room, std::max(most, width())), height());
+        if (first)
+            centre();
+        room = available();
+    }
+    // Too wide still: the widest columns give way, down to their captions.
+    while (total > room) {
+        int widest = -1;
+        for (int c = 0; c < grid_.columns(); ++c)
+            if (wanted[size_t(c)] > least[size_t(c)] &&
+                (widest < 0 || wanted[size_t(c)] > wanted[size_t(widest)]))
+                widest = c;
+        if (widest < 0)
+            break;
+        const int cut = std::min(total - room, wanted[size_t(widest)] - least[size_t(widest)]);
+        int next = least[size_t(widest)];
+        for (int c = 0; c < grid_.columns(); ++c)
+            if (c != widest && wanted[size_t(c)] > next)
+                next = wanted[size_t(c)];
+        const int step = std::max(1, std::min(cut, wanted[size_t(widest)] - next));
+        wanted[size_t(widest)] -= step;
+        total -= step;
+    }
+    for (int c = 0; c < grid_.columns(); ++c)
+        if (wanted[size_t(c)] > 0)
+            grid_.column(c).width = wanted[size_t(c)];
+    grid_.columnsChanged();
 }
 
 void Tduefrm::FormShow() {

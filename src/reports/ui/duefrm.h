@@ -51,6 +51,10 @@ private:
     void autoshownClick();
     void SaveTableSettings1Click();
     void storeGeometry();
+    void centre();
+    // The columns as wide as their texts within the window; a first showing
+    // without a stored size widens the window to them first.
+    void fitColumns(bool first);
     void format(int row, CellFormat &f);
 
     GridModel grid_;

@@ -190,8 +190,9 @@ void setUpReminders(const ModuleContext &ctx) {
             QObject::connect(bar, &IndicatorBarWidget::clicked, c,
                              wrap(QStringLiteral("ind%1Click").arg(n), [c, n] { c->indClick(n); }));
 
-    // Reports > Due Item List and File > Preferences > Indicator Settings:
-    // enabled while a vehicle is open.
+    // Reports > Due Item List lists the drivers' documents without a vehicle
+    // too; File > Preferences > Indicator Settings is enabled while a vehicle
+    // is open.
     QMenuBar *bar = window.menuBar();
     auto *reports = new QMenu(QStringLiteral("Reports"), bar);
     reports->setObjectName(QStringLiteral("Reports1"));
@@ -214,8 +215,7 @@ void setUpReminders(const ModuleContext &ctx) {
                                  indbtn->click();
                          }));
     }
-    auto enable = [due, indicators](bool on) {
-        due->setEnabled(on);
+    auto enable = [indicators](bool on) {
         if (indicators)
             indicators->setEnabled(on);
     };

@@ -79,6 +79,12 @@ Tsumfrm::Tsumfrm(Workspace &workspace, QToolButton *disabledbtn, QWidget *parent
             &Tsumfrm::ChangeActivityoftheSelectedVehicle1Click);
     command(DeleteRow1, "DeleteRow1Click", &Tsumfrm::DeleteRow1Click);
     command(Export1, "Export1Click", &Tsumfrm::Export1Click);
+    // The "Inactive Vehicle" check box toggles at a click, as the popup's
+    // command does (the click has selected its row).
+    connect(NextGrid1, &GridView::cellClicked, this, [this](int, int col) {
+        if (col == ComparisonCol::InactiveVehicle)
+            handle("NextGrid1CellClick", [this] { ChangeActivityoftheSelectedVehicle1Click(); });
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(headerpanel);

@@ -2,7 +2,10 @@
 #include "fuelwindowtest.h"
 #include "modaldialog.h"
 
+#include "base/inifile.h"
+#include "base/messagetable.h"
 #include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
 #include "online/specfile.h"
 #include "online/ui/mesfrm.h"
 #include "online/ui/messagespage.h"
@@ -11,6 +14,7 @@
 #include "vehicle/messagecolumns.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -88,6 +92,18 @@ TEST_F(MessagesWindowTest, OpenDeleteAndReset) {
     GridModel stored(messageColumns());
     LoadGridFromTextFile(stored, folder.file("admin.ams"));
     EXPECT_EQ(stored.cell(1, MessageCol::Icon), "1");
+    // The Icon column shows an envelope, closed while unread, open once read;
+    // the cells keep their 0 and 1.
+    EXPECT_EQ(grid().cell(0, MessageCol::Icon), "0");
+    EXPECT_EQ(grid().cell(1, MessageCol::Icon), "1");
+    EXPECT_FALSE(view->cellImage(0, MessageCol::Icon).isNull());
+    EXPECT_FALSE(view->cellImage(1, MessageCol::Icon).isNull());
+    view->table()->clearSelection();
+    auto shown = [&](int row) {
+        return view->table()->viewport()->grab(view->cellRect(row, MessageCol::Icon)).toImage();
+    };
+    EXPECT_NE(shown(0), shown(1));
+    screenshot(w.get(), QStringLiteral("messages-page-read"));
 
     selectRow(0);
     prompts.answer(Prompter::No);
@@ -250,4 +266,23 @@ TEST_F(MessagesWindowTest, AnAdministratorCannotBanWithoutTheSigningKey) {
     EXPECT_EQ(prompts.shown().size(), 1u);
     EXPECT_FALSE(folder.exists("newmessage.txt"));
     EXPECT_EQ(servers.get("fendelquist/message/mesid.txt"), "0");
+}
+
+TEST_F(MessagesWindowTest, AComposerWhoseFtpSetUpFailsEndsWithTheClosingStatusLine) {
+    settingsIni().writeBool(Key::AllowAdminMes, true);
+    check(); // enables sending
+    IniFile(folder.file("onlineftp.ini")).writeString("FTP", "OTimeOut", "soon");
+    withModalDialog<Tsendfrm>([&] { click("sendmailbtn"); },
+                              [&](Tsendfrm &s) {
+                                  QTest::keyClicks(s.fromedt, "Zoe");
+                                  QTest::keyClicks(s.subjectedt, "Hello");
+                                  QTest::mouseClick(s.to3, Qt::LeftButton);
+                                  QTest::mouseClick(s.okbtn, Qt::LeftButton);
+                                  EXPECT_TRUE(s.isVisible());
+                                  EXPECT_EQ(child<QLabel>("statbarpanel2")->text(), mes(103));
+                                  s.reject();
+                              });
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_TRUE(prompts.texts().last().contains("'soon' is not a valid integer value"))
+        << prompts.texts().join(" / ");
 }

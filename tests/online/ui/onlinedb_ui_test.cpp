@@ -16,6 +16,7 @@
 #include "vehicle/messagecolumns.h"
 #include "vehicle/steps.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -108,6 +109,15 @@ TEST_F(OnlineDbWindowTest, TheViewFromTheButtonFiltersItsRows) {
         v.filter2->lineEdit()->clear();
         QTest::mouseClick(v.filterbtn, Qt::LeftButton);
         EXPECT_EQ(v.table().visibleRowCount(), 4);
+        // A column name typed fills the value list as picking the column does.
+        QTest::keyClick(v.filter1->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(v.filter1->lineEdit(), "Model");
+        EXPECT_EQ(v.filter1->currentText(), "Model");
+        EXPECT_EQ(v.filter2->count(), 4);
+        EXPECT_EQ(v.filter2->itemText(0), "Model of Golf");
+        QTest::keyClick(v.filter1->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(v.filter1->lineEdit(), "Nothing");
+        EXPECT_EQ(v.filter2->count(), 0);
         screenshot(&v, QStringLiteral("onlinedb-view"));
 
         EXPECT_FALSE(v.autoupload->isChecked());
@@ -185,10 +195,41 @@ TEST_F(OnlineDbWindowTest, TheProfileDialogStoresItsPartsOnce) {
     inView([](Tonlinedbfrm &v) { EXPECT_FALSE(v.uploadbtn->isEnabled()); });
 }
 
+namespace {
+// Passes every prompt on, noting whether the hourglass was up while it showed.
+class CursorWatch : public Prompter {
+public:
+    explicit CursorWatch(Prompter &inner) : inner_(inner) { setPrompter(this); }
+    ~CursorWatch() override { setPrompter(&inner_); }
+    std::vector<bool> busy;
+    Button message(Icon icon, const QString &text, Buttons buttons,
+                   const QString &title) override {
+        busy.push_back(QApplication::overrideCursor() != nullptr);
+        return inner_.message(icon, text, buttons, title);
+    }
+    QString openFileName(const QString &c, const QString &f, const QString &x) override {
+        return inner_.openFileName(c, f, x);
+    }
+    QString saveFileName(const QString &c, const QString &f, const QString &x) override {
+        return inner_.saveFileName(c, f, x);
+    }
+    QString folderName(const QString &c, const QString &f) override {
+        return inner_.folderName(c, f);
+    }
+    bool inputText(const QString &c, const QString &l, QString &v) override {
+        return inner_.inputText(c, l, v);
+    }
+
+private:
+    Prompter &inner_;
+};
+} // namespace
+
 TEST_F(OnlineDbWindowTest, TheUploadAsksAndSends) {
     openGolf();
     writeFullProfile();
     ws().setNeedUpload(true);
+    CursorWatch watch(prompts);
     inView([&](Tonlinedbfrm &v) {
         ASSERT_TRUE(v.uploadbtn->isEnabled());
         prompts.answer(Prompter::No);
@@ -202,6 +243,9 @@ TEST_F(OnlineDbWindowTest, TheUploadAsksAndSends) {
     });
     EXPECT_EQ(prompts.texts().count(mes(87)), 2);
     EXPECT_TRUE(servers.has("fendelquist/onlinedb/backup/1234567.zip"));
+    // The question is asked under the arrow, not the hourglass.
+    EXPECT_EQ(watch.busy, std::vector<bool>(watch.busy.size(), false));
+    EXPECT_GE(watch.busy.size(), 2u);
 }
 
 TEST_F(OnlineDbWindowTest, AutoUploadRunsAtNewAndExitAskingFirst) {

@@ -2,7 +2,9 @@
 // vehicle's row, Comparison shows the table, the popup's commands mark a
 // vehicle inactive and delete a row, and both files and the main window's
 // warning button follow.
+#include <algorithm>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -265,4 +267,44 @@ TEST_F(TranslatedComparison, TakesItsTextsFromTheLanguageFile) {
     EXPECT_EQ(d->headerpanel->text(), "Fahrzeugvergleich");
     EXPECT_EQ(table().column(ComparisonCol::InactiveVehicle).header, "Stillgelegt");
     EXPECT_EQ(d->DeleteRow1->text(), QString::fromUtf8("Zeile l\xC3\xB6schen"));
+}
+
+TEST_F(ComparisonWindow, ACheckBoxClickTogglesAndTheHealthIndexSortsByItsFigure) {
+    openGolf();
+    const QString astra = QStringLiteral("Astra;100;8;20;0.2;8;0.16;0;0;0;8%;;;100;False\r\n");
+    folder.write("alldata.dat", wide(others + astra));
+    withComparison([&](Tsumfrm &d) {
+        ASSERT_EQ(table().rows(), 3);
+        QHeaderView *header = d.NextGrid1->table()->horizontalHeader();
+        const int at = header->sectionViewportPosition(ComparisonCol::VehicleHealthIndex);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(at + header->sectionSize(ComparisonCol::VehicleHealthIndex) / 2,
+                                 header->height() / 2));
+        QStringList order;
+        for (int r = 0; r < table().rows(); ++r)
+            order << table().cell(r, ComparisonCol::VehicleHealthIndex);
+        if (order.first() == "100%")
+            std::reverse(order.begin(), order.end());
+        EXPECT_EQ(order, (QStringList{"8%", "65%", "100%"}));
+
+        // A click on a row's box marks it inactive; a second click makes it active again.
+        int polo = -1;
+        for (int r = 0; r < table().rows(); ++r)
+            if (table().cell(r, ComparisonCol::VehicleName) == "Polo")
+                polo = r;
+        auto clickBox = [&] {
+            QTest::mouseClick(d.NextGrid1->table()->viewport(), Qt::LeftButton, {},
+                              d.NextGrid1->cellRect(polo, ComparisonCol::InactiveVehicle).center());
+        };
+        clickBox();
+        EXPECT_TRUE(table().checked(polo, ComparisonCol::InactiveVehicle));
+        EXPECT_EQ(folder.read("dis_vehicle.dat"), wide(QStringLiteral("Polo\r\n")));
+        clickBox();
+        EXPECT_FALSE(table().checked(polo, ComparisonCol::InactiveVehicle));
+        EXPECT_EQ(folder.read("dis_vehicle.dat"), QByteArray("\xFF\xFE"));
+        // A click elsewhere in the row toggles nothing.
+        clickRow(d, polo);
+        EXPECT_FALSE(table().checked(polo, ComparisonCol::InactiveVehicle));
+        d.reject();
+    });
 }

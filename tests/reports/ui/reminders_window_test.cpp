@@ -2,6 +2,7 @@
 // driven through the main window.
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "reports/ui/gridprinter.h"
 #include "reports/ui/indicatorbarwidget.h"
 #include "reports/ui/indicatorfrm.h"
+#include "vehicle/drivercolumns.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/paymentcolumns.h"
 #include "vehicle/workspace.h"
@@ -95,7 +97,8 @@ TEST_F(RemindersWindow, ADuePaymentRaisesTheReminderAndTheDueListShowsItsRows) {
     withModalDialog<Tduefrm>([&] { press("DueItemList1"); },
                              [&](Tduefrm &d) {
                                  EXPECT_EQ(d.pos(), movedTo);
-                                 QTest::mouseClick(d.autoshown, Qt::LeftButton);
+                                 QTest::mouseClick(d.autoshown, Qt::LeftButton, {},
+                                                   QPoint(8, d.autoshown->height() / 2));
                                  d.close();
                              });
     EXPECT_FALSE(settingsIni().readBool(Key::AutoDueForm));
@@ -325,3 +328,57 @@ TEST_F(RemindersWindow, HealthIndexShowsOnTheSummaryStripInTheColourOfItsLimits)
 }
 
 } // namespace
+
+TEST_F(RemindersWindow, WithoutAVehicleTheListShowsTheDriversInDueDateOrderWithWholeTexts) {
+    GridModel &drivers = ws().grid(Module::Drivers);
+    const struct {
+        const char *name, *address;
+        int due;
+    } rows[] = {{"Zoe", "3 Lane", 5},
+                {"Alexandra Featherstonehaugh-Smith", "12 Long Street, Springfield", -2},
+                {"Bea", "2 Lane", -40}};
+    for (const auto &r : rows) {
+        const int row = drivers.addRow();
+        drivers.setCell(row, DriverCol::Name, r.name);
+        drivers.setCell(row, DriverCol::Address, r.address);
+        drivers.setCell(row, DriverCol::DocumentExpiration, day(r.due));
+    }
+    ASSERT_FALSE(ws().isOpen());
+    ASSERT_FALSE(settingsIni().valueExists(Key::DueFormWidth));
+    ASSERT_TRUE(child<QAction>("DueItemList1")->isEnabled());
+    withModalDialog<Tduefrm>([&] { press("DueItemList1"); }, [&](Tduefrm &d) {
+        const GridModel &g = d.grid();
+        ASSERT_EQ(g.rowCount(), 3);
+        // In Due Date order, as the mark on the column says.
+        EXPECT_EQ(g.sortedColumn(), int(DueCol::DueDate));
+        EXPECT_EQ(g.cell(0, DueCol::Group), "Bea");
+        EXPECT_EQ(g.cell(1, DueCol::Group), "Alexandra Featherstonehaugh-Smith");
+        EXPECT_EQ(g.cell(2, DueCol::Group), "Zoe");
+        EXPECT_EQ(g.cell(0, DueCol::Module), "DRIVER");
+        EXPECT_TRUE(g.rowVisible(0));
+        EXPECT_TRUE(g.rowVisible(1));
+        EXPECT_FALSE(g.rowVisible(2)); // due in five days
+        // Every caption and shown text whole, and every column in the window.
+        QTableView *t = d.NextGrid9->table();
+        QHeaderView *h = t->horizontalHeader();
+        // A text is drawn whole where the cell, less its grid line and its
+        // margins, holds it.
+        const int margins = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;
+        const QFontMetricsF metrics(t->font());
+        for (int c = 0; c < g.columns(); ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c));
+            for (int r = 0; r < g.rowCount(); ++r) {
+                if (g.rowVisible(r)) {
+                    EXPECT_GE(h->sectionSize(c), metrics.horizontalAdvance(g.cell(r, c)) + margins)
+                        << g.cell(r, c);
+                }
+            }
+        }
+        EXPECT_LE(h->length(), t->viewport()->width());
+        EXPECT_GT(d.width(), 500);
+        screenshot(&d, "due-list-first-showing");
+        QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
+    });
+    EXPECT_TRUE(settingsIni().valueExists(Key::DueFormWidth));
+}

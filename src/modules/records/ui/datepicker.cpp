@@ -1,6 +1,14 @@
 #include "modules/records/ui/datepicker.h"
 
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
 #include "base/formatsettings.h"
+#include "base/prompter.h"
 
 QString datePickerFormat() {
     const FormatSettings &fs = formatSettings();
@@ -31,20 +39,271 @@ QString datePickerFormat() {
 }
 
 namespace {
-// The short date format can change while the program runs (the settings
-// dialog) and is applied only after the dialogs are made (start-up): the
-// picker takes the format in force each time it is shown.
+// The caption beside the picker in its form, or its name when it has none.
+QString fieldName(const QWidget *picker) {
+    // The caption the user reads beside the field: the form row's label or
+    // the label left of it in a grid, the field itself possibly wrapped
+    // with a check box in a row widget of its own.
+    auto caption = [](const QWidget *label) -> QString {
+        const auto *l = qobject_cast<const QLabel *>(label);
+        if (!l)
+            return {};
+        QString text = l->text().trimmed();
+        text.remove(u'&');
+        while (text.endsWith(u':') || text.endsWith(u'>') || text.endsWith(u'-'))
+            text.chop(1);
+        return text.trimmed();
+    };
+    for (const QWidget *w = picker; w && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        if (!parent)
+            break;
+        if (auto *form = qobject_cast<QFormLayout *>(parent->layout())) {
+            const QString text = caption(form->labelForField(const_cast<QWidget *>(w)));
+            if (!text.isEmpty())
+                return text;
+        }
+        if (auto *grid = qobject_cast<QGridLayout *>(parent->layout())) {
+            const int index = grid->indexOf(w);
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            if (index >= 0) {
+                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+                QLayoutItem *left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+                const QString text = left ? caption(left->widget()) : QString();
+                if (!text.isEmpty())
+                    return text;
+            }
+        }
+    }
+    return picker->objectName();
+}
+
+// The date editor on its own reads a key at a time into the section under
+// the cursor: a whole date typed over a selected day lands in the wrong
+// sections and is silently corrected, a digit typed into a full section is
+// refused. The picker therefore takes typed digits and separators as text of
+// its own and reads it as a date of the short date format in force when the
+// typing ends (Enter, Tab, leaving the field, the arrow keys, the calendar).
+// One number alone replaces the section the typing started in. A text that
+// is no date is refused with a message naming the field, and the date stays.
+// The calendar popup and the arrow keys work on the date as before.
 class DatePicker : public QDateEdit {
 public:
-    using QDateEdit::QDateEdit;
+    explicit DatePicker(QWidget *parent) : QDateEdit(parent) {
+        lineEdit()->installEventFilter(this);
+    }
 
 protected:
     void showEvent(QShowEvent *event) override {
+        // The short date format can change while the program runs (the
+        // settings dialog) and is applied only after the dialogs are made
+        // (start-up): the picker takes the format in force each time it is
+        // shown.
+        if (typing_)
+            cancelTyping();
         const QString format = datePickerFormat();
         if (displayFormat() != format)
             setDisplayFormat(format);
         QDateEdit::showEvent(event);
     }
+
+    void keyPressEvent(QKeyEvent *event) override {
+        if (isReadOnly()) {
+            QDateEdit::keyPressEvent(event);
+            return;
+        }
+        const Qt::KeyboardModifiers mods =
+            event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        const QString text = event->text();
+        // A digit starts the typing; a separator alone moves to the next
+        // section as before.
+        if (mods == Qt::NoModifier && text.size() == 1 && isDateCharacter(text.front()) &&
+            (typing_ || text.front().isDigit())) {
+            if (!typing_)
+                startTyping();
+            showTyped(typed_ + text);
+            event->accept();
+            return;
+        }
+        if (!typing_) {
+            QDateEdit::keyPressEvent(event);
+            return;
+        }
+        switch (event->key()) {
+        case Qt::Key_Backspace:
+            showTyped(typed_.left(typed_.size() - 1));
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            cancelTyping();
+            event->accept();
+            return;
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_F4:
+            if (!finishTyping()) {
+                event->accept(); // a refused date keeps the dialog's default button off
+                return;
+            }
+            QDateEdit::keyPressEvent(event);
+            return;
+        default:
+            // Letters and the like are no part of a date: refused as the
+            // editor refuses them.
+            event->accept();
+            return;
+        }
+    }
+
+    // Tab ends the typing and leaves the field: the sections of the typed
+    // text are no guide.
+    bool focusNextPrevChild(bool next) override {
+        if (!typing_)
+            return QDateEdit::focusNextPrevChild(next);
+        if (!finishTyping())
+            return true;
+        return QWidget::focusNextPrevChild(next);
+    }
+
+    void focusOutEvent(QFocusEvent *event) override {
+        if (typing_)
+            finishTyping();
+        QDateEdit::focusOutEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override {
+        if (typing_ && !finishTyping())
+            return;
+        QDateEdit::mousePressEvent(event);
+    }
+
+    void wheelEvent(QWheelEvent *event) override {
+        if (typing_ && !finishTyping())
+            return;
+        QDateEdit::wheelEvent(event);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == lineEdit() && typing_ &&
+            (event->type() == QEvent::MouseButtonPress ||
+             event->type() == QEvent::MouseButtonDblClick)) {
+            if (!finishTyping())
+                return true;
+        }
+        return QDateEdit::eventFilter(watched, event);
+    }
+
+private:
+    static bool isDateCharacter(QChar c) {
+        return c.isDigit() || (c.isPrint() && !c.isLetter() && !c.isSpace());
+    }
+
+    void startTyping() {
+        typing_ = true;
+        typed_.clear();
+        // One number alone goes into the section the cursor or selection
+        // stands in; a whole selection is replaced by whatever is typed.
+        startSection_ = lineEdit()->selectedText() == lineEdit()->text() &&
+                                lineEdit()->hasSelectedText()
+                            ? QDateTimeEdit::NoSection
+                            : currentSection();
+        before_ = date();
+    }
+
+    // The typed text stands in the field as it is; the editor's own reading
+    // of each key stays out of it until the typing ends.
+    void showTyped(const QString &text) {
+        typed_ = text;
+        const QSignalBlocker blocker(lineEdit());
+        lineEdit()->setText(typed_);
+        lineEdit()->setCursorPosition(typed_.size());
+    }
+
+    // The date in the field again, read by the editor as its own text so
+    // that its sections and the arrow keys follow.
+    void showDate() {
+        lineEdit()->setText(textFromDateTime(dateTime()));
+        // The section the typing started in is the arrow keys' again.
+        if (startSection_ != QDateTimeEdit::NoSection)
+            setSelectedSection(startSection_);
+        else
+            lineEdit()->selectAll();
+    }
+
+    void cancelTyping() {
+        typing_ = false;
+        typed_.clear();
+        showDate();
+    }
+
+    // The date the typed text names, or none.
+    std::optional<QDate> typedDate() const {
+        const QString text = typed_.trimmed();
+        bool oneNumber = false;
+        const int n = text.toInt(&oneNumber);
+        if (oneNumber && startSection_ != QDateTimeEdit::NoSection) {
+            int y = before_.year(), m = before_.month(), d = before_.day();
+            switch (startSection_) {
+            case QDateTimeEdit::DaySection:
+                d = n;
+                break;
+            case QDateTimeEdit::MonthSection:
+                m = n;
+                break;
+            case QDateTimeEdit::YearSection:
+                if (text.size() != 4)
+                    return std::nullopt;
+                y = n;
+                break;
+            default:
+                return std::nullopt;
+            }
+            const QDate date(y, m, d);
+            return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+        }
+        return formatSettings().parseDate(text);
+    }
+
+    // Takes the typed date; false when it was refused (the date stays).
+    bool finishTyping() {
+        typing_ = false;
+        if (typed_.trimmed().isEmpty()) {
+            typed_.clear();
+            showDate();
+            return true;
+        }
+        const auto d = typedDate();
+        if (d && d->isValid() && *d >= minimumDate() && *d <= maximumDate()) {
+            typed_.clear();
+            setDate(*d);
+            showDate();
+            return true;
+        }
+        const QString typed = typed_;
+        typed_.clear();
+        showDate();
+        const FormatSettings &fs = formatSettings();
+        QString form = fs.shortDateFormat();
+        form.replace(u'/', fs.dateSeparator());
+        prompter().warning(QStringLiteral("%1: \"%2\" is not a date of the form %3. The date "
+                                          "stays %4.")
+                               .arg(fieldName(this), typed, form,
+                                    fs.formatDate(date())));
+        return false;
+    }
+
+    bool typing_ = false;
+    QString typed_;
+    QDateTimeEdit::Section startSection_ = QDateTimeEdit::NoSection;
+    QDate before_;
 };
 } // namespace
 

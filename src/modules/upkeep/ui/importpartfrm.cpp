@@ -41,6 +41,11 @@ Timportpartfrm::Timportpartfrm(QWidget *parent)
     view_->setIndicatorVisible(true);
     view_->setColumnsHideable(true);
     view_->setFooterVisible(false);
+    // The columns are the parts page's, where Part Name and Vendor are edited
+    // in place; here a part is only chosen, by the name it was saved with.
+    for (int col = 0; col < grid_->columns(); ++col)
+        grid_->column(col).editable = false;
+    view_->table()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(view_, 1);
 
     HandlerTrace(QStringLiteral("importpartfrm.FormCreate"), [] {});

@@ -343,6 +343,20 @@ TEST_F(MaintenancePageTest, APartPickedAfterSortingAndTheInputBox) {
                 EXPECT_EQ(p.grid().cell(0, PartCol::PartName), "Belt");
                 QTest::mouseClick(v->table()->viewport(), Qt::LeftButton, {},
                                   v->cellRect(1, 0).center());
+                // Read-only: neither keys nor a double click edit the name picked.
+                for (int col : {int(PartCol::PartName), int(PartCol::Vendor)}) {
+                    v->setCurrentCell(1, col);
+                    QTest::keyClicks(v->table(), "Qx");
+                    QTest::keyClick(v->table(), Qt::Key_F2);
+                    QTest::keyClicks(v->table(), "Qx");
+                    QTest::mouseDClick(v->table()->viewport(), Qt::LeftButton, {},
+                                       v->cellRect(1, col).center());
+                    QTest::keyClicks(QApplication::focusWidget(), "Qx");
+                    EXPECT_FALSE(v->table()->indexWidget(v->table()->currentIndex()));
+                }
+                EXPECT_EQ(p.grid().cell(1, PartCol::PartName), "Filter");
+                EXPECT_EQ(p.grid().cell(1, PartCol::Vendor), "");
+                EXPECT_TRUE(p.isVisible());
                 prompts.answerText(answer);
                 QTest::mouseClick(p.okbtn, Qt::LeftButton);
             });
@@ -385,6 +399,9 @@ TEST_F(MaintenancePageTest, HideFilterDeleteAndRowsThatDoNotRead) {
     filter->setEditText("oil");
     page()->findChild<QToolButton *>("filterbtn")->click();
     EXPECT_EQ(visible(), 3);
+    // Hiding has a picture of its own, not Delete's bin.
+    EXPECT_NE(button("hidecompletemaintenancebtn")->icon().pixmap(24, 24).toImage(),
+              button("deletemaintenancebtn")->icon().pixmap(24, 24).toImage());
     press("hidecompletemaintenancebtn");
     EXPECT_EQ(visible(), 3); // the done one hidden, the others back
     EXPECT_FALSE(tasks().rowVisible(1));
