@@ -1,9 +1,15 @@
-// The flexible report's chart filled with 100, 1,000 and 10,000 groups (a
-// fuel report by date with grouping "None" makes one group per refuelling)
-// and painted at 1570 x 390 pixels, value marks on. Time and peak heap per
-// group, above those of the empty chart, should stay flat (goal: the
-// largest at most 1.5 times the smallest).
+// The flexible report with 100, 1,000 and 10,000 groups: a fuel report
+// with grouping "None" over as many refuellings, each its own group, run and
+// drawn as "Create report!" does (the chart 1570 x 390 pixels, value marks
+// on). Time and peak heap per group should stay flat (goal: the largest at
+// most 1.5 times the smallest). Beside it, the chart alone, filled and
+// painted, above the empty chart: its painting has a share that does not
+// grow with the groups (the bars' area, the labels and marks that fit), so
+// its figures per group fall as the groups grow.
+#include "benchdata.h"
+#include "flexreport/flexpanel.h"
 #include "flexreport/ui/flexchart.h"
+#include "vehicle/fuelcolumns.h"
 #include "widgetbench.h"
 
 #include <QApplication>
@@ -15,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -105,74 +112,126 @@ struct Cost {
     long long peakBytes = 0;
 };
 
-// One fill and paint as the report run ends: from the empty chart.
-Cost fillAndPaint(const Bars &b) {
-    FlexChart &c = shownChart();
-    c.setBars({}, {});
-    c.flat()->repaint();
+// Times `work` and takes the peak of the heap above what was in use before.
+template <typename Work>
+Cost measure(Work &&work) {
     Cost cost;
     const long long before = inUse.load();
     peak = before;
     QElapsedTimer t;
     t.start();
-    c.setBars(b.labels, b.values);
-    c.flat()->repaint();
+    work();
     cost.seconds = t.nsecsElapsed() / 1e9;
     cost.peakBytes = peak.load() - before;
     return cost;
 }
 
-std::map<int, Cost> measured; // by groups; 0 is the empty chart
+void emptyChart() {
+    FlexChart &c = shownChart();
+    c.setBars({}, {});
+    c.flat()->repaint();
+}
 
-void BM_FillAndPaint(benchmark::State &state) {
-    const int n = int(state.range(0));
-    const Bars b = bars(n);
+using Figures = std::map<int, Cost>; // by groups
+Figures runs, charts;
+
+// Per group: above the same work with one group (the set-up, the axes, the
+// bars' area), over the groups added to it.
+void keep(Figures &f, int n, benchmark::State &state, const std::function<Cost()> &round) {
     Cost best;
     for (auto _ : state) {
-        const Cost c = fillAndPaint(b);
+        const Cost c = round();
         best.seconds = std::min(best.seconds, c.seconds);
         best.peakBytes = std::max(best.peakBytes, c.peakBytes);
         state.SetIterationTime(c.seconds);
     }
-    measured[n] = best;
-    if (n > 0 && measured.count(0)) {
-        const Cost &empty = measured[0];
-        state.counters["us_per_group"] = (best.seconds - empty.seconds) * 1e6 / n;
-        state.counters["peak_B_per_group"] = double(best.peakBytes - empty.peakBytes) / n;
+    f[n] = best;
+    if (n > 1 && f.count(1)) {
+        state.counters["us_per_group"] = (best.seconds - f[1].seconds) * 1e6 / (n - 1);
+        state.counters["peak_B_per_group"] = double(best.peakBytes - f[1].peakBytes) / (n - 1);
     }
 }
 
+// "Create report!" over n refuellings, one group each: the run into its
+// grids and the chart, which then paints.
+void BM_RunAndDraw(benchmark::State &state) {
+    const int n = int(state.range(0));
+    GridModel fuel(fuelColumns());
+    fillFuelRows(fuel, n);
+    GridModel data(flexDataColumns()), grouped(flexDataColumns());
+    FlexPanelState p;
+    p.replist = {QStringLiteral("Fuel"), 0};
+    p.x0 = {fuel.column(FuelCol::TotalPrice).header, FuelCol::TotalPrice};
+    p.y0 = {fuel.column(FuelCol::Odometer).header, FuelCol::Odometer};
+    p.groupinglist = {flexGroupings().at(GroupNone), GroupNone};
+    keep(runs, n, state, [&] {
+        emptyChart();
+        data.clearRows();
+        grouped.clearRows();
+        return measure([&] {
+            {
+                FlexChartSink bars(shownChart());
+                runFlexReport(p, &fuel, data, grouped, bars);
+            }
+            shownChart().flat()->repaint();
+        });
+    });
+    if (grouped.rows() != n)
+        state.SkipWithError("not one group per refuelling");
+}
+
+// The chart alone: filled with n bars and painted, from the empty chart.
+void BM_ChartAlone(benchmark::State &state) {
+    const int n = int(state.range(0));
+    const Bars b = bars(n);
+    keep(charts, n, state, [&] {
+        emptyChart();
+        return measure([&] {
+            shownChart().setBars(b.labels, b.values);
+            shownChart().flat()->repaint();
+        });
+    });
+}
+
 void sizes(benchmark::internal::Benchmark *b) {
-    b->Arg(0); // the empty chart, taken off the others
+    b->Arg(1); // taken off the others
     addSizes(b, {100, 1000, 10000});
 }
 
-void report() {
-    if (measured.size() < 3 || !measured.count(0))
+void table(const char *title, const Figures &f, bool goal) {
+    if (f.size() < 4 || !f.count(1))
         return;
-    const Cost empty = measured[0];
-    std::printf("\nFlexible report chart, above the empty chart (%.3f ms, %lld B peak):\n",
-                empty.seconds * 1e3, empty.peakBytes);
-    std::printf("%8s %12s %16s\n", "groups", "us/group", "peak B/group");
+    const Cost base = f.at(1);
+    std::printf("\n%s\n%8s %12s %16s\n", title, "groups", "us/group", "peak B/group");
     double tLow = 1e300, tHigh = 0, mLow = 1e300, mHigh = 0;
-    for (const auto &[n, c] : measured) {
-        if (n == 0)
+    for (const auto &[n, c] : f) {
+        if (n <= 1)
             continue;
-        const double t = (c.seconds - empty.seconds) * 1e6 / n;
-        const double m = double(c.peakBytes - empty.peakBytes) / n;
+        const double t = (c.seconds - base.seconds) * 1e6 / (n - 1);
+        const double m = double(c.peakBytes - base.peakBytes) / (n - 1);
         std::printf("%8d %12.3f %16.1f\n", n, t, m);
         tLow = std::min(tLow, t);
         tHigh = std::max(tHigh, t);
         mLow = std::min(mLow, m);
         mHigh = std::max(mHigh, m);
     }
-    std::printf("largest / smallest: time %.2f, peak %.2f (goal: at most 1.5 each)\n",
-                tHigh / tLow, mHigh / mLow);
+    std::printf("largest / smallest: time %.2f, peak %.2f%s\n", tHigh / tLow, mHigh / mLow,
+                goal ? " (goal: at most 1.5 each)" : "");
+}
+
+void report() {
+    table("\"Create report!\", one group per refuelling, above one group:", runs, true);
+    table("The chart alone, filled and painted, above one group:", charts, true);
 }
 
 } // namespace
 
-BENCHMARK(BM_FillAndPaint)->ArgName("groups")->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAndDraw)->ArgName("groups")->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartAlone)
+    ->ArgName("groups")
+    ->Apply(sizes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     return runWidgetBenchmarks(argc, argv, [] {

@@ -5,11 +5,15 @@
 #include <QBarDataProxy>
 #include <QCategory3DAxis>
 #include <QCustom3DLabel>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QValue3DAxis>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/formatsettings.h"
@@ -41,6 +45,37 @@ QColor paletteColour(int i) {
     const int hue = int(std::fmod(200.0 + i * 137.508, 360.0));
     return QColor::fromHsv(hue, i % 2 ? 150 : 200, i % 3 == 2 ? 190 : 230);
 }
+
+// A text's width as the sum of its characters' advances, each measured
+// once: close enough to space labels apart, and it spares shaping every
+// one of thousands of labels to find the widest.
+class Advances {
+public:
+    explicit Advances(const QFont &font) : metrics_(font) {}
+    double width(QStringView text) const {
+        double w = 0;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 128) {
+                if (ascii_[u] < 0)
+                    ascii_[u] = metrics_.horizontalAdvance(c);
+                w += ascii_[u];
+            } else {
+                w += metrics_.horizontalAdvance(c);
+            }
+        }
+        return w;
+    }
+
+private:
+    QFontMetricsF metrics_;
+    mutable std::array<double, 128> ascii_ = filled();
+    static std::array<double, 128> filled() {
+        std::array<double, 128> a;
+        a.fill(-1);
+        return a;
+    }
+};
 
 // Every `step`-th of `count` groups, where `step` keeps items `width` wide
 // apart on slots `slot` wide.
@@ -97,10 +132,10 @@ bool FlexChartView::legendShown() const {
 
 double FlexChartView::labelWidth() const {
     if (labelWidth_ < 0) {
-        const QFontMetricsF fm(font());
+        const Advances advances(font());
         labelWidth_ = 0;
         for (const QString &l : labels_)
-            labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(l));
+            labelWidth_ = std::max(labelWidth_, advances.width(l));
     }
     return labelWidth_;
 }
@@ -170,7 +205,7 @@ std::vector<int> FlexChartView::markedBars() const {
     if (!marks_)
         return marked;
     const Geometry g = geometry();
-    const QFontMetricsF fm(marksFont(font()));
+    const Advances advances(marksFont(font()));
     // From the left, each mark that keeps clear of the one before, none
     // over the value labels.
     double clearFrom = g.plot.left();
@@ -178,7 +213,7 @@ std::vector<int> FlexChartView::markedBars() const {
         const double centre = g.plot.left() + g.slot * (i + 0.5);
         if (centre < clearFrom)
             continue;
-        const double half = fm.horizontalAdvance(formatSettings().formatNumber(values_[size_t(i)])) / 2;
+        const double half = advances.width(formatSettings().formatNumber(values_[size_t(i)])) / 2;
         if (centre - half < clearFrom)
             continue;
         marked.push_back(i);
@@ -206,17 +241,11 @@ void FlexChartView::paintEvent(QPaintEvent *) {
                    text);
     }
 
-    // The bars; an outline only where a bar is wide enough to show one.
-    const bool outline = g.slot * kBarShare >= 4;
-    p.setPen(outline ? QPen(QColor(0x40, 0x40, 0x40), 0) : QPen(Qt::NoPen));
+    // The bars, on whole pixels: the fast way to fill.
     const bool own = count() <= LegendLimit;
-    if (!own)
-        p.setBrush(seriesColour());
-    for (int i = 0; i < count(); ++i) {
-        if (own)
-            p.setBrush(paletteColour(i));
-        p.drawRect(g.bar(i, values_[size_t(i)]));
-    }
+    const QColor series = seriesColour();
+    for (int i = 0; i < count(); ++i)
+        p.fillRect(g.bar(i, values_[size_t(i)]).toRect(), own ? paletteColour(i) : series);
 
     // The axes, and the zero line when the values go below it.
     p.setPen(QPen(Qt::black, 0));
@@ -236,17 +265,41 @@ void FlexChartView::paintEvent(QPaintEvent *) {
 
     // The value marks above the bars (below a bar under zero).
     if (marks_) {
-        const QFont mf = marksFont(font());
-        const QFontMetricsF mm(mf);
-        p.setFont(mf);
+        // A number needs no shaping: its characters' glyphs are looked up
+        // once and every mark goes out in one run of glyphs.
+        const QRawFont raw = QRawFont::fromFont(marksFont(font()));
+        QHash<char16_t, std::pair<quint32, double>> glyphOf;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
         for (int i : markedBars()) {
             const double v = values_[size_t(i)];
             const QString text = formats.formatNumber(v);
+            double width = 0;
+            const qsizetype first = glyphs.size();
+            for (QChar c : text) {
+                auto it = glyphOf.find(c.unicode());
+                if (it == glyphOf.end()) {
+                    const QList<quint32> index = raw.glyphIndexesForString(QString(c));
+                    const quint32 glyph = index.isEmpty() ? 0 : index.first();
+                    const QList<QPointF> advance = raw.advancesForGlyphIndexes({glyph});
+                    it = glyphOf.insert(c.unicode(), {glyph, advance.isEmpty() ? 0 : advance.first().x()});
+                }
+                positions.append(QPointF(width, 0));
+                glyphs.append(it->first);
+                width += it->second;
+            }
             const QRectF bar = g.bar(i, v);
-            const double y = v < 0 ? bar.bottom() + 2 + mm.ascent() : bar.top() - 2 - mm.descent();
-            p.drawText(QPointF(bar.center().x() - mm.horizontalAdvance(text) / 2, y), text);
+            const QPointF at(bar.center().x() - width / 2,
+                             v < 0 ? bar.bottom() + 2 + raw.ascent() : bar.top() - 2 - raw.descent());
+            for (qsizetype k = first; k < glyphs.size(); ++k)
+                positions[k] += at;
         }
-        p.setFont(font());
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        p.setPen(Qt::black);
+        p.drawGlyphRun(QPointF(0, 0), run);
     }
 
     // The legend: a swatch and the group key per bar, in columns.
