@@ -422,11 +422,13 @@ void FlexChart::place3D() {
     const QRect area(QPoint(0, 0), container3D_->size());
     if (area.isEmpty())
         return;
-    const int high = std::min(area.height() * 8 / 5, area.width());
-    const int floor = area.height() * 4 / 5;
+    const int floor = area.height() * 7 / 10;
+    const int high = std::min(floor * 2, area.width());
     const QRect view(area.center().x() - area.width() / 2, floor - high / 2, area.width(), high);
-    if (bars3D_->scene()->primarySubViewport() != view)
-        bars3D_->scene()->setPrimarySubViewport(view);
+    // Set afresh each time: a change of the window's size puts the library's
+    // own view back in its renderer while the scene still names ours.
+    bars3D_->scene()->setPrimarySubViewport(QRect());
+    bars3D_->scene()->setPrimarySubViewport(view);
 }
 
 void FlexChart::shape3D() {
@@ -434,13 +436,17 @@ void FlexChart::shape3D() {
         return;
     place3D();
     const QSize area = stack_->size();
-    const double graphWidth = std::min(area.height() * 1.6, double(area.width())) * 0.9;
+    const double graphWidth = std::min(area.height() * 1.4, double(area.width())) * 0.9;
 
     // The value axis from zero (or the lowest value) with room for the marks.
     const double low = flat_->lowest();
     const double high = low == flat_->highest() ? low + 1 : flat_->highest();
     const double room = (high - low) * 0.15;
-    bars3D_->valueAxis()->setRange(float(low < 0 ? low - room : low), float(high > 0 ? high + room : high));
+    const double step = niceStep((high - low + room) / 5);
+    const double bottom = std::floor((low < 0 ? low - room : low) / step + 1e-9) * step;
+    const double top = std::ceil((high > 0 ? high + room : high) / step - 1e-9) * step;
+    bars3D_->valueAxis()->setRange(float(bottom), float(top));
+    bars3D_->valueAxis()->setSegmentCount(std::max(1, int(std::lround((top - bottom) / step))));
 
     // The category labels and value marks where they stand clear of each
     // other: the 3D view draws every label it is given.
@@ -464,7 +470,7 @@ void FlexChart::shape3D() {
     QFont font = bars3D_->activeTheme()->font();
     for (int i : everyNth(n, slot, widestMark * 1.3 + 8)) {
         const double v = values_[size_t(i)];
-        const float lift = float((high - low) * 0.06) * (v < 0 ? -1 : 1);
+        const float lift = float((high - low) * 0.09) * (v < 0 ? -1 : 1);
         auto *mark = new QCustom3DLabel(formats.formatNumber(v), font,
                                         QVector3D(float(i), float(v) + lift, 0), QVector3D(1, 1, 1),
                                         QQuaternion());

@@ -222,20 +222,56 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
     const QRect sub = bars->scene()->primarySubViewport();
     EXPECT_EQ(sub.width(), view->width());
     EXPECT_GT(sub.height(), view->height());
-    EXPECT_NEAR(sub.center().y(), view->height() * 0.8, 2);
+    EXPECT_NEAR(sub.center().y(), view->height() * 0.7, 2);
     EXPECT_EQ(bars->columnAxis()->labelAutoRotation(), 90.0f);
     EXPECT_EQ(bars->valueAxis()->labelAutoRotation(), 90.0f);
-    EXPECT_EQ(bars->columnAxis()->labels(), QStringList({"05.01.2023", "20.02.2023", "10.03.2023"}));
+    EXPECT_EQ(bars->columnAxis()->labels(), QStringList({"10.03.2023", "05.01.2023", "20.02.2023"}));
     ASSERT_EQ(page->chart()->marks3D().size(), 3u);
-    EXPECT_EQ(page->chart()->marks3D()[2]->text(), "200");
+    EXPECT_EQ(page->chart()->marks3D()[0]->text(), "200");
+    EXPECT_EQ(page->chart()->marks3D()[2]->text(), "80");
     EXPECT_GT(bars->valueAxis()->max(), 200.0f); // room for the mark
     if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d.png"));
+        // The view as drawn: two frames asked for and drawn after the checks.
+        struct Frames : QObject {
+            int drawn = 0;
+            bool eventFilter(QObject *, QEvent *e) override {
+                drawn += e->type() == QEvent::UpdateRequest;
+                return false;
+            }
+        } frames;
+        bars->installEventFilter(&frames);
+        bars->requestUpdate();
+        QTest::qWaitFor([&] {
+            if (frames.drawn == 1)
+                bars->requestUpdate();
+            return frames.drawn >= 2;
+        });
+        bars->removeEventFilter(&frames);
         const QPoint at = view->mapToGlobal(QPoint(0, 0));
-        view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height())
-            .save(dir + QStringLiteral("/flexreport-3d-screen.png"));
+        const QImage shot =
+            view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
+        shot.save(dir + QStringLiteral("/flexreport-3d-screen.png"));
+        page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d.png"));
     }
+    // Three hundred groups: the labels and marks the width has room for.
+    std::vector<std::pair<QString, QString>> many;
+    for (int i = 0; i < 300; ++i)
+        many.emplace_back(QDate(2020, 1, 1).addDays(i).toString("dd.MM.yyyy"),
+                          QString::number(40 + i % 37));
+    payments(many);
+    page->tabs->setCurrentIndex(0);
+    run();
+    page->tabs->setCurrentIndex(3);
+    const QStringList labels = bars->columnAxis()->labels();
+    ASSERT_EQ(labels.size(), 303);
+    const auto named = std::count_if(labels.begin(), labels.end(),
+                                     [](const QString &l) { return !l.isEmpty(); });
+    EXPECT_GE(named, 5);
+    EXPECT_LT(named, 100);
+    EXPECT_GE(page->chart()->marks3D().size(), 5u);
+    EXPECT_LT(page->chart()->marks3D().size(), 100u);
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
+        page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d-303.png"));
     QTest::mouseClick(page->labelchk, Qt::LeftButton);
     EXPECT_TRUE(page->chart()->marks3D().empty());
 }
