@@ -1,11 +1,11 @@
 // The flexible report with 100, 1,000 and 10,000 groups: a fuel report
 // with grouping "None" over as many refuellings, each its own group, run and
 // drawn as "Create report!" does (the chart 1570 x 390 pixels, value marks
-// on). Time and peak heap per group should stay flat (goal: the largest at
-// most 1.5 times the smallest). Beside it, the chart alone, filled and
-// painted, above the empty chart: its painting has a share that does not
-// grow with the groups (the bars' area, the labels and marks that fit), so
-// its figures per group fall as the groups grow.
+// on). Time and peak heap per group, above the same run with one group,
+// should stay flat (goal: the largest at most 1.5 times the smallest).
+// Beside it, the chart alone, filled and painted: the labels and marks that
+// fit the width are drawn whatever the number of groups, so its time per
+// group falls as the groups grow; its heap per group stays flat.
 #include "benchdata.h"
 #include "flexreport/flexpanel.h"
 #include "flexreport/ui/flexchart.h"
@@ -221,7 +221,7 @@ void table(const char *title, const Figures &f, bool goal) {
 
 void report() {
     table("\"Create report!\", one group per refuelling, above one group:", runs, true);
-    table("The chart alone, filled and painted, above one group:", charts, true);
+    table("The chart alone, filled and painted, above one group:", charts, false);
 }
 
 } // namespace

@@ -6,14 +6,12 @@
 #include <QCategory3DAxis>
 #include <QCustom3DLabel>
 #include <QGlyphRun>
-#include <QHash>
 #include <QPainter>
 #include <QRawFont>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QValue3DAxis>
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "base/formatsettings.h"
@@ -46,36 +44,11 @@ QColor paletteColour(int i) {
     return QColor::fromHsv(hue, i % 2 ? 150 : 200, i % 3 == 2 ? 190 : 230);
 }
 
-// A text's width as the sum of its characters' advances, each measured
-// once: close enough to space labels apart, and it spares shaping every
-// one of thousands of labels to find the widest.
-class Advances {
-public:
-    explicit Advances(const QFont &font) : metrics_(font) {}
-    double width(QStringView text) const {
-        double w = 0;
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u < 128) {
-                if (ascii_[u] < 0)
-                    ascii_[u] = metrics_.horizontalAdvance(c);
-                w += ascii_[u];
-            } else {
-                w += metrics_.horizontalAdvance(c);
-            }
-        }
-        return w;
-    }
-
-private:
-    QFontMetricsF metrics_;
-    mutable std::array<double, 128> ascii_ = filled();
-    static std::array<double, 128> filled() {
-        std::array<double, 128> a;
-        a.fill(-1);
-        return a;
-    }
-};
+// Characters drawn one glyph each, without shaping: Latin, Greek and
+// Cyrillic without combining marks.
+bool setOneByOne(char16_t c) {
+    return c < 0x0300 || (c >= 0x0370 && c < 0x0530);
+}
 
 // Every `step`-th of `count` groups, where `step` keeps items `width` wide
 // apart on slots `slot` wide.
@@ -89,6 +62,84 @@ std::vector<int> everyNth(int count, double slot, double width) {
     return picked;
 }
 } // namespace
+
+GlyphSetter::GlyphSetter(const QFont &font) : font_(font), raw_(QRawFont::fromFont(font)) {}
+
+const GlyphSetter::Glyph &GlyphSetter::glyph(char16_t c) const {
+    auto it = glyphs_.find(c);
+    if (it == glyphs_.end()) {
+        const QList<quint32> index = raw_.glyphIndexesForString(QString(QChar(c)));
+        const quint32 g = index.isEmpty() ? 0 : index.first();
+        const QList<QPointF> advance = raw_.advancesForGlyphIndexes({g});
+        it = glyphs_.insert(c, {g, advance.isEmpty() ? 0.0 : advance.first().x()});
+    }
+    return *it;
+}
+
+double GlyphSetter::width(QStringView text) const {
+    double w = 0;
+    for (QChar c : text)
+        w += glyph(c.unicode()).advance;
+    return w;
+}
+
+void GlyphSetter::add(const QString &text, QPointF at) {
+    // A character that needs shaping, or one this font lacks (another font
+    // stands in for it), sends the whole text the usual way.
+    for (QChar c : text)
+        if (!setOneByOne(c.unicode()) || glyph(c.unicode()).index == 0) {
+            shaped_.append({text, at});
+            return;
+        }
+    for (QChar c : text) {
+        const Glyph &g = glyph(c.unicode());
+        indexes_.append(g.index);
+        positions_.append(at);
+        at.rx() += g.advance;
+    }
+}
+
+void GlyphSetter::draw(QPainter &painter) {
+    if (!indexes_.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(indexes_);
+        run.setPositions(positions_);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    if (!shaped_.isEmpty()) {
+        const QFont before = painter.font();
+        painter.setFont(font_);
+        for (const auto &[text, at] : shaped_)
+            painter.drawText(at, text);
+        painter.setFont(before);
+    }
+    // Emptied, their room kept for the next paint.
+    indexes_.clear();
+    positions_.clear();
+    shaped_.clear();
+}
+
+GlyphSetter &FlexChartView::labelGlyphs() const {
+    if (!labelGlyphs_)
+        labelGlyphs_ = std::make_unique<GlyphSetter>(font());
+    return *labelGlyphs_;
+}
+
+GlyphSetter &FlexChartView::markGlyphs() const {
+    if (!markGlyphs_)
+        markGlyphs_ = std::make_unique<GlyphSetter>(marksFont(font()));
+    return *markGlyphs_;
+}
+
+void FlexChartView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange) {
+        labelGlyphs_.reset();
+        markGlyphs_.reset();
+        labelWidth_ = -1;
+    }
+    QWidget::changeEvent(event);
+}
 
 FlexChartView::FlexChartView(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("flexreport"));
@@ -132,10 +183,10 @@ bool FlexChartView::legendShown() const {
 
 double FlexChartView::labelWidth() const {
     if (labelWidth_ < 0) {
-        const Advances advances(font());
+        const GlyphSetter &glyphs = labelGlyphs();
         labelWidth_ = 0;
         for (const QString &l : labels_)
-            labelWidth_ = std::max(labelWidth_, advances.width(l));
+            labelWidth_ = std::max(labelWidth_, glyphs.width(l));
     }
     return labelWidth_;
 }
@@ -205,7 +256,7 @@ std::vector<int> FlexChartView::markedBars() const {
     if (!marks_)
         return marked;
     const Geometry g = geometry();
-    const Advances advances(marksFont(font()));
+    const GlyphSetter &glyphs = markGlyphs();
     // From the left, each mark that keeps clear of the one before, none
     // over the value labels.
     double clearFrom = g.plot.left();
@@ -213,7 +264,7 @@ std::vector<int> FlexChartView::markedBars() const {
         const double centre = g.plot.left() + g.slot * (i + 0.5);
         if (centre < clearFrom)
             continue;
-        const double half = advances.width(formatSettings().formatNumber(values_[size_t(i)])) / 2;
+        const double half = glyphs.width(formatSettings().formatNumber(values_[size_t(i)])) / 2;
         if (centre - half < clearFrom)
             continue;
         marked.push_back(i);
@@ -254,52 +305,29 @@ void FlexChartView::paintEvent(QPaintEvent *) {
                QPointF(g.plot.right(), g.y(std::clamp(0.0, g.low, g.high))));
     p.drawLine(g.plot.bottomLeft(), g.plot.bottomRight());
 
-    // The category labels under their bars, kept inside the chart.
+    // The category labels under their bars, kept inside the chart, and the
+    // value marks above the bars (below a bar under zero).
+    GlyphSetter &labels = labelGlyphs();
     for (int i : labelledBars()) {
         const QString &text = labels_[i];
-        const double w = fm.horizontalAdvance(text);
+        const double w = labels.width(text);
         const double centre = g.plot.left() + g.slot * (i + 0.5);
         const double x = std::clamp(centre - w / 2, 0.0, std::max(width() - w, 0.0));
-        p.drawText(QPointF(x, g.plot.bottom() + 4 + fm.ascent()), text);
+        labels.add(text, QPointF(x, g.plot.bottom() + 4 + labels.ascent()));
     }
-
-    // The value marks above the bars (below a bar under zero).
+    p.setPen(Qt::black);
+    labels.draw(p);
     if (marks_) {
-        // A number needs no shaping: its characters' glyphs are looked up
-        // once and every mark goes out in one run of glyphs.
-        const QRawFont raw = QRawFont::fromFont(marksFont(font()));
-        QHash<char16_t, std::pair<quint32, double>> glyphOf;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+        GlyphSetter &marks = markGlyphs();
         for (int i : markedBars()) {
             const double v = values_[size_t(i)];
             const QString text = formats.formatNumber(v);
-            double width = 0;
-            const qsizetype first = glyphs.size();
-            for (QChar c : text) {
-                auto it = glyphOf.find(c.unicode());
-                if (it == glyphOf.end()) {
-                    const QList<quint32> index = raw.glyphIndexesForString(QString(c));
-                    const quint32 glyph = index.isEmpty() ? 0 : index.first();
-                    const QList<QPointF> advance = raw.advancesForGlyphIndexes({glyph});
-                    it = glyphOf.insert(c.unicode(), {glyph, advance.isEmpty() ? 0 : advance.first().x()});
-                }
-                positions.append(QPointF(width, 0));
-                glyphs.append(it->first);
-                width += it->second;
-            }
             const QRectF bar = g.bar(i, v);
-            const QPointF at(bar.center().x() - width / 2,
-                             v < 0 ? bar.bottom() + 2 + raw.ascent() : bar.top() - 2 - raw.descent());
-            for (qsizetype k = first; k < glyphs.size(); ++k)
-                positions[k] += at;
+            marks.add(text, QPointF(bar.center().x() - marks.width(text) / 2,
+                                    v < 0 ? bar.bottom() + 2 + marks.ascent()
+                                          : bar.top() - 2 - marks.descent()));
         }
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        p.setPen(Qt::black);
-        p.drawGlyphRun(QPointF(0, 0), run);
+        marks.draw(p);
     }
 
     // The legend: a swatch and the group key per bar, in columns.

@@ -5,17 +5,53 @@
 // the same bars are drawn by Qt Data Visualization in the same place. The 3D
 // window is made only when first asked for, so a machine without OpenGL
 // shows the flat chart as before.
+#include <QHash>
 #include <QImage>
+#include <QList>
+#include <QRawFont>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "flexreport/flexrun.h"
 
 class QBar3DSeries;
+class QPainter;
 class QCustom3DLabel;
 class QStackedWidget;
 class Q3DBars;
+
+// Texts set character by character, each character's glyph and advance
+// looked up once, and drawn together in one run of glyphs: for the chart's
+// numbers and labels, thousands of which are measured to space them, and
+// tens drawn. A text with characters that need shaping (joined or
+// combining scripts) is drawn on its own as usual.
+class GlyphSetter {
+public:
+    explicit GlyphSetter(const QFont &font);
+    double width(QStringView text) const;
+    double ascent() const { return raw_.ascent(); }
+    double descent() const { return raw_.descent(); }
+    // Sets `text` with its baseline starting at `at`, for the next draw.
+    void add(const QString &text, QPointF at);
+    // Draws what was added since the last draw.
+    void draw(QPainter &painter);
+
+private:
+    struct Glyph {
+        quint32 index;
+        double advance;
+    };
+    const Glyph &glyph(char16_t c) const;
+
+    QFont font_;
+    QRawFont raw_;
+    mutable QHash<char16_t, Glyph> glyphs_;
+    QList<quint32> indexes_;
+    QList<QPointF> positions_;
+    QList<std::pair<QString, QPointF>> shaped_; // drawn as texts
+};
 
 // The flat chart (the view "flexreport"). Up to `LegendLimit` groups every
 // bar has a colour and a legend entry of its own; past it no legend could
@@ -52,6 +88,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // The plot area and the value scale at the present size.
@@ -70,6 +107,10 @@ private:
     std::vector<double> values_;
     double lowest_ = 0, highest_ = 0; // of the values and 0
     mutable double labelWidth_ = -1; // the widest category label, measured once a fill
+    // The label and mark fonts' glyphs, kept from paint to paint.
+    mutable std::unique_ptr<GlyphSetter> labelGlyphs_, markGlyphs_;
+    GlyphSetter &labelGlyphs() const;
+    GlyphSetter &markGlyphs() const;
     bool marks_ = true;
     bool legend_ = true;
 };
