@@ -41,12 +41,26 @@ BENCHMARK_CAPTURE(BM_Export, tab, ExportFormat::TAB)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_Export, dif, ExportFormat::DIF)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_Export, sylk, ExportFormat::SYLK)->Apply(sizes);
 
+// The layout's own work: texts measured by their length, as the printer's
+// fonts are measured in the window layer.
+class LengthFonts : public PrintFonts {
+public:
+    double width(QStringView text, bool, int pixels) const override {
+        return text.size() * pixels * 0.5;
+    }
+    double lineHeight(int pixels) const override { return pixels * 1.15; }
+};
+
 void BM_PrintLayout(benchmark::State &state) {
     GridModel grid(fuelColumns());
     fillFuelRows(grid, int(state.range(0)));
+    std::vector<int> rows(size_t(grid.rows()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = int(i);
+    const LengthFonts fonts;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            layoutGridPrint(grid, 4960, 7016, GridPrintSettings::wide()).pages);
+            layoutGridPrint(grid, rows, 4960, 7016, GridPrintSettings::wide(), fonts).pages());
 }
 BENCHMARK(BM_PrintLayout)->Apply(sizes);
 

@@ -1,10 +1,17 @@
 #pragma once
 // The page layout of a grid print: the header row at the top of each page,
-// fixed-height rows below it, the visible columns in display order scaled to
-// the printable width. Lengths are device pixels at PrintResolution.
+// the rows below it, the visible columns in display order across the
+// printable width. No value is ever cut: the columns take the width their
+// texts need at a readable size; when they do not fit a portrait page the
+// page turns to landscape, and when they do not fit that either the texts
+// wrap within their cells (rows grow taller) and, as a last resort, the
+// font shrinks. A row never breaks across pages. Lengths are device pixels
+// at PrintResolution.
 #include <QList>
-#include <QMarginsF>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
 
 class GridModel;
 
@@ -12,8 +19,8 @@ class GridModel;
 inline constexpr int PrintResolution = 600;
 
 struct GridPrintSettings {
-    int headerSize = 90;
-    int rowSize = 86;
+    int headerSize = 90; // the least height of the header row
+    int rowSize = 86;    // the least height of a row
     int marginLeft = 100, marginTop = 100, marginRight = 100, marginBottom = 100;
     bool horzGridLines = true;
     bool ignoreColumnColor = true; // cells on the grid's colour, not the column's
@@ -22,6 +29,22 @@ struct GridPrintSettings {
     static GridPrintSettings narrow(); // the payment, tyre, driver, part and calendar prints
 };
 
+// The fonts a print draws with, as the layout needs them: the width of a text
+// in the body font (or the header's bold one) of `pixels` pixels, and the
+// height of a line of that font.
+class PrintFonts {
+public:
+    virtual ~PrintFonts() = default;
+    virtual double width(QStringView text, bool header, int pixels) const = 0;
+    virtual double lineHeight(int pixels) const = 0;
+};
+
+// The body text: 8 points wanted, 6 the least that reads well.
+inline constexpr int PrintTextPixels = 8 * PrintResolution / 72;
+inline constexpr int PrintLeastReadablePixels = 6 * PrintResolution / 72;
+// Blank between a cell's text and its edges.
+inline constexpr int PrintCellPadding = 12;
+
 struct PrintColumn {
     int column; // model column
     int x;      // from the left margin
@@ -29,17 +52,32 @@ struct PrintColumn {
 };
 
 struct GridPrintLayout {
+    bool landscape = false;
+    int pageWidth = 0, pageHeight = 0; // as the page stands (turned when landscape)
+    int textPixels = PrintTextPixels;  // the body and header fonts
+    bool wrapped = false;              // texts wrap within their cells
+    int padding = PrintCellPadding;    // between a cell's text and its edges
     int printableWidth = 0;
-    int rowsPerPage = 0;
+    int headerHeight = 0;
     QList<PrintColumn> columns; // visible ones, in display order
-    int pages = 1;
-    // The rows on page p: [firstRow(p), firstRow(p) + rowsOn(p)).
-    int firstRow(int page) const { return page * rowsPerPage; }
-    int rowsOn(int page, int rowCount) const;
+    std::vector<int> rows;      // the model rows printed, in order
+    std::vector<int> rowHeights;
+    std::vector<int> pageStarts{0}; // index into `rows` of each page's first row
+    int pages() const { return int(pageStarts.size()); }
+    // The printed rows on page p: rows[firstRow(p)] .. rows[firstRow(p) + rowsOn(p) - 1].
+    int firstRow(int page) const { return pageStarts.at(size_t(page)); }
+    int rowsOn(int page) const;
 };
 
-// `pageWidth`/`pageHeight` are the full page in device pixels. Columns of no
-// width share nothing: with no visible column, or a total width of 0, the
-// layout has no columns and the pages hold the header frame alone.
-GridPrintLayout layoutGridPrint(const GridModel &grid, int pageWidth, int pageHeight,
-                                const GridPrintSettings &s);
+// The lines a cell's text is printed in within `width` (its padding
+// excluded): broken at blanks, a word never cut; a line break in the value
+// prints as a blank.
+QStringList printLines(QStringView text, double width, const PrintFonts &fonts, bool header,
+                       int pixels);
+
+// `rows`: the model rows to print, in order. `pageWidth`/`pageHeight`: the
+// paper in portrait, in device pixels; `landscapeOnly` when the printer was
+// set to landscape. With no visible column the pages hold the header frame alone.
+GridPrintLayout layoutGridPrint(const GridModel &grid, std::vector<int> rows, int pageWidth,
+                                int pageHeight, const GridPrintSettings &s,
+                                const PrintFonts &fonts, bool landscapeOnly = false);

@@ -2,95 +2,350 @@
 
 #include <Q3DBars>
 #include <QBar3DSeries>
-#include <QBarCategoryAxis>
 #include <QBarDataProxy>
-#include <QBarSet>
 #include <QCategory3DAxis>
-#include <QChart>
-#include <QLegend>
+#include <QCustom3DLabel>
+#include <QGlyphRun>
 #include <QPainter>
-#include <QStackedBarSeries>
+#include <QRawFont>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
+#include <QValue3DAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "base/formatsettings.h"
 
-FlexChartView::FlexChartView(QWidget *parent) : QChartView(parent) {
+namespace {
+constexpr double kMargin = 8;
+constexpr double kBarShare = 0.7; // of a group's slot; the rest is the gap
+
+QFont marksFont(const QFont &base) {
+    QFont f = base;
+    f.setPointSize(8);
+    return f;
+}
+
+// 1, 2 or 5 times a power of ten, the least not below `raw`.
+double niceStep(double raw) {
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= raw * (1 - 1e-9))
+            return m * power;
+    return 10 * power;
+}
+
+// The first `count` bars' own colours: hues a golden angle apart, so that
+// neighbours never look alike.
+QColor paletteColour(int i) {
+    const int hue = int(std::fmod(200.0 + i * 137.508, 360.0));
+    return QColor::fromHsv(hue, i % 2 ? 150 : 200, i % 3 == 2 ? 190 : 230);
+}
+
+// Characters drawn one glyph each, without shaping: Latin, Greek and
+// Cyrillic without combining marks.
+bool setOneByOne(char16_t c) {
+    return c < 0x0300 || (c >= 0x0370 && c < 0x0530);
+}
+
+// Every `step`-th of `count` groups, where `step` keeps items `width` wide
+// apart on slots `slot` wide.
+std::vector<int> everyNth(int count, double slot, double width) {
+    std::vector<int> picked;
+    if (count <= 0 || !(slot > 0))
+        return picked;
+    const int step = std::max(1, int(std::ceil(width / slot)));
+    for (int i = 0; i < count; i += step)
+        picked.push_back(i);
+    return picked;
+}
+} // namespace
+
+GlyphSetter::GlyphSetter(const QFont &font) : font_(font), raw_(QRawFont::fromFont(font)) {}
+
+const GlyphSetter::Glyph &GlyphSetter::glyph(char16_t c) const {
+    auto it = glyphs_.find(c);
+    if (it == glyphs_.end()) {
+        const QList<quint32> index = raw_.glyphIndexesForString(QString(QChar(c)));
+        const quint32 g = index.isEmpty() ? 0 : index.first();
+        const QList<QPointF> advance = raw_.advancesForGlyphIndexes({g});
+        it = glyphs_.insert(c, {g, advance.isEmpty() ? 0.0 : advance.first().x()});
+    }
+    return *it;
+}
+
+double GlyphSetter::width(QStringView text) const {
+    double w = 0;
+    for (QChar c : text)
+        w += glyph(c.unicode()).advance;
+    return w;
+}
+
+void GlyphSetter::add(const QString &text, QPointF at) {
+    // A character that needs shaping, or one this font lacks (another font
+    // stands in for it), sends the whole text the usual way.
+    for (QChar c : text)
+        if (!setOneByOne(c.unicode()) || glyph(c.unicode()).index == 0) {
+            shaped_.append({text, at});
+            return;
+        }
+    for (QChar c : text) {
+        const Glyph &g = glyph(c.unicode());
+        indexes_.append(g.index);
+        positions_.append(at);
+        at.rx() += g.advance;
+    }
+}
+
+void GlyphSetter::draw(QPainter &painter) {
+    if (!indexes_.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(indexes_);
+        run.setPositions(positions_);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    if (!shaped_.isEmpty()) {
+        const QFont before = painter.font();
+        painter.setFont(font_);
+        for (const auto &[text, at] : shaped_)
+            painter.drawText(at, text);
+        painter.setFont(before);
+    }
+    // Emptied, their room kept for the next paint.
+    indexes_.clear();
+    positions_.clear();
+    shaped_.clear();
+}
+
+GlyphSetter &FlexChartView::labelGlyphs() const {
+    if (!labelGlyphs_)
+        labelGlyphs_ = std::make_unique<GlyphSetter>(font());
+    return *labelGlyphs_;
+}
+
+GlyphSetter &FlexChartView::markGlyphs() const {
+    if (!markGlyphs_)
+        markGlyphs_ = std::make_unique<GlyphSetter>(marksFont(font()));
+    return *markGlyphs_;
+}
+
+void FlexChartView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange) {
+        labelGlyphs_.reset();
+        markGlyphs_.reset();
+        labelWidth_ = -1;
+    }
+    QWidget::changeEvent(event);
+}
+
+FlexChartView::FlexChartView(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("flexreport"));
-    setRenderHint(QPainter::Antialiasing);
-    auto *c = new QChart;
-    c->setBackgroundBrush(Qt::white);
-    c->setPlotAreaBackgroundBrush(Qt::white);
-    c->setPlotAreaBackgroundVisible(true);
-    series_ = new QStackedBarSeries(c);
-    series_->setObjectName(QStringLiteral("Series6"));
-    series_->setBarWidth(0.7);
-    c->addSeries(series_);
-    xAxis_ = new QBarCategoryAxis(c);
-    yAxis_ = new QValueAxis(c);
-    c->addAxis(xAxis_, Qt::AlignBottom);
-    c->addAxis(yAxis_, Qt::AlignLeft);
-    series_->attachAxis(xAxis_);
-    series_->attachAxis(yAxis_);
-    c->legend()->setAlignment(Qt::AlignRight);
-    setChart(c);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(200, 150);
 }
 
 void FlexChartView::setBars(const QStringList &labels, const std::vector<double> &values) {
     labels_ = labels;
     values_ = values;
-    series_->clear();
-    xAxis_->clear();
-    // One set per group, holding its value at its own place and nothing
-    // elsewhere: each bar takes its own palette colour and legend entry.
-    const qsizetype n = labels.size();
-    QList<QBarSet *> sets;
-    for (qsizetype i = 0; i < n; ++i) {
-        auto *set = new QBarSet(labels[i]);
-        for (qsizetype j = 0; j < n; ++j)
-            set->append(j == i ? values[size_t(i)] : 0.0);
-        sets.append(set);
+    labelWidth_ = -1;
+    lowest_ = highest_ = 0;
+    for (double v : values_) {
+        lowest_ = std::min(lowest_, v);
+        highest_ = std::max(highest_, v);
     }
-    series_->append(sets);
-    xAxis_->append(labels);
-    double low = 0, high = 0;
-    for (double v : values) {
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
-    if (low == high)
-        high = low + 1;
-    yAxis_->setRange(low, high + (high - low) * 0.1); // room for the marks
-    yAxis_->applyNiceNumbers();
-    viewport()->update();
+    update();
+}
+
+QColor FlexChartView::seriesColour() {
+    return QColor(Qt::red);
+}
+
+QColor FlexChartView::barColour(int i) const {
+    return count() > LegendLimit ? seriesColour() : paletteColour(i);
 }
 
 void FlexChartView::setMarks(bool on) {
     marks_ = on;
-    viewport()->update();
+    update();
 }
 
-void FlexChartView::drawForeground(QPainter *painter, const QRectF &rect) {
-    QChartView::drawForeground(painter, rect);
-    if (!marks_ || values_.empty())
-        return;
-    QChart *c = chart();
-    painter->save();
-    QFont font = painter->font();
-    font.setPointSize(8);
-    painter->setFont(font);
-    painter->setPen(Qt::black);
-    const QFontMetricsF metrics(font);
-    for (size_t i = 0; i < values_.size(); ++i) {
-        const QString mark = formatSettings().formatNumber(values_[i]);
-        const QPointF top = c->mapToScene(c->mapToPosition(QPointF(double(i), values_[i]), series_));
-        const double width = metrics.horizontalAdvance(mark);
-        const double lift = values_[i] < 0 ? -metrics.ascent() - 4 : 4 + metrics.descent();
-        painter->drawText(top - QPointF(width / 2, lift), mark);
+void FlexChartView::setLegend(bool on) {
+    legend_ = on;
+    update();
+}
+
+bool FlexChartView::legendShown() const {
+    return legend_ && count() > 0 && count() <= LegendLimit;
+}
+
+double FlexChartView::labelWidth() const {
+    if (labelWidth_ < 0) {
+        const GlyphSetter &glyphs = labelGlyphs();
+        labelWidth_ = 0;
+        for (const QString &l : labels_)
+            labelWidth_ = std::max(labelWidth_, glyphs.width(l));
     }
-    painter->restore();
+    return labelWidth_;
+}
+
+QRectF FlexChartView::legendArea() const {
+    if (!legendShown())
+        return {};
+    // As many columns of entries as the height needs, at most 2/5 of the width.
+    const QFontMetricsF fm(font());
+    const double line = fm.height() + 4;
+    const int perColumn = std::max(1, int((height() - 2 * kMargin) / line));
+    const int columns = (count() + perColumn - 1) / perColumn;
+    const double entry = 14 + 6 + labelWidth() + 12;
+    const double w = std::min(columns * entry, width() * 0.4);
+    const double h = std::min(count(), perColumn) * line;
+    return QRectF(width() - kMargin - w, (height() - h) / 2, w, h);
+}
+
+FlexChartView::Geometry FlexChartView::geometry() const {
+    Geometry g;
+    const QFontMetricsF fm(font());
+    const double top = kMargin + fm.height() / 2;
+    const double bottom = std::max(height() - kMargin - fm.height() - 6, top + 1);
+    // The scale needs only the height; room above the highest bar (and
+    // below the lowest) for the marks.
+    double low = lowest_, high = highest_;
+    if (low == high)
+        high = low + 1;
+    const double room = (high - low) * 0.1;
+    if (highest_ > 0)
+        high += room;
+    if (lowest_ < 0)
+        low -= room;
+    g.step = niceStep((high - low) / std::max(2.0, (bottom - top) / 40));
+    g.low = std::floor(low / g.step + 1e-9) * g.step;
+    g.high = std::ceil(high / g.step - 1e-9) * g.step;
+    double tickWidth = 0;
+    for (double v = g.low; v <= g.high + g.step / 2; v += g.step)
+        tickWidth = std::max(tickWidth, fm.horizontalAdvance(formatSettings().formatNumber(v)));
+    const double left = kMargin + tickWidth + 6;
+    const double right = legendShown() ? legendArea().left() - 12 : width() - kMargin;
+    g.plot = QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), bottom));
+    g.slot = count() > 0 ? g.plot.width() / count() : 0;
+    return g;
+}
+
+QRectF FlexChartView::Geometry::bar(int i, double v) const {
+    const double x = plot.left() + slot * (i + (1 - kBarShare) / 2);
+    const double zero = y(std::clamp(0.0, low, high));
+    return QRectF(QPointF(x, std::min(zero, y(v))), QPointF(x + slot * kBarShare, std::max(zero, y(v))));
+}
+
+QRectF FlexChartView::plotArea() const {
+    return geometry().plot;
+}
+
+QRectF FlexChartView::barRect(int i) const {
+    return geometry().bar(i, values_.at(size_t(i)));
+}
+
+std::vector<int> FlexChartView::labelledBars() const {
+    return everyNth(count(), geometry().slot, labelWidth() + 8);
+}
+
+std::vector<int> FlexChartView::markedBars() const {
+    std::vector<int> marked;
+    if (!marks_)
+        return marked;
+    const Geometry g = geometry();
+    const GlyphSetter &glyphs = markGlyphs();
+    // From the left, each mark that keeps clear of the one before, none
+    // over the value labels.
+    double clearFrom = g.plot.left();
+    for (int i = 0; i < count(); ++i) {
+        const double centre = g.plot.left() + g.slot * (i + 0.5);
+        if (centre < clearFrom)
+            continue;
+        const double half = glyphs.width(formatSettings().formatNumber(values_[size_t(i)])) / 2;
+        if (centre - half < clearFrom)
+            continue;
+        marked.push_back(i);
+        clearFrom = centre + half + 4;
+    }
+    return marked;
+}
+
+void FlexChartView::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const Geometry g = geometry();
+    const QFontMetricsF fm(font());
+    const FormatSettings &formats = formatSettings();
+
+    // The value axis: a grid line and a label at every step.
+    for (double v = g.low; v <= g.high + g.step / 2; v += g.step) {
+        const double tick = std::abs(v) < g.step * 1e-9 ? 0.0 : v;
+        const double y = g.y(tick);
+        p.setPen(QColor(0xE0, 0xE0, 0xE0));
+        p.drawLine(QPointF(g.plot.left(), y), QPointF(g.plot.right(), y));
+        p.setPen(Qt::black);
+        const QString text = formats.formatNumber(tick);
+        p.drawText(QPointF(g.plot.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2 - 1),
+                   text);
+    }
+
+    // The bars, on whole pixels: the fast way to fill.
+    const bool own = count() <= LegendLimit;
+    const QColor series = seriesColour();
+    for (int i = 0; i < count(); ++i)
+        p.fillRect(g.bar(i, values_[size_t(i)]).toRect(), own ? paletteColour(i) : series);
+
+    // The axes, and the zero line when the values go below it.
+    p.setPen(QPen(Qt::black, 0));
+    p.drawLine(g.plot.topLeft(), g.plot.bottomLeft());
+    p.drawLine(QPointF(g.plot.left(), g.y(std::clamp(0.0, g.low, g.high))),
+               QPointF(g.plot.right(), g.y(std::clamp(0.0, g.low, g.high))));
+    p.drawLine(g.plot.bottomLeft(), g.plot.bottomRight());
+
+    // The category labels under their bars, kept inside the chart, and the
+    // value marks above the bars (below a bar under zero).
+    GlyphSetter &labels = labelGlyphs();
+    for (int i : labelledBars()) {
+        const QString &text = labels_[i];
+        const double w = labels.width(text);
+        const double centre = g.plot.left() + g.slot * (i + 0.5);
+        const double x = std::clamp(centre - w / 2, 0.0, std::max(width() - w, 0.0));
+        labels.add(text, QPointF(x, g.plot.bottom() + 4 + labels.ascent()));
+    }
+    p.setPen(Qt::black);
+    labels.draw(p);
+    if (marks_) {
+        GlyphSetter &marks = markGlyphs();
+        for (int i : markedBars()) {
+            const double v = values_[size_t(i)];
+            const QString text = formats.formatNumber(v);
+            const QRectF bar = g.bar(i, v);
+            marks.add(text, QPointF(bar.center().x() - marks.width(text) / 2,
+                                    v < 0 ? bar.bottom() + 2 + marks.ascent()
+                                          : bar.top() - 2 - marks.descent()));
+        }
+        marks.draw(p);
+    }
+
+    // The legend: a swatch and the group key per bar, in columns.
+    if (legendShown()) {
+        const QRectF area = legendArea();
+        const double line = fm.height() + 4;
+        const int perColumn = std::max(1, int(area.height() / line + 0.5));
+        const int columns = (count() + perColumn - 1) / perColumn;
+        const double entry = area.width() / columns;
+        for (int i = 0; i < count(); ++i) {
+            const QPointF at(area.left() + (i / perColumn) * entry, area.top() + (i % perColumn) * line);
+            p.setPen(QPen(Qt::black, 0));
+            p.setBrush(paletteColour(i));
+            p.drawRect(QRectF(at + QPointF(0, (line - 10) / 2), QSizeF(10, 10)));
+            const QString text = fm.elidedText(labels_[i], Qt::ElideRight, entry - 14 - 6 - 4);
+            p.drawText(at + QPointF(14 + 4, (line - fm.height()) / 2 + fm.ascent()), text);
+        }
+    }
 }
 
 FlexChart::FlexChart(QWidget *parent) : QWidget(parent) {
@@ -127,14 +382,16 @@ void FlexChart::fill3D() {
     auto *array = new QBarDataArray;
     array->append(row);
     series3D_->dataProxy()->resetArray(array, {QString()}, labels_);
+    shape3D();
 }
 
 void FlexChart::setLabels(bool on) {
+    labelsOn_ = on;
     flat_->setMarks(on);
-    series3D_->setItemLabelVisible(on);
+    shape3D();
 }
 
-void FlexChart::setLegend(bool on) { flat_->chart()->legend()->setVisible(on); }
+void FlexChart::setLegend(bool on) { flat_->setLegend(on); }
 
 bool FlexChart::set3D(bool on) {
     if (on && !bars3D_) {
@@ -146,14 +403,27 @@ bool FlexChart::set3D(bool on) {
         }
         bars3D_ = graph;
         bars3D_->setObjectName(QStringLiteral("flexreport3d"));
-        bars3D_->activeTheme()->setType(Q3DTheme::ThemeQt);
-        bars3D_->activeTheme()->setBackgroundColor(Qt::white);
-        bars3D_->activeTheme()->setWindowColor(Qt::white);
-        bars3D_->activeTheme()->setLabelTextColor(Qt::black);
-        bars3D_->activeTheme()->setLabelBackgroundEnabled(false);
-        // One colour for the series: the library colours by series, not by
-        // bar. The flat chart's first palette colour.
-        series3D_->setBaseColor(QColor(0x20, 0x9f, 0xdf));
+        Q3DTheme *theme = bars3D_->activeTheme();
+        theme->setType(Q3DTheme::ThemeQt);
+        theme->setBackgroundColor(Qt::white);
+        theme->setWindowColor(Qt::white);
+        theme->setLabelTextColor(Qt::black);
+        theme->setLabelBackgroundEnabled(false);
+        theme->setLabelBorderEnabled(false);
+        // One colour for the series: the library colours by series, not by bar.
+        series3D_->setBaseColor(FlexChartView::seriesColour());
+        bars3D_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+        bars3D_->setSelectionMode(QAbstract3DGraph::SelectionItem);
+        // Seen from the front, a little above, the labels turned to the eye.
+        bars3D_->scene()->activeCamera()->setCameraPosition(0, 10, 100);
+        connect(bars3D_->scene(), &Q3DScene::viewportChanged, this, [this] { place3D(); });
+        for (QAbstract3DAxis *axis : {static_cast<QAbstract3DAxis *>(bars3D_->columnAxis()),
+                                      static_cast<QAbstract3DAxis *>(bars3D_->rowAxis()),
+                                      static_cast<QAbstract3DAxis *>(bars3D_->valueAxis())})
+            axis->setLabelAutoRotation(90);
+        bars3D_->rowAxis()->setLabels({QString()}); // the one row has no name
+        bars3D_->valueAxis()->setLabelFormat(QStringLiteral("%.4g"));
+        bars3D_->setBarSpacing(QSizeF(0.4, 0.4));
         bars3D_->addSeries(series3D_);
         container3D_ = QWidget::createWindowContainer(bars3D_, stack_);
         container3D_->setObjectName(QStringLiteral("flexreport3dview"));
@@ -161,7 +431,84 @@ bool FlexChart::set3D(bool on) {
     }
     threeD_ = on && bars3D_;
     stack_->setCurrentWidget(threeD_ ? container3D_ : static_cast<QWidget *>(flat_));
+    shape3D();
     return threeD_ == on;
+}
+
+void FlexChart::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    shape3D();
+}
+
+void FlexChart::place3D() {
+    if (!bars3D_)
+        return;
+    // The library keeps its graph about as wide as its view is high, and
+    // centres the view on the graph's floor. A view taller than the area,
+    // its middle low in the area, puts the floor near the foot, the bars
+    // over the full height and the category labels below them.
+    const QRect area(QPoint(0, 0), container3D_->size());
+    if (area.isEmpty())
+        return;
+    const int floor = area.height() * 7 / 10;
+    const int high = std::min(floor * 2, area.width());
+    const QRect view(area.center().x() - area.width() / 2, floor - high / 2, area.width(), high);
+    // Set afresh each time: a change of the window's size puts the library's
+    // own view back in its renderer while the scene still names ours.
+    bars3D_->scene()->setPrimarySubViewport(QRect());
+    bars3D_->scene()->setPrimarySubViewport(view);
+}
+
+void FlexChart::shape3D() {
+    if (!bars3D_)
+        return;
+    place3D();
+    const QSize area = stack_->size();
+    const double graphWidth = std::min(area.height() * 1.4, double(area.width())) * 0.9;
+
+    // The value axis from zero (or the lowest value) with room for the marks.
+    const double low = flat_->lowest();
+    const double high = low == flat_->highest() ? low + 1 : flat_->highest();
+    const double room = (high - low) * 0.15;
+    const double step = niceStep((high - low + room) / 5);
+    const double bottom = std::floor((low < 0 ? low - room : low) / step + 1e-9) * step;
+    const double top = std::ceil((high > 0 ? high + room : high) / step - 1e-9) * step;
+    bars3D_->valueAxis()->setRange(float(bottom), float(top));
+    bars3D_->valueAxis()->setSegmentCount(std::max(1, int(std::lround((top - bottom) / step))));
+
+    // The category labels and value marks where they stand clear of each
+    // other: the 3D view draws every label it is given.
+    const int n = int(labels_.size());
+    const QFontMetricsF fm(font());
+    const double slot = n > 0 ? graphWidth / n : 0;
+    // The category labels stand upright: a line's height apart.
+    QStringList shown(n);
+    for (int i : everyNth(n, slot, fm.height() * 1.6))
+        shown[i] = labels_[i];
+    bars3D_->columnAxis()->setLabels(shown);
+
+    bars3D_->removeCustomItems();
+    marks3D_.clear();
+    if (!labelsOn_)
+        return;
+    const FormatSettings &formats = formatSettings();
+    double widestMark = 0;
+    for (double v : values_)
+        widestMark = std::max(widestMark, fm.horizontalAdvance(formats.formatNumber(v)));
+    QFont font = bars3D_->activeTheme()->font();
+    for (int i : everyNth(n, slot, widestMark * 1.3 + 8)) {
+        const double v = values_[size_t(i)];
+        const float lift = float((high - low) * 0.09) * (v < 0 ? -1 : 1);
+        auto *mark = new QCustom3DLabel(formats.formatNumber(v), font,
+                                        QVector3D(float(i), float(v) + lift, 0), QVector3D(1, 1, 1),
+                                        QQuaternion());
+        mark->setFacingCamera(true);
+        mark->setBackgroundEnabled(false);
+        mark->setBorderEnabled(false);
+        mark->setTextColor(Qt::black);
+        bars3D_->addCustomItem(mark);
+        marks3D_.push_back(mark);
+    }
 }
 
 QImage FlexChart::picture() {

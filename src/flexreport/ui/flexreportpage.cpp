@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -30,6 +29,7 @@
 #include "flexreport/ui/flexcombobox.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "reports/ui/gridprinter.h"
 
 namespace {
 const QString kFlxFilter = QStringLiteral("FlexReport file (*.flx)");
@@ -408,18 +408,11 @@ void FlexReportPage::dchkClick() {
 }
 
 void FlexReportPage::printbtnClick() {
-    QPrinter fallback(QPrinter::HighResolution);
-    QPrinter *printer = printer_;
-    if (!printer) {
-        if (QPrinterInfo::defaultPrinter().isNull())
-            throw FqException(QStringLiteral("There is no default printer currently selected"),
-                              QStringLiteral("EPrinter"));
-        printer = &fallback;
-    }
+    // On the application's printer, as "Printer Setup" left it.
+    const std::unique_ptr<QPrinter> job = jobPrinter(printer_ ? *printer_ : applicationPrinter());
     const QImage picture = flexreport->picture();
     QPainter painter;
-    if (!painter.begin(printer))
-        throw FqException(QStringLiteral("Printing failed"), QStringLiteral("EPrinter"));
+    beginPrintJob(painter, *job);
     const QRect page = painter.viewport();
     const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
     painter.drawImage(QRect(page.topLeft(), size), picture);

@@ -32,7 +32,7 @@ public:
 
     FlexPanelState panelState() const;
 
-    // The printer the chart goes to; the system's default unless one is set.
+    // The printer the chart goes to; the application's printer unless one is set.
     void setPrinter(QPrinter *printer) { printer_ = printer; }
 
     GridModel &NextGrid15() { return *data_; }

@@ -104,9 +104,11 @@ Tduefrm::Tduefrm(QWidget *parent) : QDialog(parent) {
     QAction *printItem = print->addAction(QStringLiteral("Print"));
     printItem->setObjectName(QStringLiteral("Print1"));
     connect(printItem, &QAction::triggered, this, [this] {
-        // On the application's printer, with the list's own sizes.
-        HandlerTrace(label("Print1Click"),
-                     [this] { printGrid(applicationPrinter(), grid_, GridPrintSettings{}); });
+        // On the application's printer, with the list's own sizes: the
+        // items the list shows, not those it hides as not due.
+        HandlerTrace(label("Print1Click"), [this] {
+            printGrid(applicationPrinter(), grid_, GridPrintSettings{}, PrintRows::Shown);
+        });
     });
     NextGrid9->table()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(NextGrid9->table(), &QWidget::customContextMenuRequested, this,

@@ -1,7 +1,9 @@
 #include "reports/ui/gridprinter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <map>
 
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
@@ -13,85 +15,165 @@ public:
     explicit EPrinter(const QString &message) : FqException(message, QStringLiteral("EPrinter")) {}
 };
 
-void drawCell(QPainter &p, const QRect &r, const GridModel &grid, int row, int col) {
-    const GridColumn &c = grid.column(col);
-    if (c.kind == ColumnKind::CheckBox) {
-        const int side = std::min(r.height(), r.width()) / 2;
-        const QRect box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-        p.drawRect(box);
-        if (grid.checked(row, col)) {
-            p.drawLine(box.topLeft(), box.bottomRight());
-            p.drawLine(box.topRight(), box.bottomLeft());
-        }
-        return;
+QFont printFont(int pixels, bool header) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(std::max(pixels, 1));
+    f.setBold(header);
+    // Unhinted, so that widths grow with the size as the layout takes them to.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// The fonts the print draws with, measured on the printer.
+class PrinterFonts : public PrintFonts {
+public:
+    explicit PrinterFonts(QPaintDevice *device) : device_(device) {}
+    double width(QStringView text, bool header, int pixels) const override {
+        return metrics(pixels, header).horizontalAdvance(text.toString());
     }
-    // One line per row: a long text is cut at the cell's edge.
-    QString text = grid.cell(row, col);
-    text.replace(u'\n', u' ').replace(u'\r', u' ');
-    const Qt::Alignment h = c.alignment & Qt::AlignHorizontal_Mask;
-    p.drawText(r.adjusted(12, 0, -12, 0), int(h ? h : Qt::AlignLeft) | Qt::AlignVCenter,
-               text);
+    double lineHeight(int pixels) const override { return metrics(pixels, false).height(); }
+
+private:
+    const QFontMetricsF &metrics(int pixels, bool header) const {
+        auto it = metrics_.find({pixels, header});
+        if (it == metrics_.end())
+            it = metrics_.emplace(std::pair{pixels, header},
+                                  QFontMetricsF(printFont(pixels, header), device_))
+                     .first;
+        return it->second;
+    }
+    QPaintDevice *device_;
+    mutable std::map<std::pair<int, bool>, QFontMetricsF> metrics_;
+};
+
+// A cell's lines, each whole, vertically centred.
+void drawLines(QPainter &p, const QRect &r, const QStringList &lines, Qt::Alignment h, int pad,
+               double lineHeight) {
+    const QFontMetricsF fm(p.font(), p.device());
+    double y = r.top() + (r.height() - lines.size() * lineHeight) / 2 + fm.ascent();
+    for (const QString &line : lines) {
+        const double w = fm.horizontalAdvance(line);
+        double x = r.left() + pad;
+        if (h & Qt::AlignRight)
+            x = r.right() + 1 - pad - w;
+        else if (h & Qt::AlignHCenter)
+            x = r.left() + (r.width() - w) / 2;
+        p.drawText(QPointF(x, y), line);
+        y += lineHeight;
+    }
+}
+
+void drawCheckBox(QPainter &p, const QRect &r, bool checked, int side) {
+    const QRect box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    p.drawRect(box);
+    if (checked) {
+        p.drawLine(box.topLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomLeft());
+    }
 }
 } // namespace
 
 QPrinter &applicationPrinter() {
     static QPrinter printer(QPrinter::HighResolution);
-    static const bool once = [] {
-        // Every print is laid out at one resolution, so paper and PDF match.
-        printer.setResolution(PrintResolution);
-        printer.setFullPage(true);
-        return true;
-    }();
-    (void)once;
     return printer;
 }
 
-void printGrid(QPrinter &printer, const GridModel &grid, const GridPrintSettings &s) {
+std::unique_ptr<QPrinter> jobPrinter(const QPrinter &from) {
+    auto job = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The file name first: setting it also sets the format from its extension.
+    job->setOutputFileName(from.outputFileName());
+    job->setOutputFormat(from.outputFormat());
+    if (from.outputFormat() == QPrinter::NativeFormat && !from.printerName().isEmpty())
+        job->setPrinterName(from.printerName());
+    job->setResolution(from.resolution());
+    job->setPageLayout(from.pageLayout());
+    job->setFullPage(from.fullPage());
+    job->setCopyCount(from.copyCount());
+    job->setCollateCopies(from.collateCopies());
+    job->setColorMode(from.colorMode());
+    job->setDuplex(from.duplex());
+    job->setPageOrder(from.pageOrder());
+    job->setDocName(from.docName());
+    return job;
+}
+
+void beginPrintJob(QPainter &painter, QPrinter &printer) {
+    if (printer.outputFormat() == QPrinter::NativeFormat ? !printer.isValid()
+                                                         : printer.outputFileName().isEmpty())
+        throw EPrinter(QStringLiteral("There is no printer to print on."));
+    if (!painter.begin(&printer))
+        throw EPrinter(QStringLiteral("The printer \"%1\" cannot be opened.")
+                           .arg(printer.outputFormat() == QPrinter::NativeFormat
+                                    ? printer.printerName()
+                                    : printer.outputFileName()));
+}
+
+void printGrid(QPrinter &chosen, const GridModel &grid, const GridPrintSettings &s,
+               PrintRows which) {
+    const std::unique_ptr<QPrinter> job = jobPrinter(chosen);
+    QPrinter &printer = *job;
     printer.setResolution(PrintResolution);
     printer.setFullPage(true);
-    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.isValid())
-        throw EPrinter(QStringLiteral("There is no printer to print on."));
+    std::vector<int> rows;
+    rows.reserve(size_t(grid.rows()));
+    for (int r = 0; r < grid.rows(); ++r)
+        if (which == PrintRows::All || grid.rowVisible(r))
+            rows.push_back(r);
+    const QSize paper = printer.pageLayout().pageSize().sizePixels(PrintResolution);
+    const PrinterFonts fonts(&printer);
+    const GridPrintLayout l =
+        layoutGridPrint(grid, std::move(rows), paper.width(), paper.height(), s, fonts,
+                        printer.pageLayout().orientation() == QPageLayout::Landscape);
+    printer.setPageOrientation(l.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+
     QPainter p;
-    if (!p.begin(&printer))
-        throw EPrinter(QStringLiteral("The printer \"%1\" cannot be opened.")
-                           .arg(printer.printerName().isEmpty() ? printer.outputFileName()
-                                                                : printer.printerName()));
-    const QRect page = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const GridPrintLayout l = layoutGridPrint(grid, page.width(), page.height(), s);
-    QFont body(QStringLiteral("DejaVu Sans"));
-    body.setPixelSize(std::max(s.rowSize * 4 / 10, 1));
-    QFont head = body;
-    head.setPixelSize(std::max(s.headerSize * 4 / 10, 1));
-    head.setBold(true);
-    const QPen line(Qt::black, 1);
-    const int rows = grid.rows();
-    for (int pg = 0; pg < l.pages; ++pg) {
+    beginPrintJob(p, printer);
+    const QFont body = printFont(l.textPixels, false);
+    const QFont head = printFont(l.textPixels, true);
+    const double line = std::ceil(fonts.lineHeight(l.textPixels));
+    const int pad = l.padding;
+    const int x0 = s.marginLeft;
+    for (int pg = 0; pg < l.pages(); ++pg) {
         if (pg > 0 && !printer.newPage())
             throw EPrinter(QStringLiteral("The printer stopped the job."));
         // The header row at the top margin of every page.
-        const int x0 = s.marginLeft;
         int y = s.marginTop;
-        p.setPen(line);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
         p.setFont(head);
-        const QRect header(x0, y, l.printableWidth, s.headerSize);
+        const QRect header(x0, y, l.printableWidth, l.headerHeight);
         p.fillRect(header, QColor(0xE0, 0xE0, 0xE0));
         p.drawRect(header);
         for (const PrintColumn &c : l.columns) {
-            const QRect r(x0 + c.x, y, c.width, s.headerSize);
+            const QRect r(x0 + c.x, y, c.width, l.headerHeight);
             p.drawRect(r);
-            p.drawText(r.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                       grid.column(c.column).header);
+            const QString &caption = grid.column(c.column).header;
+            drawLines(p, r, printLines(caption, c.width - 2 * pad, fonts, true, l.textPixels),
+                      Qt::AlignLeft, pad, line);
         }
-        y += s.headerSize;
+        y += l.headerHeight;
         p.setFont(body);
         const int first = l.firstRow(pg);
-        for (int i = 0; i < l.rowsOn(pg, rows); ++i) {
-            const int row = first + i;
+        for (int i = first; i < first + l.rowsOn(pg); ++i) {
+            const int row = l.rows[size_t(i)];
+            const int height = l.rowHeights[size_t(i)];
             // The grid's own background; the columns carry no colour of their own.
-            p.fillRect(QRect(x0, y, l.printableWidth, s.rowSize), Qt::white);
-            for (const PrintColumn &c : l.columns)
-                drawCell(p, QRect(x0 + c.x, y, c.width, s.rowSize), grid, row, c.column);
-            y += s.rowSize;
+            p.fillRect(QRect(x0, y, l.printableWidth, height), Qt::white);
+            p.setPen(QPen(Qt::black, 1));
+            for (const PrintColumn &c : l.columns) {
+                const QRect r(x0 + c.x, y, c.width, height);
+                const GridColumn &col = grid.column(c.column);
+                if (col.kind == ColumnKind::CheckBox) {
+                    drawCheckBox(p, r, grid.checked(row, c.column), s.rowSize / 2);
+                    continue;
+                }
+                const Qt::Alignment h = col.alignment & Qt::AlignHorizontal_Mask;
+                drawLines(p, r,
+                          printLines(grid.cellView(row, c.column), c.width - 2 * pad, fonts,
+                                     false, l.textPixels),
+                          h ? h : Qt::AlignLeft, pad, line);
+            }
+            y += height;
             if (s.horzGridLines) {
                 // A cosmetic line: one device pixel, yet never lost when a
                 // viewer shows the page at a lower resolution.

@@ -1,14 +1,35 @@
 #pragma once
 // Grid prints on the application's one printer, which "Printer Setup"
 // chooses for the rest of the run.
+#include <memory>
+
 #include "reports/gridprint.h"
 
 class GridModel;
+class QPainter;
 class QPrinter;
 
 // The application's current printer: the system's default at start-up.
+// No job is ever opened on it (see jobPrinter), so whatever a print did,
+// Printer Setup can change it.
 QPrinter &applicationPrinter();
 
-// Prints every row of `grid` in its current order as one job. Throws
-// FqException when the printer cannot be opened.
-void printGrid(QPrinter &printer, const GridModel &grid, const GridPrintSettings &settings);
+// A printer for one job with the choice made on `from` (printer or file,
+// paper, orientation, copies, colour, duplex). A printer whose job failed to open stays
+// "active" and takes no later change, so each job has a printer of its own.
+std::unique_ptr<QPrinter> jobPrinter(const QPrinter &from);
+
+// Opens the job on `printer` for `painter`; throws FqException (EPrinter)
+// naming the printer when it cannot be opened.
+void beginPrintJob(QPainter &painter, QPrinter &printer);
+
+enum class PrintRows {
+    All,  // every row, a hidden one too
+    Shown // the rows the grid shows
+};
+
+// Prints the rows of `grid` in its current order as one job on a printer
+// with the choice of `printer` (see layoutGridPrint for the page layout).
+// Throws FqException when the printer cannot be opened.
+void printGrid(QPrinter &printer, const GridModel &grid, const GridPrintSettings &settings,
+               PrintRows rows = PrintRows::All);

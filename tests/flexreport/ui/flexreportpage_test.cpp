@@ -4,7 +4,11 @@
 #include <QAbstractItemView>
 #include <QBar3DSeries>
 #include <QBarDataProxy>
-#include <QBarSet>
+#include <QCategory3DAxis>
+#include <QCustom3DLabel>
+#include <Q3DScene>
+#include <QScreen>
+#include <QValue3DAxis>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -12,7 +16,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTest>
 
@@ -116,12 +119,20 @@ TEST_F(FlexReportTab, RunsThePaymentReport) {
               QStringList({"03.03.2023|100", "05.01.2023|120", "10.02.2023|200",
                            "15.02.2023|150.5"}));
     EXPECT_EQ(rows(page->NextGrid16()), QStringList({"2023-3|100", "2023-1|120", "2023-2|350.5"}));
-    QStackedBarSeries *series = page->chart()->flat()->series();
-    ASSERT_EQ(series->count(), 3);
-    EXPECT_EQ(series->barSets().at(2)->label(), "2023-2");
-    EXPECT_EQ(series->barSets().at(2)->at(2), 350.5);
-    EXPECT_EQ(series->barSets().at(2)->at(0), 0.0);
-    EXPECT_NE(series->barSets().at(0)->color(), series->barSets().at(1)->color());
+    EXPECT_EQ(page->chart()->labels(), QStringList({"2023-3", "2023-1", "2023-2"}));
+    EXPECT_EQ(page->chart()->values(), std::vector<double>({100, 120, 350.5}));
+    // Each bar in its own colour with its legend entry, its label and its mark.
+    page->tabs->setCurrentIndex(3);
+    FlexChartView *flat = page->chart()->flat();
+    ASSERT_EQ(flat->count(), 3);
+    EXPECT_NE(flat->barColour(0), flat->barColour(1));
+    EXPECT_NE(flat->barColour(1), flat->barColour(2));
+    EXPECT_TRUE(flat->legendShown());
+    EXPECT_EQ(flat->labelledBars(), std::vector<int>({0, 1, 2}));
+    EXPECT_EQ(flat->markedBars(), std::vector<int>({0, 1, 2}));
+    EXPECT_NEAR(flat->barRect(2).height() / flat->barRect(0).height(), 3.505, 0.01);
+    EXPECT_EQ(flat->barRect(0).bottom(), flat->barRect(2).bottom());
+    page->tabs->setCurrentIndex(0);
     EXPECT_EQ(ws().changed(), changed);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -140,6 +151,129 @@ TEST_F(FlexReportTab, RunsThePaymentReport) {
     EXPECT_EQ(prompts.texts().last(), "EConvertError: '5 km' is not a valid floating point value");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(page->NextGrid16().rows(), 3); // the previous run's groups stay
+}
+
+// A fuel-sized report, one group per row: it draws at once, in one colour
+// without a legend, its labels and marks sampled so that none overlaps.
+TEST_F(FlexReportTab, ManyGroupsDrawInOneColourWithoutALegend) {
+    std::vector<std::pair<QString, QString>> rows;
+    const QDate start(2020, 1, 1);
+    for (int i = 0; i < 600; ++i)
+        rows.emplace_back(start.addDays(i).toString("dd.MM.yyyy"), QString::number(40 + i % 37));
+    payments(rows);
+    pick(page->replist, "Payment");
+    pick(page->x0, "Cost");
+    pick(page->y0, "Date");
+    pick(page->groupinglist, "None");
+    run();
+    page->tabs->setCurrentIndex(3);
+    FlexChartView *flat = page->chart()->flat();
+    ASSERT_EQ(flat->count(), 600);
+    EXPECT_FALSE(flat->legendShown());
+    EXPECT_TRUE(flat->legendVisible()); // the switch stays as the user set it
+    for (int i : {0, 1, 599})
+        EXPECT_EQ(flat->barColour(i), FlexChartView::seriesColour());
+    const QRectF plot = flat->plotArea();
+    EXPECT_TRUE(plot.contains(flat->barRect(0)) && plot.contains(flat->barRect(599)));
+    EXPECT_GT(plot.width(), flat->width() * 0.85); // the legend's room goes to the bars
+
+    // The labels and marks drawn stand clear of each other, spread over the axis.
+    const QFontMetricsF fm(flat->font());
+    const std::vector<int> labelled = flat->labelledBars();
+    ASSERT_GE(labelled.size(), 5u);
+    EXPECT_LT(labelled.size(), 100u);
+    const double slot = plot.width() / 600;
+    for (size_t k = 1; k < labelled.size(); ++k)
+        EXPECT_GE((labelled[k] - labelled[k - 1]) * slot, fm.horizontalAdvance("31.12.2021"));
+    const std::vector<int> marked = flat->markedBars();
+    ASSERT_GE(marked.size(), 5u);
+    for (size_t k = 1; k < marked.size(); ++k)
+        EXPECT_GE(flat->barRect(marked[k]).center().x() - flat->barRect(marked[k - 1]).center().x(),
+                  fm.horizontalAdvance("76"));
+    screenshot(w.get(), "flexreport-chart-600");
+
+    // Back to a few groups: colours and legend again.
+    ws().grid(Module::Payments).clearRows();
+    payments({{"05.01.2023", "120"}, {"06.01.2023", "80"}});
+    run();
+    EXPECT_TRUE(flat->legendShown());
+    EXPECT_NE(flat->barColour(0), flat->barColour(1));
+}
+
+// Ticked "3D" (where OpenGL is at hand): the bars fill the chart's area, the
+// labels face the viewer, the groups name the columns, and "labels" puts a
+// mark on every bar.
+TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
+    payments({{"05.01.2023", "120"}, {"20.02.2023", "80"}, {"10.03.2023", "200"}});
+    pick(page->replist, "Payment");
+    pick(page->x0, "Cost");
+    pick(page->y0, "Date");
+    run();
+    page->tabs->setCurrentIndex(3);
+    QTest::mouseClick(page->dchk, Qt::LeftButton);
+    if (!page->chart()->is3D())
+        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    QWidget *view = page->chart()->view3D();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->windowHandle() ? view->windowHandle()
+                                                                  : w->windowHandle()));
+    EXPECT_EQ(view->size(), page->chart()->size());
+    Q3DBars *bars = page->chart()->bars3D();
+    // The graph's floor near the foot of the area: its view reaches below it.
+    const QRect sub = bars->scene()->primarySubViewport();
+    EXPECT_EQ(sub.width(), view->width());
+    EXPECT_GT(sub.height(), view->height());
+    EXPECT_NEAR(sub.center().y(), view->height() * 0.7, 2);
+    EXPECT_EQ(bars->columnAxis()->labelAutoRotation(), 90.0f);
+    EXPECT_EQ(bars->valueAxis()->labelAutoRotation(), 90.0f);
+    EXPECT_EQ(bars->columnAxis()->labels(), QStringList({"10.03.2023", "05.01.2023", "20.02.2023"}));
+    ASSERT_EQ(page->chart()->marks3D().size(), 3u);
+    EXPECT_EQ(page->chart()->marks3D()[0]->text(), "200");
+    EXPECT_EQ(page->chart()->marks3D()[2]->text(), "80");
+    EXPECT_GT(bars->valueAxis()->max(), 200.0f); // room for the mark
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        // The view as drawn: two frames asked for and drawn after the checks.
+        struct Frames : QObject {
+            int drawn = 0;
+            bool eventFilter(QObject *, QEvent *e) override {
+                drawn += e->type() == QEvent::UpdateRequest;
+                return false;
+            }
+        } frames;
+        bars->installEventFilter(&frames);
+        bars->requestUpdate();
+        QTest::qWaitFor([&] {
+            if (frames.drawn == 1)
+                bars->requestUpdate();
+            return frames.drawn >= 2;
+        });
+        bars->removeEventFilter(&frames);
+        const QPoint at = view->mapToGlobal(QPoint(0, 0));
+        const QImage shot =
+            view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
+        shot.save(dir + QStringLiteral("/flexreport-3d-screen.png"));
+        page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d.png"));
+    }
+    // Three hundred groups: the labels and marks the width has room for.
+    std::vector<std::pair<QString, QString>> many;
+    for (int i = 0; i < 300; ++i)
+        many.emplace_back(QDate(2020, 1, 1).addDays(i).toString("dd.MM.yyyy"),
+                          QString::number(40 + i % 37));
+    payments(many);
+    page->tabs->setCurrentIndex(0);
+    run();
+    page->tabs->setCurrentIndex(3);
+    const QStringList labels = bars->columnAxis()->labels();
+    ASSERT_EQ(labels.size(), 303);
+    const auto named = std::count_if(labels.begin(), labels.end(),
+                                     [](const QString &l) { return !l.isEmpty(); });
+    EXPECT_GE(named, 5);
+    EXPECT_LT(named, 100);
+    EXPECT_GE(page->chart()->marks3D().size(), 5u);
+    EXPECT_LT(page->chart()->marks3D().size(), 100u);
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
+        page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d-303.png"));
+    QTest::mouseClick(page->labelchk, Qt::LeftButton);
+    EXPECT_TRUE(page->chart()->marks3D().empty());
 }
 
 TEST_F(FlexReportTab, SavesAndReopensTheSettings) {
@@ -216,7 +350,8 @@ TEST_F(FlexReportTab, SwitchesPictureAndPrintout) {
     EXPECT_FALSE(page->chart()->flat()->marksVisible());
     EXPECT_FALSE(settingsIni().readBool(Key::FlexLabel));
     QTest::mouseClick(page->legendchk, Qt::LeftButton);
-    EXPECT_FALSE(page->chart()->flat()->chart()->legend()->isVisible());
+    EXPECT_FALSE(page->chart()->flat()->legendVisible());
+    EXPECT_FALSE(page->chart()->flat()->legendShown());
     EXPECT_FALSE(settingsIni().readBool(Key::FlexLegend));
     QTest::mouseClick(page->dchk, Qt::LeftButton);
     EXPECT_TRUE(settingsIni().readBool(Key::Flex3D));

@@ -1,4 +1,8 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
@@ -15,6 +19,7 @@
 #include "reports/ui/exportdialog.h"
 #include "reports/ui/gridprinter.h"
 #include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -163,6 +168,106 @@ TEST_F(GridOutputTest, APrintWithoutAPrinterIsReportedAndPrintsNothing) {
     w->modulePage(Module::Payments)->popup()->findChild<QAction *>("Print5")->trigger();
     ASSERT_FALSE(prompts.texts().isEmpty());
     EXPECT_TRUE(prompts.texts().last().startsWith("EPrinter: ")) << prompts.texts().last();
+}
+
+// The maintenance grid with every column shown but one: the page turns to
+// landscape and every value prints whole, a long one wrapped in its cell; the
+// hidden column is not printed.
+TEST_F(GridOutputTest, APrintedGridShowsEveryValueWhole) {
+    QPrinter &printer = applicationPrinter();
+    const QString pdf = path("maintenance.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    GridModel &m = ws().grid(Module::Maintenance);
+    for (int c = 0; c < m.columns(); ++c)
+        m.column(c).visible = true;
+    m.column(MaintenanceCol::Invoice).visible = false;
+    const QStringList values{
+        "07.10.2025", "123456", "Engine", "Engine - Oil change and filter", "149.90",
+        "C:/invoices/hidden-invoice.pdf", "1", "0", "365", "15000", "07.10.2026", "138456",
+        "Synthetic oil 5W-30, next time ask for the long-life filter",
+        "Oil filter;1;12.50\nEngine oil 5W-30;5;9.90", "19", "125.97", "Garage Müller & Söhne",
+        "62.00", "87.90", "1.5", "INV-2025-000123", "Scheduled"};
+    ASSERT_EQ(values.size(), m.columns());
+    for (int r = 0; r < 40; ++r) {
+        m.addRow();
+        for (int c = 0; c < m.columns(); ++c)
+            m.setCell(r, c, values[c]);
+    }
+    ws().setChanged(false);
+    w->modulePage(Module::Maintenance)->popup()->findChild<QAction *>("print")->trigger();
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    ASSERT_TRUE(QFile::exists(pdf)) << prompts.texts().join(u'\n').toStdString();
+    const QSizeF page = pdfPageSize(pdf);
+    EXPECT_GT(page.width(), page.height()) << "landscape";
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QFile::remove(dir + QStringLiteral("/maintenanceprint.pdf"));
+        QFile::copy(pdf, dir + QStringLiteral("/maintenanceprint.pdf"));
+        pdfPagePicture(pdf, 1, dir + QStringLiteral("/maintenanceprint-page1"));
+    }
+    const int pages = pdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    for (int p : {1, pages}) {
+        SCOPED_TRACE(p);
+        // Ligatures ("fi") back to their letters.
+        const QString text = pdfText(pdf, p).normalized(QString::NormalizationForm_KC);
+        const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                             Qt::SkipEmptyParts);
+        for (int c = 0; c < m.columns(); ++c) {
+            if (m.column(c).kind == ColumnKind::CheckBox)
+                continue;
+            for (const QString &word : QString(values[c]).replace(u'\n', u' ').split(
+                     u' ', Qt::SkipEmptyParts))
+                EXPECT_EQ(words.contains(word), c != MaintenanceCol::Invoice)
+                    << word.toStdString() << "\n"
+                    << text.left(3000).toStdString();
+        }
+        for (const QString &header : {"Maintenance Type", "Freq Odometer", "Invoice No."})
+            EXPECT_TRUE(text.simplified().contains(header) ||
+                        words.contains(QString(header).split(u' ').last()))
+                << header.toStdString();
+    }
+}
+
+// With no printer a print fails; Printer Setup's choice of a file then takes
+// every later print.
+TEST_F(GridOutputTest, PrinterSetupAfterAFailedPrintPrintsOnTheChosenPrinter) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    QAction *print = w->modulePage(Module::Fuel)->popup()->findChild<QAction *>("Print1");
+    print->trigger();
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_TRUE(prompts.texts().last().startsWith("EPrinter: ")) << prompts.texts().last();
+    const qsizetype said = prompts.texts().size();
+
+    const QString pdf = path("chosen.pdf");
+    withModalDialog<QPrintDialog>(
+        [this] { child<QAction>("PrinterSetup1")->trigger(); },
+        [&](QPrintDialog &d) {
+            auto *printers = d.findChild<QComboBox *>("printers");
+            ASSERT_NE(printers, nullptr);
+            EXPECT_EQ(printers->currentText(), "Print to File (PDF)");
+            auto *file = d.findChild<QLineEdit *>("filename");
+            ASSERT_NE(file, nullptr);
+            file->selectAll();
+            QTest::keyClicks(file, pdf);
+            QPushButton *ok = nullptr;
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == "&Print")
+                    ok = b;
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    print->trigger();
+    EXPECT_EQ(prompts.texts().size(), said) << prompts.texts().last();
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(pdfText(pdf, 1).contains("Odometer"));
+    // The chart of the flexible report goes to the same printer.
+    QFile::remove(pdf);
+    QTest::mouseClick(w->findChild<QToolButton *>("printbtn"), Qt::LeftButton);
+    EXPECT_EQ(prompts.texts().size(), said);
+    EXPECT_TRUE(QFile::exists(pdf));
+    applicationPrinter().setOutputFileName(QString());
 }
 
 TEST_F(GridOutputTest, PrinterSetupShowsTheDialogOverTheApplicationsPrinter) {

@@ -91,6 +91,7 @@ TEST_F(RemindersWindow, ADuePaymentRaisesTheReminderAndTheDueListShowsItsRows) {
     const QString printed = pdfText(pdf, 1);
     EXPECT_TRUE(printed.contains("Tax")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("Insurance"));
+    EXPECT_FALSE(printed.contains("Later")); // not due: the list hides it, the print too
     EXPECT_EQ(settingsIni().readInteger(Key::DueFormLeft), movedTo.x());
     EXPECT_EQ(settingsIni().readInteger(Key::DueFormTop), movedTo.y());
     // Reopened where it was left; unticking autoshown stops the showing at start.
