@@ -64,7 +64,8 @@ bool readsAsWord(QStringView part) {
     const auto lower = [](QChar c) { return c.isLower(); };
     const auto upper = [](QChar c) { return c.isUpper(); };
     const auto digit = [](QChar c) { return c.isDigit(); };
-    return all(0, digit) || all(0, upper) || ((part[0].isUpper() || part[0].isLower()) && all(1, lower));
+    return all(0, digit) || all(0, upper) ||
+           ((part[0].isUpper() || part[0].isLower()) && all(1, lower));
 }
 
 // ".export-XXXXXX.tmp": a workbook export of earlier versions staged there.
@@ -73,13 +74,6 @@ bool isExportTemp(const QString &entry) {
            isRandomPart(QStringView(entry).mid(8, entry.size() - 12));
 }
 
-void syncFolder(const QString &folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 } // namespace
 
 QFileDevice::Permissions newFilePermissions(const QString &path, const QString &model) {
@@ -135,10 +129,17 @@ bool writeAll(QIODevice &device, const char *data, qint64 size) {
     return true;
 }
 
+void syncFolder(const QString &folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 QString stagingTemplate(const QString &target) {
     const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-           QStringLiteral(".XXXXXX");
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
 }
 
 bool isLeftoverName(const QString &entry, const QString &targetName) {
@@ -177,10 +178,10 @@ void removeLeftovers(const QStringList &targets, bool exports) {
     for (const auto &[folder, names] : byFolder) {
         const QDir dir(folder);
         for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            const bool leftover =
-                (exports && isExportTemp(entry)) ||
-                std::any_of(names.cbegin(), names.cend(),
-                            [&](const QString &n) { return isLeftoverName(entry, n); });
+            const bool leftover = (exports && isExportTemp(entry)) ||
+                                  std::any_of(names.cbegin(), names.cend(), [&](const QString &n) {
+                                      return isLeftoverName(entry, n);
+                                  });
             if (!leftover)
                 continue;
             const QByteArray path = QFile::encodeName(dir.filePath(entry));

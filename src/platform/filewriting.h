@@ -62,6 +62,9 @@ struct Replacement {
 Replacement replaceFileWith(const QString &path, const std::function<QString(QFile &)> &write,
                             const QString &model = {}, bool shared = false);
 
+// The folder's entry of a file renamed into it reaches the disk.
+void syncFolder(const QString &folder);
+
 // The template of the temporary file a write of `target` stages its bytes
 // in: ".<name>.XXXXXX" beside it.
 QString stagingTemplate(const QString &target);

@@ -4,10 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <xlsxwriter.h>
 

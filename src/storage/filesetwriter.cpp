@@ -6,8 +6,6 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include <algorithm>
-#include <map>
 #include <thread>
 
 #include <cerrno>
@@ -73,15 +71,6 @@ QByteArray journalName(const QDir &folder, const QString &path) {
 
 QString fromJournalName(const QDir &folder, const QByteArray &name) {
     return QDir::cleanPath(folder.absoluteFilePath(QUrl::fromPercentEncoding(name)));
-}
-
-// The folder's entry of a renamed file reaches the disk.
-void syncFolder(const QString &folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // Errors name the user's file, never the temporary one standing in for it.
@@ -251,7 +240,7 @@ void FileSetWriter::writeJournal() {
         QFile::remove(draft.fileName());
         createError(journal_, why);
     }
-    syncFolder(info.absolutePath());
+    platform::syncFolder(info.absolutePath());
 }
 
 void FileSetWriter::commit() {

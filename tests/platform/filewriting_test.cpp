@@ -33,8 +33,7 @@ TEST(FileWriting, NewFilesKeepTheAccessTheirFolderIsSharedWith) {
         {02775, 022, 0664, 0775}, // shared with a group
         {02770, 077, 0660, 0770}, // even a strict umask leaves the group its access
         {01777, 077, 0600, 0700}, // a public folder: others may not replace the user's files
-        {01777, 022, 0644, 0755},
-        {03770, 077, 0600, 0700}, // a sticky group folder as well
+        {01777, 022, 0644, 0755}, {03770, 077, 0600, 0700}, // a sticky group folder as well
     };
     for (const auto &c : cases) {
         QDir(folder.path()).mkpath("f");

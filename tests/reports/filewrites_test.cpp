@@ -131,9 +131,8 @@ TEST(FileWrites, TheLeftoversOfAKilledWriteGoWithTheNextWrite) {
         TempProgramFolder folder;
         const QStringList leftovers = {w.name + ".x7Qz2a", "." + w.name + ".AbC123",
                                        "." + w.name + ".AbC123.old"};
-        const QStringList kept = {w.name + ".backup", w.name + ".Backup", w.name + ".202401",
-                                  "." + w.name + ".AbC12", "other.dat.x7Qz2a",
-                                  ".other.dat.AbC123"};
+        const QStringList kept = {w.name + ".backup",      w.name + ".Backup", w.name + ".202401",
+                                  "." + w.name + ".AbC12", "other.dat.x7Qz2a", ".other.dat.AbC123"};
         for (const QString &f : leftovers + kept)
             folder.write(f, "x");
         folder.write(".export-Qw3rTy.tmp", "x"); // an earlier workbook export's

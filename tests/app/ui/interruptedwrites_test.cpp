@@ -54,6 +54,9 @@ TEST(MainWindowStart, FinishesTheWritesOfTwoFilesAKillCutOff) {
     EXPECT_EQ(readLogbookFile(general), "new");
     EXPECT_EQ(readLogbookFile(notes), "new");
     EXPECT_TRUE(QDir(folder.path()).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty())
-        << QDir(folder.path()).entryList({".*"}, QDir::Files | QDir::Hidden).join(' ').toStdString();
+        << QDir(folder.path())
+               .entryList({".*"}, QDir::Files | QDir::Hidden)
+               .join(' ')
+               .toStdString();
     w->exitbtnClick();
 }
