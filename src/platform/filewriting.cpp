@@ -200,8 +200,19 @@ void removeLeftovers(const QStringList &targets, bool exports) {
     }
 }
 
+QString replacementRefusal(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(name.constData(), W_OK) != 0)
+        return systemReason(errno);
+    return {};
+}
+
 Replacement replaceFileWith(const QString &path, const std::function<QString(QFile &)> &write,
                             const QString &model, bool shared) {
+    if (QString refused = replacementRefusal(path); !refused.isEmpty())
+        return {Replacement::Create, refused};
     removeLeftovers({path});
     QTemporaryFile temp(stagingTemplate(path));
     errno = 0;

@@ -42,7 +42,8 @@ bool writeAll(QIODevice &device, const char *data, qint64 size);
 
 // Replaces the whole file at `path` by `bytes` through a temporary file
 // (see stagingTemplate) renamed into place, so a failure leaves the old file
-// whole. A link at `path` is replaced like a file, its target never written:
+// whole; a file the account may not write is refused (see
+// replacementRefusal). A link at `path` is replaced like a file, its target never written:
 // in a folder others may write to, a link planted there must not direct the
 // write elsewhere. A file it creates gets
 // replacementPermissions(path, model, shared). What earlier writes of `path`
@@ -50,6 +51,11 @@ bool writeAll(QIODevice &device, const char *data, qint64 size);
 // reason when it fails, an empty text when the bytes are in place.
 QString replaceFile(const QString &path, const QByteArray &bytes, const QString &model = {},
                     bool shared = false);
+
+// Why the file at `path` is not to be replaced: a regular file there that
+// this account may not write (a rename would replace it all the same), as
+// the system says it. Empty when it may be replaced.
+QString replacementRefusal(const QString &path);
 
 // The same with the content written by `write` into the staged file (it
 // returns the reason of a failure, empty on success, or throws; the staged

@@ -1048,6 +1048,9 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &pa
 }
 
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepChar) {
+    if (const QString refused = platform::replacementRefusal(path); !refused.isEmpty())
+        throw FqException(ioError(QStringLiteral("Cannot create file"), path, refused),
+                          QStringLiteral("EFCreateError"));
     FileSetWriter writer;
     writer.addGrid(grid, path, {}, sepChar);
     writer.commit();

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include "base/fqexception.h"
 #include "flexreport/flexpanel.h"
 #include "flexreport/flexsettingsfile.h"
 #include "grid/gridmodel.h"
@@ -241,4 +242,45 @@ TEST(FileWrites, ASetOfTwoKilledBetweenItsRenamesIsWholeAtTheNextStart) {
             EXPECT_EQ(started, 0) << set.name << " cut " << cut;
         }
     }
+}
+
+// A file the account may not write is not replaced by a rename (which the
+// folder would allow): the write is refused and the file stays.
+TEST(FileWrites, AFileTheUserMayNotWriteIsNotReplaced) {
+    TempProgramFolder folder;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    const QStringList names = {"documents.dat", "r.flx", "export.csv", "onlinedb.zip"};
+    for (const QString &name : names) {
+        folder.write(name, "someone else's");
+        ::chmod(QFile::encodeName(folder.file(name)).constData(), 0644);
+    }
+    const std::optional<bool> refused = runAsOtherUser(65534, 65534, 022, [&] {
+        const std::function<void(const QString &)> writes[] = {
+            [](const QString &p) { SaveGridToTextFile(GridModel({GridColumn{}}), p); },
+            [](const QString &p) { writeFlexReportFile(p, FlexPanelState{}); },
+            [](const QString &p) {
+                GridModel g({GridColumn{}});
+                GridExportSource src(g, 10);
+                exportToFile(src, ExportFormat::CSV, p);
+            },
+            [](const QString &p) {
+                if (!platform::replaceFile(p, "new").isEmpty())
+                    throw FqException("refused");
+            },
+        };
+        bool ok = true;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString error = thrown([&] { writes[i](folder.file(names[i])); });
+            if (!error.contains("Permission denied") && !error.endsWith("refused")) {
+                fprintf(stderr, "%s: %s\n", qPrintable(names[i]), qPrintable(error));
+                ok = false;
+            }
+        }
+        return ok;
+    });
+    if (!refused)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    EXPECT_TRUE(*refused);
+    for (const QString &name : names)
+        EXPECT_EQ(folder.read(name), "someone else's") << qPrintable(name);
 }
