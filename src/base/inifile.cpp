@@ -144,7 +144,8 @@ void IniFile::save(const Lines &l) const {
         QString text;
         for (const QString &line : l.lines)
             text += line + l.eol;
-        reason = platform::replaceFile(path, text.toUtf8(), newFileModel_, !newFilePrivate_);
+        reason = platform::replaceFile(path, text.toUtf8(), newFileModel_,
+                                       !newFilePrivate_ && !newFileModel_.isEmpty());
     }
     if (!reason.isEmpty())
         throw EIniFileException(QStringLiteral("Unable to write to %1. %2").arg(path, reason));

@@ -23,12 +23,12 @@ public:
 
     QString fileName() const;
 
-    // A file this object creates takes the access rights of `model` (the
-    // vehicle's fuel file for its settings file) or, without one, the
-    // folder's default (see platform::newFilePermissions).
-    void setNewFileModel(const QString &model) { newFileModel_ = model; }
     // A file this object creates gets only what the process's umask allows,
-    // whatever the folder grants.
+    // unless it is a vehicle's settings file: given the vehicle's fuel file
+    // as `model`, it takes that file's access rights or, without it, the
+    // vehicle folder's (see platform::newFilePermissions).
+    void setNewFileModel(const QString &model) { newFileModel_ = model; }
+    // The umask alone even with a model.
     void setNewFilePrivate() { newFilePrivate_ = true; }
 
     // A missing file, section or key gives the default. A key present with an

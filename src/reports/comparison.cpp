@@ -45,6 +45,33 @@ QString layoutPath() {
     return platform::programFile(QStringLiteral("alldata.ini"));
 }
 
+namespace {
+QString journalPath() {
+    return platform::programFile(QStringLiteral(".alldata.journal"));
+}
+
+QStringList files() {
+    return {path(), InactiveVehicles::path()};
+}
+} // namespace
+
+void finishInterruptedChange() {
+    finishInterruptedWrite(journalPath(), FileSetWriter::oneOf(files()),
+                           QStringLiteral("A change of the vehicle comparison"));
+}
+
+// The table, and with `inactive` the list of inactive vehicles, both or
+// neither.
+static void write(const GridModel &table, const QStringList *inactive = nullptr) {
+    finishInterruptedChange();
+    FileSetWriter writer;
+    writer.setJournal(journalPath(), files());
+    writer.addGrid(table, path());
+    if (inactive)
+        writer.addBytes(InactiveVehicles::bytes(*inactive), InactiveVehicles::path());
+    writer.commit();
+}
+
 } // namespace ComparisonTable
 
 void upsertVehicleRow(GridModel &table, const QString &key, const VehicleSummaryValues &v,
@@ -141,7 +168,7 @@ void VehicleComparison::statSaving(const QString &key, const VehicleSummaryValue
                              .arg(values.VehicleName));
     }
     upsertVehicleRow(table, key, values, actualOdometer);
-    SaveGridToTextFile(table, ComparisonTable::path());
+    ComparisonTable::write(table);
 }
 
 bool VehicleComparison::toggleActivity(int row, Workspace &ws) {
@@ -151,11 +178,8 @@ bool VehicleComparison::toggleActivity(int row, Workspace &ws) {
     table.setChecked(row, col, !was);
     try {
         // Both files or neither: the list always names the table's marks.
-        FileSetWriter writer;
-        writer.addGrid(table, ComparisonTable::path());
-        writer.addBytes(InactiveVehicles::bytes(inactiveVehicleNames(table)),
-                        InactiveVehicles::path());
-        writer.commit();
+        const QStringList inactive = inactiveVehicleNames(table);
+        ComparisonTable::write(table, &inactive);
     } catch (...) {
         table.setChecked(row, col, was);
         throw;
@@ -172,7 +196,7 @@ void VehicleComparison::deleteRow(int row) {
         cells << table.cell(row, c);
     table.deleteRow(row);
     try {
-        SaveGridToTextFile(table, ComparisonTable::path());
+        ComparisonTable::write(table);
     } catch (...) {
         // The row stays shown as long as the file still holds it.
         table.insertRow(row);

@@ -47,6 +47,11 @@ inline const QString LayoutSuffix = QStringLiteral("TASK");
 // One line per vehicle ever saved: anything bigger is refused.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
+// A change of a vehicle's activity writes the table and "dis_vehicle.dat"
+// as one set. A write of them cut off between its renames (the program
+// killed) is finished here: at the start and before each write of either.
+void finishInterruptedChange();
+
 } // namespace ComparisonTable
 
 // Writes the vehicle's figures into every row whose Vehicle Name is `key`,

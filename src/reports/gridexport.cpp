@@ -4,10 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <xlsxwriter.h>
 
@@ -433,52 +429,30 @@ QString exportText(ExportSource &source, const ExportOptions &options) {
 
 void exportToFile(ExportSource &source, ExportFormat format, const QString &path,
                   const ExportOptions &options) {
-    const bool existed = QFileInfo::exists(path);
-    const QString folder = QFileInfo(path).absolutePath();
-    if (format == ExportFormat::Excel) {
-        // The library writes its file by name: a temporary one beside the
-        // target, renamed into place once whole.
-        QTemporaryFile tmp(folder + QStringLiteral("/.export-XXXXXX.tmp"));
-        errno = 0;
-        if (!tmp.open())
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                    .arg(QDir::toNativeSeparators(path),
-                                         errno ? platform::systemReason(errno)
-                                               : tmp.errorString()));
-        tmp.close();
-        Table t(source, options);
-        writeXlsx(t, tmp.fileName(), folder);
-        QFile::setPermissions(tmp.fileName(), existed ? QFile::permissions(path)
-                                                      : platform::newFilePermissions(path));
-        if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
-                        QFile::encodeName(path).constData()) != 0)
-            throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(path),
-                                       platform::systemReason(errno)));
-        tmp.setAutoRemove(false);
-        return;
-    }
-    QSaveFile f(path);
-    errno = 0;
-    // Unbuffered, so that a write cut short shows at once with its reason.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2")
-                .arg(QDir::toNativeSeparators(path),
-                     errno ? platform::systemReason(errno) : f.errorString()));
-    try {
-        writeExport(source, format, f, options);
-    } catch (...) {
-        f.cancelWriting();
-        throw;
-    }
-    errno = 0;
-    if (!f.commit())
+    // A path the user picked is written where a link there points, as the
+    // user chose it; anywhere else a link there is replaced like a file.
+    QString target = path;
+    if (const QFileInfo picked(path); options.pickedPath && picked.isSymLink())
+        target = picked.exists() ? picked.canonicalFilePath() : picked.symLinkTarget();
+    const QString folder = QFileInfo(target).absolutePath();
+    // What workbook exports of earlier versions left there.
+    platform::removeLeftovers({target}, /*exports=*/true);
+    const platform::Replacement done = platform::replaceFileWith(target, [&](QFile &staged) {
+        if (format == ExportFormat::Excel) {
+            // The library writes its file by name: the staged one.
+            Table t(source, options);
+            writeXlsx(t, staged.fileName(), folder);
+        } else {
+            writeExport(source, format, staged, options);
+        }
+        return QString();
+    });
+    if (done.step == platform::Replacement::Create)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(path), done.reason));
+    if (done.step == platform::Replacement::Write)
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(path),
-                                   errno ? platform::systemReason(errno) : f.errorString()));
-    if (!existed)
-        QFile::setPermissions(path, platform::newFilePermissions(path));
+                              .arg(QDir::toNativeSeparators(path), done.reason));
 }
 
 void TracedGridExportSource::exportInfo(int &recordCount, int &fieldCount) {

@@ -62,6 +62,8 @@ struct ExportOptions {
     QDateTime created = QDateTime::currentDateTime(); // the "Created:" line
     // Called now and then with the share done, 0 to 1.
     std::function<void(double)> progress;
+    // The user picked the path in a file dialog: a link there is followed.
+    bool pickedPath = false;
 };
 
 // Writes the table in `format` (any but Excel and Clipboard write text) to
@@ -72,7 +74,9 @@ void writeExport(ExportSource &source, ExportFormat format, QIODevice &out,
 QString exportText(ExportSource &source, const ExportOptions &options = {});
 
 // Writes the table to `path` through a temporary file beside it renamed into
-// place: a failure leaves no partial file and an old file whole. Throws
+// place: a failure leaves no partial file and an old file whole. A link at
+// `path` is replaced by the file unless the user picked the path (see
+// ExportOptions). A new file gets what the umask allows. Throws
 // FqException (EFCreateError, EInOutError) with the system's reason.
 void exportToFile(ExportSource &source, ExportFormat format, const QString &path,
                   const ExportOptions &options = {});

@@ -52,6 +52,7 @@ QByteArray encode(const QStringList &lines) {
 
 void write(const QString &path, const QStringList &lines) {
     FileSetWriter writer;
+    writer.markVehicleFile(path);
     writer.addBytes(encode(lines), path);
     writer.commit();
 }

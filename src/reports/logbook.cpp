@@ -4,9 +4,27 @@
 #include "reports/importtext.h"
 #include "storage/filesetwriter.h"
 
+#include <QDir>
 #include <QFileInfo>
 
+#include "platform/platform.h"
+
 namespace {
+QString journalPath() {
+    return platform::programFile(QStringLiteral(".log.journal"));
+}
+
+QString generalFile() {
+    return QDir::cleanPath(platform::programFile(QStringLiteral("log.dat")));
+}
+
+// The files a journal of the notes may name: the general notes and any
+// vehicle's notes (which vehicle's, the journal alone knows).
+bool isNotesFile(const QString &path) {
+    const QString name = QFileInfo(path).fileName();
+    return name == QLatin1String("log.dat") || name.endsWith(QLatin1String("_log.dat"));
+}
+
 QString withLineFeeds(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
@@ -26,10 +44,18 @@ QString readLogbookFile(const QString &path) {
 
 void writeLogbookFiles(const QString &generalPath, const QString &generalText,
                        const QString &vehiclePath, const QString &vehicleText) {
+    finishInterruptedLogbookWrite();
     FileSetWriter writer;
+    writer.setJournal(journalPath(), {generalFile()});
     if (!generalPath.isEmpty())
         writer.addBytes(logbookBytes(generalText), generalPath);
-    if (!vehiclePath.isEmpty())
+    if (!vehiclePath.isEmpty()) {
+        writer.markVehicleFile(vehiclePath); // shared as the vehicle's other files are
         writer.addBytes(logbookBytes(vehicleText), vehiclePath);
+    }
     writer.commit();
+}
+
+void finishInterruptedLogbookWrite() {
+    finishInterruptedWrite(journalPath(), isNotesFile, QStringLiteral("A write of the logbook"));
 }

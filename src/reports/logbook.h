@@ -18,6 +18,12 @@ QByteArray logbookBytes(const QString &text);
 QString readLogbookFile(const QString &path);
 
 // Writes the general notes and the vehicle's notes as one set: both files or
-// neither. A file whose path is empty is left out. Throws FqException.
+// neither, even when the program is killed between their renames (see
+// finishInterruptedLogbookWrite). A file whose path is empty is left out.
+// Throws FqException.
 void writeLogbookFiles(const QString &generalPath, const QString &generalText,
                        const QString &vehiclePath, const QString &vehicleText);
+
+// Finishes a write of both note files cut off between its renames: at the
+// start and before each write of them.
+void finishInterruptedLogbookWrite();

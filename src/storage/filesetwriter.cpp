@@ -6,8 +6,6 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include <algorithm>
-#include <map>
 #include <thread>
 
 #include <cerrno>
@@ -17,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/applogs.h"
 #include "base/fqexception.h"
 #include "platform/filewriting.h"
 #include "storage/gridtextfile.h"
@@ -47,30 +46,10 @@ constexpr qint64 maxJournalBytes = 1024 * 1024;
 const QByteArray oldSuffix = ".old";
 
 // Whether `name` is what a writer staged for a target named `target`:
-// ".<target>.XXXXXX" as QTemporaryFile fills it in, with `old`
-// ".<target>.XXXXXX.old", the second name of the file it replaced.
-bool isStagedName(const QString &name, const QString &target, bool old) {
-    const QString prefix = u'.' + target + u'.';
-    const qsizetype rest = name.size() - prefix.size() - (old ? oldSuffix.size() : 0);
-    if (rest != 6 || !name.startsWith(prefix) || (old && !name.endsWith(u".old")))
-        return false;
-    for (const QChar c : QStringView(name).mid(prefix.size(), 6))
-        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
-            return false;
-    return true;
-}
-
-// A lock on `path` taken without waiting; -1 when a live writer holds it or
-// the file cannot be opened.
-int tryLock(const QByteArray &path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+// ".<target>.XXXXXX" as QTemporaryFile fills it in.
+bool isStagedName(const QString &name, const QString &target) {
+    return name.startsWith(u'.' + target + u'.') && !name.endsWith(u".old") &&
+           platform::isLeftoverName(name, target);
 }
 
 struct Descriptor {
@@ -92,21 +71,6 @@ QByteArray journalName(const QDir &folder, const QString &path) {
 
 QString fromJournalName(const QDir &folder, const QByteArray &name) {
     return QDir::cleanPath(folder.absoluteFilePath(QUrl::fromPercentEncoding(name)));
-}
-
-// Where a rename for the target `asked` lands: a link is written where it points.
-QString renameTarget(const QString &asked) {
-    const QFileInfo link(asked);
-    return link.isSymLink() && link.exists() ? link.canonicalFilePath() : asked;
-}
-
-// The folder's entry of a renamed file reaches the disk.
-void syncFolder(const QString &folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // Errors name the user's file, never the temporary one standing in for it.
@@ -158,9 +122,7 @@ FileSetWriter::~FileSetWriter() {
 // A temporary file beside `target`, named ".<name>.XXXXXX", kept when it is
 // closed and locked while this writer lives.
 void FileSetWriter::openBeside(QTemporaryFile &temp, const QString &target) {
-    const QFileInfo info(target);
-    temp.setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                         QStringLiteral(".XXXXXX"));
+    temp.setFileTemplate(platform::stagingTemplate(target));
     temp.setAutoRemove(false);
     errno = 0;
     if (!temp.open())
@@ -175,17 +137,14 @@ void FileSetWriter::hold(int fd, bool replaced) {
         ::close(fd);
 }
 
-FileSetWriter::Staged &FileSetWriter::createTemp(const QString &wanted) {
+FileSetWriter::Staged &FileSetWriter::createTemp(const QString &target) {
     if (failureHook())
-        failureHook()(wanted);
-    // A file reached through a link is written where the link points, so
-    // the link stays.
-    const QString target = renameTarget(wanted);
+        failureHook()(target);
     QTemporaryFile temp;
     openBeside(temp, target);
     const QString path = temp.fileName();
     temp.close();
-    files_.push_back({path, target, wanted, {}});
+    files_.push_back({path, target, {}});
     return files_.back();
 }
 
@@ -193,9 +152,8 @@ FileSetWriter::Staged &FileSetWriter::createTemp(const QString &wanted) {
 // them), sets its bytes on their way to the disk and notes its stamp. The
 // disk takes them while the next files are encoded; commit() waits for all.
 void FileSetWriter::finish(QFileDevice &file, Staged &staged) {
-    const QFileInfo old(staged.target);
-    file.setPermissions(old.exists() ? old.permissions()
-                                     : platform::newFilePermissions(staged.target, model_));
+    file.setPermissions(platform::replacementPermissions(
+        staged.target, model_, allVehicleFiles_ || vehicleFiles_.contains(staged.target)));
     staged.fd = ::dup(file.handle());
     if (staged.fd < 0)
         writeError(staged.target, platform::systemReason(errno));
@@ -220,18 +178,18 @@ void FileSetWriter::syncAll() {
 }
 
 void FileSetWriter::addGrid(const GridModel &grid, const QString &target,
-                            const Transform &transform) {
+                            const Transform &transform, QChar sep) {
     // A transformed file (the scrambled drivers) is built in memory, so its
     // plain form never reaches the disk.
     if (transform) {
-        addBytes(transform(GridToTextBytes(grid)), target);
+        addBytes(transform(GridToTextBytes(grid, sep)), target);
         return;
     }
     Staged &staged = createTemp(target);
     QFile f(staged.temp);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         createError(staged.target, f.errorString());
-    WriteGridToDevice(grid, f, QDir::toNativeSeparators(staged.target));
+    WriteGridToDevice(grid, f, QDir::toNativeSeparators(staged.target), sep);
     finish(f, staged);
 }
 
@@ -247,35 +205,13 @@ void FileSetWriter::addBytes(const QByteArray &bytes, const QString &target) {
 
 FileStamp FileSetWriter::stampOf(const QString &target) const {
     for (const Staged &s : files_)
-        if (s.asked == target || s.target == target)
+        if (s.target == target)
             return s.stamp;
     return FileStamp::of(target);
 }
 
-// What writers of these targets left when they were killed before their
-// journal was complete: their staged files, second names and journal drafts.
-// A file some live writer still holds is left alone.
 void FileSetWriter::removeLeftovers(const QStringList &targets) {
-    std::map<QString, QStringList> byFolder;
-    for (const QString &t : targets) {
-        const QFileInfo info(t);
-        byFolder[info.absolutePath()] << info.fileName();
-    }
-    for (const auto &[folder, names] : byFolder) {
-        const QDir dir(folder);
-        for (const QString &entry :
-             dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-            const bool leftover = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) {
-                return isStagedName(entry, n, false) || isStagedName(entry, n, true);
-            });
-            if (!leftover)
-                continue;
-            const QByteArray path = QFile::encodeName(dir.filePath(entry));
-            const Descriptor lock{tryLock(path)};
-            if (lock.fd >= 0)
-                ::unlink(path.constData());
-        }
-    }
+    platform::removeLeftovers(targets);
 }
 
 // The journal: first a draft beside it, on the disk before it takes the
@@ -286,7 +222,7 @@ void FileSetWriter::writeJournal() {
     const QDir folder(info.absolutePath());
     QByteArray text = journalHeader + '\n';
     for (const Staged &s : files_)
-        text += journalName(folder, s.temp) + ' ' + journalName(folder, s.asked) + '\n';
+        text += journalName(folder, s.temp) + ' ' + journalName(folder, s.target) + '\n';
     QTemporaryFile draft;
     openBeside(draft, journal_);
     const bool written = platform::writeAll(draft, text.constData(), text.size()) &&
@@ -304,16 +240,18 @@ void FileSetWriter::writeJournal() {
         QFile::remove(draft.fileName());
         createError(journal_, why);
     }
-    syncFolder(info.absolutePath());
+    platform::syncFolder(info.absolutePath());
 }
 
 void FileSetWriter::commit() {
     const bool journaled = !journal_.isEmpty() && files_.size() > 1;
-    if (!journal_.isEmpty()) {
+    {
         QStringList targets = journalTargets_;
         for (const Staged &s : files_)
             targets << s.target;
-        removeLeftovers(targets << journal_);
+        if (!journal_.isEmpty())
+            targets << journal_;
+        removeLeftovers(targets);
     }
     syncAll();
     committed_ = true;
@@ -331,7 +269,8 @@ void FileSetWriter::commit() {
         const QByteArray old = temps[i] + oldSuffix;
         if (existed[i] && ::link(targets[i].constData(), old.constData()) == 0) {
             olds[i] = old;
-            hold(::open(old.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), true);
+            hold(::open(old.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW),
+                 true);
         }
     }
     auto dropOlds = [&] {
@@ -380,12 +319,23 @@ void FileSetWriter::commit() {
     dropOlds();
 }
 
+FileSetWriter::TargetFilter FileSetWriter::oneOf(const QStringList &targets) {
+    QStringList allowed;
+    for (const QString &t : targets)
+        allowed << QDir::cleanPath(QFileInfo(t).absoluteFilePath());
+    return [allowed](const QString &path) { return allowed.contains(path); };
+}
+
 QStringList FileSetWriter::finishInterrupted(const QString &journal, const QStringList &targets) {
+    return finishInterrupted(journal, oneOf(targets));
+}
+
+QStringList FileSetWriter::finishInterrupted(const QString &journal, const TargetFilter &allowed) {
     const QByteArray name = QFile::encodeName(journal);
     struct stat st {};
     if (journal.isEmpty() || ::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    const Descriptor lock{tryLock(name)};
+    const Descriptor lock{platform::tryLockFile(name)};
     if (lock.fd < 0)
         return {}; // its writer is still at it
     const platform::FileRead read = platform::readRegularFile(journal, maxJournalBytes);
@@ -393,9 +343,6 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const QStri
     if (!read.ok() || lines.value(0) != journalHeader)
         return {}; // no journal of ours: nothing is renamed on its word
     const QDir folder = QFileInfo(journal).absoluteDir();
-    QStringList allowed;
-    for (const QString &t : targets)
-        allowed << QDir::cleanPath(QFileInfo(t).absoluteFilePath());
     struct Entry {
         QString staged, target;
     };
@@ -405,13 +352,13 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const QStri
         if (pair.size() != 2)
             continue;
         const QString asked = fromJournalName(folder, pair[1]);
-        if (!allowed.contains(asked))
+        if (!allowed(asked))
             continue;
         const QString staged = fromJournalName(folder, pair[0]);
-        const QFileInfo target(renameTarget(asked));
+        const QFileInfo target(asked);
         const QFileInfo stagedInfo(staged);
         if (stagedInfo.absolutePath() != target.absolutePath() ||
-            !isStagedName(stagedInfo.fileName(), target.fileName(), false))
+            !isStagedName(stagedInfo.fileName(), target.fileName()))
             continue;
         entries.push_back({staged, target.absoluteFilePath()});
     }
@@ -428,6 +375,19 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const QStri
         ::unlink((QFile::encodeName(e.staged) + oldSuffix).constData());
     ::unlink(name.constData());
     return renamed;
+}
+
+void finishInterruptedWrite(const QString &journal, const FileSetWriter::TargetFilter &allowed,
+                            const QString &what) {
+    const QStringList renamed = FileSetWriter::finishInterrupted(journal, allowed);
+    if (renamed.isEmpty())
+        return;
+    QStringList names;
+    for (const QString &f : renamed)
+        names << QFileInfo(f).fileName();
+    appLogs().appendApplog(
+        appLogs().traceLine(QStringLiteral("%1 cut off before its end was finished now: %2")
+                                .arg(what, names.join(QStringLiteral(", ")))));
 }
 
 void throwUnread(const platform::FileRead &read, const QString &path) {

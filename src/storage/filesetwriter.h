@@ -3,7 +3,9 @@
 // does: each file goes to a temporary file beside its target, and only when
 // every one of them is written whole are they renamed into place. Until
 // commit() the old files stay untouched; a writer destroyed without commit
-// removes its temporary files.
+// removes its temporary files. A link standing where a file goes is
+// replaced by the file, its target never written: in a folder others may
+// write to, a planted link must not direct the user's writes elsewhere.
 //
 // The renames themselves take a moment (a network round trip each on a
 // share). A set given a journal names its staged files and their targets in
@@ -35,7 +37,8 @@ public:
     // Stage the grid as a grid text file for `target`, its bytes passed
     // through `transform` when one is given. Throws FqException.
     using Transform = std::function<QByteArray(const QByteArray &)>;
-    void addGrid(const GridModel &grid, const QString &target, const Transform &transform = {});
+    void addGrid(const GridModel &grid, const QString &target, const Transform &transform = {},
+                 QChar sep = u';');
     // Stage raw bytes for `target`. Throws FqException.
     void addBytes(const QByteArray &bytes, const QString &target);
     // Rename every staged file into place, in the order staged. Throws
@@ -45,10 +48,9 @@ public:
 
     int staged() const { return int(files_.size()); }
 
-    // The journal of a set of more than one file (see above). A commit with
-    // one also removes what writers of the set's files (`targets`, all of
-    // them, not only those staged now) left behind when they were killed
-    // before their journal was complete.
+    // The journal of a set of more than one file (see above). A commit
+    // also removes what writers of the set's files (`targets`, all of them,
+    // not only those staged now) left behind when they were killed.
     void setJournal(const QString &path, const QStringList &targets) {
         journal_ = path;
         journalTargets_ = targets;
@@ -57,22 +59,33 @@ public:
     // Finishes the commit that `journal` records when its writer is no
     // longer at it: the staged files still there are renamed into place and
     // the journal and the writer's other files removed. Only entries whose
-    // target is one of `targets` and whose staged file is named as this
-    // class names them count (a journal in a shared folder is no order to
-    // rename anything else). Returns the targets renamed now; none when
-    // there is no journal. Throws FqException when a rename fails (the
-    // journal stays for the next try).
+    // target is one of `targets` (or that `allowed` accepts) and whose staged
+    // file is named as this class names them, beside it, count (a journal in
+    // a shared folder is no order to rename anything else). Returns the
+    // targets renamed now; none when there is no journal. Throws FqException
+    // when a rename fails (the journal stays for the next try).
     static QStringList finishInterrupted(const QString &journal, const QStringList &targets);
+    using TargetFilter = std::function<bool(const QString &absolutePath)>;
+    static QStringList finishInterrupted(const QString &journal, const TargetFilter &allowed);
+    // The filter accepting the files of `targets`.
+    static TargetFilter oneOf(const QStringList &targets);
 
     // Removes what writers of `targets` left when they were killed before
-    // their commit (their staged files and second names), unless a live
-    // writer still holds them.
+    // their commit (see platform::removeLeftovers). Every commit does so for
+    // its own files.
     static void removeLeftovers(const QStringList &targets);
 
-    // A file the set creates gets the access rights of `model` when that
-    // exists (the vehicle's fuel file), else the folder's default; a file
-    // replaced keeps its own.
-    void setPermissionModel(const QString &model) { model_ = model; }
+    // A file the writer creates gets only what the umask allows, unless it
+    // is one of a vehicle's own set: with a model, every file staged is one
+    // and gets the rights of `model` when that exists (the vehicle's fuel
+    // file), else the vehicle folder's (see platform::newFilePermissions);
+    // markVehicleFile names one such file alone. A file replaced keeps its
+    // own rights.
+    void setPermissionModel(const QString &model) {
+        model_ = model;
+        allVehicleFiles_ = true;
+    }
+    void markVehicleFile(const QString &target) { vehicleFiles_ << target; }
 
     // The stamp `target` has on disk after commit() (taken from the staged
     // file itself, so a write by someone else after the rename still shows).
@@ -95,7 +108,6 @@ private:
     struct Staged {
         QString temp;
         QString target;
-        QString asked; // the target as given (a link is written where it points)
         FileStamp stamp;
         int fd = -1; // kept open until its bytes are known to be on the disk
     };
@@ -108,6 +120,8 @@ private:
 
     std::vector<Staged> files_;
     QString model_;
+    bool allVehicleFiles_ = false;
+    QStringList vehicleFiles_;
     QString journal_;
     QStringList journalTargets_;
     // Locks held on the files this writer made while it lives: a later
@@ -117,6 +131,12 @@ private:
     std::vector<int> replaced_;
     bool committed_ = false;
 };
+
+// Finishes the commit `journal` records (see FileSetWriter::finishInterrupted)
+// and notes in the application log what was renamed, as "<what> cut off
+// before its end was finished now: <names>".
+void finishInterruptedWrite(const QString &journal, const FileSetWriter::TargetFilter &allowed,
+                            const QString &what);
 
 // The whole content of the regular file at `path`, at most `maxBytes` long.
 // Throws FqException naming the file when it is missing, no regular file

@@ -4,11 +4,11 @@
 #include "grid/gridmodel.h"
 #include "platform/filereading.h"
 #include "platform/filewriting.h"
+#include "storage/filesetwriter.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -1048,21 +1048,12 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &pa
 }
 
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepChar) {
-    QSaveFile file(path);
-    // Unbuffered (the writer gathers large pieces itself), so that a write
-    // cut short shows in its count rather than passing unseen at commit().
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FqException(ioError(QStringLiteral("Cannot create file"), path, file.errorString()),
+    if (const QString refused = platform::replacementRefusal(path); !refused.isEmpty())
+        throw FqException(ioError(QStringLiteral("Cannot create file"), path, refused),
                           QStringLiteral("EFCreateError"));
-    try {
-        WriteGridToDevice(grid, file, path, sepChar);
-    } catch (...) {
-        file.cancelWriting();
-        throw;
-    }
-    if (!file.commit())
-        throw FqException(ioError(QStringLiteral("Cannot write file"), path, file.errorString()),
-                          QStringLiteral("EInOutError"));
+    FileSetWriter writer;
+    writer.addGrid(grid, path, {}, sepChar);
+    writer.commit();
 }
 
 QByteArray GridToTextBytes(const GridModel &grid, QChar sep) {

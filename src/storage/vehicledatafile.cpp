@@ -55,6 +55,7 @@ QByteArray encode(const Fields &fields) {
 
 void write(const QString &path, const Fields &fields) {
     FileSetWriter writer;
+    writer.markVehicleFile(path);
     writer.addBytes(encode(fields), path);
     writer.commit();
 }

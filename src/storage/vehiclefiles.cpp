@@ -76,16 +76,9 @@ QStringList saveTargets(const VehicleFileSet &set) {
 // machine down) is finished before the set is read or written again, so the
 // vehicle is all of that save, never a mix of two.
 void finishInterruptedSave(const VehicleFileSet &set) {
-    const QStringList renamed =
-        FileSetWriter::finishInterrupted(set.journalFile(), saveTargets(set));
-    if (renamed.isEmpty())
-        return;
-    QStringList names;
-    for (const QString &f : renamed)
-        names << QFileInfo(f).fileName();
-    appLogs().appendApplog(appLogs().traceLine(
-        QStringLiteral("A save of %1 cut off before its end was finished now: %2")
-            .arg(QDir::toNativeSeparators(set.fuelFile), names.join(QStringLiteral(", ")))));
+    finishInterruptedWrite(
+        set.journalFile(), FileSetWriter::oneOf(saveTargets(set)),
+        QStringLiteral("A save of %1").arg(QDir::toNativeSeparators(set.fuelFile)));
 }
 
 } // namespace

@@ -91,7 +91,11 @@ TEST(SettingsIni, TheProgramsOwnFilesTakeTheUmaskWhateverTheFolderGrants) {
     settingsIni().writeString(Key::Currency, "EUR");
     appLogs().appendErrorlog("an entry");
     appLogs().saveErrorlog();
-    IniFile(folder.file("Golf.ini")).writeString("VehicleData", "RegNumber", "X");
+    IniFile(folder.file("ftp.ftp")).writeString("Server", "Host", "x");
+    // A vehicle's settings file (its fuel file the model) is shared as its folder is.
+    IniFile golf(folder.file("Golf.ini"));
+    golf.setNewFileModel(folder.file("Golf.fqf"));
+    golf.writeString("VehicleData", "RegNumber", "X");
     ::umask(oldMask);
     const auto modeOf = [&](const char *name) {
         struct stat st {};
@@ -100,5 +104,6 @@ TEST(SettingsIni, TheProgramsOwnFilesTakeTheUmaskWhateverTheFolderGrants) {
     };
     EXPECT_EQ(modeOf("fendelquist.ini"), 0644u);
     EXPECT_EQ(modeOf("error.log"), 0644u);
+    EXPECT_EQ(modeOf("ftp.ftp"), 0644u);
     EXPECT_EQ(modeOf("Golf.ini"), 0666u);
 }

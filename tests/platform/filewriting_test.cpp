@@ -32,6 +32,8 @@ TEST(FileWriting, NewFilesKeepTheAccessTheirFolderIsSharedWith) {
         {0777, 022, 0666, 0777},  // shared with everyone
         {02775, 022, 0664, 0775}, // shared with a group
         {02770, 077, 0660, 0770}, // even a strict umask leaves the group its access
+        {01777, 077, 0600, 0700}, // a public folder: others may not replace the user's files
+        {01777, 022, 0644, 0755}, {03770, 077, 0600, 0700}, // a sticky group folder as well
     };
     for (const auto &c : cases) {
         QDir(folder.path()).mkpath("f");
@@ -49,5 +51,11 @@ TEST(FileWriting, NewFilesKeepTheAccessTheirFolderIsSharedWith) {
     EXPECT_EQ(modeOf(platform::newFilePermissions(folder.file("f/Golf.ini"),
                                                   folder.file("f/Golf.fqf"))),
               0640u);
+    // Any other file takes the umask alone, whatever the folder grants.
+    ::chmod(QFile::encodeName(folder.file("f")).constData(), 0777);
+    ::umask(077);
+    EXPECT_EQ(modeOf(platform::ownFilePermissions()), 0600u);
+    EXPECT_EQ(modeOf(platform::replacementPermissions(folder.file("f/x.csv"), {}, false)), 0600u);
+    EXPECT_EQ(modeOf(platform::replacementPermissions(folder.file("f/x.fqf"), {}, true)), 0666u);
     ::umask(oldMask);
 }

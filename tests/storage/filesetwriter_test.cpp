@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -79,21 +80,41 @@ TEST(FileSetWriter, ARenameRefusedHalfWayPutsBackTheFilesAlreadyReplaced) {
     EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
 }
 
-TEST(FileSetWriter, KeepsPermissionsAndLinks) {
+// A file replaced keeps its rights; a link where a file goes is replaced by
+// the file, its target never written (also in a journal's finish).
+TEST(FileSetWriter, KeepsPermissionsAndReplacesALinkInItsPlace) {
     TempProgramFolder folder;
-    folder.write("real/data.fqf", "old");
-    QFile::setPermissions(folder.file("real/data.fqf"),
+    folder.write("data.fqf", "old");
+    QFile::setPermissions(folder.file("data.fqf"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-    ASSERT_TRUE(QFile::link(folder.file("real/data.fqf"), folder.file("link.fqf")));
+    folder.write("real/victim", "keep");
+    ASSERT_TRUE(QFile::link(folder.file("real/victim"), folder.file("link.fqm")));
+    ASSERT_TRUE(QFile::link(folder.file("real/nothing"), folder.file("dangling.fqv")));
     FileSetWriter writer;
-    writer.addBytes("new", folder.file("link.fqf"));
+    writer.addBytes("new", folder.file("data.fqf"));
+    writer.addBytes("new", folder.file("link.fqm"));
+    writer.addBytes("new", folder.file("dangling.fqv"));
     writer.commit();
-    EXPECT_TRUE(QFileInfo(folder.file("link.fqf")).isSymLink());
-    EXPECT_EQ(folder.read("real/data.fqf"), "new");
-    EXPECT_EQ(QFile::permissions(folder.file("real/data.fqf")) & 0x0FFF,
+    EXPECT_EQ(QFile::permissions(folder.file("data.fqf")) & 0x0FFF,
               (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
                QFile::WriteUser) &
                   0x0FFF);
+    for (const char *name : {"link.fqm", "dangling.fqv"}) {
+        EXPECT_FALSE(QFileInfo(folder.file(name)).isSymLink()) << name;
+        EXPECT_EQ(folder.read(name), "new") << name;
+    }
+    EXPECT_EQ(folder.read("real/victim"), "keep");
+    EXPECT_FALSE(folder.exists("real/nothing"));
+
+    // A journal naming a link's place renames the staged file over the link.
+    ASSERT_TRUE(QFile::remove(folder.file("link.fqm")));
+    ASSERT_TRUE(QFile::link(folder.file("real/victim"), folder.file("link.fqm")));
+    folder.write(".link.fqm.AbC123", "newer");
+    folder.write(".j", "fendelquist file set journal 1\n.link.fqm.AbC123 link.fqm\n");
+    EXPECT_EQ(FileSetWriter::finishInterrupted(folder.file(".j"), {folder.file("link.fqm")}),
+              QStringList{folder.file("link.fqm")});
+    EXPECT_EQ(folder.read("link.fqm"), "newer");
+    EXPECT_EQ(folder.read("real/victim"), "keep");
 }
 
 TEST(FileSetWriter, AMissingFolderIsAClearError) {

@@ -69,7 +69,9 @@
 #include "platform/platform.h"
 #include "reports/ui/calendarpage.h"
 #include "reports/ui/databasespage.h"
+#include "reports/comparison.h"
 #include "reports/indicators.h"
+#include "reports/logbook.h"
 #include "reports/ui/indicatorbarwidget.h"
 #include "reports/ui/reportsmodule.h"
 #include "reports/ui/reportspage.h"
@@ -935,6 +937,10 @@ void Tmainfrm::FormCreate() {
     step([&] { applyOptionKeys(); });
     step([&] { AdminModeTest(); });
     step([&] { applyNetworkMode(); });
+    // Writes of two files cut off between their renames are finished
+    // before either file is read.
+    step([] { ComparisonTable::finishInterruptedChange(); });
+    step([] { finishInterruptedLogbookWrite(); });
     step([&] { loadDisabledList(); });
     step([&] { chooseLanguageAndMessages(); });
     disabledbtn->hide();

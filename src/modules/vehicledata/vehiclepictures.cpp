@@ -49,10 +49,20 @@ std::optional<QString> storedFile(const QString &folder, const QString &iniPath,
     return existingFile(folder, stored(iniPath, key));
 }
 
+namespace {
+// The vehicle's settings file, created (when missing) with its fuel file's rights.
+IniFile vehicleIni(const QString &iniPath) {
+    IniFile ini(iniPath);
+    const QFileInfo info(iniPath);
+    ini.setNewFileModel(info.dir().filePath(info.completeBaseName() + QStringLiteral(".fqf")));
+    return ini;
+}
+} // namespace
+
 void storeAdded(const QString &iniPath, const QString &vehicle, const QString &key,
                 const QString &relative) {
     checkVehicleName(vehicle);
-    IniFile ini(iniPath);
+    IniFile ini = vehicleIni(iniPath);
     IniFile::Batch batch(ini);
     batch.writeString(Section, key, relative);
     batch.writeString(Section, lastKey(vehicle), relative);
@@ -61,7 +71,7 @@ void storeAdded(const QString &iniPath, const QString &vehicle, const QString &k
 
 void storeShown(const QString &iniPath, const QString &vehicle, const QString &relative) {
     checkVehicleName(vehicle);
-    IniFile(iniPath).writeString(Section, lastKey(vehicle), relative);
+    vehicleIni(iniPath).writeString(Section, lastKey(vehicle), relative);
 }
 
 } // namespace VehiclePictures

@@ -140,6 +140,7 @@ void runExport(QWidget *window, ExportSource &source) {
     }
     if (dialog.toFile()) {
         const QString path = askFileName(format);
+        options.pickedPath = true;
         if (!path.isEmpty())
             exportToFile(source, format, path, options);
         return;
