@@ -7,8 +7,8 @@
 #include "grid/columntable.h"
 #include "platform/platform.h"
 #include "storage/filesetwriter.h"
-#include "storage/gridtextfile.h"
 #include "storage/inactivevehicles.h"
+#include "storage/recordedformats.h"
 #include "storage/wholetablefile.h"
 #include "vehicle/workspace.h"
 
@@ -43,6 +43,10 @@ QString path() {
 
 QString layoutPath() {
     return platform::programFile(QStringLiteral("alldata.ini"));
+}
+
+TableFormats formats() {
+    return {layoutPath(), ComparisonCol::ValueColumns};
 }
 
 } // namespace ComparisonTable
@@ -117,12 +121,14 @@ void VehicleComparison::reload() {
     const QString file = ComparisonTable::path();
     readState_.reload(table, [&] {
         return loadWholeTable(
-            table, file, ComparisonTable::MaxFileSize, [&](const QString &reason) {
+            table, file, ComparisonTable::MaxFileSize,
+            [&](const QString &reason) {
                 return QStringLiteral(
                            "The vehicle comparison table \"%1\" cannot be read: %2. It is "
                            "not written until the file reads, so no row of it is lost.")
                     .arg(QDir::toNativeSeparators(file), reason);
-            });
+            },
+            ComparisonTable::formats());
     });
 }
 
@@ -141,7 +147,7 @@ void VehicleComparison::statSaving(const QString &key, const VehicleSummaryValue
                              .arg(values.VehicleName));
     }
     upsertVehicleRow(table, key, values, actualOdometer);
-    SaveGridToTextFile(table, ComparisonTable::path());
+    saveWholeTable(table, ComparisonTable::path(), ComparisonTable::formats());
 }
 
 bool VehicleComparison::toggleActivity(int row, Workspace &ws) {
@@ -153,6 +159,7 @@ bool VehicleComparison::toggleActivity(int row, Workspace &ws) {
         // Both files or neither: the list always names the table's marks.
         FileSetWriter writer;
         writer.addGrid(table, ComparisonTable::path());
+        RecordedFormats::stage(writer, ComparisonTable::formats().recordFile);
         writer.addBytes(InactiveVehicles::bytes(inactiveVehicleNames(table)),
                         InactiveVehicles::path());
         writer.commit();
@@ -172,7 +179,7 @@ void VehicleComparison::deleteRow(int row) {
         cells << table.cell(row, c);
     table.deleteRow(row);
     try {
-        SaveGridToTextFile(table, ComparisonTable::path());
+        saveWholeTable(table, ComparisonTable::path(), ComparisonTable::formats());
     } catch (...) {
         // The row stays shown as long as the file still holds it.
         table.insertRow(row);
