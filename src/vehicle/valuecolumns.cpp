@@ -37,13 +37,18 @@ std::span<const ValueColumn> valueColumns(Module m) {
 int convertWorkspaceValues(Workspace &ws, const FormatSettings &from, const FormatSettings &to) {
     if (sameValueFormats(from, to))
         return 0;
-    // With no vehicle open only the shared drivers are shown: carrying them
-    // over is no record the user typed, to be offered for saving.
+    // With no vehicle open the shared drivers are shown all the same:
+    // carrying them over is no record of an unnamed vehicle, to be offered
+    // for saving (they are written with the next save).
     const bool changedBefore = ws.changed();
     int converted = 0;
-    for (Module m : allModules)
-        converted += convertGridValues(ws.grid(m), valueColumns(m), from, to);
-    ws.setChanged(ws.isOpen() ? changedBefore || converted > 0 : changedBefore);
+    bool vehicleConverted = false;
+    for (Module m : allModules) {
+        const int n = convertGridValues(ws.grid(m), valueColumns(m), from, to);
+        converted += n;
+        vehicleConverted = vehicleConverted || (n > 0 && (m != Module::Drivers || ws.isOpen()));
+    }
+    ws.setChanged(changedBefore || vehicleConverted);
     // The figures of the next save's all-vehicle row (no change of the
     // vehicle's records).
     VehicleSummaryValues &s = ws.summary;

@@ -21,6 +21,7 @@
 #include "storage/driverdatabase.h"
 #include "testsupport.h"
 #include "valuerows.h"
+#include "vehicle/fuelcolumns.h"
 #include "vehicle/paymentcolumns.h"
 
 namespace {
@@ -73,9 +74,10 @@ protected:
         int row = 0;
         for (const DueItem &item : collectDueItems(ws)) {
             const auto due = formatSettings().parseDate(item.dueDate);
-            out << QStringLiteral("%1 %2 %3")
+            out << QStringLiteral("%1 %2 %3 colour %4")
                        .arg(item.module, due ? due->toString(Qt::ISODate) : item.dueDate)
-                       .arg(dueItemVisible(item, limits, unreadable, row++));
+                       .arg(dueItemVisible(item, limits, unreadable, row++) ? "listed" : "-")
+                       .arg(int(dueItemColour(item.dueDate, item.dueOdometer, limits)));
         }
         for (const QDate &day : {ValueRowDate, today.addDays(6)})
             out << QStringLiteral("calendar %1: %2")
@@ -100,13 +102,17 @@ TEST_F(FormatChange, EveryRecordSaysTheSameThroughBothSwitchesAndTheFilesCarryTh
     upkeep.setChecked(0, MaintenanceCol::Recurring, true);
     upkeep.setCell(0, MaintenanceCol::DueDate, soon);
     ws.grid(Module::Payments).setCell(0, PaymentCol::Reminder, soon);
+    // An open works the averages out anew: one refuelling has none.
+    ws.grid(Module::Fuel).setCell(0, FuelCol::Average, QString());
     prompts.answerFile(folder.file("Golf"));
     ASSERT_TRUE(w->savebtnClick());
     const QStringList values = readValues(ws);
     const QStringList due = dueAndCalendar();
-    ASSERT_TRUE(due.contains(QStringLiteral("MAINTENANCE %1 true")
-                                 .arg(QDate::currentDate().addDays(6).toString(Qt::ISODate))))
-        << due.join('\n').toStdString();
+    const QStringList soonItem =
+        due.filter(QStringLiteral("MAINTENANCE %1 listed colour ")
+                       .arg(QDate::currentDate().addDays(6).toString(Qt::ISODate)));
+    ASSERT_EQ(soonItem.size(), 1) << due.join('\n').toStdString();
+    EXPECT_FALSE(soonItem[0].endsWith(" 0")) << soonItem[0]; // coloured
 
     // mm/dd/yyyy with "," while the vehicle is open.
     switchFormats(",", "/", "mm/dd/yyyy");
