@@ -193,3 +193,22 @@ TEST_F(RecordedFormatsTest, TheSharedTablesAndTheIndicatorFileRecordTheirFormats
     ASSERT_TRUE(DocumentTable::load(back));
     EXPECT_EQ(back.cell(0, DocumentCol::AddDateTime), "10.02.2026 13:05:07");
 }
+
+TEST_F(RecordedFormatsTest, SaveAsTakesTheIndicatorFileWithTheRecordOfItsFormats) {
+    saveGolf();
+    QStringList lines(IndicatorFile::Lines, IndicatorFile::NotAvailable);
+    lines[6] = "10.02.2026";
+    IndicatorFile::write(folder.file("Golf.ind"), lines);
+    Workspace ws;
+    VehicleFiles files(ws, QStringLiteral("alice"));
+    prompts.answerFile(folder.file("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    prompts.answerFile(folder.file("Polo"));
+    ASSERT_TRUE(files.saveAs());
+
+    formatSettings() = slashedFormats();
+    const auto copied = IndicatorFile::read(folder.file("Polo.ind"));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->at(6), "02/10/2026");
+    EXPECT_EQ(boxes(), QStringList());
+}

@@ -789,7 +789,8 @@ void Tmainfrm::connectVehicleFiles() {
     VehicleEvents &events = workspace_.events();
     connect(&events, &VehicleEvents::statusNote, this,
             [this](const QString &text) { statusPanels[2]->setText(text); });
-    connect(&events, &VehicleEvents::vehicleClosed, this, [this] { statusPanels[2]->clear(); });
+    // A note stays until the next vehicle is opened (which may bring its own).
+    connect(&events, &VehicleEvents::vehicleOpened, this, [this] { statusPanels[2]->clear(); });
     VehicleFiles *files = commands_->files();
     if (files) {
         connect(&events, &VehicleEvents::vehicleSettingsChanged, this, [this, files] {
