@@ -1,12 +1,19 @@
 #include "app/settingsdialogmodel.h"
 
+#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textconvert.h"
-#include "vehicle/drivercolumns.h"
+#include "modules/upkeep/documenttable.h"
+#include "reports/comparison.h"
+#include "reports/indicators.h"
+#include "storage/driverdatabase.h"
+#include "storage/recordedformats.h"
+#include "storage/vehiclefileset.h"
+#include "vehicle/valuecolumns.h"
 #include "vehicle/workspace.h"
 
 namespace settingsdialog {
@@ -176,8 +183,8 @@ QString maskedIniText(const QString &text) {
     return out;
 }
 
-FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
-                     const FormatSettings &current) {
+FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f, const FormatSettings &current,
+                     const std::function<void(const FormatSettings &next)> &beforeWriting) {
     // Every field is checked before the first write.
     std::optional<int> daterem, odorem;
     if (!f.daterem.isEmpty())
@@ -207,6 +214,8 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
     if (!f.edt10.isEmpty())
         yellow = numberField("Indicator red limit (%)", f.edt10, current);
 
+    if (beforeWriting)
+        beforeWriting(next);
     IniFile::Batch batch(ini);
     auto put = [&batch](const SettingKey &k, const QString &v) {
         batch.writeString(k.sectionName(), k.keyName(), v);
@@ -255,45 +264,30 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
     return next;
 }
 
-int rewriteDateCells(Workspace &ws, const FormatSettings &before, const FormatSettings &after) {
-    if (before.shortDateFormat() == after.shortDateFormat() &&
-        before.dateSeparator() == after.dateSeparator() &&
-        before.timeSeparator() == after.timeSeparator() &&
-        before.longTimeFormat() == after.longTimeFormat() &&
-        before.timeAMString() == after.timeAMString() &&
-        before.timePMString() == after.timePMString())
-        return 0;
-    int rewritten = 0;
-    for (Module m : allModules) {
-        GridModel &g = ws.grid(m);
-        QList<int> dateColumns;
-        for (int c = 0; c < g.columns(); ++c)
-            if (g.column(c).kind == ColumnKind::Date)
-                dateColumns.append(c);
-        // The drivers keep their dates in text columns.
-        if (m == Module::Drivers)
-            for (int c : DriverCol::DateColumns)
-                dateColumns.append(c);
-        for (int c : dateColumns) {
-            for (int r = 0; r < g.rows(); ++r) {
-                const QString text = g.cell(r, c);
-                QString now;
-                if (const auto d = before.parseDate(text.trimmed()))
-                    now = after.formatDate(*d);
-                else if (const auto dt = before.parseDateTime(text))
-                    now = after.formatDateTime(*dt);
-                else
-                    continue; // not a date: kept as it stands
-                if (now != text) {
-                    g.setCell(r, c, now);
-                    ++rewritten;
-                }
-            }
-        }
-    }
-    if (rewritten)
-        ws.setChanged(true);
-    return rewritten;
+void recordFormatsBeforeChange(const Workspace &ws, const FormatSettings &before,
+                               const FormatSettings &next) {
+    if (sameValueFormats(before, next))
+        return;
+    struct Recorded {
+        QString data, record, section;
+    };
+    const VehicleFileSet set = VehicleFileSet::fromFuelFile(ws.fuelFilePath());
+    const QString drivers = DriverDatabase::path();
+    const Recorded files[] = {
+        {ws.fuelFilePath(), set.iniFile(), FormatRecord::Section},
+        {ws.isOpen() ? set.indicatorFile() : QString(),
+         IndicatorFile::recordFile(set.indicatorFile()), FormatRecord::IndicatorSection},
+        {drivers, DriverDatabase::recordFile(drivers), FormatRecord::Section},
+        {DocumentTable::path(), DocumentTable::recordFile(), FormatRecord::Section},
+        {ComparisonTable::path(), ComparisonTable::formats().recordFile, FormatRecord::Section},
+    };
+    for (const Recorded &f : files)
+        if (!f.data.isEmpty() && QFileInfo::exists(f.data))
+            RecordedFormats::recordWhereMissing(f.record, before, f.section);
+}
+
+int convertOpenRecords(Workspace &ws, const FormatSettings &before, const FormatSettings &after) {
+    return convertWorkspaceValues(ws, before, after);
 }
 
 } // namespace settingsdialog

@@ -6,6 +6,7 @@
 // sum, the odometer accuracy calculator, the masked view of the file).
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "base/formatsettings.h"
@@ -53,14 +54,25 @@ QString maskedIniText(const QString &text);
 // was shown with) and then writes every key of the dialog in one rewrite of
 // the file, deleting the network folder keys when network mode is off.
 // Throws EConvertError naming the field when one is refused; the file is then
-// untouched. Returns the formats to put in force.
-FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f,
-                     const FormatSettings &current);
+// untouched. `beforeWriting`, when given, runs with the formats to come once
+// every field passed and before the first key is written (what it throws
+// stops the write). Returns the formats to put in force.
+FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f, const FormatSettings &current,
+                     const std::function<void(const FormatSettings &next)> &beforeWriting = {});
 
-// Rewrites every date cell of the open vehicle's module grids that reads
-// under `before` in the short date format of `after`, so that the stored
-// dates keep reading once the new formats are in force. A cell that does not
-// read stays as it is. Returns the number of cells rewritten.
-int rewriteDateCells(Workspace &ws, const FormatSettings &before, const FormatSettings &after);
+// Before the formats in force change from `before` to `next`: every file
+// written in `before` without a record of it (the open vehicle's, the
+// drivers, the document and comparison tables) records them, so that it
+// reads right whether or not it is written again. Throws FqException when a
+// record cannot be written.
+void recordFormatsBeforeChange(const Workspace &ws, const FormatSettings &before,
+                               const FormatSettings &next);
+
+// Carries what is open over from `before` to `after`, the formats that OK
+// put in force: every date, time and number cell of the open vehicle's
+// grids (the drivers among them) and its figures, rewritten as `after`
+// writes them (a cell that does not read stays as it is). Returns the number
+// of texts rewritten.
+int convertOpenRecords(Workspace &ws, const FormatSettings &before, const FormatSettings &after);
 
 } // namespace settingsdialog

@@ -141,10 +141,7 @@ void IniFile::save(const Lines &l) const {
     if (info.exists() && !info.isWritable()) {
         reason = platform::systemReason(EACCES);
     } else {
-        QString text;
-        for (const QString &line : l.lines)
-            text += line + l.eol;
-        reason = platform::replaceFile(path, text.toUtf8(), newFileModel_,
+        reason = platform::replaceFile(path, bytesOf(l), newFileModel_,
                                        !newFilePrivate_ && !newFileModel_.isEmpty());
     }
     if (!reason.isEmpty())
@@ -298,9 +295,14 @@ void IniFile::Batch::deleteKey(const QString &section, const QString &key) {
     writes_.push_back({section, key, std::nullopt});
 }
 
-void IniFile::Batch::commit() {
-    if (writes_.empty())
-        return;
+QByteArray IniFile::bytesOf(const Lines &l) {
+    QString text;
+    for (const QString &line : l.lines)
+        text += line + l.eol;
+    return text.toUtf8();
+}
+
+IniFile::Lines IniFile::Batch::applied() const {
     Lines l = ini_.load(true);
     for (const Write &w : writes_) {
         if (w.value)
@@ -308,7 +310,17 @@ void IniFile::Batch::commit() {
         else
             applyDelete(l, w.section, w.key);
     }
-    ini_.save(l);
+    return l;
+}
+
+QByteArray IniFile::Batch::bytes() const {
+    return bytesOf(applied());
+}
+
+void IniFile::Batch::commit() {
+    if (writes_.empty())
+        return;
+    ini_.save(applied());
     writes_.clear();
 }
 

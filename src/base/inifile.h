@@ -72,6 +72,7 @@ private:
     struct Lines;
     Lines load(bool forWrite) const;
     void save(const Lines &lines) const;
+    static QByteArray bytesOf(const Lines &lines);
     std::optional<QString> rawValue(const QString &section, const QString &key) const;
     static void applyWrite(Lines &lines, const QString &section, const QString &key,
                            const QString &value);
@@ -102,12 +103,16 @@ public:
     // Throws EIniFileException "Unable to write to <path>" on failure; the
     // writes stay gathered, so a later commit may try again.
     void commit();
+    // The file's bytes as commit() would write them now, for a caller that
+    // writes the file together with others as one set. Throws as commit().
+    QByteArray bytes() const;
 
 private:
     struct Write {
         QString section, key;
         std::optional<QString> value; // none: the key is deleted
     };
+    Lines applied() const;
     IniFile &ini_;
     std::vector<Write> writes_;
 };

@@ -7,8 +7,8 @@
 #include "grid/columntable.h"
 #include "platform/platform.h"
 #include "storage/filesetwriter.h"
-#include "storage/gridtextfile.h"
 #include "storage/inactivevehicles.h"
+#include "storage/recordedformats.h"
 #include "storage/wholetablefile.h"
 #include "vehicle/workspace.h"
 
@@ -50,23 +50,29 @@ QString journalPath() {
     return platform::programFile(QStringLiteral(".alldata.journal"));
 }
 
+// The table, its record of formats and the list of inactive vehicles.
 QStringList files() {
-    return {path(), InactiveVehicles::path()};
+    return {path(), InactiveVehicles::path(), layoutPath()};
 }
 } // namespace
+
+TableFormats formats() {
+    return {layoutPath(), ComparisonCol::ValueColumns};
+}
 
 void finishInterruptedChange() {
     finishInterruptedWrite(journalPath(), FileSetWriter::oneOf(files()),
                            QStringLiteral("A change of the vehicle comparison"));
 }
 
-// The table, and with `inactive` the list of inactive vehicles, both or
-// neither.
+// The table with its record of formats, and with `inactive` the list of
+// inactive vehicles: all or none.
 static void write(const GridModel &table, const QStringList *inactive = nullptr) {
     finishInterruptedChange();
     FileSetWriter writer;
     writer.setJournal(journalPath(), files());
     writer.addGrid(table, path());
+    RecordedFormats::stage(writer, formats().recordFile);
     if (inactive)
         writer.addBytes(InactiveVehicles::bytes(*inactive), InactiveVehicles::path());
     writer.commit();
@@ -144,12 +150,14 @@ void VehicleComparison::reload() {
     const QString file = ComparisonTable::path();
     readState_.reload(table, [&] {
         return loadWholeTable(
-            table, file, ComparisonTable::MaxFileSize, [&](const QString &reason) {
+            table, file, ComparisonTable::MaxFileSize,
+            [&](const QString &reason) {
                 return QStringLiteral(
                            "The vehicle comparison table \"%1\" cannot be read: %2. It is "
                            "not written until the file reads, so no row of it is lost.")
                     .arg(QDir::toNativeSeparators(file), reason);
-            });
+            },
+            ComparisonTable::formats());
     });
 }
 

@@ -34,14 +34,26 @@ enum Index : int {
     InactiveVehicle, // check box
     Count
 };
-}
+
+// The cells that hold dates and numbers, read and carried over to other
+// formats by their kind (the health index is shown with its "%" and stays).
+inline constexpr ValueColumn ValueColumns[] = {
+    {Distance, ValueKind::Number},        {FuelQuantity, ValueKind::Number},
+    {TotalCost, ValueKind::Number},       {AverageCost, ValueKind::Number},
+    {FuelConsumption, ValueKind::Number}, {FuelCost, ValueKind::Number},
+    {MaintenanceCost, ValueKind::Number}, {PaymentCost, ValueKind::Number},
+    {PartCost, ValueKind::Number},        {NextDueDate, ValueKind::Date},
+    {NextDueOdometer, ValueKind::Number}, {ActualOdometer, ValueKind::Number}};
+} // namespace ComparisonCol
 
 QVector<GridColumn> comparisonColumns();
 
 namespace ComparisonTable {
 
 QString path();       // "alldata.dat" in the program folder
-QString layoutPath(); // "alldata.ini" in the program folder
+QString layoutPath(); // "alldata.ini" in the program folder, which also records
+                      // the formats the table was written in
+TableFormats formats();
 inline const QString LayoutSuffix = QStringLiteral("TASK");
 
 // One line per vehicle ever saved: anything bigger is refused.

@@ -9,6 +9,7 @@
 #include "base/textcodec.h"
 #include "reports/reminders.h"
 #include "storage/filesetwriter.h"
+#include "storage/recordedformats.h"
 
 namespace IndicatorFile {
 
@@ -40,7 +41,27 @@ std::optional<QStringList> read(const QString &path) {
     });
     if (!bytes)
         return std::nullopt;
-    return parse(*bytes, path);
+    QStringList lines = parse(*bytes, path);
+    if (const auto from =
+            RecordedFormats::differing(recordFile(path), nullptr, FormatRecord::IndicatorSection)) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (const auto kind = lineKind(i))
+                if (auto text = convertValueText(lines.at(i), *kind, *from, formatSettings()))
+                    lines[i] = *text;
+    }
+    return lines;
+}
+
+QString recordFile(const QString &path) {
+    return path.chopped(std::min<qsizetype>(4, path.size())) + QStringLiteral(".ini");
+}
+
+std::optional<ValueKind> lineKind(int line) {
+    for (const IndicatorLines &l : indicatorLines) {
+        if (line >= l.first && line <= l.next)
+            return l.odometer ? ValueKind::Number : ValueKind::Date;
+    }
+    return std::nullopt;
 }
 
 QByteArray encode(const QStringList &lines) {
@@ -54,6 +75,7 @@ void write(const QString &path, const QStringList &lines) {
     FileSetWriter writer;
     writer.markVehicleFile(path);
     writer.addBytes(encode(lines), path);
+    RecordedFormats::stage(writer, recordFile(path), FormatRecord::IndicatorSection);
     writer.commit();
 }
 

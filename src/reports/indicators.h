@@ -11,6 +11,8 @@
 #include <array>
 #include <optional>
 
+#include "base/formatconversion.h"
+
 struct Unreadable;
 
 namespace IndicatorFile {
@@ -24,13 +26,23 @@ inline const QString NotAvailable = QStringLiteral("n/a");
 // The file's lines, at most 28 (lines past the 28th are ignored); readers
 // take a missing line as "n/a". nullopt when there is no file. Throws EReadError for a
 // file that is too large, binary or cut in the middle of a character.
+// Lines written in other formats than those in force (as the vehicle's
+// settings file records) are carried over into them.
 std::optional<QStringList> read(const QString &path);
 QStringList parse(const QByteArray &bytes, const QString &path);
 
 QByteArray encode(const QStringList &lines);
-// Writes through a temporary file renamed into place; throws FqException and
-// leaves the old file as it was.
+// Writes through a temporary file renamed into place, with the record of
+// the formats in force in the vehicle's settings file; throws FqException
+// and leaves the old files as they were.
 void write(const QString &path, const QStringList &lines);
+
+// The vehicle's settings file beside the indicator file at `path`; its
+// "[IndicatorFormats]" section records the formats the file was written in.
+QString recordFile(const QString &path);
+// What each line of the file holds: the odometers are numbers, the dates
+// dates, the names free text.
+std::optional<ValueKind> lineKind(int line);
 
 } // namespace IndicatorFile
 

@@ -9,6 +9,8 @@
 #include "storage/driverscrambler.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
+#include "storage/recordedformats.h"
+#include "vehicle/drivercolumns.h"
 
 namespace DriverDatabase {
 namespace {
@@ -44,7 +46,11 @@ QByteArray stamp(const QString &file) {
     return bytes ? stampOf(*bytes) : QByteArray("none");
 }
 
-bool load(GridModel &grid, const QString &file, QByteArray *stamp) {
+QString recordFile(const QString &file) {
+    return file + QStringLiteral(".ini");
+}
+
+bool load(GridModel &grid, const QString &file, QByteArray *stamp, QString *note) {
     std::optional<QByteArray> read = readFileIfPresent(file, MaxFileSize);
     if (!read) {
         if (stamp)
@@ -63,6 +69,11 @@ bool load(GridModel &grid, const QString &file, QByteArray *stamp) {
     if (plainMarked != rawMarked ? plainMarked : settingsIni().readBool(Key::DDbEc))
         bytes = std::move(plain);
     LoadGridFromFileBytes(grid, bytes, file);
+    bool converted = false;
+    const QString said = RecordedFormats::convertRead(
+        grid, DriverCol::ValueColumns, recordFile(file), QStringLiteral("the drivers"), &converted);
+    if (note)
+        *note = converted ? said : QString();
     return true;
 }
 

@@ -24,8 +24,15 @@ constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 // alone, when there is no such file. A file that starts with the grid text
 // mark is plain (written before scrambling was switched on); otherwise it is
 // unscrambled. Throws FqException when it cannot be read or parsed.
-// `stamp`, when given, receives the stamp of the bytes read.
-bool load(GridModel &grid, const QString &file, QByteArray *stamp = nullptr);
+// `stamp`, when given, receives the stamp of the bytes read. Dates written
+// in other formats than those in force (as the record file says) are
+// carried over into them; `note` then tells so (and is empty otherwise).
+bool load(GridModel &grid, const QString &file, QByteArray *stamp = nullptr,
+          QString *note = nullptr);
+
+// The file beside the database ("driver.fqd.ini") that records the formats
+// it was written in; written in the same commit as the database.
+QString recordFile(const QString &file);
 
 // A fingerprint of the file as it is on disk now (a fixed mark when there is
 // none), so a save can tell that another installation wrote it meanwhile.

@@ -14,12 +14,15 @@
 #include "base/prompter.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
+#include "grid/valueconversion.h"
 #include "platform/platform.h"
 #include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/inactivevehicles.h"
+#include "storage/recordedformats.h"
 #include "storage/vehiclelock.h"
+#include "vehicle/valuecolumns.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -67,8 +70,12 @@ QStringList saveTargets(const VehicleFileSet &set) {
     for (Module m : VehicleModules)
         files << (m == Module::Drivers ? DriverDatabase::path() : set.moduleFile(m));
     files << set.logbookFile() << set.indicatorFile() << set.vehicleDataFile();
+    // The record of the formats the files are written in.
+    files << set.iniFile() << DriverDatabase::recordFile(DriverDatabase::path());
     // The copy of the drivers a save under a new name may leave beside the set.
-    files << QDir(set.folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
+    const QString driverCopy =
+        QDir(set.folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
+    files << driverCopy << DriverDatabase::recordFile(driverCopy);
     return files;
 }
 
@@ -89,6 +96,9 @@ struct VehicleFiles::LoadedSet {
     std::array<bool, VehicleModules.size()> existed{};
     std::array<FileStamp, VehicleModules.size()> stamps{};
     QStringList cutShort; // files whose last line has no line end
+    QStringList notes;    // the conversions into the formats in force, for the user
+    bool converted = false;
+    bool driversConverted = false;
     QByteArray driverStamp;
     FileStamp driverFile;
     bool driversShown = false; // the drivers grid already shows the database
@@ -307,7 +317,8 @@ void VehicleFiles::loadSharedDrivers() {
     QByteArray stamp;
     const QString file = DriverDatabase::path();
     const FileStamp before = FileStamp::of(file);
-    DriverDatabase::load(*fresh, file, &stamp);
+    QString converted;
+    DriverDatabase::load(*fresh, file, &stamp, &converted);
     // Showing the shared drivers is no change of the vehicle in the window.
     const bool changed = ws_.changed();
     replaceRows(drivers, *fresh);
@@ -315,7 +326,11 @@ void VehicleFiles::loadSharedDrivers() {
     driverStamp_ = stamp;
     driverFile_ = before;
     driversLoaded_ = true;
-    driversDirty_ = false;
+    // Drivers carried over into the formats in force are written with the
+    // next save, with the record of those formats.
+    driversDirty_ = !converted.isEmpty();
+    if (!converted.isEmpty())
+        emit ws_.events().statusNote(converted);
 }
 
 // Only a file of the same size and time can still be the one read: its bytes
@@ -401,8 +416,13 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
                 continue;
             }
             try {
+                QString note;
                 loaded.existed[i] =
-                    DriverDatabase::load(*loaded.grids[i], driverDb, &loaded.driverStamp);
+                    DriverDatabase::load(*loaded.grids[i], driverDb, &loaded.driverStamp, &note);
+                if (!note.isEmpty()) {
+                    loaded.notes << note;
+                    loaded.driversConverted = true;
+                }
             } catch (const FqException &) {
                 // The grid no longer stands for what the file holds.
                 driversLoaded_ = false;
@@ -420,6 +440,24 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
             if (lastLineOpen)
                 loaded.cutShort << QFileInfo(file).fileName();
         }
+    }
+
+    // Files written in other formats than those in force are carried over
+    // into them now, as one change: the next save writes them in the
+    // formats in force, with their record.
+    QString damage;
+    if (const auto from = RecordedFormats::differing(set.iniFile(), &damage)) {
+        for (size_t i = 0; i < VehicleModules.size(); ++i)
+            if (VehicleModules[i] != Module::Drivers && loaded.existed[i])
+                convertGridValues(*loaded.grids[i], valueColumns(VehicleModules[i]), *from,
+                                  formatSettings());
+        const QString note =
+            FormatRecord::conversionNote(set.vehicleName(), *from, formatSettings());
+        appLogs().appendApplog(appLogs().traceLine(note));
+        loaded.notes.prepend(note);
+        loaded.converted = true;
+    } else if (!damage.isEmpty()) {
+        loaded.notes.prepend(damage);
     }
 
     // What the open writes comes before anything is shown, so a file that
@@ -457,9 +495,11 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     driverFile_ = loaded.driverFile;
     stamps_ = loaded.stamps;
     saveFailed_ = false;
-    loaded = {};
+    const bool converted = loaded.converted;
+    const QStringList notes = loaded.notes;
     driversLoaded_ = true;
-    driversDirty_ = false;
+    driversDirty_ = loaded.driversConverted;
+    loaded = {};
     vehicleData_.reset();
     ws_.setFuelFilePath(set.fuelFile);
     ws_.setDbList(dblist);
@@ -522,9 +562,11 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     showPicture(set, path != OpenPath::StartUp);
     if (path != OpenPath::StartUp && settingsIni().readBool(Key::AutoBackup))
         ws_.steps().run(Step::MakeBackupZip);
-    ws_.setChanged(false);
+    ws_.setChanged(converted);
     ws_.setNeedUpload(false);
     emit ws_.events().vehicleOpened(path, maintenanceExisted);
+    if (!notes.isEmpty())
+        emit ws_.events().statusNote(notes.join(QStringLiteral("; ")));
     return true;
 }
 
@@ -581,6 +623,10 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     // stores all the user changed or none of it.
     if (vehicleData_)
         writer.addBytes(VehicleDataFile::encode(*vehicleData_), set.vehicleDataFile());
+    // The record of the formats goes with the files written in them.
+    RecordedFormats::stage(writer, set.iniFile());
+    if (drivers)
+        RecordedFormats::stage(writer, DriverDatabase::recordFile(driverDb));
     writer.commit();
     vehicleData_.reset();
     noteStamps(set, writer);
@@ -708,6 +754,14 @@ bool VehicleFiles::saveAs() {
     for (Module m : VehicleModules)
         if (m != Module::Drivers)
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
+    // The indicator file copied as it stands keeps the record of its formats.
+    std::vector<RecordedFormats::Carried> carried;
+    if (!sameBase && QFile::exists(old.indicatorFile()))
+        if (const auto f = FormatRecord::read(IniFile(old.iniFile()), formatSettings(),
+                                              FormatRecord::IndicatorSection)
+                               .formats)
+            carried.push_back({FormatRecord::IndicatorSection, *f});
+    RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, carried);
     // Driver edits the shared database cannot take (its folder refuses
     // writes) go with the copy, in the database's own form, so they are not
     // lost while the rest is kept elsewhere.
@@ -717,6 +771,7 @@ bool VehicleFiles::saveAs() {
         driverCopy = QDir(set.folder()).filePath(QFileInfo(driverDb).fileName());
         writer.addGrid(ws_.grid(Module::Drivers), driverCopy,
                        [](const QByteArray &plain) { return DriverDatabase::scramble(plain); });
+        RecordedFormats::stage(writer, DriverDatabase::recordFile(driverCopy));
     }
     writer.commit();
     vehicleData_.reset();

@@ -4,7 +4,9 @@
 
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
+#include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
+#include "storage/recordedformats.h"
 
 namespace {
 // A character no table cell holds: binary data read as text shows them.
@@ -15,7 +17,8 @@ bool isBinaryUnit(char16_t u) {
 } // namespace
 
 bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
-                    const std::function<QString(const QString &reason)> &message) {
+                    const std::function<QString(const QString &reason)> &message,
+                    const TableFormats &formats) {
     const QFileInfo info(file);
     if (!info.exists())
         return false;
@@ -41,8 +44,17 @@ bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
     // cells, and writing it back would make that final.
     if (cutShort)
         throw EReadError(message(QStringLiteral("it was cut short")));
+    if (!formats.recordFile.isEmpty())
+        RecordedFormats::convertRead(fresh, formats.columns, formats.recordFile, info.fileName());
     grid.takeRows(fresh);
     return true;
+}
+
+void saveWholeTable(const GridModel &grid, const QString &file, const TableFormats &formats) {
+    FileSetWriter writer;
+    writer.addGrid(grid, file);
+    RecordedFormats::stage(writer, formats.recordFile);
+    writer.commit();
 }
 
 void TableReadState::reload(GridModel &grid, const std::function<bool()> &load) {

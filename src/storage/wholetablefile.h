@@ -5,16 +5,35 @@
 // final.
 #include <QString>
 #include <functional>
+#include <span>
+
+#include "base/formatconversion.h"
 
 class GridModel;
+
+// Where a table keeps the record of the formats it was written in (an ini
+// file beside it) and which of its columns hold dates, times and numbers.
+struct TableFormats {
+    QString recordFile;
+    std::span<const ValueColumn> columns;
+};
 
 // Hands the file's rows to `grid` when the whole file was read; false (the
 // grid as it was) when there is no file. A file larger than `maxBytes`, one
 // that cannot be read, one cut short, one holding binary data or a line with
 // more cells than the grid has columns throws EReadError with
 // `message(reason)`; the grid is unchanged then.
+// With `formats`, a table written in other formats than those in force is
+// carried over into them as it is read (and the user told in the
+// application log).
 bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
-                    const std::function<QString(const QString &reason)> &message);
+                    const std::function<QString(const QString &reason)> &message,
+                    const TableFormats &formats = {});
+
+// Writes the whole table through a temporary file renamed into place, and
+// the record of the formats in force with it. Throws FqException; the old
+// files stay whole then.
+void saveWholeTable(const GridModel &grid, const QString &file, const TableFormats &formats);
 
 // Why a shared table's file did not read, kept so that no command writes the
 // table over the rows it could not show.

@@ -1,6 +1,7 @@
 #pragma once
 // The driver grid's columns (NextGrid9): the shared driver database, one
 // driver per row, seventeen cells in file order. Dates are date texts or empty.
+#include "base/formatconversion.h"
 #include "grid/gridmodel.h"
 
 namespace DriverCol {
@@ -25,11 +26,12 @@ enum Index : int {
     Count
 };
 
-// The text columns that hold dates: a change of the date format rewrites them
-// with the date columns of the other grids.
-inline constexpr Index DateColumns[] = {DocumentExpiration,     DateOfBirth,
-                                        IdentityCardExpiration, DriverLicenceExpiration,
-                                        PassportExpiration,     TachographCardExpiration};
+// The text columns that hold dates, read and carried over to other formats
+// as dates.
+inline constexpr ValueColumn ValueColumns[] = {
+    {DocumentExpiration, ValueKind::Date},     {DateOfBirth, ValueKind::Date},
+    {IdentityCardExpiration, ValueKind::Date}, {DriverLicenceExpiration, ValueKind::Date},
+    {PassportExpiration, ValueKind::Date},     {TachographCardExpiration, ValueKind::Date}};
 } // namespace DriverCol
 
 QVector<GridColumn> driverColumns();

@@ -1,6 +1,7 @@
 #pragma once
 // The event grid's columns (NextGrid7): one logged event per row, six cells in
 // file order.
+#include "base/formatconversion.h"
 #include "grid/gridmodel.h"
 
 namespace EventCol {
@@ -13,6 +14,11 @@ enum Index : int {
     Closed,
     Count
 };
-}
+
+// The cells that hold dates and numbers, read and carried over to other
+// formats by their kind.
+inline constexpr ValueColumn ValueColumns[] = {
+    {Date, ValueKind::DateTime}, {Odometer, ValueKind::Number}, {Reminder, ValueKind::Date}};
+} // namespace EventCol
 
 QVector<GridColumn> eventColumns();

@@ -1,6 +1,7 @@
 #pragma once
 // The fuel grid's columns (NextGrid1): one refuelling per row, twenty cells in
 // file order.
+#include "base/formatconversion.h"
 #include "grid/gridmodel.h"
 
 namespace FuelCol {
@@ -27,6 +28,15 @@ enum Index : int {
     InvoiceNo,
     Count
 };
-}
+
+// The cells that hold dates and numbers, read and carried over to other
+// formats by their kind; the codes and check boxes hold no separator.
+inline constexpr ValueColumn ValueColumns[] = {
+    {Date, ValueKind::DateTime},     {LastOdometer, ValueKind::Number},
+    {Odometer, ValueKind::Number},   {Distance, ValueKind::Number},
+    {Quantity, ValueKind::Number},   {UnitPrice, ValueKind::Number},
+    {TotalPrice, ValueKind::Number}, {Average, ValueKind::Number},
+    {Tax, ValueKind::Number},        {Net, ValueKind::Number}};
+} // namespace FuelCol
 
 QVector<GridColumn> fuelColumns();

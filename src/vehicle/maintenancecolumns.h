@@ -1,6 +1,7 @@
 #pragma once
 // The maintenance grid's columns (NextGrid2): one task per row, twenty-two
 // cells in file order.
+#include "base/formatconversion.h"
 #include "grid/gridmodel.h"
 
 namespace MaintenanceCol {
@@ -29,6 +30,16 @@ enum Index : int {
     MaintenanceType,
     Count
 };
-}
+
+// The cells that hold dates and numbers (the Due Date kept as text too),
+// read and carried over to other formats by their kind.
+inline constexpr ValueColumn ValueColumns[] = {
+    {Date, ValueKind::DateTime},       {Odometer, ValueKind::Number},
+    {Cost, ValueKind::Number},         {FreqDay, ValueKind::Number},
+    {FreqOdometer, ValueKind::Number}, {DueDate, ValueKind::Date},
+    {DueOdometer, ValueKind::Number},  {Tax, ValueKind::Number},
+    {Net, ValueKind::Number},          {PartCost, ValueKind::Number},
+    {LaborCost, ValueKind::Number},    {Workload, ValueKind::Number}};
+} // namespace MaintenanceCol
 
 QVector<GridColumn> maintenanceColumns();

@@ -1,6 +1,7 @@
 #pragma once
 // The part grid's columns (NextGrid10): one purchased part per row, fifteen
 // cells in file order. Numbers are stored as typed; dates are date texts or empty.
+#include "base/formatconversion.h"
 #include "grid/gridmodel.h"
 
 namespace PartCol {
@@ -22,6 +23,19 @@ enum Index : int {
     Net,
     Count
 };
-}
+
+// The cells that hold dates and numbers, read and carried over to other
+// formats by their kind.
+inline constexpr ValueColumn ValueColumns[] = {{Quantity, ValueKind::Number},
+                                               {UnitPrice, ValueKind::Number},
+                                               {TotalPurchasePrice, ValueKind::Number},
+                                               {InStockQuantity, ValueKind::Number},
+                                               {TotalUsedUpPrice, ValueKind::Number},
+                                               {Date, ValueKind::Date},
+                                               {Odometer, ValueKind::Number},
+                                               {Reminder, ValueKind::Date},
+                                               {Tax, ValueKind::Number},
+                                               {Net, ValueKind::Number}};
+} // namespace PartCol
 
 QVector<GridColumn> partColumns();

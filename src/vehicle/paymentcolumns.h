@@ -1,6 +1,7 @@
 #pragma once
 // The payment grid's columns (NextGrid11): one payment per row, ten cells in
 // file order.
+#include "base/formatconversion.h"
 #include "grid/gridmodel.h"
 
 namespace PaymentCol {
@@ -17,6 +18,12 @@ enum Index : int {
     InvoiceNo,
     Count
 };
-}
+
+// The cells that hold dates and numbers, read and carried over to other
+// formats by their kind.
+inline constexpr ValueColumn ValueColumns[] = {
+    {Date, ValueKind::DateTime}, {Odometer, ValueKind::Number}, {Cost, ValueKind::Number},
+    {Reminder, ValueKind::Date}, {Tax, ValueKind::Number},      {Net, ValueKind::Number}};
+} // namespace PaymentCol
 
 QVector<GridColumn> paymentColumns();

@@ -1,6 +1,7 @@
 #pragma once
 // The tyre grid's columns (NextGrid12): one tyre position or operation per row,
 // fifteen cells in file order.
+#include "base/formatconversion.h"
 #include "grid/gridmodel.h"
 
 namespace TireCol {
@@ -22,6 +23,13 @@ enum Index : int {
     Comment,
     Count
 };
-}
+
+// The cells that hold dates and numbers, read and carried over to other
+// formats by their kind.
+inline constexpr ValueColumn ValueColumns[] = {
+    {DateFrom, ValueKind::Date},     {DateTo, ValueKind::Date},  {OdometerFrom, ValueKind::Number},
+    {OdometerTo, ValueKind::Number}, {Tread, ValueKind::Number}, {Air, ValueKind::Number},
+    {Mileage, ValueKind::Number}};
+} // namespace TireCol
 
 QVector<GridColumn> tireColumns();

@@ -1,6 +1,7 @@
 #pragma once
 // The trip grid's columns (NextGrid8): one journey per row, twelve cells in
 // file order.
+#include "base/formatconversion.h"
 #include "grid/gridmodel.h"
 
 namespace TripCol {
@@ -19,6 +20,13 @@ enum Index : int {
     From,
     Count
 };
-}
+
+// The cells that hold dates and numbers, read and carried over to other
+// formats by their kind.
+inline constexpr ValueColumn ValueColumns[] = {
+    {DateFrom, ValueKind::DateTime},   {DateTo, ValueKind::DateTime},
+    {OdometerFrom, ValueKind::Number}, {OdometerTo, ValueKind::Number},
+    {Cost, ValueKind::Number},         {Distance, ValueKind::Number}};
+} // namespace TripCol
 
 QVector<GridColumn> tripColumns();

@@ -29,4 +29,7 @@ signals:
     void pictureChanged(const QString &path);
     // The registration number or default driver of the open vehicle changed.
     void vehicleSettingsChanged();
+    // A line for the status bar (what the open did that the user should
+    // know without being stopped by a box).
+    void statusNote(const QString &text);
 };

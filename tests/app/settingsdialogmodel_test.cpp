@@ -235,8 +235,9 @@ TEST(SettingsDialogModel, CalculatorAndMaskedView) {
               u"\u00a0PasswordHint=kept"_qs);
 }
 
-TEST(SettingsDialogModel, DateCellsFollowANewDateFormat) {
+TEST(SettingsDialogModel, DateAndNumberCellsFollowNewFormats) {
     Workspace ws;
+    ws.setFuelFilePath("/nowhere/Golf.fqf"); // an open vehicle is marked changed
     FormatSettings before = dotted();
     FormatSettings after = before;
     ASSERT_EQ(after.setDateSeparator(u'-'), "");
@@ -249,7 +250,7 @@ TEST(SettingsDialogModel, DateCellsFollowANewDateFormat) {
     upkeep.setCell(upkeep.addRow(), MaintenanceCol::Date, "29.02.2024");
     ws.setChanged(false);
 
-    EXPECT_EQ(settingsdialog::rewriteDateCells(ws, before, after), 3);
+    EXPECT_EQ(settingsdialog::convertOpenRecords(ws, before, after), 3);
     EXPECT_EQ(fuel.cell(0, FuelCol::Date), "2024-02-03");
     EXPECT_EQ(fuel.cell(1, FuelCol::Date), "not a date");
     EXPECT_EQ(fuel.cell(2, FuelCol::Date), "");
@@ -259,7 +260,7 @@ TEST(SettingsDialogModel, DateCellsFollowANewDateFormat) {
     EXPECT_TRUE(ws.changed());
 
     ws.setChanged(false);
-    EXPECT_EQ(settingsdialog::rewriteDateCells(ws, after, after), 0);
+    EXPECT_EQ(settingsdialog::convertOpenRecords(ws, after, after), 0);
     EXPECT_FALSE(ws.changed());
 
     // New morning/afternoon texts alone: the old ones would no longer read.
@@ -272,8 +273,17 @@ TEST(SettingsDialogModel, DateCellsFollowANewDateFormat) {
     after.setTimePMString("PM");
     fuel.setCell(1, FuelCol::Date, "2024-02-03 9:30:00 vorm.");
     fuel.setCell(3, FuelCol::Date, "1999-12-31 1:05:00 nachm.");
-    EXPECT_EQ(settingsdialog::rewriteDateCells(ws, before, after), 2);
+    EXPECT_EQ(settingsdialog::convertOpenRecords(ws, before, after), 2);
     EXPECT_EQ(fuel.cell(1, FuelCol::Date), "2024-02-03 9:30:00 AM");
     EXPECT_EQ(fuel.cell(3, FuelCol::Date), "1999-12-31 1:05:00 PM");
     EXPECT_EQ(upkeep.cell(0, MaintenanceCol::Date), "2024-02-29");
+
+    // A new decimal separator alone: the numbers follow, their digits as typed.
+    before = after;
+    ASSERT_EQ(after.setDecimalSeparator(u','), "");
+    fuel.setCell(0, FuelCol::Quantity, "12.50");
+    upkeep.setCell(0, MaintenanceCol::DueOdometer, "15000");
+    EXPECT_EQ(settingsdialog::convertOpenRecords(ws, before, after), 1);
+    EXPECT_EQ(fuel.cell(0, FuelCol::Quantity), "12,50");
+    EXPECT_EQ(upkeep.cell(0, MaintenanceCol::DueOdometer), "15000");
 }

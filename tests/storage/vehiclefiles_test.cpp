@@ -616,9 +616,11 @@ TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
         QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         return hidden.filter(QRegularExpression("^\\."));
     };
-    // Eight module files and the driver database: renames 0 to 8, then the
-    // journal is removed (9); -1 cuts before the journal is in place.
-    for (int cut = -1; cut <= 9; ++cut) {
+    // Eight module files, the driver database and the records of the
+    // formats of both (the vehicle's settings file and "driver.fqd.ini"):
+    // renames 0 to 10, then the journal is removed (11); -1 cuts before the
+    // journal is in place.
+    for (int cut = -1; cut <= 11; ++cut) {
         const QString sub = QStringLiteral("cut%1/").arg(cut + 1);
         QDir().mkpath(path(sub));
         ws.setChanged(false);
@@ -649,7 +651,7 @@ TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
                 return false;
             bool ok = allRows(fresh) == (cut < 0 ? oldRows : newRows);
             const QStringList notes = appLogs().applog().filter("cut off before its end");
-            ok = ok && notes.size() == (cut >= 0 && cut < 9 ? 1 : 0);
+            ok = ok && notes.size() == (cut >= 0 && cut < 11 ? 1 : 0);
             if (cut < 0) {
                 // What the killed save left without a journal goes with the next save.
                 ok = ok && !hiddenIn(path(sub)).isEmpty();

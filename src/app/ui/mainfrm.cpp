@@ -789,6 +789,10 @@ static void setModuleButtonsAfterOpen(const Tmainfrm &w, VehicleOpenPath path,
 // the open vehicle; the edits show and change them.
 void Tmainfrm::connectVehicleFiles() {
     VehicleEvents &events = workspace_.events();
+    connect(&events, &VehicleEvents::statusNote, this,
+            [this](const QString &text) { statusPanels[2]->setText(text); });
+    // A note stays until the next vehicle is opened (which may bring its own).
+    connect(&events, &VehicleEvents::vehicleOpened, this, [this] { statusPanels[2]->clear(); });
     VehicleFiles *files = commands_->files();
     if (files) {
         connect(&events, &VehicleEvents::vehicleSettingsChanged, this, [this, files] {

@@ -614,12 +614,17 @@ void Tsetfrm::okbtnClick() {
     HandlerTrace(form + QStringLiteral("okbtnClick"), [this] {
         const SettingsDialogFields f = fields();
         const FormatSettings before = formatSettings();
-        // Every field is checked before the first key is written.
-        const FormatSettings next = settingsdialog::write(settingsIni(), f, before);
+        // Every field is checked before the first key is written; the files
+        // on disk record the formats they were written in before those
+        // change.
+        const FormatSettings next =
+            settingsdialog::write(settingsIni(), f, before, [&](const FormatSettings &coming) {
+                settingsdialog::recordFormatsBeforeChange(main_.workspace(), before, coming);
+            });
         formatSettings() = next;
-        // The dates of the open grids are rewritten in the new format, or
-        // they would stop reading as dates.
-        settingsdialog::rewriteDateCells(main_.workspace(), before, next);
+        // What is open is carried over into the new formats, or its dates
+        // and numbers would read as others or not at all.
+        settingsdialog::convertOpenRecords(main_.workspace(), before, next);
         if (QAction *network = main_.findChild<QAction *>(QStringLiteral("NetworkMode1")))
             network->setEnabled(f.ch[11]);
         // Each box that changes runs its own handler, which writes its key again.

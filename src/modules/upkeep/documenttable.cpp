@@ -1,12 +1,12 @@
 #include "modules/upkeep/documenttable.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "base/formatsettings.h"
 #include "grid/columntable.h"
 #include "modules/upkeep/maintenancerows.h"
 #include "platform/platform.h"
-#include "storage/gridtextfile.h"
 #include "storage/wholetablefile.h"
 
 QVector<GridColumn> documentColumns() {
@@ -37,17 +37,24 @@ QString layoutPath() {
     return platform::programFile(QStringLiteral("document.ini"));
 }
 
+QString recordFile(const QString &file) {
+    return QFileInfo(file).dir().filePath(QStringLiteral("document.ini"));
+}
+
 bool load(GridModel &grid, const QString &file) {
     const QString shown = QDir::toNativeSeparators(file);
-    return loadWholeTable(grid, file, MaxFileSize, [&](const QString &reason) {
-        return QStringLiteral("The document table \"%1\" cannot be read: %2. No document is "
-                              "shown, and the table cannot be changed until the file reads.")
-            .arg(shown, reason);
-    });
+    return loadWholeTable(
+        grid, file, MaxFileSize,
+        [&](const QString &reason) {
+            return QStringLiteral("The document table \"%1\" cannot be read: %2. No document is "
+                                  "shown, and the table cannot be changed until the file reads.")
+                .arg(shown, reason);
+        },
+        {recordFile(file), DocumentCol::ValueColumns});
 }
 
 void save(const GridModel &grid, const QString &file) {
-    SaveGridToTextFile(grid, file);
+    saveWholeTable(grid, file, {recordFile(file), DocumentCol::ValueColumns});
 }
 
 } // namespace DocumentTable

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <functional>
 
+#include "base/formatconversion.h"
 #include "grid/gridmodel.h"
 
 namespace DocumentCol {
@@ -23,7 +24,11 @@ enum Index : int {
     ModifiedDateTime,
     Count
 };
-}
+
+// The time stamps are the only dates of the table.
+inline constexpr ValueColumn ValueColumns[] = {{AddDateTime, ValueKind::DateTime},
+                                               {ModifiedDateTime, ValueKind::DateTime}};
+} // namespace DocumentCol
 
 QVector<GridColumn> documentColumns();
 
@@ -46,6 +51,11 @@ bool load(GridModel &grid, const QString &file = path());
 // Writes the whole table, hidden rows too, through a temporary file renamed
 // into place. Throws FqException; the old file stays whole then.
 void save(const GridModel &grid, const QString &file = path());
+
+// The layout file beside `file` ("document.ini"), which also records the
+// formats the table was written in: the load converts a table written in
+// others, the save records the formats in force.
+QString recordFile(const QString &file = path());
 
 } // namespace DocumentTable
 

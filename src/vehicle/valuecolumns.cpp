@@ -1,0 +1,67 @@
+#include "vehicle/valuecolumns.h"
+
+#include "grid/valueconversion.h"
+#include "vehicle/drivercolumns.h"
+#include "vehicle/eventcolumns.h"
+#include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
+#include "vehicle/partcolumns.h"
+#include "vehicle/paymentcolumns.h"
+#include "vehicle/tirecolumns.h"
+#include "vehicle/tripcolumns.h"
+
+std::span<const ValueColumn> valueColumns(Module m) {
+    switch (m) {
+    case Module::Fuel:
+        return FuelCol::ValueColumns;
+    case Module::Maintenance:
+        return MaintenanceCol::ValueColumns;
+    case Module::VehicleData:
+        return {}; // features and their values are free text
+    case Module::Events:
+        return EventCol::ValueColumns;
+    case Module::Trips:
+        return TripCol::ValueColumns;
+    case Module::Drivers:
+        return DriverCol::ValueColumns;
+    case Module::Parts:
+        return PartCol::ValueColumns;
+    case Module::Payments:
+        return PaymentCol::ValueColumns;
+    case Module::Tyres:
+        return TireCol::ValueColumns;
+    }
+    return {};
+}
+
+int convertWorkspaceValues(Workspace &ws, const FormatSettings &from, const FormatSettings &to) {
+    if (sameValueFormats(from, to))
+        return 0;
+    // With no vehicle open the shared drivers are shown all the same:
+    // carrying them over is no record of an unnamed vehicle, to be offered
+    // for saving (they are written with the next save).
+    const bool changedBefore = ws.changed();
+    int converted = 0;
+    bool vehicleConverted = false;
+    for (Module m : allModules) {
+        const int n = convertGridValues(ws.grid(m), valueColumns(m), from, to);
+        converted += n;
+        vehicleConverted = vehicleConverted || (n > 0 && (m != Module::Drivers || ws.isOpen()));
+    }
+    ws.setChanged(changedBefore || vehicleConverted);
+    // The figures of the next save's all-vehicle row (no change of the
+    // vehicle's records).
+    VehicleSummaryValues &s = ws.summary;
+    auto carry = [&](QString &text, ValueKind kind) {
+        if (auto out = convertValueText(text, kind, from, to)) {
+            text = *out;
+            ++converted;
+        }
+    };
+    for (QString *n :
+         {&s.Distance, &s.FuelQuantity, &s.TotalCost, &s.AverageCost, &s.FuelConsumption,
+          &s.FuelCost, &s.MaintenanceCost, &s.PaymentCost, &s.PartCost, &s.NextDueOdometer})
+        carry(*n, ValueKind::Number);
+    carry(s.NextDueDate, ValueKind::Date);
+    return converted;
+}
