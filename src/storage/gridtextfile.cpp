@@ -740,6 +740,12 @@ QString ioError(const QString &what, const QString &path, const QString &reason)
     return QStringLiteral("%1 \"%2\". %3").arg(what, path, reason);
 }
 
+// Rows handed on in batches (see LoadGridInBatches).
+struct RowBatches {
+    int rows;
+    const std::function<void(int line)> &take;
+};
+
 // Reads in blocks small enough to come from the heap and be reused: much
 // cheaper than mapping the file or reading it whole, and it keeps the memory
 // of a load to the grid itself. An incomplete line and an odd byte carry
@@ -749,11 +755,6 @@ QString ioError(const QString &what, const QString &path, const QString &reason)
 // `lastLineOpen`, when given, tells whether the input ended without a line
 // feed after its last line or with half a character.
 // `batches`, when given, takes the rows in batches (see LoadGridInBatches).
-struct RowBatches {
-    int rows;
-    const std::function<void(int line)> &take;
-};
-
 void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const QString &name,
                     QChar sep, qint64 block, bool *lastLineOpen = nullptr,
                     ExtraFields extra = ExtraFields::Refuse, const RowBatches *batches = nullptr) {
