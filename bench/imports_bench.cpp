@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "platform/platform.h"
 
@@ -127,6 +128,7 @@ void BM_PellworthFuelImportLarge(benchmark::State &state) {
     bool reset = true;
     for (auto _ : state) {
         state.PauseTiming();
+        malloc_trim(0); // what the rounds before freed counts again when it is taken
         const qint64 before = statusBytes("VmRSS:");
         reset = resetPeak() && reset;
         state.ResumeTiming();
