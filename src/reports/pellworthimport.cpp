@@ -259,11 +259,12 @@ PellworthFile readPellworthFile(GridModel &staging, PellworthKind kind, const QS
                     records.appendRow(views.data(), int(views.size()));
                 }
                 lines = line - 1 + staging.rows();
-                // The row table is sized for the lines the rest of the file
-                // is likely to hold, so that it is not copied as it grows.
-                if (const int rows = file.records->rows(); rows >= reserved && text.done() > 0) {
+                // The row table is sized ahead for the lines the rest of the
+                // file is likely to hold, so that it is not copied as it grows.
+                if (const int rows = file.records->rows();
+                    rows + 2 * kBatchLines > reserved && text.done() > 0) {
                     reserved = std::max(qsizetype(double(rows) / text.done() * 1.1) + 64,
-                                        qsizetype(rows) + kBatchLines);
+                                        qsizetype(rows) + 4 * kBatchLines);
                     records.reserve(reserved);
                 }
                 report(text.done());

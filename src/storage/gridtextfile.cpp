@@ -4,6 +4,7 @@
 #include "grid/gridmodel.h"
 #include "platform/filereading.h"
 #include "platform/filewriting.h"
+#include "platform/memory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -66,6 +67,7 @@ private:
         qsizetype cap = std::max<qsizetype>(capacity_ * 2, 256);
         while (cap < size_ + n)
             cap *= 2;
+        platform::ensureRoomFor(size_t(cap) * sizeof(char16_t));
         std::unique_ptr<char16_t[]> fresh(new char16_t[size_t(cap)]); // left uninitialised
         if (size_)
             std::memcpy(fresh.get(), data_.get(), size_t(size_) * sizeof(char16_t));
