@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <numeric>
 #include <utility>
@@ -227,6 +228,7 @@ namespace {
 char16_t *newBlock(qsizetype units) {
     constexpr size_t kHuge = platform::HugePageBytes;
     const size_t bytes = size_t(units) * sizeof(char16_t);
+    platform::ensureRoomFor(bytes);
     void *p = nullptr;
     if (bytes >= kHuge) {
         const size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
@@ -330,6 +332,7 @@ public:
             constexpr qsizetype kLargest = qsizetype(2) << 20; // 4 MiB
             next_ = next_ == 0 ? kFirst : std::min(next_ * 2, kLargest);
             const qsizetype size = std::max(units, next_);
+            platform::ensureRoomFor(size_t(size) * sizeof(char16_t));
             QArrayDataPointer<char16_t> fresh(QTypedArrayData<char16_t>::allocate(size), 0);
             if (!fresh.data())
                 throw std::bad_alloc();
@@ -529,6 +532,51 @@ void GridModel::takeRows(GridModel &from) {
     endResetModel();
     if (!rows_.empty())
         emit changed();
+}
+
+void GridModel::appendRowsFrom(GridModel &from) {
+    Q_ASSERT(from.columns() == columns());
+    if (&from == this || from.rows_.empty())
+        return;
+    const size_t first = rows_.size();
+    const size_t total = first + from.rows_.size();
+    // Everything the rows need is had first, so that a failure changes
+    // nothing. The row table with room enough is kept, so that a long
+    // table is not copied beside itself.
+    const bool intoFrom = total > rows_.capacity() && total <= from.rows_.capacity();
+    if (total > rows_.capacity() && !intoFrom) {
+        platform::ensureRoomFor(total * sizeof(Row));
+        rows_.reserve(total);
+    }
+    blocks_.reserve(blocks_.size() + from.blocks_.size());
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
+        for (auto &column : values->columns)
+            if (!column.empty())
+                column.reserve(total);
+    beginInsertRows({}, int(first), int(total) - 1);
+    ++changes_;
+    if (intoFrom) {
+        from.rows_.insert(from.rows_.begin(), std::make_move_iterator(rows_.begin()),
+                          std::make_move_iterator(rows_.end()));
+        rows_.swap(from.rows_);
+        from.rows_.clear();
+    } else {
+        std::move(from.rows_.begin(), from.rows_.end(), std::back_inserter(rows_));
+    }
+    std::move(from.blocks_.begin(), from.blocks_.end(), std::back_inserter(blocks_));
+    from.blocks_.clear(); // the blocks live on here; `from` keeps no pointer into them
+    from.beginResetModel();
+    from.dropRows();
+    from.invalidateFooters();
+    from.endResetModel();
+    // The new rows have not been read yet; the values of the others stay.
+    for (TypedValues *values : {&numbers_, &days_, &checks_})
+        for (auto &column : values->columns)
+            if (!column.empty())
+                column.resize(total, kUnread);
+    endInsertRows();
+    invalidateFooters();
+    emit changed();
 }
 
 void GridModel::setRowVisible(int row, bool visible) {
@@ -1202,10 +1250,16 @@ void GridRowBuilder::appendPacked(const char16_t *text, const quint32 *ends, int
 
 void GridRowBuilder::reserve(qsizetype rows) {
     const qsizetype have = qsizetype(grid_.rows_.size());
-    if (rows > qsizetype(grid_.rows_.capacity()))
+    if (rows > qsizetype(grid_.rows_.capacity())) {
+        platform::ensureRoomFor(size_t(rows) * sizeof(GridModel::Row));
         grid_.rows_.reserve(size_t(rows));
+    }
     // The rows to come are taken to be like the rows so far.
     if (have > 0 && rows > have)
         grid_.blockHint_ =
             qsizetype(double(rows - have) * double(grid_.blockUnits_) / double(have));
+}
+
+void GridRowBuilder::clear() {
+    grid_.dropRows(true);
 }

@@ -105,6 +105,11 @@ public:
     // The rows shown before are released first. Like a load: one model
     // reset, and changed() when rows came.
     void takeRows(GridModel &from);
+    // Appends every row of `from`, a grid of the same columns, and leaves it
+    // empty; the rows change hands, no cell is copied. One insert and one
+    // changed(), as appendRows. Throws std::bad_alloc before anything
+    // changes when the room for the rows cannot be had.
+    void appendRowsFrom(GridModel &from);
     // Moves a row so that it ends up at index `to` (rows between shift by
     // one). The records change order, so changed() is emitted.
     void moveRowTo(int from, int to);
@@ -292,6 +297,9 @@ public:
                       char16_t lineSeparator = 0);
     // Sizes the row table, and the text blocks from the rows so far.
     void reserve(qsizetype rows);
+    // Drops the rows built so far (a reader that hands its rows on in
+    // batches); the load goes on.
+    void clear();
 
 private:
     void appendViews(const QStringView *cells); // one view per column

@@ -40,10 +40,9 @@ struct MemoryArchive {
         zip_error_init(&error);
         // The source copies nothing: `bytes` outlives the archive.
         source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-        if (source) {
-            zip_source_keep(source);
+        if (source)
             za = zip_open_from_source(source, ZIP_CHECKCONS, &error);
-        }
+        // A refused archive takes no reference: the source's one is freed here.
         if (!za) {
             const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
             zip_error_fini(&error);
@@ -53,6 +52,9 @@ struct MemoryArchive {
             notAPackage(package, reason);
         }
         zip_error_fini(&error);
+        // The archive took over the source's reference; a second one keeps
+        // it for reading the rebuilt bytes after zip_close.
+        zip_source_keep(source);
     }
     ~MemoryArchive() {
         if (za)

@@ -89,23 +89,23 @@ Module pellworthTarget(PellworthKind kind) {
 }
 
 namespace {
-[[noreturn]] void fieldError(int row, int col, const QString &text, const char *what) {
+[[noreturn]] void fieldError(int line, int col, const QString &text, const char *what) {
     throw EConvertError(QStringLiteral("line %1, field %2: '%3' is not a valid %4.")
-                            .arg(row + 2)
+                            .arg(line)
                             .arg(col + 1)
                             .arg(text, QLatin1String(what)));
 }
 
 // A date cell: the date in the short date format, with its time when it has
 // one; an empty field is today.
-QString dateCell(const GridModel &staging, int row, int col, const QDate &today) {
+QString dateCell(const GridModel &staging, int row, int line, int col, const QDate &today) {
     const QString text = staging.cell(row, col);
     const FormatSettings &f = formatSettings();
     if (text.isEmpty())
         return f.formatDate(today);
     const auto dt = f.parseDateAndTime(text.trimmed());
     if (!dt || !dt->first.isValid())
-        fieldError(row, col, text, "date");
+        fieldError(line, col, text, "date");
     if (dt->second == QTime(0, 0))
         return f.formatDate(dt->first);
     return f.formatDate(dt->first) + u' ' + f.formatTime(dt->second);
@@ -117,7 +117,7 @@ QString orZero(const QString &text) {
 
 // True for "True" in any case and any number but zero, false for "False" in
 // any case and zero.
-bool booleanField(const GridModel &staging, int row, int col) {
+bool booleanField(const GridModel &staging, int row, int line, int col) {
     const QString text = staging.cell(row, col);
     const QString t = text.trimmed();
     if (t.compare(u"true", Qt::CaseInsensitive) == 0)
@@ -126,21 +126,22 @@ bool booleanField(const GridModel &staging, int row, int col) {
         return false;
     if (const auto n = formatSettings().parseNumber(t))
         return *n != 0;
-    fieldError(row, col, text, "boolean value");
+    fieldError(line, col, text, "boolean value");
 }
 } // namespace
 
-QStringList pellworthFuelCells(const GridModel &staging, int row, const QString &previousOdometer,
-                               const QDate &today, QString *odometer) {
+QStringList pellworthFuelCells(const GridModel &staging, int row, int line,
+                               const QString &previousOdometer, const QDate &today,
+                               QString *odometer) {
     namespace P = PellworthFuelCol;
     const QString odo = staging.cell(row, P::Odometer);
     const auto value = formatSettings().parseNumber(odo);
     if (!value)
-        fieldError(row, P::Odometer, odo, "number");
+        fieldError(line, P::Odometer, odo, "number");
     if (odometer)
         *odometer = formatSettings().formatNumber(*value);
     QStringList cells(FuelCol::Count);
-    cells[FuelCol::Date] = dateCell(staging, row, P::Date, today);
+    cells[FuelCol::Date] = dateCell(staging, row, line, P::Date, today);
     const QString last = staging.cell(row, P::LastOdometer);
     cells[FuelCol::LastOdometer] = last.isEmpty() ? previousOdometer : last;
     cells[FuelCol::Odometer] = odo;
@@ -158,15 +159,17 @@ QStringList pellworthFuelCells(const GridModel &staging, int row, const QString 
     return cells;
 }
 
-QStringList pellworthMaintenanceCells(const GridModel &staging, int row, const QDate &today) {
+QStringList pellworthMaintenanceCells(const GridModel &staging, int row, int line,
+                                      const QDate &today) {
     namespace P = PellworthMaintenanceCol;
     QStringList cells(MaintenanceCol::Count);
-    cells[MaintenanceCol::Date] = dateCell(staging, row, P::Date, today);
+    cells[MaintenanceCol::Date] = dateCell(staging, row, line, P::Date, today);
     cells[MaintenanceCol::Odometer] = staging.cell(row, P::Odometer);
     cells[MaintenanceCol::TaskType] = staging.cell(row, P::TaskType);
     cells[MaintenanceCol::TaskName] = staging.cell(row, P::TaskName);
     cells[MaintenanceCol::Cost] = orZero(staging.cell(row, P::Cost));
-    const bool done = !staging.cell(row, P::Done).isEmpty() && booleanField(staging, row, P::Done);
+    const bool done =
+        !staging.cell(row, P::Done).isEmpty() && booleanField(staging, row, line, P::Done);
     cells[MaintenanceCol::Done] = done ? QStringLiteral("True") : QStringLiteral("False");
     cells[MaintenanceCol::Recurring] =
         staging.cell(row, P::Recurring) == u"Y" ? QStringLiteral("True") : QStringLiteral("False");
@@ -174,16 +177,37 @@ QStringList pellworthMaintenanceCells(const GridModel &staging, int row, const Q
     return cells;
 }
 
-QStringList pellworthPaymentCells(const GridModel &staging, int row, const QDate &today) {
+QStringList pellworthPaymentCells(const GridModel &staging, int row, int line,
+                                  const QDate &today) {
     namespace P = PellworthPaymentCol;
     QStringList cells(PaymentCol::Count);
-    cells[PaymentCol::Date] = dateCell(staging, row, P::Date, today);
+    cells[PaymentCol::Date] = dateCell(staging, row, line, P::Date, today);
     cells[PaymentCol::Group] = staging.cell(row, P::Group);
     cells[PaymentCol::Item] = staging.cell(row, P::Item);
     cells[PaymentCol::Cost] = orZero(staging.cell(row, P::Cost));
     cells[PaymentCol::Comment] = staging.cell(row, P::Comment);
     return cells;
 }
+
+namespace {
+// The columns of the grid the records go to.
+QVector<GridColumn> targetColumns(PellworthKind kind) {
+    switch (kind) {
+    case PellworthKind::Fuel:
+        return fuelColumns();
+    case PellworthKind::Maintenance:
+        return maintenanceColumns();
+    case PellworthKind::Payment:
+        break;
+    }
+    return paymentColumns();
+}
+
+// Lines read into the staging grid at a time: enough to keep the reader's
+// per-batch work small, few enough that the staging rows cost next to
+// nothing beside the records.
+constexpr int kBatchLines = 1024;
+} // namespace
 
 PellworthFile readPellworthFile(GridModel &staging, PellworthKind kind, const QString &path,
                                 const QDate &today, const ImportProgress &progress) {
@@ -192,47 +216,70 @@ PellworthFile readPellworthFile(GridModel &staging, PellworthKind kind, const QS
             progress(done);
     };
     report(0);
-    QByteArray bytes = readImportFile(path, kPellworthMaxBytes);
-    report(0.1);
-    bytes = gridReaderBytes(std::move(bytes));
-    report(0.2);
+    ImportTextDevice text(path, kPellworthMaxBytes);
     if (staging.columns() != int(pellworthColumns(kind).size()))
         staging.setColumns(pellworthColumns(kind));
-    LoadGridFromFileBytes(staging, bytes, path, u',', ExtraFields::Drop);
-    bytes = QByteArray();
-    report(0.5);
-    PellworthFile file;
-    if (staging.rows() == 0) {
-        file.empty = true;
-        return file;
-    }
-    staging.deleteRow(0); // the header line
-    const int rows = staging.rows();
-    file.records.reserve(size_t(rows));
     const QString name = QFileInfo(path).fileName();
-    QString previous = QStringLiteral("0");
-    try {
-        for (int r = 0; r < rows; ++r) {
-            switch (kind) {
-            case PellworthKind::Fuel: {
-                QString odometer;
-                file.records.push_back(pellworthFuelCells(staging, r, previous, today, &odometer));
-                previous = odometer;
-                break;
-            }
-            case PellworthKind::Maintenance:
-                file.records.push_back(pellworthMaintenanceCells(staging, r, today));
-                break;
-            case PellworthKind::Payment:
-                file.records.push_back(pellworthPaymentCells(staging, r, today));
-                break;
-            }
-            if ((r & 4095) == 4095)
-                report(0.5 + 0.5 * double(r) / rows);
+    PellworthFile file;
+    for (;;) {
+        file.records = std::make_unique<GridModel>(targetColumns(kind));
+        int lines = 0;
+        try {
+            GridRowBuilder records(*file.records);
+            qsizetype reserved = 0;
+            QString previous = QStringLiteral("0");
+            std::vector<QStringView> views;
+            LoadGridInBatches(staging, text, path, u',', ExtraFields::Drop, kBatchLines,
+                              [&](int line) {
+                // The first line is the header.
+                for (int r = line == 1 ? 1 : 0; r < staging.rows(); ++r) {
+                    QStringList cells;
+                    try {
+                        switch (kind) {
+                        case PellworthKind::Fuel: {
+                            QString odometer;
+                            cells = pellworthFuelCells(staging, r, line + r, previous, today,
+                                                       &odometer);
+                            previous = odometer;
+                            break;
+                        }
+                        case PellworthKind::Maintenance:
+                            cells = pellworthMaintenanceCells(staging, r, line + r, today);
+                            break;
+                        case PellworthKind::Payment:
+                            cells = pellworthPaymentCells(staging, r, line + r, today);
+                            break;
+                        }
+                    } catch (const FqException &e) {
+                        throw FqException(
+                            QStringLiteral("%1, %2 Nothing was imported.").arg(name, e.message()),
+                            e.className());
+                    }
+                    views.assign(cells.begin(), cells.end());
+                    records.appendRow(views.data(), int(views.size()));
+                }
+                lines = line - 1 + staging.rows();
+                // The row table is sized ahead for the lines the rest of the
+                // file is likely to hold, so that it is not copied as it grows.
+                if (const int rows = file.records->rows();
+                    rows + 2 * kBatchLines > reserved && text.done() > 0) {
+                    reserved = std::max(qsizetype(double(rows) / text.done() * 1.1) + 64,
+                                        qsizetype(rows) + 4 * kBatchLines);
+                    records.reserve(reserved);
+                }
+                report(text.done());
+            });
+        } catch (const FqException &) {
+            staging.clearRows();
+            if (text.startAgainAsEightBit())
+                continue;
+            throw;
+        } catch (...) {
+            staging.clearRows();
+            throw;
         }
-    } catch (const FqException &e) {
-        throw FqException(QStringLiteral("%1, %2 Nothing was imported.").arg(name, e.message()),
-                          e.className());
+        file.empty = lines == 0;
+        break;
     }
     report(1);
     return file;
@@ -258,8 +305,7 @@ std::span<const Step> pellworthChain(PellworthKind kind) {
     return kPaymentChain;
 }
 
-void appendPellworthRecords(Workspace &ws, PellworthKind kind,
-                            const std::vector<QStringList> &records) {
-    ws.grid(pellworthTarget(kind)).appendRows(records);
+void appendPellworthRecords(Workspace &ws, PellworthKind kind, GridModel &records) {
+    ws.grid(pellworthTarget(kind)).appendRowsFrom(records);
     ws.steps().run(pellworthChain(kind));
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -73,8 +74,8 @@ QVector<GridColumn> pellworthColumns(PellworthKind kind);
 // The grid the records go to.
 Module pellworthTarget(PellworthKind kind);
 
-// The mappings, from row `row` of a staging grid whose header line has been
-// dropped (so the row stood on line row + 2 of the file) to the cells of a new
+// The mappings, from row `row` of a staging grid, which stood on line `line`
+// of the file (counted from 1, the header line first), to the cells of a new
 // record, in FuelCol, MaintenanceCol or PaymentCol order. An empty date is
 // `today`. Throws EConvertError naming the line and the field (counted from
 // 1) for a date that does not read in the short date format, for the fuel
@@ -83,25 +84,32 @@ Module pellworthTarget(PellworthKind kind);
 // `previousOdometer` is the Odometer of the record before ("0" for the
 // first), the Last Odometer of a record whose own is empty; `odometer` gets
 // this record's.
-QStringList pellworthFuelCells(const GridModel &staging, int row, const QString &previousOdometer,
-                               const QDate &today, QString *odometer);
-QStringList pellworthMaintenanceCells(const GridModel &staging, int row, const QDate &today);
-QStringList pellworthPaymentCells(const GridModel &staging, int row, const QDate &today);
+QStringList pellworthFuelCells(const GridModel &staging, int row, int line,
+                               const QString &previousOdometer, const QDate &today,
+                               QString *odometer);
+QStringList pellworthMaintenanceCells(const GridModel &staging, int row, int line,
+                                      const QDate &today);
+QStringList pellworthPaymentCells(const GridModel &staging, int row, int line,
+                                  const QDate &today);
 
 // Progress of a long import, from 0 to 1.
 using ImportProgress = std::function<void(double done)>;
 
 struct PellworthFile {
-    bool empty = false;               // the file holds no line at all, not even a header
-    std::vector<QStringList> records; // the new rows, in file order
+    bool empty = false; // the file holds no line at all, not even a header
+    // The new rows, in file order, in the columns of the kind's grid (never null).
+    std::unique_ptr<GridModel> records;
 };
 
 // Largest export the import reads.
 inline constexpr qint64 kPellworthMaxBytes = qint64(512) << 20;
 
-// Loads the file into `staging` (its columns set by the kind; fields past
-// them dropped), drops the header line and maps every row. Nothing outside
-// `staging` changes. Throws FqException.
+// Reads the file in one pass, a few thousand lines at a time through
+// `staging` (its columns set by the kind; fields past them dropped), and
+// maps every line but the header into the records; `staging` is left
+// empty. So the memory taken is that of the records, not of the file's text
+// too. Nothing outside `staging` changes. Throws FqException, and
+// std::bad_alloc when the records do not fit in memory.
 PellworthFile readPellworthFile(GridModel &staging, PellworthKind kind, const QString &path,
                                 const QDate &today, const ImportProgress &progress = {});
 
@@ -109,6 +117,6 @@ PellworthFile readPellworthFile(GridModel &staging, PellworthKind kind, const QS
 // runs after its dialog.
 std::span<const Step> pellworthChain(PellworthKind kind);
 
-// Appends the records to the kind's grid in one insert, then runs its chain.
-void appendPellworthRecords(Workspace &ws, PellworthKind kind,
-                            const std::vector<QStringList> &records);
+// Moves the records (a grid of the kind's grid's columns) into the kind's
+// grid in one insert, then runs its chain.
+void appendPellworthRecords(Workspace &ws, PellworthKind kind, GridModel &records);

@@ -4,6 +4,7 @@
 #include "grid/gridmodel.h"
 #include "platform/filereading.h"
 #include "platform/filewriting.h"
+#include "platform/memory.h"
 #include "storage/filesetwriter.h"
 
 #include <QBuffer>
@@ -66,6 +67,7 @@ private:
         qsizetype cap = std::max<qsizetype>(capacity_ * 2, 256);
         while (cap < size_ + n)
             cap *= 2;
+        platform::ensureRoomFor(size_t(cap) * sizeof(char16_t));
         std::unique_ptr<char16_t[]> fresh(new char16_t[size_t(cap)]); // left uninitialised
         if (size_)
             std::memcpy(fresh.get(), data_.get(), size_t(size_) * sizeof(char16_t));
@@ -331,6 +333,10 @@ public:
     // state machine as it comes, rather than held whole: a line of a
     // million separators then fails at once instead of filling memory.
     void streamAfter(qsizetype units) { streamAfter_ = units; }
+
+    // Drops the rows read so far (handed on in a batch); the lines go on
+    // being counted.
+    void dropRows() { builder_.clear(); }
 
     // The line, counted from 1, that a failed feed() stopped on.
     int failedLine() const { return errorLine_ ? errorLine_ : row_ + 1; }
@@ -736,6 +742,12 @@ QString ioError(const QString &what, const QString &path, const QString &reason)
     return QStringLiteral("%1 \"%2\". %3").arg(what, path, reason);
 }
 
+// Rows handed on in batches (see LoadGridInBatches).
+struct RowBatches {
+    int rows;
+    const std::function<void(int line)> &take;
+};
+
 // Reads in blocks small enough to come from the heap and be reused: much
 // cheaper than mapping the file or reading it whole, and it keeps the memory
 // of a load to the grid itself. An incomplete line and an odd byte carry
@@ -744,14 +756,17 @@ QString ioError(const QString &what, const QString &path, const QString &reason)
 // and the line: "Testcar.fqm, line 12: Cell out of bounds (20, 11)".
 // `lastLineOpen`, when given, tells whether the input ended without a line
 // feed after its last line or with half a character.
+// `batches`, when given, takes the rows in batches (see LoadGridInBatches).
 void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const QString &name,
                     QChar sep, qint64 block, bool *lastLineOpen = nullptr,
-                    ExtraFields extra = ExtraFields::Refuse) {
+                    ExtraFields extra = ExtraFields::Refuse, const RowBatches *batches = nullptr) {
     std::vector<uchar> raw(static_cast<size_t>(block) + 2);
     UnitBuffer units;
     Reader reader(grid, sep);
     reader.setExtraFields(extra);
-    reader.expect(qsizetype(file.size() / 2));
+    if (!batches) // a batch is sized by its rows, not by the whole input
+        reader.expect(qsizetype(file.size() / 2));
+    int batchLine = 1; // the line of the grid's first row
     reader.streamAfter(16 * block);
     qsizetype have = 0; // raw bytes not yet decoded
     bool first = true;
@@ -822,6 +837,12 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const
         if (rest && used)
             std::memmove(units.data(), units.data() + used, size_t(rest) * sizeof(char16_t));
         units.truncate(rest);
+        if (batches && grid.rows() > 0 && (grid.rows() >= batches->rows || atEnd)) {
+            const int rows = grid.rows();
+            batches->take(batchLine);
+            batchLine += rows;
+            reader.dropRows();
+        }
         if (atEnd)
             break;
     }
@@ -948,6 +969,14 @@ void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep, 
     buffer.open(QIODevice::ReadOnly);
     loadFromDevice(grid, buffer, QStringLiteral("(memory)"), {}, sep, std::max(blockSize, 1),
                    nullptr, extra);
+}
+
+void LoadGridInBatches(GridModel &grid, QIODevice &device, const QString &path, QChar sep,
+                       ExtraFields extra, int batchRows,
+                       const std::function<void(int line)> &batch) {
+    const RowBatches batches{std::max(batchRows, 1), batch};
+    loadFromDevice(grid, device, path, QFileInfo(path).fileName(), sep, 64 * 1024, nullptr, extra,
+                   &batches);
 }
 
 void LoadGridFromFileBytes(GridModel &grid, const QByteArray &bytes, const QString &path,

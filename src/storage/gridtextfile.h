@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <functional>
 
 class GridModel;
 class QIODevice;
@@ -48,6 +49,17 @@ void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep = u';'
 // tests pass a small block size to cross the reader's block boundaries.
 void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep = u';',
                            int blockSize = 64 * 1024, ExtraFields extra = ExtraFields::Refuse);
+
+// Reads the text `device` gives (a file's bytes, or text decoded as it is
+// read; `path` names it in errors) in one pass, handing the rows on in
+// batches so that the whole text is never held: whenever the grid holds
+// `batchRows` rows or more, and at the end when it holds any, `batch(line)`
+// is called, `line` being the file's line (counted from 1) of the grid's
+// first row; the rows are dropped after it. Fields beyond the columns go as
+// `extra` says. Throws FqException, and whatever `batch` throws.
+void LoadGridInBatches(GridModel &grid, QIODevice &device, const QString &path, QChar sep,
+                       ExtraFields extra, int batchRows,
+                       const std::function<void(int line)> &batch);
 
 // The bytes of the file at `path`, already read (and unscrambled): errors name
 // the file and the line as LoadGridFromTextFile's do.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <map>
 
 TEST(OnlineDbPackage, OnlyTheEntryOfThatExactNameIsExtracted) {
@@ -37,6 +38,22 @@ TEST(OnlineDbPackage, OnlyTheEntryOfThatExactNameIsExtracted) {
             extractOnlineDbTable(zip, temp);
             EXPECT_EQ(folder.read("onlinedb.temp"), c.expected) << c.what;
         }
+    }
+}
+
+// A refused package gives back everything it took, however often it comes:
+// the server may send an error page on every try.
+TEST(OnlineDbPackage, ARefusedPackageLeavesNoMemoryBehind) {
+    TempProgramFolder folder;
+    const QString zip = folder.file("onlinedb.zip"), temp = folder.file("onlinedb.temp");
+    for (const char *raw : {"<html><body>Not found</body></html>", "PK\x05\x06 cut short"}) {
+        folder.write("onlinedb.zip", raw);
+        const auto refuse = [&] { EXPECT_THROW(extractOnlineDbTable(zip, temp), EReadError); };
+        refuse(); // what the first try sets up once
+        const qint64 before = qint64(mallinfo2().uordblks);
+        for (int i = 0; i < 20000; ++i)
+            refuse();
+        EXPECT_LT(qint64(mallinfo2().uordblks) - before, 1 << 20) << raw;
     }
 }
 

@@ -80,7 +80,7 @@ void ImportCommands::importPellworth(PellworthKind kind) {
         }
         progress->setValue(int(done * 1000));
     };
-    const PellworthFile file =
+    PellworthFile file =
         readPellworthFile(staging(kind), kind, path, QDate::currentDate(), report);
     progress.reset();
     if (file.empty) {
@@ -89,7 +89,7 @@ void ImportCommands::importPellworth(PellworthKind kind) {
                                    .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    appendPellworthRecords(ctx_.workspace, kind, file.records);
+    appendPellworthRecords(ctx_.workspace, kind, *file.records);
     if (prompter().question(mes(13)) == Prompter::Yes)
         ctx_.commands.pressSave();
 }
