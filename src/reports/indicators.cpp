@@ -10,6 +10,7 @@
 #include "reports/reminders.h"
 #include "storage/filesetwriter.h"
 #include "storage/recordedformats.h"
+#include "storage/vehiclefileset.h"
 
 namespace IndicatorFile {
 
@@ -73,6 +74,12 @@ QByteArray encode(const QStringList &lines) {
 
 void write(const QString &path, const QStringList &lines) {
     FileSetWriter writer;
+    // The file and its record in the vehicle's settings file are renamed
+    // under the vehicle's save journal, so a write cut off between the two
+    // is finished when the vehicle is opened next, never left half.
+    VehicleFileSet set;
+    set.basePath = path.chopped(std::min<qsizetype>(4, path.size()));
+    writer.setJournal(set.journalFile(), {path, recordFile(path)});
     writer.markVehicleFile(path);
     writer.addBytes(encode(lines), path);
     RecordedFormats::stage(writer, recordFile(path), FormatRecord::IndicatorSection);

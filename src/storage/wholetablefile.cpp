@@ -1,5 +1,6 @@
 #include "storage/wholetablefile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "base/fqexception.h"
@@ -9,6 +10,21 @@
 #include "storage/recordedformats.h"
 
 namespace {
+// A table and the record of its formats are written together under a
+// journal beside the table; a write cut off between the renames is finished
+// before the table is read or written again.
+QString journalOf(const QString &file) {
+    const QFileInfo info(file);
+    return info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".journal"));
+}
+
+void finishInterruptedTableWrite(const QString &file, const TableFormats &formats) {
+    if (formats.recordFile.isEmpty())
+        return;
+    finishInterruptedWrite(journalOf(file), FileSetWriter::oneOf({file, formats.recordFile}),
+                           QStringLiteral("A write of %1").arg(QFileInfo(file).fileName()));
+}
+
 // A character no table cell holds: binary data read as text shows them.
 bool isBinaryUnit(char16_t u) {
     return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0xFFFD || u == 0xFFFE ||
@@ -19,6 +35,7 @@ bool isBinaryUnit(char16_t u) {
 bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
                     const std::function<QString(const QString &reason)> &message,
                     const TableFormats &formats) {
+    finishInterruptedTableWrite(file, formats);
     const QFileInfo info(file);
     if (!info.exists())
         return false;
@@ -51,7 +68,9 @@ bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
 }
 
 void saveWholeTable(const GridModel &grid, const QString &file, const TableFormats &formats) {
+    finishInterruptedTableWrite(file, formats);
     FileSetWriter writer;
+    writer.setJournal(journalOf(file), {file, formats.recordFile});
     writer.addGrid(grid, file);
     RecordedFormats::stage(writer, formats.recordFile);
     writer.commit();

@@ -21,10 +21,13 @@
 #include "reports/gridexport.h"
 #include "reports/indicators.h"
 #include "reports/logbook.h"
+#include "modules/upkeep/documenttable.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/inactivevehicles.h"
+#include "storage/vehiclefileset.h"
 #include "testsupport.h"
+#include "valuerows.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -173,6 +176,36 @@ TEST(FileWrites, NewFilesTakeTheUmaskUnlessTheyAreAVehiclesInAGroupFolder) {
     ::umask(oldMask);
 }
 
+namespace {
+
+// Saves a document table of one entry added at `added`.
+void saveDocumentTable(const QString &added) {
+    GridModel table(documentColumns());
+    const int row = table.addRow();
+    table.setCell(row, DocumentCol::DocumentType, QStringLiteral("Insurance"));
+    table.setCell(row, DocumentCol::Attachment, QStringLiteral("policy.pdf"));
+    table.setCell(row, DocumentCol::AddDateTime, added);
+    DocumentTable::save(table);
+}
+
+int firstDateLine() {
+    int line = 0;
+    while (IndicatorFile::lineKind(line) != ValueKind::Date)
+        ++line;
+    return line;
+}
+
+// Indicator lines with `date` on the first date line.
+QStringList indicatorFileLines(const QString &date) {
+    QStringList lines;
+    for (int i = 0; i < IndicatorFile::Lines; ++i)
+        lines << IndicatorFile::NotAvailable;
+    lines[firstDateLine()] = date;
+    return lines;
+}
+
+} // namespace
+
 // The program killed before, between and after the renames of a set of two
 // files (by the set writer's hook, in a child process), then a fresh start
 // (a second child, running what the main window's start runs): both files
@@ -212,7 +245,54 @@ TEST(FileWrites, ASetOfTwoKilledBetweenItsRenamesIsWholeAtTheNextStart) {
              return readLogbookFile(f.file("log.dat")) == want &&
                     readLogbookFile(f.file("cars/Golf_log.dat")) == want;
          }},
+        // A table and the record of the formats it was written in, saved
+        // first under "dd.mm.yyyy", then under "mm/dd/yyyy": a mix would read
+        // the day under the wrong formats.
+        {"document table",
+         [] {
+             formatSettings() = dottedFormats();
+             saveDocumentTable("05.01.2026 08:30:00");
+         },
+         [] {
+             formatSettings() = slashedFormats();
+             saveDocumentTable("01/05/2026 08:30:00");
+         },
+         [] {
+             formatSettings() = slashedFormats();
+             GridModel table(documentColumns());
+             DocumentTable::load(table);
+         },
+         [](const TempProgramFolder &, bool) {
+             GridModel table(documentColumns());
+             DocumentTable::load(table);
+             return table.cell(0, DocumentCol::AddDateTime) == "01/05/2026 08:30:00";
+         }},
+        // The indicator file and its record in the vehicle's settings file,
+        // finished by the vehicle's open (its save journal).
+        {"indicator file",
+         [] {
+             formatSettings() = dottedFormats();
+             IndicatorFile::write(platform::programFile("cars/Golf.ind"),
+                                  indicatorFileLines("05.01.2026"));
+         },
+         [] {
+             formatSettings() = slashedFormats();
+             IndicatorFile::write(platform::programFile("cars/Golf.ind"),
+                                  indicatorFileLines("01/05/2026"));
+         },
+         [] {
+             formatSettings() = slashedFormats();
+             const VehicleFileSet set =
+                 VehicleFileSet::fromFuelFile(platform::programFile("cars/Golf.fqf"));
+             FileSetWriter::finishInterrupted(set.journalFile(),
+                                              {set.indicatorFile(), set.iniFile()});
+         },
+         [](const TempProgramFolder &, bool) {
+             const auto lines = IndicatorFile::read(platform::programFile("cars/Golf.ind"));
+             return lines && lines->value(firstDateLine()) == "01/05/2026";
+         }},
     };
+    const FormatSettings formatsBefore = formatSettings();
     for (const auto &set : sets) {
         // -1 cuts before the journal is in place, 0 and 1 before each rename,
         // 2 after both, before the journal goes.
@@ -240,6 +320,7 @@ TEST(FileWrites, ASetOfTwoKilledBetweenItsRenamesIsWholeAtTheNextStart) {
                        hiddenFiles(folder.file("cars")).isEmpty();
             });
             EXPECT_EQ(started, 0) << set.name << " cut " << cut;
+            formatSettings() = formatsBefore;
         }
     }
 }
