@@ -5,6 +5,7 @@
 // tells the peak memory the import took (resident, above what the process
 // held before) as a multiple of the file: the goal is at most 3.
 #include "corebench.h"
+#include "procstatus.h"
 #include "reports/pellworthimport.h"
 #include "reports/primolog.h"
 #include "vehicle/workspace.h"
@@ -73,18 +74,6 @@ void BM_PellworthFuelImport(benchmark::State &state) {
 BENCHMARK(BM_PellworthFuelImport)->Apply([](auto *b) {
                                      addSizes(b, {1000, 10000, 100000});
                                  }) -> Unit(benchmark::kMillisecond);
-
-// A kB figure of /proc/self/status, in bytes.
-qint64 statusBytes(const char *key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() *
-                   1024;
-    return 0;
-}
 
 // Sets the process's peak resident memory back to what it holds now; false
 // when the system does not allow it.

@@ -20,6 +20,7 @@
 #include "benchdata.h"
 #include "benchsmoke.h"
 #include "benchvehicle.h"
+#include "procstatus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,18 +54,6 @@
 namespace {
 
 constexpr int kOtherRows = 10000;
-
-// A kB figure of /proc/self/status, in bytes.
-qint64 statusBytes(const char *key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() *
-                   1024;
-    return 0;
-}
 
 // The files an open reads: every module file there is, and the drivers.
 QStringList vehicleFiles(const QString &fuelFile) {
