@@ -190,19 +190,6 @@ QStringList pellworthPaymentCells(const GridModel &staging, int row, int line,
 }
 
 namespace {
-// The columns of the grid the records go to.
-QVector<GridColumn> targetColumns(PellworthKind kind) {
-    switch (kind) {
-    case PellworthKind::Fuel:
-        return fuelColumns();
-    case PellworthKind::Maintenance:
-        return maintenanceColumns();
-    case PellworthKind::Payment:
-        break;
-    }
-    return paymentColumns();
-}
-
 // Lines read into the staging grid at a time: enough to keep the reader's
 // per-batch work small, few enough that the staging rows cost next to
 // nothing beside the records.
@@ -222,7 +209,7 @@ PellworthFile readPellworthFile(GridModel &staging, PellworthKind kind, const QS
     const QString name = QFileInfo(path).fileName();
     PellworthFile file;
     for (;;) {
-        file.records = std::make_unique<GridModel>(targetColumns(kind));
+        file.records = std::make_unique<GridModel>(columnsOf(pellworthTarget(kind)));
         int lines = 0;
         try {
             GridRowBuilder records(*file.records);

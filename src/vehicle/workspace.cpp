@@ -14,7 +14,6 @@
 #include "vehicle/tripcolumns.h"
 #include "vehicle/vehicledatacolumns.h"
 
-namespace {
 QVector<GridColumn> columnsOf(Module m) {
     switch (m) {
     case Module::Fuel:
@@ -38,8 +37,6 @@ QVector<GridColumn> columnsOf(Module m) {
     }
     return {};
 }
-} // namespace
-
 QString cellPlace(const QString &gridName, const GridModel &grid, int row, int col) {
     return QStringLiteral("%1, row %2, %3").arg(gridName).arg(row + 1).arg(grid.column(col).header);
 }

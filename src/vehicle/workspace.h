@@ -33,6 +33,9 @@ inline constexpr std::array<Module, 9> allModules{
 // could reach into its folder.
 QString vehicleBasePath(const QString &fuelFile);
 
+// The columns of the module's grid, as its column table declares them.
+QVector<GridColumn> columnsOf(Module m);
+
 // The grid's component name ("NextGrid1" for fuel ...), as layout files,
 // traces and translations know it.
 QString gridName(Module m);
