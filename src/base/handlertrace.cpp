@@ -62,8 +62,12 @@ void runReported(const std::function<void()> &body) {
     }
 }
 
+QString boxText(const FqException &e) {
+    return e.className() + QStringLiteral(": ") + e.message();
+}
+
 void showBox(const FqException &e) {
-    FailureBoxesOnce::show(e.className() + QStringLiteral(": ") + e.message());
+    FailureBoxesOnce::show(boxText(e));
 }
 
 } // namespace
@@ -115,10 +119,9 @@ bool HandlerTrace(const QString &label, const std::function<void()> &body, Trace
     }
 }
 
-void reportEscapedException(const QString &label, std::exception_ptr failure) {
-    HandlerTrace(
-        label,
-        [&] {
+EscapedReport logEscapedException(std::exception_ptr failure) {
+    try {
+        runReported([&] {
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception &) {
@@ -126,8 +129,18 @@ void reportEscapedException(const QString &label, std::exception_ptr failure) {
             } catch (...) {
                 throw FqException(QStringLiteral("An unknown exception"));
             }
-        },
-        TraceForm::ExceptionOnly);
+        });
+    } catch (const FqException &e) {
+        return {boxText(e), logException(e)};
+    }
+    return {};
+}
+
+void reportEscapedException(std::exception_ptr failure) {
+    const EscapedReport report = logEscapedException(failure);
+    FailureBoxesOnce::show(report.box);
+    if (!report.logFailure.isEmpty())
+        FailureBoxesOnce::showPastFirst(report.logFailure);
 }
 
 void resetPaintTimeErrors() {

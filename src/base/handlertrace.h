@@ -28,11 +28,19 @@ enum class TraceForm {
 bool HandlerTrace(const QString &label, const std::function<void()> &body,
                   TraceForm form = TraceForm::Full);
 
-// Reports an exception that came out of code no wrapper held (the guard over
-// every event the application delivers): logged and shown as the exception
-// part of HandlerTrace does it; one outside the standard family is reported
-// as an unknown exception.
-void reportEscapedException(const QString &label, std::exception_ptr failure);
+// Reports an exception that came out of code no wrapper held (a start-up
+// that failed): logged and shown as the exception part of HandlerTrace does
+// it; one outside the standard family is reported as an unknown exception.
+void reportEscapedException(std::exception_ptr failure);
+
+// The logging half of the same, for a caller that shows the boxes later (the
+// guard over every event): the text of the error box and, when a log could
+// not be written, the text of that failure (else empty).
+struct EscapedReport {
+    QString box;
+    QString logFailure;
+};
+EscapedReport logEscapedException(std::exception_ptr failure);
 
 // The trace label of a main window handler: "mainfrm.<handler>".
 inline QString mainfrmLabel(const char *handler) {

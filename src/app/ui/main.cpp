@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
             const std::exception_ptr failure = std::current_exception();
             MessageBoxPrompter boxes(nullptr);
             setPrompter(&boxes);
-            reportEscapedException(QStringLiteral("mainfrm.FormCreate"), failure);
+            reportEscapedException(failure);
             setPrompter(nullptr);
             return 1;
         }

@@ -4,10 +4,34 @@
 // let out (one without a wrapper of its own) is logged and shown as the
 // handler wrapper does, and the program goes on, rather than ending with the
 // user's unsaved records.
+//
+// The failure is logged at once; its box opens once the event is done (a
+// queued call), never inside it: a modal box inside a paint event, or inside
+// the half-unwound handler of a click, runs a nested event loop where none
+// may run. A burst of the same failure gives one box: while its box is due
+// or open, and until the failure has been quiet for a moment after the box
+// closed (a paint that fails again as the box uncovers the window), the same
+// failure is only logged.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
 
 class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+protected:
+    // Each exception the guard caught, as its box reads, at once (before the
+    // box is shown or left out). The widget tests fail the running test here.
+    virtual void caught(const QString &boxText);
+
+private:
+    struct Burst {
+        bool boxOpen = false;  // due or on screen
+        QElapsedTimer quiet;   // since the last failure or the box closing
+    };
+    void showOnce(const QString &text, bool pastFirst);
+    QHash<QString, Burst> bursts_;
 };
