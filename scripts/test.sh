@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (widget tests offscreen); prints ctest's summary.
+# Installs what is missing, builds everything and runs every test (widget tests
+# offscreen, the 3D view's in a virtual X display); prints ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Every include points down the floors of the house (table in the script).

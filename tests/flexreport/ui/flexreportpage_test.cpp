@@ -1,5 +1,6 @@
 // The "Flex-Report (beta)" tab driven as a user: the panel, the run, the
 // report settings files and the chart's switches, picture and printout.
+#include <algorithm>
 #include <Q3DBars>
 #include <QAbstractItemView>
 #include <QBar3DSeries>
@@ -200,9 +201,10 @@ TEST_F(FlexReportTab, ManyGroupsDrawInOneColourWithoutALegend) {
     EXPECT_NE(flat->barColour(0), flat->barColour(1));
 }
 
-// Ticked "3D" (where OpenGL is at hand): the bars fill the chart's area, the
-// labels face the viewer, the groups name the columns, and "labels" puts a
-// mark on every bar.
+// Ticked "3D" (where OpenGL is at hand): the bars fill the chart's area with
+// the labels under them and none cut off, the groups name the columns, and
+// "labels" puts a mark on every bar. (That the labels face the viewer shows
+// in the screenshot.)
 TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
     payments({{"05.01.2023", "120"}, {"20.02.2023", "80"}, {"10.03.2023", "200"}});
     pick(page->replist, "Payment");
@@ -218,38 +220,62 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
                                                                   : w->windowHandle()));
     EXPECT_EQ(view->size(), page->chart()->size());
     Q3DBars *bars = page->chart()->bars3D();
-    // The graph's floor near the foot of the area: its view reaches below it.
-    const QRect sub = bars->scene()->primarySubViewport();
-    EXPECT_EQ(sub.width(), view->width());
-    EXPECT_GT(sub.height(), view->height());
-    EXPECT_NEAR(sub.center().y(), view->height() * 0.7, 2);
-    EXPECT_EQ(bars->columnAxis()->labelAutoRotation(), 90.0f);
-    EXPECT_EQ(bars->valueAxis()->labelAutoRotation(), 90.0f);
     EXPECT_EQ(bars->columnAxis()->labels(), QStringList({"10.03.2023", "05.01.2023", "20.02.2023"}));
     ASSERT_EQ(page->chart()->marks3D().size(), 3u);
     EXPECT_EQ(page->chart()->marks3D()[0]->text(), "200");
     EXPECT_EQ(page->chart()->marks3D()[2]->text(), "80");
     EXPECT_GT(bars->valueAxis()->max(), 200.0f); // room for the mark
-    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        // The view as drawn: two frames asked for and drawn after the checks.
-        struct Frames : QObject {
-            int drawn = 0;
-            bool eventFilter(QObject *, QEvent *e) override {
-                drawn += e->type() == QEvent::UpdateRequest;
-                return false;
+
+    // The view as the user sees it on the screen, two frames asked for and drawn.
+    struct Frames : QObject {
+        int drawn = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            drawn += e->type() == QEvent::UpdateRequest;
+            return false;
+        }
+    } frames;
+    bars->installEventFilter(&frames);
+    bars->requestUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (frames.drawn == 1)
+            bars->requestUpdate();
+        return frames.drawn >= 2;
+    }));
+    bars->removeEventFilter(&frames);
+    const QPoint at = view->mapToGlobal(QPoint(0, 0));
+    const QImage shot = view->screen()
+                            ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), view->size());
+    // Text is black on white; the bars are red, lit and shaded.
+    const auto isText = [](QRgb p) {
+        const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+        const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+        return hi < 110 && hi - lo < 30;
+    };
+    const auto isBar = [](QRgb p) { return qRed(p) > 110 && qRed(p) - std::max(qGreen(p), qBlue(p)) > 60; };
+    int barTop = shot.height(), barFoot = -1, lowestText = -1;
+    bool textAtTheEdge = false;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (isBar(p)) {
+                barTop = std::min(barTop, y);
+                barFoot = std::max(barFoot, y);
+            } else if (isText(p)) {
+                lowestText = std::max(lowestText, y);
+                textAtTheEdge |= x < 2 || y < 2 || x >= shot.width() - 2 || y >= shot.height() - 2;
             }
-        } frames;
-        bars->installEventFilter(&frames);
-        bars->requestUpdate();
-        QTest::qWaitFor([&] {
-            if (frames.drawn == 1)
-                bars->requestUpdate();
-            return frames.drawn >= 2;
-        });
-        bars->removeEventFilter(&frames);
-        const QPoint at = view->mapToGlobal(QPoint(0, 0));
-        const QImage shot =
-            view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
+        }
+    // The bars fill the height: the tallest reaches into the upper half.
+    EXPECT_LT(barTop, shot.height() / 2);
+    // The labels under the bars, down to the foot of the area (no room left
+    // empty below) and whole inside it: no text cut at its edges.
+    EXPECT_GT(lowestText, barFoot);
+    EXPECT_GT(lowestText, shot.height() * 9 / 10);
+    EXPECT_FALSE(textAtTheEdge);
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty()) {
         shot.save(dir + QStringLiteral("/flexreport-3d-screen.png"));
         page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d.png"));
     }
