@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -164,19 +166,35 @@ TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndChangesNothing) {
     }
 }
 
+// As root (CI), whom no file refuses, the checks run as another account
+// that owns the file; the folder lets that account replace the file by a
+// rename, so only the program's own check keeps the file.
 TEST_F(IniFileTest, AReadOnlyOrUnreadableFileIsNotReplaced) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
+    constexpr unsigned other = 65534;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
     folder.write("test.ini", "[S]\nk=old\n");
-    QFile::setPermissions(folder.file("test.ini"), QFile::ReadOwner);
-    EXPECT_THROW(ini.writeString("S", "k", "new"), EIniFileException);
-    EXPECT_EQ(ini.readString("S", "k", ""), "old");
-    // Unreadable: reads give defaults, a write must not replace the file.
-    QFile::setPermissions(folder.file("test.ini"), QFile::WriteOwner);
-    EXPECT_EQ(ini.readString("S", "k", "def"), "def");
-    EXPECT_THROW(ini.writeString("S", "other", "v"), EIniFileException);
-    QFile::setPermissions(folder.file("test.ini"), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(ini.readString("S", "k", ""), "old");
+    const QByteArray file = QFile::encodeName(folder.file("test.ini"));
+    if (geteuid() == 0) {
+        ASSERT_EQ(::chown(file.constData(), other, other), 0);
+    }
+    const auto checks = [&] {
+        IniFile ini(folder.file("test.ini"));
+        ::chmod(file.constData(), 0400);
+        EXPECT_THROW(ini.writeString("S", "k", "new"), EIniFileException);
+        EXPECT_EQ(ini.readString("S", "k", ""), "old");
+        // Unreadable: reads give defaults, a write must not replace the file.
+        ::chmod(file.constData(), 0200);
+        EXPECT_EQ(ini.readString("S", "k", "def"), "def");
+        EXPECT_THROW(ini.writeString("S", "other", "v"), EIniFileException);
+        ::chmod(file.constData(), 0600);
+        EXPECT_EQ(ini.readString("S", "k", ""), "old");
+        return !::testing::Test::HasFailure();
+    };
+    if (const std::optional<bool> passed = runAsOtherUser(other, other, 022, checks))
+        EXPECT_TRUE(*passed) << "the checks failed as another user (above)";
+    else
+        checks();
+    EXPECT_EQ(folder.read("test.ini"), "[S]\nk=old\n");
 }
 
 TEST_F(IniFileTest, DateTimesRoundTripInTheFormatsInForce) {
