@@ -791,8 +791,9 @@ void Tmainfrm::connectVehicleFiles() {
     VehicleEvents &events = workspace_.events();
     connect(&events, &VehicleEvents::statusNote, this,
             [this](const QString &text) { statusPanels[2]->setText(text); });
-    // A note stays until the next vehicle is opened (which may bring its own).
+    // A note stays while its vehicle is open: the next one may bring its own.
     connect(&events, &VehicleEvents::vehicleOpened, this, [this] { statusPanels[2]->clear(); });
+    connect(&events, &VehicleEvents::vehicleClosed, this, [this] { statusPanels[2]->clear(); });
     VehicleFiles *files = commands_->files();
     if (files) {
         connect(&events, &VehicleEvents::vehicleSettingsChanged, this, [this, files] {
