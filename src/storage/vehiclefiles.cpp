@@ -294,11 +294,12 @@ bool VehicleFiles::newFile() {
         if (settingsIni().readBool(Key::AutoUpload) && ws_.needUpload())
             ws_.steps().run(Step::Upload);
         resetWorkspace();
+        // Before the drivers come back: what is said of them then stays shown.
+        emit ws_.events().vehicleClosed();
         // The drivers are shared by all vehicles: show them again at once so a
         // later save never writes a grid that was emptied here.
         HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
         ws_.setChanged(false);
-        emit ws_.events().vehicleClosed();
     }
     ws_.steps().run(Step::footerupdate);
     VehicleSummaryValues &s = ws_.summary;

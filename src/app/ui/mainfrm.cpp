@@ -791,8 +791,9 @@ void Tmainfrm::connectVehicleFiles() {
     VehicleEvents &events = workspace_.events();
     connect(&events, &VehicleEvents::statusNote, this,
             [this](const QString &text) { statusPanels[2]->setText(text); });
-    // A note stays until the next vehicle is opened (which may bring its own).
+    // A note stays while its vehicle is open: the next one may bring its own.
     connect(&events, &VehicleEvents::vehicleOpened, this, [this] { statusPanels[2]->clear(); });
+    connect(&events, &VehicleEvents::vehicleClosed, this, [this] { statusPanels[2]->clear(); });
     VehicleFiles *files = commands_->files();
     if (files) {
         connect(&events, &VehicleEvents::vehicleSettingsChanged, this, [this, files] {
@@ -1240,14 +1241,22 @@ void Tmainfrm::CheckMessages() {
 // ---------------------------------------------------------------------------
 // Shut-down.
 
-bool Tmainfrm::shutDown(bool *keepOpen) {
-    *keepOpen = false;
-    return HandlerTrace(mainfrmLabel("exitbtnClick"), [this, keepOpen] {
+bool Tmainfrm::shutDown() {
+    bool leave = true;
+    HandlerTrace(mainfrmLabel("exitbtnClick"), [this, &leave] {
+        // A settings file that cannot be written (read-only, a full disk) is
+        // reported once; it neither keeps the user from quitting nor skips
+        // the save question or the lock release after it.
+        const FailureBoxesOnce oneBox;
+        const auto write = [](const std::function<void()> &step) {
+            HandlerTrace(mainfrmLabel("exitbtnClick"), step, TraceForm::ExceptionOnly);
+        };
         SettingsIni &ini = settingsIni();
-        if (workspace_.isOpen()) {
-            ini.writeString(Key::OpenLastUsedFileName, workspace_.fuelFilePath());
-            ini.writeString(settingsSection, lastFolderKey, platform::programFolder());
-        }
+        if (workspace_.isOpen())
+            write([&] {
+                ini.writeString(Key::OpenLastUsedFileName, workspace_.fuelFilePath());
+                ini.writeString(settingsSection, lastFolderKey, platform::programFolder());
+            });
         // Records typed into a window with no file open are unsaved work too.
         if (workspace_.changed()) {
             // Cancel (also closing the question) keeps the window, as
@@ -1255,24 +1264,26 @@ bool Tmainfrm::shutDown(bool *keepOpen) {
             const Prompter::Button answer =
                 prompter().question(mes(0), Prompter::Yes | Prompter::No | Prompter::Cancel);
             if (answer == Prompter::Cancel || (answer == Prompter::Yes && !savebtnClick())) {
-                *keepOpen = true;
+                leave = false;
                 return;
             }
         }
         if (workspace_.isOpen()) {
-            commands_->releaseLock();
+            write([this] { commands_->releaseLock(); });
             if (ini.readBool(Key::AutoUpload) && workspace_.needUpload())
                 workspace_.steps().run(Step::Upload);
         }
         const int height = fuelpanel->isVisible() ? mainsplit->sizes().value(0) : fuelPanelHeight_;
-        ini.writeInteger(Key::FuelPanelHeight, height);
-        ini.writeInteger(Key::LastPage, pages->currentIndex());
+        write([&] {
+            ini.writeInteger(Key::FuelPanelHeight, height);
+            ini.writeInteger(Key::LastPage, pages->currentIndex());
+        });
     });
+    return leave;
 }
 
 void Tmainfrm::exitbtnClick() {
-    bool keepOpen = false;
-    if (!shutDown(&keepOpen) || keepOpen)
+    if (!shutDown())
         return; // the program stays open with what it has
     closingByExit_ = true;
     terminate();
@@ -1283,9 +1294,7 @@ void Tmainfrm::closeEvent(QCloseEvent *event) {
         event->accept();
         return;
     }
-    bool keepOpen = false;
-    shutDown(&keepOpen);
-    if (keepOpen) {
+    if (!shutDown()) {
         event->ignore();
         return;
     }

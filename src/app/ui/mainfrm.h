@@ -127,7 +127,8 @@ private:
     // Start-up, first showing and shut-down.
     void FormCreate();
     void FormShow();
-    bool shutDown(bool *keepOpen); // the steps of exit and closing
+    // The steps of exit and closing; false when the user chose to stay.
+    bool shutDown();
     void terminate();
 
     // Steps of FormCreate, in order.

@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 // The table itself: paints the empty-grid text, reports the end of an
 // in-place edit once the editor has handed its value to the model, and moves
@@ -420,6 +421,10 @@ GridView::GridView(GridModel *model, QWidget *parent)
             });
 
     connect(model_, &GridModel::changed, footer_, qOverload<>(&QWidget::update));
+    // A formatter may judge a cell by others (an inactive vehicle's whole row
+    // struck through): a changed cell repaints every cell shown.
+    connect(model_, &QAbstractItemModel::dataChanged, table_->viewport(),
+            qOverload<>(&QWidget::update));
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
         footer_->update();
         syncHiddenRows();
@@ -577,8 +582,13 @@ void GridView::applyLayout() {
     for (int c = 0; c < n; ++c) {
         const GridColumn &col = model_->column(c);
         h->setSectionHidden(c, !col.visible);
-        if (col.width > 0 && h->sectionSize(c) != col.width)
-            h->resizeSection(c, col.width);
+        int width = col.width > 0 ? col.width : h->sectionSize(c);
+        // Never narrower than the header's text with room for the sort mark:
+        // a declared or stored width would cut it off. Hidden, it has no hint.
+        if (col.visible)
+            width = std::max(width, h->sectionSizeHint(c));
+        if (width > 0 && h->sectionSize(c) != width)
+            h->resizeSection(c, width);
     }
     for (int slot = 0; slot < n; ++slot) {
         const int c = model_->columnAtPosition(slot);

@@ -2,6 +2,7 @@
 
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
+#include "base/ui/settingswitch.h"
 #include "grid/gridlayout.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
@@ -207,7 +208,7 @@ void Tonlinedbfrm::filterbtnClick() {
 }
 
 void Tonlinedbfrm::autouploadClick() {
-    settingsIni().writeBool(Key::AutoUpload, autoupload->isChecked());
+    storeSwitch(autoupload, Key::AutoUpload);
 }
 
 void Tonlinedbfrm::SaveTableSettings1Click() {

@@ -18,6 +18,7 @@
 #include "base/messagetable.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
+#include "base/ui/settingswitch.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "online/messagecheck.h"
@@ -44,13 +45,13 @@
 namespace {
 // A switch of the messages page stores its key at once; only some of them
 // write a trace line.
-void messageSwitchClick(const char *handler, const SettingKey &key, bool on, bool traced) {
+void messageSwitchClick(const char *handler, const SettingKey &key, QCheckBox *box, bool traced) {
     const QString label = mainfrmLabel(handler);
     HandlerTrace(
         label,
         [&] {
             HandlerTrace(
-                label, [&key, on] { settingsIni().writeBool(key, on); },
+                label, [&key, box] { storeSwitch(box, key); },
                 traced ? TraceForm::TraceOnly : TraceForm::None);
         },
         TraceForm::BoxOnly);
@@ -253,14 +254,14 @@ void setUpOnline(const ModuleContext &ctx) {
     auto *viewer = new Tmesfrm(&w);
     GridModel &grid = ctx.workspace.messageGrid();
 
-    QObject::connect(page->allowadminmes, &QCheckBox::toggled, page, [](bool on) {
-        messageSwitchClick("allowadminmesClick", Key::AllowAdminMes, on, false);
+    QObject::connect(page->allowadminmes, &QCheckBox::toggled, page, [page] {
+        messageSwitchClick("allowadminmesClick", Key::AllowAdminMes, page->allowadminmes, false);
     });
-    QObject::connect(page->checkadminmes, &QCheckBox::toggled, page, [](bool on) {
-        messageSwitchClick("checkadminmesClick", Key::CheckAdminMes, on, false);
+    QObject::connect(page->checkadminmes, &QCheckBox::toggled, page, [page] {
+        messageSwitchClick("checkadminmesClick", Key::CheckAdminMes, page->checkadminmes, false);
     });
-    QObject::connect(page->newmessage, &QCheckBox::toggled, page, [](bool on) {
-        messageSwitchClick("newmessageClick", Key::NewMessageNotification, on, true);
+    QObject::connect(page->newmessage, &QCheckBox::toggled, page, [page] {
+        messageSwitchClick("newmessageClick", Key::NewMessageNotification, page->newmessage, true);
     });
     QObject::connect(page->button(QStringLiteral("checkmessagebtn")), &QToolButton::clicked, page,
                      [&w, &grid] {

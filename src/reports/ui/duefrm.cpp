@@ -18,6 +18,7 @@
 
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
+#include "base/ui/settingswitch.h"
 #include "grid/columntable.h"
 #include "grid/gridlayout.h"
 #include "grid/ui/gridview.h"
@@ -295,7 +296,7 @@ void Tduefrm::reject() {
 }
 
 void Tduefrm::autoshownClick() {
-    settingsIni().writeBool(Key::AutoDueForm, autoshown->isChecked());
+    storeSwitch(autoshown, Key::AutoDueForm);
 }
 
 void Tduefrm::SaveTableSettings1Click() {

@@ -149,4 +149,10 @@ TEST_F(FormatChange, EveryRecordSaysTheSameThroughBothSwitchesAndTheFilesCarryTh
     boxes.removeAll("Save File");
     EXPECT_EQ(boxes, QStringList());
     EXPECT_TRUE(prompts.scriptDone());
+
+    // Closed unsaved: the note on Golf goes with it.
+    prompts.answer(Prompter::No);
+    w->findChild<QAction *>(QStringLiteral("newfilebtn"))->trigger();
+    ASSERT_FALSE(ws.isOpen());
+    EXPECT_FALSE(statusLine().contains("Golf")) << statusLine();
 }

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -473,6 +475,36 @@ TEST_F(MainWindow, ClosingTheWindowRunsTheExitSteps) {
     EXPECT_FALSE(w->close()); // the failed save keeps it open
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->workspace().changed());
+}
+
+TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenNeverKeepsTheUserFromQuitting) {
+    const QString ini = folder.file(QStringLiteral("fendelquist.ini"));
+    for (const bool byCloseButton : {false, true}) {
+        SCOPED_TRACE(byCloseButton ? "close button" : "Exit");
+        start();
+        openVehicle(true);
+        w->show();
+        // A folder in the settings file's place: every write fails.
+        ASSERT_TRUE(QFile::remove(ini));
+        ASSERT_TRUE(QDir().mkpath(ini));
+        const size_t before = prompts.shown().size();
+        prompts.answer(Prompter::No);
+        if (byCloseButton)
+            EXPECT_TRUE(w->close());
+        else
+            act("exitbtn")->trigger();
+        EXPECT_TRUE(w->terminated());
+        // Still asked, the lock still released, and one box for the file.
+        EXPECT_EQ(commands->calls, QStringList{QStringLiteral("releaseLock")});
+        QStringList seen;
+        for (size_t i = before; i < prompts.shown().size(); ++i)
+            seen << prompts.shown()[i].text;
+        ASSERT_EQ(seen.size(), 2) << qPrintable(seen.join('\n'));
+        EXPECT_EQ(seen.removeAll(QStringLiteral("Save changes?")), 1);
+        EXPECT_TRUE(seen[0].contains(ini)) << qPrintable(seen[0]);
+        w.reset();
+        ASSERT_TRUE(QDir(ini).removeRecursively());
+    }
 }
 
 TEST_F(MainWindow, ReopensTheLastVehicleAndFollowsAMovedProgramFolder) {

@@ -6,6 +6,7 @@
 #include "base/handlertrace.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "gridheaders.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -219,6 +220,28 @@ TEST_F(Fixture, LayoutComesFromTheModelAndGoesBack) {
     h->moveSection(h->visualIndex(Name), 4);
     EXPECT_EQ(model.column(Name).position, 4);
     EXPECT_EQ(model.columnAtPosition(4), int(Name));
+}
+
+TEST_F(Fixture, NoHeaderIsCutOffWhateverWidthItWasGiven) {
+    // Widths too narrow for the text and its sort mark, as a column table or
+    // a stored layout may give them; a column shown again; a longer header
+    // (another language).
+    model.column(Qty).width = 12;
+    model.column(Note).visible = false;
+    model.columnsChanged();
+    EXPECT_EQ(cutOffHeaders(*view), QStringList());
+    model.column(Note).visible = true;
+    model.column(Note).width = 5;
+    model.column(Name).header = "Name as another language says it";
+    model.columnsChanged();
+    EXPECT_EQ(cutOffHeaders(*view), QStringList());
+    clickHeader(Note); // sorted: the mark shows beside the text
+    EXPECT_EQ(model.sortedColumn(), int(Note));
+    EXPECT_EQ(cutOffHeaders(*view), QStringList());
+    // A width that is wide enough stays as given.
+    model.column(Full).width = 150;
+    model.columnsChanged();
+    EXPECT_EQ(view->table()->horizontalHeader()->sectionSize(Full), 150);
 }
 
 TEST_F(Fixture, HiddenRowsAreNotShownButStayInTheModel) {

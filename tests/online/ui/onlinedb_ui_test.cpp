@@ -1,5 +1,6 @@
 #include "../onlinetestsupport.h"
 #include "fuelwindowtest.h"
+#include "gridheaders.h"
 #include "modaldialog.h"
 
 #include "base/messagetable.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,6 +92,7 @@ TEST_F(OnlineDbWindowTest, TheViewFromTheButtonFiltersItsRows) {
         ASSERT_EQ(v.table().rows(), 4);
         ASSERT_EQ(v.filter1->count(), 19);
         EXPECT_EQ(v.filter1->itemText(0), "UserID");
+        EXPECT_EQ(cutOffHeaders(*v.NextGrid1), QStringList());
         CellFormat f = v.NextGrid1->cellFormat(0, FuelConsumption);
         EXPECT_EQ(f.text, QColor(Qt::red));
         EXPECT_TRUE(f.bold);
@@ -128,6 +132,33 @@ TEST_F(OnlineDbWindowTest, TheViewFromTheButtonFiltersItsRows) {
     EXPECT_TRUE(IniFile(path("onlinedbgrid.ini")).readSections().join(' ').contains("TASK"));
     EXPECT_TRUE(folder.exists("onlinedb.dtb"));
     EXPECT_EQ(prompts.shown().size(), 0u);
+}
+
+TEST_F(OnlineDbWindowTest, ASwitchWhoseWriteFailsShowsWhatIsStored) {
+    // A folder in the settings file's place: nothing can be written to it.
+    const QString settingsFile = path(SettingsIni::FileName);
+    auto unwritable = [&] {
+        ASSERT_TRUE(QFile::remove(settingsFile));
+        ASSERT_TRUE(QDir().mkpath(settingsFile));
+    };
+    auto tick = [&](const char *what, QCheckBox *box, const SettingKey &key) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(box->isChecked());
+        const size_t before = prompts.shown().size();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ASSERT_EQ(prompts.shown().size(), before + 1) << qPrintable(prompts.texts().join('\n'));
+        EXPECT_TRUE(prompts.shown().back().text.contains(settingsFile));
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(settingsIni().readBool(key));
+    };
+    inView([&](Tonlinedbfrm &v) {
+        unwritable();
+        tick("auto-upload", v.autoupload, Key::AutoUpload);
+    });
+    tick("allow messages", child<QCheckBox>("allowadminmes"), Key::AllowAdminMes);
+    tick("check messages", child<QCheckBox>("checkadminmes"), Key::CheckAdminMes);
+    tick("new message notice", child<QCheckBox>("newmessage"), Key::NewMessageNotification);
+    ASSERT_TRUE(QDir(settingsFile).removeRecursively());
 }
 
 TEST_F(OnlineDbWindowTest, TheProfileDialogStoresItsPartsOnce) {

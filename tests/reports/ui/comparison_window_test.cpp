@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include "fuelhistory.h"
 #include "fuelwindowtest.h"
 #include "grid/ui/languagemanager.h"
+#include "gridheaders.h"
 #include "modaldialog.h"
 #include "reports/comparison.h"
 #include "reports/ui/exportdialog.h"
@@ -66,6 +68,19 @@ protected:
                    .join(u';') +
                QStringLiteral("\r\n");
     }
+};
+
+// Collects what a widget paints for its life.
+struct PaintWatch : QObject {
+    explicit PaintWatch(QWidget *w) : widget(w) { w->installEventFilter(this); }
+    ~PaintWatch() override { widget->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+    QWidget *widget;
+    QRegion painted;
 };
 
 const QString others = QStringLiteral("Polo;900;60;250;0.28;6.5;0.2;0.05;0;0;65%;01.01.2020;;"
@@ -286,6 +301,7 @@ TEST_F(ComparisonWindow, ACheckBoxClickTogglesAndTheHealthIndexSortsByItsFigure)
         if (order.first() == "100%")
             std::reverse(order.begin(), order.end());
         EXPECT_EQ(order, (QStringList{"8%", "65%", "100%"}));
+        EXPECT_EQ(cutOffHeaders(*d.NextGrid1), QStringList()); // its sort mark shows
 
         // A click on a row's box marks it inactive; a second click makes it active again.
         int polo = -1;
@@ -296,12 +312,21 @@ TEST_F(ComparisonWindow, ACheckBoxClickTogglesAndTheHealthIndexSortsByItsFigure)
             QTest::mouseClick(d.NextGrid1->table()->viewport(), Qt::LeftButton, {},
                               d.NextGrid1->cellRect(polo, ComparisonCol::InactiveVehicle).center());
         };
-        clickBox();
-        EXPECT_TRUE(table().checked(polo, ComparisonCol::InactiveVehicle));
-        EXPECT_EQ(folder.read("dis_vehicle.dat"), wide(QStringLiteral("Polo\r\n")));
+        // Each click draws the whole row again at once, greyed or not.
+        QWidget *rows = d.NextGrid1->table()->viewport();
+        const QRect name = d.NextGrid1->cellRect(polo, ComparisonCol::VehicleName);
+        {
+            const PaintWatch watch(rows);
+            clickBox();
+            EXPECT_TRUE(table().checked(polo, ComparisonCol::InactiveVehicle));
+            EXPECT_EQ(folder.read("dis_vehicle.dat"), wide(QStringLiteral("Polo\r\n")));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return watch.painted.contains(name); }));
+        }
+        const PaintWatch watch(rows);
         clickBox();
         EXPECT_FALSE(table().checked(polo, ComparisonCol::InactiveVehicle));
         EXPECT_EQ(folder.read("dis_vehicle.dat"), QByteArray("\xFF\xFE"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch.painted.contains(name); }));
         // A click elsewhere in the row toggles nothing.
         clickRow(d, polo);
         EXPECT_FALSE(table().checked(polo, ComparisonCol::InactiveVehicle));

@@ -31,6 +31,7 @@
 #include "grid/gridlayout.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "gridheaders.h"
 #include "modaldialog.h"
 #include "modules/upkeep/ui/importpartfrm.h"
 #include "modules/upkeep/ui/maintenancecommands.h"
@@ -341,6 +342,7 @@ TEST_F(MaintenancePageTest, APartPickedAfterSortingAndTheInputBox) {
                 GridView *v = p.view();
                 v->table()->horizontalHeader()->sectionClicked(PartCol::PartName);
                 EXPECT_EQ(p.grid().cell(0, PartCol::PartName), "Belt");
+                EXPECT_EQ(cutOffHeaders(*v), QStringList());
                 QTest::mouseClick(v->table()->viewport(), Qt::LeftButton, {},
                                   v->cellRect(1, 0).center());
                 // Read-only: neither keys nor a double click edit the name picked.
