@@ -85,9 +85,11 @@ QString fieldName(const QWidget *picker) {
 // sections and is silently corrected, a digit typed into a full section is
 // refused. The picker therefore takes typed digits and separators as text of
 // its own and reads it as a date of the short date format in force when the
-// typing ends (Enter, Tab, leaving the field, the arrow keys, the calendar).
-// One number alone replaces the section the typing started in. A text that
-// is no date is refused with a message naming the field, and the date stays.
+// typing ends (Enter, Tab, a click elsewhere in its window, the arrow keys,
+// the calendar button); a switch to another window or a popup leaves it
+// open. One number alone replaces the section the typing started in. A text
+// that is no date is refused with a message naming the field, once the
+// event that ended the typing is done, and the date stays.
 // The calendar popup and the arrow keys work on the date as before.
 class DatePicker : public QDateEdit {
 public:
@@ -204,20 +206,21 @@ protected:
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        // While typing the application's mouse presses are watched: a click
-        // elsewhere in the window ends the typing also where it takes no
-        // focus (a label, a tool button).
-        if (typing_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
-            watched != this && !isAncestorOf(static_cast<QWidget *>(watched)) &&
-            static_cast<QWidget *>(watched)->window() == window()) {
-            finishTyping();
-            return false;
-        }
-        if (watched == lineEdit() && typing_ &&
-            (event->type() == QEvent::MouseButtonPress ||
-             event->type() == QEvent::MouseButtonDblClick)) {
-            if (!finishTyping())
-                return true;
+        if (!typing_)
+            return QDateEdit::eventFilter(watched, event);
+        const QEvent::Type type = event->type();
+        // A click into the field ends the typing; a refused date keeps the
+        // click from placing the cursor.
+        if (watched == lineEdit() &&
+            (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
+            return !finishTyping();
+        // While typing the application's mouse presses are watched too: a
+        // click elsewhere in the window ends the typing also where it takes
+        // no focus (a label, a tool button). The click goes on as ever.
+        if (type == QEvent::MouseButtonPress && watched->isWidgetType() && watched != this) {
+            const auto *target = static_cast<QWidget *>(watched);
+            if (!isAncestorOf(target) && target->window() == window())
+                finishTyping();
         }
         return QDateEdit::eventFilter(watched, event);
     }
