@@ -172,133 +172,165 @@ QString signCommand(const QStringList &lines, int number) {
 
 namespace {
 
-void runCheck(GridModel &grid, const MessageCheckUi &ui) {
-    SettingsIni &ini = settingsIni();
-    ui.stopTimer();
-    ui.status(-1);
-    AdminModeTest();
-    EnsureUserID();
-    const QString store = platform::programFile(QLatin1String(online::MessageStoreName));
-    if (QFileInfo(store).isFile())
-        LoadGridFromTextFile(grid, store);
+// One check: the rules, the counter and every new message file, each step a
+// status line of the window.
+class MessageCheck {
+public:
+    MessageCheck(GridModel &grid, const MessageCheckUi &ui) : grid_(grid), ui_(ui) {}
 
-    // Cancel ends the check after the message in hand: no transfer is cut.
-    DownloadSpecFile(88, ui.status);
-    const QString base =
-        OpenSpecFileIni().readString(QStringLiteral("mailftp"), QStringLiteral("MailDir"),
-                                     QStringLiteral("/")) +
-        QStringLiteral("fendelquist/message/");
-    const NetPolicy policy = netPolicy();
-    auto fetch = [&](const QString &name) {
-        return messageLines(httpGet(base + name, online::MaxMessageFileBytes, policy));
-    };
+    void run() {
+        ui_.stopTimer();
+        ui_.status(-1);
+        AdminModeTest();
+        EnsureUserID();
+        if (QFileInfo(store_).isFile())
+            LoadGridFromTextFile(grid_, store_);
 
-    // Rules.
-    ui.status(89);
-    const QStringList rules = fetch(QStringLiteral("mesrule.txt"));
-    const SettingKey *codes[] = {&Key::Online::RuleSending, &Key::Online::RuleDeveloper,
-                                 &Key::Online::RuleOneUser, &Key::Online::RuleAllUsers};
-    const bool admin = ini.readString(Key::UserMode, QString()) == QLatin1String("Admin");
-    for (int i = 0; i < 4; ++i) {
-        const bool on = admin || line(rules, i) == ini.readString(*codes[i]);
-        if (i == 0)
-            ui.setSending(on);
-        else
-            ui.setRecipient(i == 1 ? 1 : i == 2 ? 2 : 3, on);
+        // Cancel ends the check after the message in hand: no transfer is cut.
+        DownloadSpecFile(88, ui_.status);
+        base_ = OpenSpecFileIni().readString(QStringLiteral("mailftp"), QStringLiteral("MailDir"),
+                                             QStringLiteral("/")) +
+                QStringLiteral("fendelquist/message/");
+        policy_ = netPolicy();
+        admin_ = ini_.readString(Key::UserMode, QString()) == QLatin1String("Admin");
+
+        ui_.status(89);
+        applyRules(fetch(QStringLiteral("mesrule.txt")));
+        ui_.status(90);
+        const QString counter = line(fetch(QStringLiteral("mesid.txt")), 0).trimmed();
+        if (!counter.isEmpty())
+            fetchUpTo(counterValue(counter));
+        ui_.status(93);
     }
-    if (programFileExists(online::BlockMarkerName))
-        ui.setSending(false);
 
-    // Counter.
-    ui.status(90);
-    const QString counter = line(fetch(QStringLiteral("mesid.txt")), 0).trimmed();
-    if (!counter.isEmpty()) {
-        const int newest = counterValue(counter);
-        const int last = ini.readInteger(Key::LastAdminMesID);
-        if (last < newest) {
-            const int most = std::max(1, ini.readInteger(Key::Online::MaxMessagesPerCheck));
-            const int until = int(std::min<qint64>(newest, qint64(last) + most));
-            const QString userId = ini.readString(Key::UserID);
-            // The rows reach the grid only with the store and the last number,
-            // so a check that fails part-way leaves none behind for the next
-            // one to add again.
-            std::vector<QStringList> added;
-            int done = last;
-            for (int n = last + 1; n <= until; ++n) {
-                ui.status(91);
-                const QStringList m = fetch(QString::number(n) + QStringLiteral(".txt"));
-                const QString to = line(m, 4);
-                const bool mine = to == userId && !userId.isEmpty();
-                if (to == QLatin1String(online::AllUsersCode) || mine ||
-                    (to == QLatin1String(online::DeveloperCode) && admin)) {
-                    QStringList row(MessageCol::Count);
-                    row[MessageCol::Icon] = QStringLiteral("0");
-                    row[MessageCol::Date] = line(m, 0);
-                    row[MessageCol::From] = line(m, 1);
-                    row[MessageCol::To] = line(m, 3);
-                    row[MessageCol::Subject] = line(m, 5);
-                    row[MessageCol::Message] = line(m, 6);
-                    row[MessageCol::UserID] = line(m, 2);
-                    added.push_back(row);
-                }
-                const QString command = line(m, 7);
-                if (mine && (command == QLatin1String(online::BlockCommand) ||
-                             command == QLatin1String(online::ReleaseCommand))) {
-                    const CommandSignature signature = commandSignature(m, n, userId);
-                    if (signature != CommandSignature::Valid) {
-                        appLogs().appendApplog(
-                            signature == CommandSignature::WithoutNumber
-                                ? QStringLiteral("Message %1: a command signed without its number "
-                                                 "and addressee was ignored")
-                                      .arg(n)
-                                : QStringLiteral("Message %1: a command not signed for this "
-                                                 "number and addressee was ignored")
-                                      .arg(n));
-                    } else if (command == QLatin1String(online::BlockCommand)) {
-                        prompter().message(Prompter::Icon::Warning, mes(81), Prompter::Ok);
-                        ui.setSending(false);
-                        const QString marker =
-                            platform::programFile(QLatin1String(online::BlockMarkerName));
-                        const QString reason = platform::replaceFile(marker, QByteArray());
-                        if (!reason.isEmpty())
-                            throw EFCreateError(
-                                QStringLiteral("Cannot create file \"%1\". %2").arg(marker, reason));
-                        ui.status(92);
-                        httpGetToFile(base + QLatin1String(online::BlockMarkerName), marker,
-                                      online::MaxMessageFileBytes, policy);
-                    } else {
-                        ui.setSending(true);
-                        QFile::remove(platform::programFile(QLatin1String(online::BlockMarkerName)));
-                    }
-                }
-                done = n;
-                if (ui.cancel && ui.cancel->load())
-                    break;
-            }
-            // The store first: a number moved past messages the store lacks
-            // would lose them for good.
-            const int rowsBefore = grid.rows();
-            grid.appendRows(added);
-            try {
-                SaveGridToTextFile(grid, store);
-            } catch (...) {
-                while (grid.rows() > rowsBefore)
-                    grid.deleteRow(grid.rows() - 1);
-                throw;
-            }
-            ini.writeInteger(Key::LastAdminMesID, done);
-            if (!added.empty() && ini.readBool(Key::NewMessageNotification))
-                prompter().message(Prompter::Icon::Information, mes(76), Prompter::Ok);
+private:
+    QStringList fetch(const QString &name) const {
+        return messageLines(httpGet(base_ + name, online::MaxMessageFileBytes, policy_));
+    }
+
+    // Lines 0 to 3 of the rule file switch sending and the composer's
+    // addressees; the administrator has them all.
+    void applyRules(const QStringList &rules) {
+        const SettingKey *codes[] = {&Key::Online::RuleSending, &Key::Online::RuleDeveloper,
+                                     &Key::Online::RuleOneUser, &Key::Online::RuleAllUsers};
+        for (int i = 0; i < 4; ++i) {
+            const bool on = admin_ || line(rules, i) == ini_.readString(*codes[i]);
+            if (i == 0)
+                ui_.setSending(on);
+            else
+                ui_.setRecipient(i == 1 ? 1 : i == 2 ? 2 : 3, on);
         }
+        if (programFileExists(online::BlockMarkerName))
+            ui_.setSending(false);
     }
-    ui.status(93);
-}
+
+    // The messages after the last one seen, up to `newest`, at most the
+    // settings' number a check.
+    void fetchUpTo(int newest) {
+        const int last = ini_.readInteger(Key::LastAdminMesID);
+        if (last >= newest)
+            return;
+        const int most = std::max(1, ini_.readInteger(Key::Online::MaxMessagesPerCheck));
+        const int until = int(std::min<qint64>(newest, qint64(last) + most));
+        const QString userId = ini_.readString(Key::UserID);
+        // The rows reach the grid only with the store and the last number,
+        // so a check that fails part-way leaves none behind for the next
+        // one to add again.
+        std::vector<QStringList> added;
+        int done = last;
+        for (int n = last + 1; n <= until; ++n) {
+            ui_.status(91);
+            const QStringList m = fetch(QString::number(n) + QStringLiteral(".txt"));
+            const QString to = line(m, 4);
+            const bool mine = to == userId && !userId.isEmpty();
+            if (to == QLatin1String(online::AllUsersCode) || mine ||
+                (to == QLatin1String(online::DeveloperCode) && admin_))
+                added.push_back(messageRow(m));
+            const QString command = line(m, 7);
+            if (mine && (command == QLatin1String(online::BlockCommand) ||
+                         command == QLatin1String(online::ReleaseCommand)))
+                obey(m, n, userId);
+            done = n;
+            if (ui_.cancel && ui_.cancel->load())
+                break;
+        }
+        store(added, done);
+    }
+
+    static QStringList messageRow(const QStringList &m) {
+        QStringList row(MessageCol::Count);
+        row[MessageCol::Icon] = QStringLiteral("0");
+        row[MessageCol::Date] = line(m, 0);
+        row[MessageCol::From] = line(m, 1);
+        row[MessageCol::To] = line(m, 3);
+        row[MessageCol::Subject] = line(m, 5);
+        row[MessageCol::Message] = line(m, 6);
+        row[MessageCol::UserID] = line(m, 2);
+        return row;
+    }
+
+    // A block or release command addressed to this installation, obeyed
+    // only when signed for this message number and addressee.
+    void obey(const QStringList &m, int n, const QString &userId) {
+        const CommandSignature signature = commandSignature(m, n, userId);
+        if (signature != CommandSignature::Valid) {
+            appLogs().appendApplog(
+                signature == CommandSignature::WithoutNumber
+                    ? QStringLiteral("Message %1: a command signed without its number "
+                                     "and addressee was ignored")
+                          .arg(n)
+                    : QStringLiteral("Message %1: a command not signed for this "
+                                     "number and addressee was ignored")
+                          .arg(n));
+            return;
+        }
+        const QString marker = platform::programFile(QLatin1String(online::BlockMarkerName));
+        if (line(m, 7) != QLatin1String(online::BlockCommand)) {
+            ui_.setSending(true);
+            QFile::remove(marker);
+            return;
+        }
+        prompter().message(Prompter::Icon::Warning, mes(81), Prompter::Ok);
+        ui_.setSending(false);
+        const QString reason = platform::replaceFile(marker, QByteArray());
+        if (!reason.isEmpty())
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(marker, reason));
+        ui_.status(92);
+        httpGetToFile(base_ + QLatin1String(online::BlockMarkerName), marker,
+                      online::MaxMessageFileBytes, policy_);
+    }
+
+    // The store first: a number moved past messages the store lacks would
+    // lose them for good.
+    void store(const std::vector<QStringList> &added, int done) {
+        const int rowsBefore = grid_.rows();
+        grid_.appendRows(added);
+        try {
+            SaveGridToTextFile(grid_, store_);
+        } catch (...) {
+            while (grid_.rows() > rowsBefore)
+                grid_.deleteRow(grid_.rows() - 1);
+            throw;
+        }
+        ini_.writeInteger(Key::LastAdminMesID, done);
+        if (!added.empty() && ini_.readBool(Key::NewMessageNotification))
+            prompter().message(Prompter::Icon::Information, mes(76), Prompter::Ok);
+    }
+
+    GridModel &grid_;
+    const MessageCheckUi &ui_;
+    SettingsIni &ini_ = settingsIni();
+    const QString store_ = platform::programFile(QLatin1String(online::MessageStoreName));
+    QString base_;
+    NetPolicy policy_;
+    bool admin_ = false;
+};
 
 } // namespace
 
 bool CheckMessages(GridModel &messages, const MessageCheckUi &ui) {
     try {
-        runCheck(messages, ui);
+        MessageCheck(messages, ui).run();
         return true;
     } catch (const FqException &) {
         const std::exception_ptr failure = std::current_exception();

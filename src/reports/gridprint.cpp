@@ -102,42 +102,49 @@ QStringList printLines(QStringView text, double width, const PrintFonts &fonts, 
     return lines;
 }
 
-GridPrintLayout layoutGridPrint(const GridModel &grid, std::vector<int> rows, int pageWidth,
-                                int pageHeight, const GridPrintSettings &s,
-                                const PrintFonts &fonts, bool landscapeOnly) {
-    GridPrintLayout l;
-    l.rows = std::move(rows);
+namespace {
+// The visible columns in display order, and what their texts need.
+struct ColumnNeeds {
+    QList<int> shown; // model columns
+    std::vector<Measured> need;
+    double wholeSum = 0, longestSum = 0;
+};
 
-    // The visible columns in display order, and what their texts need.
-    QList<int> shown;
+ColumnNeeds measureColumns(const GridModel &grid, const std::vector<int> &rows,
+                           const GridPrintSettings &s, const PrintFonts &fonts) {
+    ColumnNeeds n;
     for (int pos = 0; pos < grid.columns(); ++pos) {
         const int c = grid.columnAtPosition(pos);
         if (c >= 0 && grid.column(c).visible && grid.column(c).width > 0)
-            shown << c;
+            n.shown << c;
     }
-    std::vector<Measured> need(size_t(shown.size()));
-    for (qsizetype k = 0; k < shown.size(); ++k) {
-        const GridColumn &col = grid.column(shown[k]);
-        measure(col.header, fonts, true, need[size_t(k)]);
+    n.need.resize(size_t(n.shown.size()));
+    for (qsizetype k = 0; k < n.shown.size(); ++k) {
+        const GridColumn &col = grid.column(n.shown[k]);
+        Measured &m = n.need[size_t(k)];
+        measure(col.header, fonts, true, m);
         if (col.kind == ColumnKind::CheckBox) {
             // A box as high as half a row, drawn whatever the value.
             const double box = s.rowSize / 2.0;
-            need[size_t(k)].whole = std::max(need[size_t(k)].whole, box);
-            need[size_t(k)].longest = std::max(need[size_t(k)].longest, box);
+            m.whole = std::max(m.whole, box);
+            m.longest = std::max(m.longest, box);
             continue;
         }
-        for (int r : l.rows)
-            measure(grid.cellView(r, shown[k]), fonts, false, need[size_t(k)]);
+        for (int r : rows)
+            measure(grid.cellView(r, n.shown[k]), fonts, false, m);
     }
-    double wholeSum = 0, longestSum = 0;
-    for (const Measured &m : need) {
-        wholeSum += m.whole;
-        longestSum += m.longest;
+    for (const Measured &m : n.need) {
+        n.wholeSum += m.whole;
+        n.longestSum += m.longest;
     }
+    return n;
+}
 
-    // Portrait when the columns fit it at a readable size, else landscape;
-    // wrapped within the cells when they fit neither.
-    const int cols = int(shown.size());
+// The page and the font: portrait when the columns fit it at a readable
+// size, else landscape; wrapped within the cells when they fit neither.
+void chooseSize(GridPrintLayout &l, const ColumnNeeds &n, int pageWidth, int pageHeight,
+                const GridPrintSettings &s, bool landscapeOnly) {
+    const int cols = int(n.shown.size());
     auto room = [&](bool landscape) {
         return std::max((landscape ? pageHeight : pageWidth) - s.marginLeft - s.marginRight, 0);
     };
@@ -148,7 +155,7 @@ GridPrintLayout layoutGridPrint(const GridModel &grid, std::vector<int> rows, in
     for (bool landscape : {false, true}) {
         if (chosen || (landscapeOnly && !landscape))
             continue;
-        const int px = sizeToFit(wholeSum, 2.0 * padding(landscape) * cols, room(landscape),
+        const int px = sizeToFit(n.wholeSum, 2.0 * padding(landscape) * cols, room(landscape),
                                  PrintTextPixels);
         if (px >= PrintLeastReadablePixels) {
             l.landscape = landscape;
@@ -161,15 +168,19 @@ GridPrintLayout layoutGridPrint(const GridModel &grid, std::vector<int> rows, in
         l.wrapped = true;
         l.textPixels = std::min(
             PrintLeastReadablePixels,
-            sizeToFit(longestSum, 2.0 * padding(true) * cols, room(true), PrintTextPixels));
+            sizeToFit(n.longestSum, 2.0 * padding(true) * cols, room(true), PrintTextPixels));
     }
     l.pageWidth = l.landscape ? pageHeight : pageWidth;
     l.pageHeight = l.landscape ? pageWidth : pageHeight;
     l.printableWidth = room(l.landscape);
-    const int pad = l.padding = padding(l.landscape);
+    l.padding = padding(l.landscape);
+}
 
-    // Widths: what each column needs, the room left shared among them (while
-    // wrapping, by how much each falls short of one line).
+// Widths: what each column needs, the room left shared among them (while
+// wrapping, by how much each falls short of one line).
+void placeColumns(GridPrintLayout &l, const ColumnNeeds &n) {
+    const std::vector<Measured> &need = n.need;
+    const int pad = l.padding;
     const double scale = double(l.textPixels) / PrintTextPixels * kSlack;
     std::vector<double> least(need.size()), whole(need.size());
     double leastSum = 0, wholeTotal = 0, shortSum = 0;
@@ -194,15 +205,18 @@ GridPrintLayout layoutGridPrint(const GridModel &grid, std::vector<int> rows, in
         // Whole pixels, the last column ending at the margin.
         const bool last = k + 1 == need.size() && run <= l.printableWidth + 0.5;
         const int right = last ? l.printableWidth : int(std::floor(run));
-        l.columns << PrintColumn{shown[qsizetype(k)], left, right - left};
+        l.columns << PrintColumn{n.shown[qsizetype(k)], left, right - left};
         left = right;
     }
+}
 
-    // Heights: a line of text with its padding at the least, more lines
-    // where a text wraps.
+// Heights: a line of text with its padding at the least, more lines where a
+// text wraps.
+void measureHeights(GridPrintLayout &l, const GridModel &grid, const GridPrintSettings &s,
+                    const PrintFonts &fonts) {
     const int line = int(std::ceil(fonts.lineHeight(l.textPixels)));
     auto linesOf = [&](QStringView text, const PrintColumn &c, bool header) {
-        return int(printLines(text, c.width - 2 * pad, fonts, header, l.textPixels).size());
+        return int(printLines(text, c.width - 2 * l.padding, fonts, header, l.textPixels).size());
     };
     int headerLines = 1;
     for (const PrintColumn &c : l.columns)
@@ -210,17 +224,19 @@ GridPrintLayout layoutGridPrint(const GridModel &grid, std::vector<int> rows, in
     l.headerHeight = std::max(s.headerSize, headerLines * line + 2 * kLinePadding);
     const int oneLineRow = std::max(s.rowSize, line + 2 * kLinePadding);
     l.rowHeights.assign(l.rows.size(), oneLineRow);
-    if (l.wrapped) {
-        for (size_t i = 0; i < l.rows.size(); ++i) {
-            int lines = 1;
-            for (const PrintColumn &c : l.columns)
-                if (grid.column(c.column).kind != ColumnKind::CheckBox)
-                    lines = std::max(lines, linesOf(grid.cellView(l.rows[i], c.column), c, false));
-            l.rowHeights[i] = std::max(s.rowSize, lines * line + 2 * kLinePadding);
-        }
+    if (!l.wrapped)
+        return;
+    for (size_t i = 0; i < l.rows.size(); ++i) {
+        int lines = 1;
+        for (const PrintColumn &c : l.columns)
+            if (grid.column(c.column).kind != ColumnKind::CheckBox)
+                lines = std::max(lines, linesOf(grid.cellView(l.rows[i], c.column), c, false));
+        l.rowHeights[i] = std::max(s.rowSize, lines * line + 2 * kLinePadding);
     }
+}
 
-    // Pages: whole rows below the header, at least one a page so the print ends.
+// Pages: whole rows below the header, at least one a page so the print ends.
+void breakPages(GridPrintLayout &l, const GridPrintSettings &s) {
     const int bottom = l.pageHeight - s.marginBottom;
     int y = s.marginTop + l.headerHeight;
     for (size_t i = 0; i < l.rows.size(); ++i) {
@@ -230,5 +246,18 @@ GridPrintLayout layoutGridPrint(const GridModel &grid, std::vector<int> rows, in
         }
         y += l.rowHeights[i];
     }
+}
+} // namespace
+
+GridPrintLayout layoutGridPrint(const GridModel &grid, std::vector<int> rows, int pageWidth,
+                                int pageHeight, const GridPrintSettings &s,
+                                const PrintFonts &fonts, bool landscapeOnly) {
+    GridPrintLayout l;
+    l.rows = std::move(rows);
+    const ColumnNeeds needs = measureColumns(grid, l.rows, s, fonts);
+    chooseSize(l, needs, pageWidth, pageHeight, s, landscapeOnly);
+    placeColumns(l, needs);
+    measureHeights(l, grid, s, fonts);
+    breakPages(l, s);
     return l;
 }

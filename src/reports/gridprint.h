@@ -2,11 +2,14 @@
 // The page layout of a grid print: the header row at the top of each page,
 // the rows below it, the visible columns in display order across the
 // printable width. No value is ever cut: the columns take the width their
-// texts need at a readable size; when they do not fit a portrait page the
-// page turns to landscape, and when they do not fit that either the texts
-// wrap within their cells (rows grow taller) and, as a last resort, the
-// font shrinks. A row never breaks across pages. Lengths are device pixels
-// at PrintResolution.
+// texts need on one line. The font shrinks first, from 8 points down to 6
+// (the least that reads well), to keep a portrait page; when the texts need
+// more room than that the page turns to landscape (8 points again where
+// they fit); when they do not fit that either the texts wrap within their
+// cells at 6 points (rows grow taller) and, as a last resort, the font
+// shrinks below 6 points until the longest words fit. A printer set to
+// landscape keeps landscape. A row never breaks across pages. Lengths are
+// device pixels at PrintResolution.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -752,91 +752,129 @@ struct RowBatches {
 // cheaper than mapping the file or reading it whole, and it keeps the memory
 // of a load to the grid itself. An incomplete line and an odd byte carry
 // over to the next block.
-// `name`, when given, prefixes an error in the content with the file's name
-// and the line: "Testcar.fqm, line 12: Cell out of bounds (20, 11)".
+class BlockInput {
+public:
+    BlockInput(QIODevice &file, const QString &path, qint64 block)
+        : file_(file), path_(path), block_(block), raw_(static_cast<size_t>(block) + 2) {}
+
+    // The code units read so far and not yet taken.
+    UnitBuffer &units() { return units_; }
+    // Decodes the next block behind the units there; true at the end of the
+    // input.
+    bool read() {
+        if (direct_)
+            return readDirect();
+        bool atEnd = false;
+        qsizetype skip = 0;
+        for (;;) {
+            const qint64 got = file_.read(reinterpret_cast<char *>(raw_.data()) + have_, block_);
+            if (got < 0)
+                throw readError();
+            have_ += qsizetype(got);
+            atEnd = got == 0;
+            if (!first_)
+                break;
+            if (have_ < 2 && !atEnd)
+                continue; // two bytes tell the encoding
+            first_ = false;
+            enc_ = detect(raw_.data(), have_);
+            skip = enc_ == Encoding::Latin1 ? 0 : 2;
+            direct_ =
+                enc_ == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? Encoding::Utf16Le : Encoding::Utf16Be);
+            break;
+        }
+        const qsizetype left = decodeBlock(enc_, raw_.data() + skip, have_ - skip, units_);
+        if (left)
+            raw_[0] = raw_[size_t(have_ - left)];
+        droppedByte_ = atEnd && left;
+        have_ = atEnd ? 0 : left; // at the end an odd byte is ignored
+        return atEnd;
+    }
+    // The input ended with half a UTF-16 character.
+    bool droppedByte() const { return droppedByte_; }
+
+private:
+    // UTF-16 in the machine's own order is read straight behind the units
+    // already there, the first block aside (it holds the mark).
+    bool readDirect() {
+        char *dst = reinterpret_cast<char *>(units_.room(qsizetype(block_) / 2 + 1));
+        if (have_)
+            dst[0] = char(raw_[0]); // the odd byte of the block before
+        const qint64 got = file_.read(dst + have_, block_);
+        if (got < 0)
+            throw readError();
+        const bool atEnd = got == 0;
+        const qsizetype bytes = have_ + qsizetype(got);
+        units_.extend(bytes / 2);
+        droppedByte_ = atEnd && bytes % 2;
+        have_ = atEnd ? 0 : bytes % 2; // at the end an odd byte is ignored
+        if (have_)
+            raw_[0] = uchar(dst[bytes - 1]);
+        return atEnd;
+    }
+
+    FqException readError() const {
+        return FqException(ioError(QStringLiteral("Cannot read file"), path_, file_.errorString()),
+                           QStringLiteral("EInOutError"));
+    }
+
+    QIODevice &file_;
+    const QString &path_;
+    const qint64 block_;
+    std::vector<uchar> raw_;
+    UnitBuffer units_;
+    qsizetype have_ = 0; // raw bytes not yet decoded
+    bool first_ = true;
+    Encoding enc_ = Encoding::Latin1;
+    bool direct_ = false;
+    bool droppedByte_ = false; // an odd last byte of UTF-16 input
+};
+
+// Feeds the whole lines of `units` to the reader and keeps the incomplete
+// one at the front. `name`, when given, prefixes an error in the content
+// with the file's name and the line: "Testcar.fqm, line 12: Cell out of
+// bounds (20, 11)".
+void feedLines(Reader &reader, UnitBuffer &units, bool atEnd, const QString &name) {
+    qsizetype used = 0;
+    try {
+        used = reader.feed(units.data(), units.size(), atEnd);
+    } catch (const FqException &e) {
+        if (name.isEmpty())
+            throw;
+        throw FqException(QStringLiteral("%1, line %2: %3")
+                              .arg(name)
+                              .arg(reader.failedLine())
+                              .arg(e.message()),
+                          e.className());
+    }
+    const qsizetype rest = units.size() - used;
+    if (rest && used)
+        std::memmove(units.data(), units.data() + used, size_t(rest) * sizeof(char16_t));
+    units.truncate(rest);
+}
+
+// Loads `file` into `grid` in blocks of `block` bytes (see BlockInput and
+// feedLines).
 // `lastLineOpen`, when given, tells whether the input ended without a line
 // feed after its last line or with half a character.
 // `batches`, when given, takes the rows in batches (see LoadGridInBatches).
 void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const QString &name,
                     QChar sep, qint64 block, bool *lastLineOpen = nullptr,
                     ExtraFields extra = ExtraFields::Refuse, const RowBatches *batches = nullptr) {
-    std::vector<uchar> raw(static_cast<size_t>(block) + 2);
-    UnitBuffer units;
     Reader reader(grid, sep);
     reader.setExtraFields(extra);
     if (!batches) // a batch is sized by its rows, not by the whole input
         reader.expect(qsizetype(file.size() / 2));
-    int batchLine = 1; // the line of the grid's first row
     reader.streamAfter(16 * block);
-    qsizetype have = 0; // raw bytes not yet decoded
-    bool first = true;
-    Encoding enc = Encoding::Latin1;
-    // UTF-16 in the machine's own order is read straight behind the units
-    // already there, the first block aside (it holds the mark).
-    bool direct = false;
-    bool droppedByte = false; // an odd last byte of UTF-16 input
-    char16_t lastUnit = kLF;  // no unit at all leaves no line open
-    const auto readError = [&] {
-        return FqException(ioError(QStringLiteral("Cannot read file"), path, file.errorString()),
-                           QStringLiteral("EInOutError"));
-    };
+    BlockInput input(file, path, block);
+    int batchLine = 1;       // the line of the grid's first row
+    char16_t lastUnit = kLF; // no unit at all leaves no line open
     for (;;) {
-        bool atEnd = false;
-        if (direct) {
-            char *dst = reinterpret_cast<char *>(units.room(qsizetype(block) / 2 + 1));
-            if (have)
-                dst[0] = char(raw[0]); // the odd byte of the block before
-            const qint64 got = file.read(dst + have, block);
-            if (got < 0)
-                throw readError();
-            atEnd = got == 0;
-            const qsizetype bytes = have + qsizetype(got);
-            units.extend(bytes / 2);
-            droppedByte = atEnd && bytes % 2;
-            have = atEnd ? 0 : bytes % 2; // at the end an odd byte is ignored
-            if (have)
-                raw[0] = uchar(dst[bytes - 1]);
-        } else {
-            const qint64 got = file.read(reinterpret_cast<char *>(raw.data()) + have, block);
-            if (got < 0)
-                throw readError();
-            have += qsizetype(got);
-            atEnd = got == 0;
-            qsizetype skip = 0;
-            if (first) {
-                if (have < 2 && !atEnd)
-                    continue; // two bytes tell the encoding
-                first = false;
-                enc = detect(raw.data(), have);
-                skip = enc == Encoding::Latin1 ? 0 : 2;
-                direct = enc ==
-                         (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? Encoding::Utf16Le : Encoding::Utf16Be);
-            }
-            const qsizetype left = decodeBlock(enc, raw.data() + skip, have - skip, units);
-            if (left)
-                raw[0] = raw[size_t(have - left)];
-            droppedByte = atEnd && left;
-            have = atEnd ? 0 : left; // at the end an odd byte is ignored
-        }
+        const bool atEnd = input.read();
+        UnitBuffer &units = input.units();
         if (units.size())
             lastUnit = units.data()[units.size() - 1];
-        qsizetype used = 0;
-        try {
-            used = reader.feed(units.data(), units.size(), atEnd);
-        } catch (const FqException &e) {
-            if (name.isEmpty())
-                throw;
-            throw FqException(QStringLiteral("%1, line %2: %3")
-                                  .arg(name)
-                                  .arg(reader.failedLine())
-                                  .arg(e.message()),
-                              e.className());
-        }
-        // Keep the incomplete line at the front of the buffer.
-        const qsizetype rest = units.size() - used;
-        if (rest && used)
-            std::memmove(units.data(), units.data() + used, size_t(rest) * sizeof(char16_t));
-        units.truncate(rest);
+        feedLines(reader, units, atEnd, name);
         if (batches && grid.rows() > 0 && (grid.rows() >= batches->rows || atEnd)) {
             const int rows = grid.rows();
             batches->take(batchLine);
@@ -847,7 +885,7 @@ void loadFromDevice(GridModel &grid, QIODevice &file, const QString &path, const
             break;
     }
     if (lastLineOpen)
-        *lastLineOpen = droppedByte || lastUnit != kLF;
+        *lastLineOpen = input.droppedByte() || lastUnit != kLF;
 }
 
 // The writer's output: code units gathered in large pieces.

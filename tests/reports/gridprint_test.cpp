@@ -61,8 +61,9 @@ void expectWhole(const GridModel &g, const GridPrintLayout &l) {
         }
     }
     // Nothing past the right margin.
-    if (!l.columns.isEmpty())
+    if (!l.columns.isEmpty()) {
         EXPECT_LE(l.columns.last().x + l.columns.last().width, l.printableWidth);
+    }
 }
 
 } // namespace
@@ -146,10 +147,11 @@ TEST(GridPrintLayout, LandscapeThenWrapThenSmallerRatherThanCut) {
         EXPECT_EQ(l.landscape, c.landscape);
         EXPECT_EQ(l.wrapped, c.wrapped);
         EXPECT_EQ(l.pageWidth, c.landscape ? 7016 : 4960);
-        if (!QString(c.name).startsWith(u"one long"))
+        if (!QString(c.name).startsWith(u"one long")) {
             EXPECT_GE(l.textPixels, PrintLeastReadablePixels);
-        else
+        } else {
             EXPECT_LT(l.textPixels, PrintLeastReadablePixels); // smaller, never cut
+        }
         expectWhole(*g, l);
         // Whole rows on every page, within the bottom margin.
         for (int p = 0; p < l.pages(); ++p) {
@@ -158,8 +160,9 @@ TEST(GridPrintLayout, LandscapeThenWrapThenSmallerRatherThanCut) {
                 y += l.rowHeights[size_t(i)];
             EXPECT_LE(y, l.pageHeight - 100);
         }
-        if (c.wrapped && c.text.contains(u' '))
+        if (c.wrapped && c.text.contains(u' ')) {
             EXPECT_GT(l.rowHeights[0], GridPrintSettings::wide().rowSize);
+        }
     }
 }
 

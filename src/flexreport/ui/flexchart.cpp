@@ -37,7 +37,7 @@ double niceStep(double raw) {
     return 10 * power;
 }
 
-// The first `count` bars' own colours: hues a golden angle apart, so that
+// Bar i's own colour: hues a golden angle apart from bar to bar, so that
 // neighbours never look alike.
 QColor paletteColour(int i) {
     const int hue = int(std::fmod(200.0 + i * 137.508, 360.0));
@@ -277,10 +277,17 @@ void FlexChartView::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     const Geometry g = geometry();
+    paintScale(p, g);
+    paintBars(p, g);
+    paintLabels(p, g);
+    if (legendShown())
+        paintLegend(p);
+}
+
+// The value axis: a grid line and a label at every step.
+void FlexChartView::paintScale(QPainter &p, const Geometry &g) const {
     const QFontMetricsF fm(font());
     const FormatSettings &formats = formatSettings();
-
-    // The value axis: a grid line and a label at every step.
     for (double v = g.low; v <= g.high + g.step / 2; v += g.step) {
         const double tick = std::abs(v) < g.step * 1e-9 ? 0.0 : v;
         const double y = g.y(tick);
@@ -291,22 +298,26 @@ void FlexChartView::paintEvent(QPaintEvent *) {
         p.drawText(QPointF(g.plot.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2 - 1),
                    text);
     }
+}
 
-    // The bars, on whole pixels: the fast way to fill.
+// The bars, on whole pixels (the fast way to fill), then the axes and the
+// zero line when the values go below it.
+void FlexChartView::paintBars(QPainter &p, const Geometry &g) const {
     const bool own = count() <= LegendLimit;
     const QColor series = seriesColour();
     for (int i = 0; i < count(); ++i)
         p.fillRect(g.bar(i, values_[size_t(i)]).toRect(), own ? paletteColour(i) : series);
 
-    // The axes, and the zero line when the values go below it.
     p.setPen(QPen(Qt::black, 0));
     p.drawLine(g.plot.topLeft(), g.plot.bottomLeft());
     p.drawLine(QPointF(g.plot.left(), g.y(std::clamp(0.0, g.low, g.high))),
                QPointF(g.plot.right(), g.y(std::clamp(0.0, g.low, g.high))));
     p.drawLine(g.plot.bottomLeft(), g.plot.bottomRight());
+}
 
-    // The category labels under their bars, kept inside the chart, and the
-    // value marks above the bars (below a bar under zero).
+// The category labels under their bars, kept inside the chart, and the
+// value marks above the bars (below a bar under zero).
+void FlexChartView::paintLabels(QPainter &p, const Geometry &g) const {
     GlyphSetter &labels = labelGlyphs();
     for (int i : labelledBars()) {
         const QString &text = labels_[i];
@@ -317,34 +328,36 @@ void FlexChartView::paintEvent(QPaintEvent *) {
     }
     p.setPen(Qt::black);
     labels.draw(p);
-    if (marks_) {
-        GlyphSetter &marks = markGlyphs();
-        for (int i : markedBars()) {
-            const double v = values_[size_t(i)];
-            const QString text = formats.formatNumber(v);
-            const QRectF bar = g.bar(i, v);
-            marks.add(text, QPointF(bar.center().x() - marks.width(text) / 2,
-                                    v < 0 ? bar.bottom() + 2 + marks.ascent()
-                                          : bar.top() - 2 - marks.descent()));
-        }
-        marks.draw(p);
+    if (!marks_)
+        return;
+    const FormatSettings &formats = formatSettings();
+    GlyphSetter &marks = markGlyphs();
+    for (int i : markedBars()) {
+        const double v = values_[size_t(i)];
+        const QString text = formats.formatNumber(v);
+        const QRectF bar = g.bar(i, v);
+        marks.add(text, QPointF(bar.center().x() - marks.width(text) / 2,
+                                v < 0 ? bar.bottom() + 2 + marks.ascent()
+                                      : bar.top() - 2 - marks.descent()));
     }
+    marks.draw(p);
+}
 
-    // The legend: a swatch and the group key per bar, in columns.
-    if (legendShown()) {
-        const QRectF area = legendArea();
-        const double line = fm.height() + 4;
-        const int perColumn = std::max(1, int(area.height() / line + 0.5));
-        const int columns = (count() + perColumn - 1) / perColumn;
-        const double entry = area.width() / columns;
-        for (int i = 0; i < count(); ++i) {
-            const QPointF at(area.left() + (i / perColumn) * entry, area.top() + (i % perColumn) * line);
-            p.setPen(QPen(Qt::black, 0));
-            p.setBrush(paletteColour(i));
-            p.drawRect(QRectF(at + QPointF(0, (line - 10) / 2), QSizeF(10, 10)));
-            const QString text = fm.elidedText(labels_[i], Qt::ElideRight, entry - 14 - 6 - 4);
-            p.drawText(at + QPointF(14 + 4, (line - fm.height()) / 2 + fm.ascent()), text);
-        }
+// The legend: a swatch and the group key per bar, in columns.
+void FlexChartView::paintLegend(QPainter &p) const {
+    const QFontMetricsF fm(font());
+    const QRectF area = legendArea();
+    const double line = fm.height() + 4;
+    const int perColumn = std::max(1, int(area.height() / line + 0.5));
+    const int columns = (count() + perColumn - 1) / perColumn;
+    const double entry = area.width() / columns;
+    for (int i = 0; i < count(); ++i) {
+        const QPointF at(area.left() + (i / perColumn) * entry, area.top() + (i % perColumn) * line);
+        p.setPen(QPen(Qt::black, 0));
+        p.setBrush(paletteColour(i));
+        p.drawRect(QRectF(at + QPointF(0, (line - 10) / 2), QSizeF(10, 10)));
+        const QString text = fm.elidedText(labels_[i], Qt::ElideRight, entry - 14 - 6 - 4);
+        p.drawText(at + QPointF(14 + 4, (line - fm.height()) / 2 + fm.ascent()), text);
     }
 }
 

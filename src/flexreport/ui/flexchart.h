@@ -100,6 +100,11 @@ private:
         QRectF bar(int i, double v) const;
     };
     Geometry geometry() const;
+    // The steps of a paint, back to front.
+    void paintScale(QPainter &p, const Geometry &g) const;
+    void paintBars(QPainter &p, const Geometry &g) const;
+    void paintLabels(QPainter &p, const Geometry &g) const;
+    void paintLegend(QPainter &p) const;
     double labelWidth() const;
     QRectF legendArea() const;
 
@@ -162,15 +167,13 @@ private:
     bool labelsOn_ = true;
 };
 
-// Collects a run's bars; the chart takes them when the run ends, also a
-// failed one, once the run has emptied the series.
+// Collects a run's bars; finish() hands them to the chart once the run has
+// emptied the series, after a run that failed part-way too (the groups
+// finished before the failing one stay). The destructor hands over nothing:
+// it may run while a failure unwinds, where work that allocates must not.
 class FlexChartSink : public FlexBarSink {
 public:
     explicit FlexChartSink(FlexChart &chart) : chart_(chart) {}
-    ~FlexChartSink() override {
-        if (cleared_)
-            chart_.setBars(labels_, values_);
-    }
     void clearBars() override {
         cleared_ = true;
         labels_.clear();
@@ -179,6 +182,12 @@ public:
     void addBar(const QString &label, double value) override {
         labels_.append(label);
         values_.push_back(value);
+    }
+    // The chart takes the bars when the run reached the emptying of the series.
+    void finish() {
+        if (cleared_)
+            chart_.setBars(labels_, values_);
+        cleared_ = false;
     }
 
 private:

@@ -324,7 +324,15 @@ void FlexReportPage::ycritChange() { y2->setVisible(ycrit->itemIndex() == Betwee
 void FlexReportPage::flexreportbtnClick() {
     const BusyCursor busy;
     FlexChartSink bars(*flexreport);
-    runFlexReport(panelState(), sourceGrid(), *data_, *grouped_, bars);
+    try {
+        runFlexReport(panelState(), sourceGrid(), *data_, *grouped_, bars);
+    } catch (...) {
+        // The bars of the groups finished before the failure are shown, as
+        // their rows are in the grouped grid.
+        bars.finish();
+        throw;
+    }
+    bars.finish();
 }
 
 void FlexReportPage::restore(const FlexPanelState &p) {

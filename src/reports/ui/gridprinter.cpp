@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <map>
 
@@ -80,20 +81,28 @@ QPrinter &applicationPrinter() {
 
 std::unique_ptr<QPrinter> jobPrinter(const QPrinter &from) {
     auto job = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // The file name first: setting it also sets the format from its extension.
+    // The file name first: setting it also sets the format from its
+    // extension. The format chooses the engine the settings go to.
     job->setOutputFileName(from.outputFileName());
     job->setOutputFormat(from.outputFormat());
     if (from.outputFormat() == QPrinter::NativeFormat && !from.printerName().isEmpty())
         job->setPrinterName(from.printerName());
-    job->setResolution(from.resolution());
-    job->setPageLayout(from.pageLayout());
-    job->setFullPage(from.fullPage());
-    job->setCopyCount(from.copyCount());
-    job->setCollateCopies(from.collateCopies());
-    job->setColorMode(from.colorMode());
-    job->setDuplex(from.duplex());
-    job->setPageOrder(from.pageOrder());
-    job->setDocName(from.docName());
+    job->setPdfVersion(from.pdfVersion());
+    job->setPrintRange(from.printRange());
+    job->setPageRanges(from.pageRanges());
+    // Every setting the engine holds, whatever Printer Setup put there
+    // (paper source, font embedding, the system's own job options such as a
+    // page range it applies itself): each key the engine answers to, in key
+    // order, so that the whole page layout, the highest standard key, comes
+    // last and wins over the older size and margin keys. The keys are 16 bit.
+    const QPrintEngine *source = from.printEngine();
+    QPrintEngine *target = job->printEngine();
+    for (int key = 0; key <= 0xffff; ++key) {
+        const auto k = QPrintEngine::PrintEnginePropertyKey(key);
+        const QVariant value = source->property(k);
+        if (value.isValid())
+            target->setProperty(k, value);
+    }
     return job;
 }
 
@@ -125,6 +134,18 @@ void printGrid(QPrinter &chosen, const GridModel &grid, const GridPrintSettings 
         layoutGridPrint(grid, std::move(rows), paper.width(), paper.height(), s, fonts,
                         printer.pageLayout().orientation() == QPageLayout::Landscape);
     printer.setPageOrientation(l.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // The page range of Printer Setup, counted in this print's pages.
+    std::vector<int> pages;
+    const QPageRanges range = printer.printRange() == QPrinter::PageRange
+                                  ? printer.pageRanges()
+                                  : QPageRanges();
+    for (int pg = 0; pg < l.pages(); ++pg)
+        if (range.isEmpty() || range.contains(pg + 1))
+            pages.push_back(pg);
+    if (pages.empty())
+        throw EPrinter(QStringLiteral("The page range %1 holds none of the %2 pages of the print.")
+                           .arg(range.toString())
+                           .arg(l.pages()));
 
     QPainter p;
     beginPrintJob(p, printer);
@@ -133,8 +154,8 @@ void printGrid(QPrinter &chosen, const GridModel &grid, const GridPrintSettings 
     const double line = std::ceil(fonts.lineHeight(l.textPixels));
     const int pad = l.padding;
     const int x0 = s.marginLeft;
-    for (int pg = 0; pg < l.pages(); ++pg) {
-        if (pg > 0 && !printer.newPage())
+    for (int pg : pages) {
+        if (pg != pages.front() && !printer.newPage())
             throw EPrinter(QStringLiteral("The printer stopped the job."));
         // The header row at the top margin of every page.
         int y = s.marginTop;

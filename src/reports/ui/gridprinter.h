@@ -14,9 +14,11 @@ class QPrinter;
 // Printer Setup can change it.
 QPrinter &applicationPrinter();
 
-// A printer for one job with the choice made on `from` (printer or file,
-// paper, orientation, copies, colour, duplex). A printer whose job failed to open stays
-// "active" and takes no later change, so each job has a printer of its own.
+// A printer for one job with every choice made on `from`: printer or file,
+// page range, and all the settings its print engine holds (paper, source,
+// orientation, copies, colour, duplex, font embedding, the system's job
+// options). A printer whose job failed to open stays "active" and takes no
+// later change, so each job has a printer of its own.
 std::unique_ptr<QPrinter> jobPrinter(const QPrinter &from);
 
 // Opens the job on `printer` for `painter`; throws FqException (EPrinter)
@@ -29,7 +31,8 @@ enum class PrintRows {
 };
 
 // Prints the rows of `grid` in its current order as one job on a printer
-// with the choice of `printer` (see layoutGridPrint for the page layout).
-// Throws FqException when the printer cannot be opened.
+// with the choice of `printer` (see layoutGridPrint for the page layout),
+// the pages of its page range alone when it has one. Throws FqException when
+// the printer cannot be opened or the range holds none of the pages.
 void printGrid(QPrinter &printer, const GridModel &grid, const GridPrintSettings &settings,
                PrintRows rows = PrintRows::All);

@@ -82,12 +82,15 @@ protected:
     }
     void run() { QTest::mouseClick(page->flexreportbtn, Qt::LeftButton); }
 
-    // The "Payment" report: "Cost" >= 100, by month of "Date", ascending, SUM.
-    void fillPaymentPanel() {
+    // The "Payment" report: "Cost" >= 100 (or every cost), by month of
+    // "Date", ascending, SUM.
+    void fillPaymentPanel(bool atLeast100 = true) {
         pick(page->replist, "Payment");
         pick(page->x0, "Cost");
-        pick(page->xcrit, ">=");
-        type(page->x1, "100");
+        if (atLeast100) {
+            pick(page->xcrit, ">=");
+            type(page->x1, "100");
+        }
         pick(page->y0, "Date");
         clickRadio(page->datetp);
         clickRadio(page->yorder);
@@ -152,6 +155,19 @@ TEST_F(FlexReportTab, RunsThePaymentReport) {
     EXPECT_EQ(prompts.texts().last(), "EConvertError: '5 km' is not a valid floating point value");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(page->NextGrid16().rows(), 3); // the previous run's groups stay
+}
+
+// A value that is no number ends the run at its group: the chart shows the
+// groups finished before it, as the grouped grid does.
+TEST_F(FlexReportTab, ARunFailingAtAGroupChartsTheGroupsBeforeIt) {
+    payments({{"05.01.2023", "120"}, {"10.02.2023", "5 km"}, {"03.03.2023", "100"}});
+    // The dates sort as texts: "03.03" and "05.01" before "10.02".
+    fillPaymentPanel(false);
+    run();
+    EXPECT_EQ(prompts.texts().last(), "EConvertError: '5 km' is not a valid floating point value");
+    EXPECT_EQ(rows(page->NextGrid16()), QStringList({"2023-3|100", "2023-1|120"}));
+    EXPECT_EQ(page->chart()->labels(), QStringList({"2023-3", "2023-1"}));
+    EXPECT_EQ(page->chart()->flat()->count(), 2);
 }
 
 // A fuel-sized report, one group per row: it draws at once, in one colour

@@ -1,5 +1,7 @@
 #include "modules/records/ui/datepicker.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -83,9 +85,11 @@ QString fieldName(const QWidget *picker) {
 // sections and is silently corrected, a digit typed into a full section is
 // refused. The picker therefore takes typed digits and separators as text of
 // its own and reads it as a date of the short date format in force when the
-// typing ends (Enter, Tab, leaving the field, the arrow keys, the calendar).
-// One number alone replaces the section the typing started in. A text that
-// is no date is refused with a message naming the field, and the date stays.
+// typing ends (Enter, Tab, a click elsewhere in its window, the arrow keys,
+// the calendar button); a switch to another window or a popup leaves it
+// open. One number alone replaces the section the typing started in. A text
+// that is no date is refused with a message naming the field, once the
+// event that ended the typing is done, and the date stays.
 // The calendar popup and the arrow keys work on the date as before.
 class DatePicker : public QDateEdit {
 public:
@@ -174,6 +178,16 @@ protected:
     }
 
     void focusOutEvent(QFocusEvent *event) override {
+        // A switch to another window or a popup over this one is no end of
+        // the typing: the typed text waits for the user's return. The editor
+        // itself would put the date back over it, so only the text field
+        // hears of it.
+        if (typing_ && (event->reason() == Qt::ActiveWindowFocusReason ||
+                        event->reason() == Qt::PopupFocusReason)) {
+            QCoreApplication::sendEvent(lineEdit(), event);
+            QWidget::focusOutEvent(event);
+            return;
+        }
         if (typing_)
             finishTyping();
         QDateEdit::focusOutEvent(event);
@@ -192,11 +206,21 @@ protected:
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == lineEdit() && typing_ &&
-            (event->type() == QEvent::MouseButtonPress ||
-             event->type() == QEvent::MouseButtonDblClick)) {
-            if (!finishTyping())
-                return true;
+        if (!typing_)
+            return QDateEdit::eventFilter(watched, event);
+        const QEvent::Type type = event->type();
+        // A click into the field ends the typing; a refused date keeps the
+        // click from placing the cursor.
+        if (watched == lineEdit() &&
+            (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
+            return !finishTyping();
+        // While typing the application's mouse presses are watched too: a
+        // click elsewhere in the window ends the typing also where it takes
+        // no focus (a label, a tool button). The click goes on as ever.
+        if (type == QEvent::MouseButtonPress && watched->isWidgetType() && watched != this) {
+            const auto *target = static_cast<QWidget *>(watched);
+            if (!isAncestorOf(target) && target->window() == window())
+                finishTyping();
         }
         return QDateEdit::eventFilter(watched, event);
     }
@@ -206,8 +230,19 @@ private:
         return c.isDigit() || (c.isPrint() && !c.isLetter() && !c.isSpace());
     }
 
+    // Typing, and the watch on the application's clicks that goes with it.
+    void setTyping(bool on) {
+        if (on == typing_)
+            return;
+        typing_ = on;
+        if (on)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
+
     void startTyping() {
-        typing_ = true;
+        setTyping(true);
         typed_.clear();
         // One number alone goes into the section the cursor or selection
         // stands in; a whole selection is replaced by whatever is typed.
@@ -239,7 +274,7 @@ private:
     }
 
     void cancelTyping() {
-        typing_ = false;
+        setTyping(false);
         typed_.clear();
         showDate();
     }
@@ -274,7 +309,7 @@ private:
 
     // Takes the typed date; false when it was refused (the date stays).
     bool finishTyping() {
-        typing_ = false;
+        setTyping(false);
         if (typed_.trimmed().isEmpty()) {
             typed_.clear();
             showDate();
@@ -290,14 +325,28 @@ private:
         const QString typed = typed_;
         typed_.clear();
         showDate();
+        // The box opens once the event that ended the typing is done: a
+        // modal box inside a focus change or a click would take the rest of
+        // that click (the release on Cancel) for itself.
+        QMetaObject::invokeMethod(this, [this, typed] { refuse(typed); }, Qt::QueuedConnection);
+        return false;
+    }
+
+    void refuse(const QString &typed) {
+        // A dialog cancelled by the click that ended the typing took nothing
+        // from the field: no word about it.
+        const auto *dialog = qobject_cast<const QDialog *>(window());
+        if (!isVisible() && dialog && dialog->result() != QDialog::Accepted)
+            return;
         const FormatSettings &fs = formatSettings();
         QString form = fs.shortDateFormat();
         form.replace(u'/', fs.dateSeparator());
         prompter().warning(QStringLiteral("%1: \"%2\" is not a date of the form %3. The date "
                                           "stays %4.")
-                               .arg(fieldName(this), typed, form,
-                                    fs.formatDate(date())));
-        return false;
+                               .arg(fieldName(this), typed, form, fs.formatDate(date())));
+        // Back on the field to type again, wherever the click went.
+        if (isVisible())
+            setFocus(Qt::OtherFocusReason);
     }
 
     bool typing_ = false;

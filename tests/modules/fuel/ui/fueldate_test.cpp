@@ -1,12 +1,15 @@
 // The refuelling dialog's date picker typed into as a user types: a whole
 // date over the selected day, one number into the section under the cursor,
-// a whole date over a selected field, a text that is no date, and the arrow
-// keys and the calendar popup after typing.
+// a whole date over a selected field, a text that is no date, the arrow
+// keys and the calendar popup after typing, what ends the typing and what
+// does not.
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -91,6 +94,7 @@ TEST_F(FuelDateTest, ATypedDateIsTakenOrRefusedByName) {
             QTest::keyClicks(picker, c.typed);
             EXPECT_EQ(edit(picker)->text(), c.typed); // as typed while typing
             QTest::keyClick(picker, Qt::Key_Tab);
+            QCoreApplication::processEvents(); // a refusal's box opens after the key
             EXPECT_EQ(picker->date(), c.expected);
             EXPECT_EQ(picker->text(), c.expected.toString("dd.MM.yyyy"));
             const QStringList shown = prompts.texts().mid(shownBefore);
@@ -131,6 +135,90 @@ TEST_F(FuelDateTest, ArrowKeysAndTheCalendarWorkAfterTyping) {
         EXPECT_EQ(picker->date(), QDate(2026, 3, 21));
         EXPECT_EQ(prompts.texts().size(), shownBefore);
     });
+}
+
+// A switch to another window or a popup over the dialog leaves the typing
+// as it stands; the user goes on where they left off.
+TEST_F(FuelDateTest, AWindowSwitchOrAPopupLeavesTheTypingAsItIs) {
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "popup" : "window switch");
+        withPicker([&](Tfuelfrm &d, QDateEdit *picker) {
+            const qsizetype shownBefore = prompts.texts().size();
+            clickAt(picker, 1);
+            QTest::keyClicks(picker, "15.01");
+            if (popup) {
+                QMenu menu(&d);
+                menu.addAction(QStringLiteral("Copy"));
+                menu.popup(d.mapToGlobal(QPoint(10, 10)));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+                menu.close();
+            } else {
+                QApplication::setActiveWindow(nullptr);
+                QApplication::setActiveWindow(&d);
+            }
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(picker->hasFocus());
+            EXPECT_EQ(edit(picker)->text(), "15.01");
+            EXPECT_EQ(picker->date(), QDate(2026, 12, 1));
+            EXPECT_EQ(prompts.texts().size(), shownBefore);
+            QTest::keyClicks(picker, ".2026");
+            QTest::keyClick(picker, Qt::Key_Tab);
+            EXPECT_EQ(picker->date(), QDate(2026, 1, 15));
+        });
+    }
+}
+
+// A click elsewhere in the dialog ends the typing, on a field or on a
+// caption that takes no focus; a refused date's box opens once the click
+// is done, and the field has the focus again.
+TEST_F(FuelDateTest, AClickElsewhereInTheDialogEndsTheTyping) {
+    withPicker([&](Tfuelfrm &d, QDateEdit *picker) {
+        QLabel *caption = nullptr;
+        for (QLabel *l : d.findChildren<QLabel *>())
+            if (l->isVisible() && l->focusPolicy() == Qt::NoFocus && l->text().contains("Odometer"))
+                caption = l;
+        ASSERT_NE(caption, nullptr);
+        for (QWidget *target : {static_cast<QWidget *>(d.odometer), static_cast<QWidget *>(caption)}) {
+            SCOPED_TRACE(target->metaObject()->className());
+            picker->setDate(QDate(2026, 12, 1));
+            clickAt(picker, 1);
+            QTest::keyClicks(picker, "15.01.2026");
+            QTest::mouseClick(target, Qt::LeftButton);
+            EXPECT_EQ(picker->date(), QDate(2026, 1, 15));
+            EXPECT_EQ(picker->text(), "15.01.2026");
+        }
+
+        const qsizetype shownBefore = prompts.texts().size();
+        clickAt(picker, 1);
+        QTest::keyClicks(picker, "15.13.2026");
+        QTest::mouseClick(d.odometer, Qt::LeftButton);
+        EXPECT_TRUE(d.odometer->hasFocus()); // the click took effect
+        EXPECT_EQ(prompts.texts().size(), shownBefore);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompts.texts().size(), shownBefore + 1);
+        EXPECT_TRUE(prompts.texts().last().startsWith("Fillup Date: \"15.13.2026\""));
+        EXPECT_TRUE(picker->hasFocus());
+        EXPECT_EQ(picker->date(), QDate(2026, 1, 15));
+    });
+}
+
+// Cancel clicked with a date that is no date closes the dialog at once, and
+// no box tells of a field the user has given up.
+TEST_F(FuelDateTest, CancelWithARefusedDateClosesTheDialog) {
+    openGolf();
+    const int rows = ws().grid(Module::Fuel).rows();
+    const qsizetype shownBefore = prompts.texts().size();
+    withModalDialog<Tfuelfrm>([this] { click("addfuelbtn"); },
+                              [&](Tfuelfrm &d) {
+                                  QApplication::setActiveWindow(&d);
+                                  clickAt(d.fdate, 1);
+                                  QTest::keyClicks(d.fdate, "15.13.2026");
+                                  QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
+                                  EXPECT_FALSE(d.isVisible());
+                                  QCoreApplication::processEvents();
+                              });
+    EXPECT_EQ(prompts.texts().size(), shownBefore);
+    EXPECT_EQ(ws().grid(Module::Fuel).rows(), rows);
 }
 
 } // namespace
