@@ -201,7 +201,7 @@ TEST(SetJournals, EveryReaderOfASetKilledMidCommitReadsItWhole) {
                 set.prepare();
                 ASSERT_EQ(runKilledAtCommitStep(cut, set.write), -SIGKILL)
                     << set.name << " cut " << cut;
-                const int read_ = runInChild([&] {
+                const int readWhole = runInChild([&] {
                     formatSettings() = dayFirst();
                     const QString got = read();
                     const QString want = cut < 0 ? set.oldRead : set.newRead;
@@ -214,7 +214,7 @@ TEST(SetJournals, EveryReaderOfASetKilledMidCommitReadsItWhole) {
                             qPrintable(left.join(' ')));
                     return false;
                 });
-                EXPECT_EQ(read_, 0) << set.name << ", " << reader << ", cut " << cut;
+                EXPECT_EQ(readWhole, 0) << set.name << ", " << reader << ", cut " << cut;
                 formatSettings() = formatsBefore;
             }
         }
