@@ -65,6 +65,11 @@ void finishInterruptedChange() {
                            QStringLiteral("A change of the vehicle comparison"));
 }
 
+QStringList inactiveVehicles() {
+    finishInterruptedChange();
+    return InactiveVehicles::read();
+}
+
 // The table with its record of formats, and with `inactive` the list of
 // inactive vehicles: all or none.
 static void write(const GridModel &table, const QStringList *inactive = nullptr) {
@@ -149,6 +154,7 @@ VehicleComparison::VehicleComparison() : table(comparisonColumns()) {}
 void VehicleComparison::reload() {
     const QString file = ComparisonTable::path();
     readState_.reload(table, [&] {
+        ComparisonTable::finishInterruptedChange();
         return loadWholeTable(
             table, file, ComparisonTable::MaxFileSize,
             [&](const QString &reason) {
@@ -193,7 +199,7 @@ bool VehicleComparison::toggleActivity(int row, Workspace &ws) {
         throw;
     }
     ws.disabledList.clear();
-    ws.disabledList = InactiveVehicles::read();
+    ws.disabledList = ComparisonTable::inactiveVehicles();
     return isInactiveVehicle(ws.disabledList, ws.vehicleName());
 }
 

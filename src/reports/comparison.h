@@ -59,10 +59,15 @@ inline const QString LayoutSuffix = QStringLiteral("TASK");
 // One line per vehicle ever saved: anything bigger is refused.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
-// A change of a vehicle's activity writes the table and "dis_vehicle.dat"
-// as one set. A write of them cut off between its renames (the program
-// killed) is finished here: at the start and before each write of either.
+// A change of a vehicle's activity writes the table, its record of formats
+// and "dis_vehicle.dat" as one set. A write of them cut off between its
+// renames (the program killed, or another copy of the program still at it)
+// is finished here, before every read and write of any of them.
 void finishInterruptedChange();
+
+// The inactive vehicles (InactiveVehicles::read), read once a change cut
+// off is finished. Throws FqException.
+QStringList inactiveVehicles();
 
 } // namespace ComparisonTable
 
@@ -96,8 +101,9 @@ public:
 
     GridModel table;
 
-    // Reads "alldata.dat" into the table when it exists; without the file
-    // the table keeps its rows. Throws EReadError when it cannot be read.
+    // Reads "alldata.dat" into the table when it exists (a change cut off
+    // finished first); without the file the table keeps its rows. Throws
+    // EReadError when it cannot be read.
     void reload();
     // The reason the last read failed; empty when the table may be written.
     QString loadError() const { return readState_.error(); }

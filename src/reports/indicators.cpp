@@ -19,6 +19,15 @@ EReadError notIndicators(const QString &path, const QString &why) {
     return EReadError(
         QStringLiteral("\"%1\" is no indicator file: %2").arg(QDir::toNativeSeparators(path), why));
 }
+
+// The file and its record in the vehicle's settings file belong to the
+// vehicle's set: they are renamed under its save journal, in its folder, and
+// whatever save of the set was cut off is finished before either is read or
+// written, so the file is never read with the record of another save.
+VehicleFileSet setOf(const QString &path) {
+    const QString base = path.chopped(std::min<qsizetype>(4, path.size()));
+    return {base + QStringLiteral(".fqf"), base};
+}
 } // namespace
 
 QStringList parse(const QByteArray &bytes, const QString &path) {
@@ -37,6 +46,7 @@ QStringList parse(const QByteArray &bytes, const QString &path) {
 }
 
 std::optional<QStringList> read(const QString &path) {
+    finishInterruptedSave(setOf(path));
     const std::optional<QByteArray> bytes = readSmallFile(path, MaxBytes, [&](qint64) {
         throw notIndicators(path, QStringLiteral("it is larger than %1 bytes").arg(MaxBytes));
     });
@@ -73,12 +83,9 @@ QByteArray encode(const QStringList &lines) {
 }
 
 void write(const QString &path, const QStringList &lines) {
+    const VehicleFileSet set = setOf(path);
+    finishInterruptedSave(set);
     FileSetWriter writer;
-    // The file and its record in the vehicle's settings file are renamed
-    // under the vehicle's save journal, so a write cut off between the two
-    // is finished when the vehicle is opened next, never left half.
-    VehicleFileSet set;
-    set.basePath = path.chopped(std::min<qsizetype>(4, path.size()));
     writer.setJournal(set.journalFile(), {path, recordFile(path)});
     writer.markVehicleFile(path);
     writer.addBytes(encode(lines), path);

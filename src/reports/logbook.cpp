@@ -37,6 +37,9 @@ QByteArray logbookBytes(const QString &text) {
 }
 
 QString readLogbookFile(const QString &path) {
+    // Never one file of the pair from a write and the other from the one
+    // before: a write cut off (or another copy's, still at it) is finished.
+    finishInterruptedLogbookWrite();
     if (!QFileInfo::exists(path))
         return {};
     return withLineFeeds(textcodec::decode(readImportFile(path, kLogbookMaxBytes)));

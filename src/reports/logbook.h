@@ -13,8 +13,9 @@ inline constexpr qint64 kLogbookMaxBytes = qint64(16) << 20;
 QByteArray logbookBytes(const QString &text);
 
 // The text for the memo, lines separated by LF: empty when the file does not
-// exist. Takes any byte-order mark, UTF-8 without one and 8-bit text. Throws
-// FqException when the file cannot be read or is too large.
+// exist; a write of the notes cut off is finished first. Takes any
+// byte-order mark, UTF-8 without one and 8-bit text. Throws FqException when
+// the file cannot be read or is too large.
 QString readLogbookFile(const QString &path);
 
 // Writes the general notes and the vehicle's notes as one set: both files or
@@ -24,6 +25,6 @@ QString readLogbookFile(const QString &path);
 void writeLogbookFiles(const QString &generalPath, const QString &generalText,
                        const QString &vehiclePath, const QString &vehicleText);
 
-// Finishes a write of both note files cut off between its renames: at the
-// start and before each write of them.
+// Finishes a write of both note files cut off between its renames: before
+// each read and write of either.
 void finishInterruptedLogbookWrite();

@@ -64,30 +64,6 @@ bool canReplace(const QString &file) {
     return writable(info.absolutePath()) && (!info.exists() || writable(file));
 }
 
-// Every file a save of `set` may write: the renames a journal of it may ask for.
-QStringList saveTargets(const VehicleFileSet &set) {
-    QStringList files;
-    for (Module m : VehicleModules)
-        files << (m == Module::Drivers ? DriverDatabase::path() : set.moduleFile(m));
-    files << set.logbookFile() << set.indicatorFile() << set.vehicleDataFile();
-    // The record of the formats the files are written in.
-    files << set.iniFile() << DriverDatabase::recordFile(DriverDatabase::path());
-    // The copy of the drivers a save under a new name may leave beside the set.
-    const QString driverCopy =
-        QDir(set.folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
-    files << driverCopy << DriverDatabase::recordFile(driverCopy);
-    return files;
-}
-
-// A save of `set` cut off between its renames (the program killed, the
-// machine down) is finished before the set is read or written again, so the
-// vehicle is all of that save, never a mix of two.
-void finishInterruptedSave(const VehicleFileSet &set) {
-    finishInterruptedWrite(
-        set.journalFile(), FileSetWriter::oneOf(saveTargets(set)),
-        QStringLiteral("A save of %1").arg(QDir::toNativeSeparators(set.fuelFile)));
-}
-
 } // namespace
 
 // The files of a vehicle read into grids of their own, before any of it is shown.
@@ -605,7 +581,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
-    writer.setJournal(set.journalFile(), saveTargets(set));
+    writer.setJournal(set.journalFile(), set.saveTargets());
     bool drivers = false;
     QByteArray written;
     const QString driverDb = withDrivers ? DriverDatabase::path() : QString();
@@ -742,7 +718,7 @@ bool VehicleFiles::saveAs() {
     finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
-    writer.setJournal(set.journalFile(), saveTargets(set));
+    writer.setJournal(set.journalFile(), set.saveTargets());
     const std::pair<QString, QString> sideFiles[] = {
         {old.logbookFile(), set.logbookFile()},
         {old.indicatorFile(), set.indicatorFile()},

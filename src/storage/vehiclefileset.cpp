@@ -5,6 +5,8 @@
 
 #include "base/settingsini.h"
 #include "platform/platform.h"
+#include "storage/driverdatabase.h"
+#include "storage/filesetwriter.h"
 
 namespace {
 const QString FuelExtension = QStringLiteral(".fqf");
@@ -36,8 +38,11 @@ QString VehicleFileSet::vehicleName() const {
 }
 
 QString VehicleFileSet::folder() const {
-    const qsizetype slash = fuelFile.lastIndexOf(u'/');
-    return slash < 0 ? QString() : fuelFile.left(slash + 1);
+    // The base path's, which every file of the set shares: a set known by
+    // its base path alone (the indicator file's) has its folder too.
+    const QString &any = basePath.isEmpty() ? fuelFile : basePath;
+    const qsizetype slash = any.lastIndexOf(u'/');
+    return slash < 0 ? QString() : any.left(slash + 1);
 }
 
 QString VehicleFileSet::moduleFile(Module m) const {
@@ -98,6 +103,37 @@ QString VehicleFileSet::databaseLabel(Module m) {
 
 QString VehicleFileSet::journalFile() const {
     return folder() + u'.' + vehicleName() + QStringLiteral(".journal");
+}
+
+QStringList VehicleFileSet::saveTargets() const {
+    QStringList files;
+    for (Module m : VehicleModules)
+        files << (m == Module::Drivers ? DriverDatabase::path() : moduleFile(m));
+    files << logbookFile() << indicatorFile() << vehicleDataFile();
+    // The record of the formats the files are written in.
+    files << iniFile() << DriverDatabase::recordFile(DriverDatabase::path());
+    // The copy of the drivers a save under a new name may leave beside the set.
+    const QString driverCopy =
+        QDir(folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
+    files << driverCopy << DriverDatabase::recordFile(driverCopy);
+    return files;
+}
+
+void finishInterruptedSave(const VehicleFileSet &set) {
+    const FileSetWriter::TargetFilter targets = FileSetWriter::oneOf(set.saveTargets());
+    // The base with any four-character extension: the fuel file as the save
+    // that wrote the journal named it (the indicator file knows the base
+    // alone). A journal followed in part would lose that save's fuel file.
+    const QString base = QDir::cleanPath(QFileInfo(set.basePath).absoluteFilePath());
+    const auto fuelFileOfBase = [base](const QString &path) {
+        return path.size() == base.size() + 4 && path.startsWith(base) &&
+               path.at(base.size()) == u'.' && !path.right(3).contains(u'/');
+    };
+    finishInterruptedWrite(
+        set.journalFile(),
+        [=](const QString &path) { return targets(path) || fuelFileOfBase(path); },
+        QStringLiteral("A save of %1")
+            .arg(QDir::toNativeSeparators(set.fuelFile.isEmpty() ? set.basePath : set.fuelFile)));
 }
 
 QString networkFolder() {

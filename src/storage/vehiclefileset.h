@@ -2,6 +2,7 @@
 // The files of one vehicle: every file shares the base path (the fuel file's
 // path without its four-character extension) and adds its own extension.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -28,12 +29,25 @@ struct VehicleFileSet {
     QString vehicleDataFile() const { return basePath + QStringLiteral(".vdt"); }
     QString indicatorFile() const { return basePath + QStringLiteral(".ind"); }
     QString logbookFile() const { return basePath + QStringLiteral("_log.dat"); }
-    // The journal of a save while its files are renamed into place (hidden).
+    // The journal of a save while its files are renamed into place (hidden),
+    // in the set's own folder.
     QString journalFile() const;
+    // Every file a save of the set may write: the renames its journal may
+    // ask for.
+    QStringList saveTargets() const;
 
     static QString extension(Module m);     // ".fqf" ... ; empty for the drivers
     static QString databaseLabel(Module m); // the Databases page line's prefix, "FUEL: " ...
 };
+
+// A save of `set` cut off between its renames (the program killed, the
+// machine down) is finished, noted in the application log: the files are
+// then all of that save, never a mix of two. Every reader and writer of the
+// set's files (the indicator file too) calls it before touching them. The
+// set may be known by its base path alone (as the indicator file knows it):
+// the journal may then rename any fuel file of the base. Throws FqException
+// when a rename fails.
+void finishInterruptedSave(const VehicleFileSet &set);
 
 // The modules in the order their files are read and written.
 inline constexpr std::array<Module, 9> VehicleModules = {

@@ -633,15 +633,7 @@ TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
             ws.grid(m).setCell(1, 0, QStringLiteral("new %1").arg(cut));
         const auto newRows = allRows(ws);
 
-        const int killed = runInChild([&] {
-            FileSetWriter::setCommitHookForTest([cut](int at) {
-                if (at == cut)
-                    ::raise(SIGKILL);
-            });
-            files.save();
-            return true;
-        });
-        ASSERT_EQ(killed, -SIGKILL) << "cut " << cut;
+        ASSERT_EQ(runKilledAtCommitStep(cut, [&] { files.save(); }), -SIGKILL) << "cut " << cut;
 
         const int opened = runInChild([&] {
             Workspace fresh;

@@ -17,6 +17,7 @@
 
 #include "grid/gridmodel.h"
 #include "platform/platform.h"
+#include "storage/filesetwriter.h"
 
 TempProgramFolder::TempProgramFolder() {
     EXPECT_TRUE(dir_.isValid());
@@ -294,4 +295,15 @@ void changeRowsAtRandom(GridModel &g, const std::function<int(int)> &pick,
     default:
         formatSettings().setTimeAMString(formatSettings().timeAMString());
     }
+}
+
+int runKilledAtCommitStep(int step, const std::function<void()> &write) {
+    return runInChild([&] {
+        FileSetWriter::setCommitHookForTest([step](int at) {
+            if (at == step)
+                ::raise(SIGKILL);
+        });
+        write();
+        return true;
+    });
 }

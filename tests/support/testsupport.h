@@ -203,3 +203,8 @@ private:
     bool immutable_ = false;
     unsigned oldMode_ = 0;
 };
+
+// Runs `write` in a forked child that the set writer's commit hook kills at
+// `step` (see FileSetWriter::setCommitHookForTest); as runInChild, so -SIGKILL
+// when the kill came.
+int runKilledAtCommitStep(int step, const std::function<void()> &write);

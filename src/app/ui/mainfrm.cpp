@@ -71,7 +71,6 @@
 #include "reports/ui/databasespage.h"
 #include "reports/comparison.h"
 #include "reports/indicators.h"
-#include "reports/logbook.h"
 #include "reports/ui/indicatorbarwidget.h"
 #include "reports/ui/reportsmodule.h"
 #include "reports/ui/reportspage.h"
@@ -942,10 +941,6 @@ void Tmainfrm::FormCreate() {
     step([&] { applyOptionKeys(); });
     step([&] { AdminModeTest(); });
     step([&] { applyNetworkMode(); });
-    // Writes of two files cut off between their renames are finished
-    // before either file is read.
-    step([] { ComparisonTable::finishInterruptedChange(); });
-    step([] { finishInterruptedLogbookWrite(); });
     step([&] { loadDisabledList(); });
     step([&] { chooseLanguageAndMessages(); });
     disabledbtn->hide();
@@ -1054,7 +1049,7 @@ void Tmainfrm::applyNetworkMode() {
 
 void Tmainfrm::loadDisabledList() {
     workspace_.disabledList.clear();
-    workspace_.disabledList = InactiveVehicles::read();
+    workspace_.disabledList = ComparisonTable::inactiveVehicles();
 }
 
 void Tmainfrm::chooseLanguageAndMessages() {

@@ -1,0 +1,288 @@
+// Sets of files written together under a journal, met as a user meets them:
+// the program killed between the renames of a set, then what another copy
+// of the program reads, a start and an open; and where the indicator file's
+// journal lives.
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "base/formatsettings.h"
+#include "grid/gridmodel.h"
+#include "modules/upkeep/documenttable.h"
+#include "platform/platform.h"
+#include "reports/comparison.h"
+#include "reports/indicators.h"
+#include "reports/logbook.h"
+#include "storage/filesetwriter.h"
+#include "storage/gridtextfile.h"
+#include "storage/vehiclefiles.h"
+#include "storage/vehiclefileset.h"
+#include "testsupport.h"
+#include "valuerows.h"
+#include "vehicle/workspace.h"
+
+namespace {
+
+// Two formats that share their separator but not their order: a cell read
+// with the record of the other save reads as another day, not as nothing.
+FormatSettings dayFirst() {
+    return formatsWith(u'.', u'/', QStringLiteral("dd/mm/yyyy"));
+}
+FormatSettings monthFirst() {
+    return formatsWith(u'.', u'/', QStringLiteral("mm/dd/yyyy"));
+}
+// 5 March 2026 as each of them writes it.
+const QString MarchFifthDayFirst = QStringLiteral("05/03/2026");
+const QString MarchFifthMonthFirst = QStringLiteral("03/05/2026");
+
+QString vehicleFile(const QString &extension) {
+    return platform::programFile(QStringLiteral("cars/Golf") + extension);
+}
+
+int firstDateLine() {
+    int line = 0;
+    while (IndicatorFile::lineKind(line) != ValueKind::Date)
+        ++line;
+    return line;
+}
+
+void writeIndicators(const QString &date) {
+    QStringList lines;
+    for (int i = 0; i < IndicatorFile::Lines; ++i)
+        lines << IndicatorFile::NotAvailable;
+    lines[firstDateLine()] = date;
+    IndicatorFile::write(vehicleFile(".ind"), lines);
+}
+
+QString readIndicatorDate() {
+    const auto lines = IndicatorFile::read(vehicleFile(".ind"));
+    return lines ? lines->value(firstDateLine()) : QStringLiteral("no file");
+}
+
+void saveDocumentTable(const QString &added) {
+    GridModel table(documentColumns());
+    const int row = table.addRow();
+    table.setCell(row, DocumentCol::DocumentType, QStringLiteral("Insurance"));
+    table.setCell(row, DocumentCol::AddDateTime, added);
+    DocumentTable::save(table);
+}
+
+void toggleFirstVehicle() {
+    VehicleComparison c;
+    c.reload();
+    Workspace ws;
+    c.toggleActivity(0, ws);
+}
+
+// The vehicle opened by a fresh copy of the program (by `open`), then its
+// indicator date; what the open left of the journal shows instead.
+QString afterOpen(const std::function<bool(VehicleFiles &)> &open) {
+    ScriptedPrompter prompts;
+    Workspace ws;
+    VehicleFiles files(ws, QStringLiteral("alice"));
+    if (!open(files))
+        return QStringLiteral("not opened");
+    if (QFileInfo::exists(VehicleFileSet::fromFuelFile(vehicleFile(".fqf")).journalFile()))
+        return QStringLiteral("the journal left");
+    return readIndicatorDate();
+}
+
+QStringList journalsIn(const QString &folder) {
+    return QDir(folder).entryList({"*.journal"}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// Each set killed at every point of its commit (before the journal is in
+// place, before each rename, before the journal goes), in a child; then, in
+// a fresh child under the first formats again, one reader of the set as a
+// running copy, the start or an open would read it: what it reads is all of
+// one save, and the journal is gone.
+TEST(SetJournals, EveryReaderOfASetKilledMidCommitReadsItWhole) {
+    using Reader = std::pair<const char *, std::function<QString()>>;
+    const struct {
+        const char *name;
+        int renames;
+        std::function<void()> prepare, write;
+        std::vector<Reader> readers;
+        QString oldRead, newRead; // per reader the same
+    } sets[] = {
+        {"comparison",
+         3,
+         [] {
+             GridModel table(comparisonColumns());
+             table.setCell(table.addRow(), ComparisonCol::VehicleName, QStringLiteral("Golf"));
+             SaveGridToTextFile(table, ComparisonTable::path());
+         },
+         toggleFirstVehicle,
+         {{"comparison window",
+           [] {
+               VehicleComparison c;
+               c.reload();
+               return QString(c.table.checked(0, ComparisonCol::InactiveVehicle) ? "inactive"
+                                                                                 : "active");
+           }},
+          {"start's list of inactive vehicles",
+           [] {
+               return QString(ComparisonTable::inactiveVehicles().contains("Golf") ? "inactive"
+                                                                                   : "active");
+           }}},
+         "active",
+         "inactive"},
+        {"logbook",
+         2,
+         [] {
+             writeLogbookFiles(platform::programFile("log.dat"), "old", vehicleFile("_log.dat"),
+                               "old");
+         },
+         [] {
+             writeLogbookFiles(platform::programFile("log.dat"), "new", vehicleFile("_log.dat"),
+                               "new");
+         },
+         {{"general notes", [] { return readLogbookFile(platform::programFile("log.dat")); }},
+          {"vehicle's notes", [] { return readLogbookFile(vehicleFile("_log.dat")); }}},
+         "old",
+         "new"},
+        // Written under one order of day and month, then under the other:
+        // read after the formats changed back, 5 March is 5 March.
+        {"document table",
+         2,
+         [] {
+             formatSettings() = dayFirst();
+             saveDocumentTable(MarchFifthDayFirst);
+         },
+         [] {
+             formatSettings() = monthFirst();
+             saveDocumentTable(MarchFifthMonthFirst);
+         },
+         {{"document window",
+           [] {
+               GridModel table(documentColumns());
+               DocumentTable::load(table);
+               return table.cell(0, DocumentCol::AddDateTime);
+           }}},
+         MarchFifthDayFirst,
+         MarchFifthDayFirst},
+        {"indicator file",
+         2,
+         [] {
+             formatSettings() = dayFirst();
+             SaveGridToTextFile(Workspace().grid(Module::Fuel), vehicleFile(".fqf"));
+             writeIndicators(MarchFifthDayFirst);
+         },
+         [] {
+             formatSettings() = monthFirst();
+             writeIndicators(MarchFifthMonthFirst);
+         },
+         {{"indicator bars", readIndicatorDate},
+          {"start",
+           [] {
+               return afterOpen(
+                   [](VehicleFiles &f) { return f.reopenAtStartup(vehicleFile(".fqf")); });
+           }},
+          {"open",
+           [] {
+               return afterOpen([](VehicleFiles &f) { return f.openRecent(vehicleFile(".fqf")); });
+           }}},
+         MarchFifthDayFirst,
+         MarchFifthDayFirst},
+    };
+    const FormatSettings formatsBefore = formatSettings();
+    for (const auto &set : sets) {
+        for (const auto &[reader, read] : set.readers) {
+            for (int cut = -1; cut <= set.renames; ++cut) {
+                TempProgramFolder folder;
+                QDir().mkpath(folder.file("cars"));
+                set.prepare();
+                ASSERT_EQ(runKilledAtCommitStep(cut, set.write), -SIGKILL)
+                    << set.name << " cut " << cut;
+                const int readWhole = runInChild([&] {
+                    formatSettings() = dayFirst();
+                    const QString got = read();
+                    const QString want = cut < 0 ? set.oldRead : set.newRead;
+                    const QStringList left =
+                        journalsIn(folder.path()) + journalsIn(folder.file("cars"));
+                    if (got == want && left.isEmpty())
+                        return true;
+                    fprintf(stderr, "%s, %s, cut %d: read \"%s\" for \"%s\", left %s\n", set.name,
+                            reader, cut, qPrintable(got), qPrintable(want),
+                            qPrintable(left.join(' ')));
+                    return false;
+                });
+                EXPECT_EQ(readWhole, 0) << set.name << ", " << reader << ", cut " << cut;
+                formatSettings() = formatsBefore;
+            }
+        }
+    }
+}
+
+// Started from a working folder the user may not write, an indicator save
+// works: its journal lives beside the vehicle's files, nowhere else, and is
+// gone once the save is done.
+TEST(SetJournals, AnIndicatorSaveKeepsItsJournalBesideTheVehicle) {
+    TempProgramFolder folder;
+    QDir().mkpath(folder.file("cars"));
+    QTemporaryDir elsewhere;
+    UnwritableFolder closed(elsewhere.path());
+    if (!closed.ok())
+        GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+    const QString journal = VehicleFileSet::fromFuelFile(vehicleFile(".fqf")).journalFile();
+    const int saved = runInChild([&] {
+        if (::chdir(QFile::encodeName(elsewhere.path()).constData()) != 0)
+            return false;
+        bool besideTheVehicle = false;
+        FileSetWriter::setCommitHookForTest([&](int at) {
+            if (at == 2) // both renamed, the journal still there
+                besideTheVehicle = QFileInfo::exists(journal) && journalsIn(".").isEmpty();
+        });
+        writeIndicators(MarchFifthDayFirst);
+        return besideTheVehicle && readIndicatorDate() == MarchFifthDayFirst;
+    });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(journalsIn(folder.file("cars")), QStringList());
+    EXPECT_EQ(journalsIn(elsewhere.path()), QStringList());
+}
+
+// A save of the vehicle killed before its first rename leaves its journal;
+// an indicator save before the next open finishes that save first rather
+// than taking its journal's place, so the open shows the vehicle all new.
+// The same for a fuel file of another extension, which the indicator file
+// does not know.
+TEST(SetJournals, AnIndicatorSaveFinishesAVehicleSaveCutOffFirst) {
+    for (const QString extension : {".fqf", ".dat"}) {
+        TempProgramFolder folder;
+        QDir().mkpath(folder.file("cars"));
+        ScriptedPrompter prompts;
+        {
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("alice"));
+            ws.grid(Module::Fuel).addRow();
+            prompts.answerFile(vehicleFile(""));
+            ASSERT_TRUE(files.save());
+        }
+        const QString fuelFile = vehicleFile(extension);
+        if (fuelFile != vehicleFile(".fqf"))
+            ASSERT_TRUE(QFile::rename(vehicleFile(".fqf"), fuelFile));
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("alice"));
+        ASSERT_TRUE(files.openRecent(fuelFile));
+        ws.grid(Module::Fuel).addRow();
+        ws.grid(Module::Maintenance).addRow();
+        ws.setChanged(true);
+        ASSERT_EQ(runKilledAtCommitStep(0, [&] { files.save(); }), -SIGKILL);
+        writeIndicators(MarchFifthDayFirst);
+        const int opened = runInChild([&] {
+            Workspace fresh;
+            VehicleFiles reader(fresh, QStringLiteral("alice"));
+            return reader.openRecent(fuelFile) && fresh.grid(Module::Fuel).rows() == 2 &&
+                   fresh.grid(Module::Maintenance).rows() == 1 &&
+                   readIndicatorDate() == MarchFifthDayFirst;
+        });
+        EXPECT_EQ(opened, 0) << qPrintable(extension);
+    }
+}
