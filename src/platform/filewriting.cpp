@@ -294,7 +294,7 @@ void removeLeftovers(const QStringList &targets) {
     }
 }
 
-bool lockWaiting(int fd, int timeoutMs, const std::function<void()> &waiting) {
+bool lockWaiting(int &fd, int timeoutMs, const std::function<void()> &waiting) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return true;
     if (errno != EWOULDBLOCK)
@@ -303,9 +303,11 @@ bool lockWaiting(int fd, int timeoutMs, const std::function<void()> &waiting) {
         waiting();
     if (timeoutMs <= 0)
         return false;
-    // flock has no time limit of its own: a thread blocks on it, and if the
-    // time runs out first it lets the lock go the moment it gets it (or
-    // stays blocked until the program ends, if the holder never lets go).
+    // flock has no time limit of its own: a thread blocks on it, on an open
+    // file of its own, so that if the time runs out first it lets its lock
+    // go the moment it gets it without touching the caller's (or stays
+    // blocked until the program ends, if the holder never lets go). Got in
+    // time, the caller takes that open file in place of its own.
     struct State {
         std::mutex mutex;
         std::condition_variable done;
@@ -313,7 +315,9 @@ bool lockWaiting(int fd, int timeoutMs, const std::function<void()> &waiting) {
         int fd = -1;
     };
     auto state = std::make_shared<State>();
-    state->fd = ::dup(fd); // the same open file: a lock taken on it is the caller's
+    const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+    state->fd = ::open(("/proc/self/fd/" + QByteArray::number(fd)).constData(),
+                       access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (state->fd < 0)
         return false;
     try {
@@ -325,9 +329,8 @@ bool lockWaiting(int fd, int timeoutMs, const std::function<void()> &waiting) {
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->locked = rc == 0;
             state->finished = true;
-            if (state->abandoned && state->locked)
-                ::flock(state->fd, LOCK_UN);
-            ::close(state->fd);
+            if (state->abandoned || !state->locked)
+                ::close(std::exchange(state->fd, -1));
             state->done.notify_all();
         }).detach();
     } catch (...) {
@@ -340,7 +343,11 @@ bool lockWaiting(int fd, int timeoutMs, const std::function<void()> &waiting) {
         state->abandoned = true;
         return false;
     }
-    return state->locked;
+    if (!state->locked)
+        return false;
+    ::close(fd);
+    fd = std::exchange(state->fd, -1);
+    return true;
 }
 
 void StagedFileSet::setStagedHookForTest(std::function<void(const QString &)> hook) {

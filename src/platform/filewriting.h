@@ -92,9 +92,11 @@ void removeLeftovers(const QStringList &targets);
 
 // Waits up to `timeoutMs` for an exclusive lock on the open file `fd`,
 // blocked on the lock itself. False when the time ran out (or the lock
-// cannot be taken at all); the lock is then not held. `waiting`, when
-// given, runs once if the lock is not free at once.
-bool lockWaiting(int fd, int timeoutMs, const std::function<void()> &waiting = {});
+// cannot be taken at all); no lock is then held. Got after a wait, the lock
+// is held on a new descriptor of the same file, which replaces `fd` (the old
+// one is closed). `waiting`, when given, runs once if the lock is not free
+// at once.
+bool lockWaiting(int &fd, int timeoutMs, const std::function<void()> &waiting = {});
 
 // What identifies the state of a file: a rename keeps all of it, a write
 // changes size or time, a new file has a new inode.
