@@ -18,11 +18,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -126,7 +126,6 @@ void syncFolder(const QString &folder) {
     }
 }
 
-
 namespace {
 
 const QString stagingMark = QStringLiteral(".fendelquist-save-");
@@ -142,10 +141,10 @@ std::function<void(const QString &)> &stagedHook() {
 mode_t toMode(QFileDevice::Permissions p) {
     mode_t m = 0;
     const std::pair<QFileDevice::Permission, mode_t> bits[] = {
-        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR},
-        {QFileDevice::ExeOwner, S_IXUSR},  {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR},
+        {QFileDevice::ExeOwner, S_IXUSR},   {QFileDevice::ReadGroup, S_IRGRP},
         {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
-        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH},
+        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH},
         {QFileDevice::ExeOther, S_IXOTH}};
     for (const auto &[perm, bit] : bits)
         if (p.testFlag(perm))
@@ -217,11 +216,17 @@ int linkNoReplace(int fromFolder, const QByteArray &from, const QByteArray &to) 
     return ::renameat2(fromFolder, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
 }
 
+// Whether `path` names the very file (or folder) `fd` has open.
+bool isSameFile(const QByteArray &path, int fd) {
+    struct stat here {};
+    struct stat own {};
+    return ::lstat(path.constData(), &here) == 0 && ::fstat(fd, &own) == 0 &&
+           here.st_dev == own.st_dev && here.st_ino == own.st_ino;
+}
+
 // Removes `path` when it is still the file `fd` has open.
 void unlinkIfSame(const QByteArray &path, int fd) {
-    struct stat here {}, own {};
-    if (::lstat(path.constData(), &here) == 0 && ::fstat(fd, &own) == 0 &&
-        here.st_dev == own.st_dev && here.st_ino == own.st_ino)
+    if (isSameFile(path, fd))
         ::unlink(path.constData());
 }
 
@@ -239,9 +244,7 @@ void removePrivateFolder(int fd, const QByteArray &path) {
         }
         ::closedir(dir);
     }
-    struct stat here {}, own {};
-    if (::lstat(path.constData(), &here) == 0 && ::fstat(fd, &own) == 0 &&
-        here.st_dev == own.st_dev && here.st_ino == own.st_ino)
+    if (isSameFile(path, fd))
         ::rmdir(path.constData());
 }
 
@@ -249,8 +252,7 @@ void removePrivateFolder(int fd, const QByteArray &path) {
 
 FileIdentity FileIdentity::of(const QString &path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? identityOf(st)
-                                                                  : FileIdentity();
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? identityOf(st) : FileIdentity();
 }
 
 bool isStagingFolderName(const QString &entry, const QString &targetName) {
@@ -265,12 +267,12 @@ void removeLeftovers(const QStringList &targets) {
         byFolder[info.absolutePath()] << info.fileName();
     }
     for (const auto &[folder, names] : byFolder) {
-        const Descriptor dir(::open(QFile::encodeName(folder).constData(),
-                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const Descriptor dir(
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dir.fd < 0)
             continue;
-        const QStringList entries = QDir(folder).entryList(
-            QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &entry : entries) {
             if (std::none_of(names.cbegin(), names.cend(),
                              [&](const QString &n) { return isStagingFolderName(entry, n); }))
@@ -283,8 +285,8 @@ void removeLeftovers(const QStringList &targets) {
             const Descriptor staging(::openat(dir.fd, name.constData(),
                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat opened {};
-            if (staging.fd < 0 || ::fstat(staging.fd, &opened) != 0 ||
-                opened.st_ino != st.st_ino || !isPrivateFolder(opened))
+            if (staging.fd < 0 || ::fstat(staging.fd, &opened) != 0 || opened.st_ino != st.st_ino ||
+                !isPrivateFolder(opened))
                 continue;
             // A live writer holds its staging folder locked.
             if (::flock(staging.fd, LOCK_EX | LOCK_NB) != 0)
@@ -392,12 +394,12 @@ void StagedFileSet::removeStaged() {
 StagedFileSet::Failure StagedFileSet::stage(const QString &target) {
     const QFileInfo info(target);
     const int index = int(files_.size());
-    QByteArray folder = QFile::encodeName(info.absolutePath() + u'/' +
-                                          stagingPrefix(info.fileName()) +
-                                          QStringLiteral("XXXXXX"));
+    QByteArray folder = QFile::encodeName(
+        info.absolutePath() + u'/' + stagingPrefix(info.fileName()) + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(folder.data()))
         return {Replacement::Create, systemReason(errno), index};
-    Descriptor folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor folderFd(
+        ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folderFd.fd < 0) {
         const int error = errno;
         ::rmdir(folder.constData());
@@ -475,7 +477,8 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
         const QByteArray old = nameBytes(s.path) + oldSuffix;
         struct stat st {};
         s.existed = ::lstat(target.constData(), &st) == 0;
-        if (!s.existed || ::linkat(AT_FDCWD, target.constData(), s.folderFd, old.constData(), 0) != 0)
+        if (!s.existed ||
+            ::linkat(AT_FDCWD, target.constData(), s.folderFd, old.constData(), 0) != 0)
             continue;
         s.hasOld = true;
         if (S_ISREG(st.st_mode)) {
@@ -577,9 +580,10 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
     return {};
 }
 
-StagedFileSet::Finished StagedFileSet::finishInterrupted(
-    const QString &journal, const std::function<bool(const QString &)> &allowed, int timeoutMs,
-    const std::function<void()> &waiting) {
+StagedFileSet::Finished
+StagedFileSet::finishInterrupted(const QString &journal,
+                                 const std::function<bool(const QString &)> &allowed, int timeoutMs,
+                                 const std::function<void()> &waiting) {
     Finished r;
     if (journal.isEmpty())
         return r;
@@ -599,8 +603,8 @@ StagedFileSet::Finished StagedFileSet::finishInterrupted(
             r.refused = QStringLiteral("it is no regular file of the user's own");
             return r;
         }
-        fd = Descriptor(::open(path.constData(),
-                               O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        fd = Descriptor(
+            ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {};
         if (fd.fd < 0 || ::fstat(fd.fd, &opened) != 0) {
             if (errno == ENOENT)
@@ -615,9 +619,7 @@ StagedFileSet::Finished StagedFileSet::finishInterrupted(
             return r;
         }
         // Its writer may have finished and removed it while this waited.
-        struct stat now {};
-        if (::lstat(path.constData(), &now) == 0 && now.st_ino == st.st_ino &&
-            now.st_dev == st.st_dev)
+        if (isSameFile(path, fd.fd))
             break;
     }
     QByteArray text;
@@ -671,12 +673,13 @@ StagedFileSet::Finished StagedFileSet::finishInterrupted(
         e.folderPath = QFile::encodeName(stagingFolder.absoluteFilePath());
         e.staging = Descriptor(
             ::open(e.folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat fs {}, ss {};
+        struct stat fs {};
+        struct stat ss {};
         if (e.staging.fd < 0 || ::fstat(e.staging.fd, &fs) != 0 || !isPrivateFolder(fs)) {
             // Gone with its file: the file must stand at its target already.
             if (e.staging.fd < 0 && errno == ENOENT &&
-                ::lstat(QFile::encodeName(target).constData(), &ss) == 0 &&
-                isOwnRegularFile(ss) && identityOf(ss) == recorded) {
+                ::lstat(QFile::encodeName(target).constData(), &ss) == 0 && isOwnRegularFile(ss) &&
+                identityOf(ss) == recorded) {
                 e.renamed = true;
                 entries.push_back(std::move(e));
                 continue;
@@ -738,9 +741,8 @@ Replacement replaceFileWith(const QString &path,
     removeLeftovers({path});
     StagedFileSet set;
     const auto failed = [](const StagedFileSet::Failure &f) {
-        return Replacement{f.step == Replacement::Create && f.index >= 0 ? Replacement::Write
-                                                                          : f.step,
-                           f.reason};
+        return Replacement{
+            f.step == Replacement::Create && f.index >= 0 ? Replacement::Write : f.step, f.reason};
     };
     if (const StagedFileSet::Failure f = set.stage(path))
         return {Replacement::Create, f.reason};
@@ -748,13 +750,13 @@ Replacement replaceFileWith(const QString &path,
     // Unbuffered, so that a write cut short (a full disk, a size limit)
     // shows at once with its reason.
     QFile file;
-    if (!file.open(s.fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+    if (!file.open(s.fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                   QFileDevice::DontCloseHandle))
         return {Replacement::Create, file.errorString()};
     if (QString reason = write(file, s.path); !reason.isEmpty())
         return {Replacement::Write, reason};
     file.close();
-    if (const StagedFileSet::Failure f =
-            set.seal(0, replacementPermissions(path, model, shared)))
+    if (const StagedFileSet::Failure f = set.seal(0, replacementPermissions(path, model, shared)))
         return failed(f);
     if (const StagedFileSet::Failure f = set.sync())
         return failed(f);

@@ -53,14 +53,10 @@ void logLine(const QString &text) {
 
 // A journal not followed is named in the log once for each state it is in,
 // not at every open and save that meets it.
-void noteJournalOnce(const QString &journal, const platform::FileIdentity &id,
-                     const QString &why) {
+void noteJournalOnce(const QString &journal, const platform::FileIdentity &id, const QString &why) {
     static QSet<QString> noted;
-    const QString key = QStringLiteral("%1|%2|%3|%4")
-                            .arg(journal)
-                            .arg(id.inode)
-                            .arg(id.size)
-                            .arg(id.modifiedNs);
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(journal).arg(id.inode).arg(id.size).arg(id.modifiedNs);
     if (noted.contains(key))
         return;
     noted.insert(key);
@@ -154,9 +150,9 @@ void FileSetWriter::commit() {
     if (!journal_.isEmpty()) {
         // A save of the set cut off earlier is finished before this one
         // takes its journal's place.
-        finishInterruptedWrite(journal_, oneOf(targets),
-                               QStringLiteral("A write of %1")
-                                   .arg(QDir::toNativeSeparators(targets.value(0))));
+        finishInterruptedWrite(
+            journal_, oneOf(targets),
+            QStringLiteral("A write of %1").arg(QDir::toNativeSeparators(targets.value(0))));
         targets << journal_;
     }
     removeLeftovers(targets);

@@ -40,14 +40,16 @@ TEST(FileWriting, NewFilesKeepTheAccessTheirFolderIsSharedWith) {
         {02775, 022, 0664, 0775}, // shared with a group
         {02770, 077, 0660, 0770}, // even a strict umask leaves the group its access
         {01777, 077, 0600, 0700}, // a public folder: others may not replace the user's files
-        {01777, 022, 0644, 0755}, {03770, 077, 0600, 0700}, // a sticky group folder as well
+        {01777, 022, 0644, 0755},
+        {03770, 077, 0600, 0700}, // a sticky group folder as well
         // Without set-group-id a file would have the user's group, not the folder's.
         {0770, 077, otherGroup ? 0600u : 0660u, otherGroup ? 0700u : 0770u},
     };
     for (const auto &c : cases) {
         QDir(folder.path()).mkpath("f");
-        if (otherGroup)
+        if (otherGroup) {
             ASSERT_EQ(::chown(QFile::encodeName(folder.file("f")).constData(), 0, 65534), 0);
+        }
         ASSERT_EQ(::chmod(QFile::encodeName(folder.file("f")).constData(), c.folderMode), 0);
         ::umask(c.umask);
         EXPECT_EQ(modeOf(platform::newFilePermissions(folder.file("f/new.fqf"))), c.file)
@@ -57,11 +59,12 @@ TEST(FileWriting, NewFilesKeepTheAccessTheirFolderIsSharedWith) {
     }
     // An existing model file is copied whatever the folder.
     folder.write("f/Golf.fqf", "x");
-    QFile::setPermissions(folder.file("f/Golf.fqf"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
-    EXPECT_EQ(modeOf(platform::newFilePermissions(folder.file("f/Golf.ini"),
-                                                  folder.file("f/Golf.fqf"))),
-              0640u);
+    QFile::setPermissions(folder.file("f/Golf.fqf"), QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadGroup);
+    EXPECT_EQ(
+        modeOf(platform::newFilePermissions(folder.file("f/Golf.ini"), folder.file("f/Golf.fqf"))),
+        0640u);
     // Any other file takes the umask alone, whatever the folder grants.
     ::chmod(QFile::encodeName(folder.file("f")).constData(), 0777);
     ::umask(077);

@@ -157,10 +157,11 @@ TEST(FileWrites, AWriteKeepsEveryFileItDidNotMake) {
         chmodOf(staging + "Open01", 0755); // others may enter: not a private folder
         chmodOf(staging + "Held01", 0700);
         chmodOf(staging + "Other1", 0700);
-        if (::geteuid() == 0) // another user's, where this process may give them files
+        if (::geteuid() == 0) { // another user's, where this process may give them files
             for (const QString &theirs : {"." + n + ".c1d2e3", staging + "Other1"})
                 ASSERT_EQ(
                     ::chown(QFile::encodeName(folder.file(theirs)).constData(), 65534, 65534), 0);
+        }
         // A live writer's.
         const int heldFd = ::open(QFile::encodeName(folder.file(staging + "Held01")).constData(),
                                   O_RDONLY | O_DIRECTORY);
@@ -214,8 +215,9 @@ TEST(FileWrites, NewFilesTakeTheUmaskUnlessTheyAreAVehiclesInAGroupFolder) {
             if (folderMode == 0770u && ::geteuid() != 0)
                 continue; // needs a folder of a group the user is not in
             TempProgramFolder folder;
-            if (::geteuid() == 0)
+            if (::geteuid() == 0) {
                 ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 0, 65534), 0);
+            }
             ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), folderMode), 0);
             w.write(folder.file(w.name));
             const unsigned expected = folderMode == 02770u && w.vehicleFile ? 0660u : 0600u;

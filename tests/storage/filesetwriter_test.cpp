@@ -152,12 +152,14 @@ bool killedCommit(const TempProgramFolder &folder, int cut) {
 
 // The file a killed commit staged for `name`, in its private folder.
 QString stagedOf(const TempProgramFolder &folder, const QString &name) {
-    const QStringList staging = QDir(folder.path()).entryList(
-        {"." + name + ".fendelquist-save-*"}, QDir::Dirs | QDir::Hidden);
+    const QStringList staging =
+        QDir(folder.path())
+            .entryList({"." + name + ".fendelquist-save-*"}, QDir::Dirs | QDir::Hidden);
     return staging.isEmpty() ? QString() : folder.file(staging[0] + "/" + name);
 }
 
-void editJournal(const TempProgramFolder &folder, const std::function<void(QList<QByteArray> &)> &edit) {
+void editJournal(const TempProgramFolder &folder,
+                 const std::function<void(QList<QByteArray> &)> &edit) {
     QList<QByteArray> lines = folder.read(".a.journal").split('\n');
     edit(lines);
     folder.write(".a.journal", lines.join('\n'));
@@ -213,7 +215,8 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
              f.write(".secret.fendelquist-save-AbC123/secret", "planted");
              ::chmod(QFile::encodeName(f.file(".secret.fendelquist-save-AbC123")).constData(),
                      0700);
-             const FileIdentity id = FileIdentity::of(f.file(".secret.fendelquist-save-AbC123/secret"));
+             const FileIdentity id =
+                 FileIdentity::of(f.file(".secret.fendelquist-save-AbC123/secret"));
              editJournal(f, [&](QList<QByteArray> &l) {
                  l.insert(1, ".secret.fendelquist-save-AbC123%2Fsecret secret " +
                                  QByteArray::number(id.size) + ' ' +
@@ -242,7 +245,8 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
         if (c.followed) {
             EXPECT_EQ(folder.read("a.fqf"), "new a");
             EXPECT_EQ(folder.read("b.fqm"), "new b");
-            EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty()) << qPrintable(hiddenFiles(folder.path()).join(" "));
+            EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+                << qPrintable(hiddenFiles(folder.path()).join(" "));
             continue;
         }
         EXPECT_EQ(folder.read("a.fqf"), "old a");
@@ -354,5 +358,6 @@ TEST(FileSetWriter, AnOpenRacingAnotherProcesssSaveWaitsForItsEnd) {
     EXPECT_TRUE(renamed.isEmpty());
     EXPECT_EQ(folder.read("a.fqf"), "new a");
     EXPECT_EQ(folder.read("b.fqm"), "new b");
-    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty()) << qPrintable(hiddenFiles(folder.path()).join(" "));
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
 }
