@@ -182,10 +182,11 @@ QByteArray nameBytes(const QString &path) {
     return QFile::encodeName(QFileInfo(path).fileName());
 }
 
-// A folder no one but the user may enter or change: the user's own, with no
-// rights for anybody else.
+// A folder no one but the user may change: the user's own, writable by
+// nobody else. (A staging folder is made 0700; a file system without rights
+// of its own, a FAT stick, shows it as its mount options say, 0755 as a rule.)
 bool isPrivateFolder(const struct stat &st) {
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
 }
 
 bool isOwnRegularFile(const struct stat &st) {
@@ -212,8 +213,18 @@ int linkNoReplace(int fromFolder, const QByteArray &from, const QByteArray &to) 
         return 0;
     if (errno == EEXIST)
         return -1;
-    // A file system without links (some shares): a rename that refuses to replace.
-    return ::renameat2(fromFolder, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    // A file system without links (some shares): a rename that refuses to
+    // replace, or, where there is none either, one after a look.
+    if (::renameat2(fromFolder, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(fromFolder, from.constData(), AT_FDCWD, to.constData());
 }
 
 // Whether `path` names the very file (or folder) `fd` has open.
@@ -430,8 +441,11 @@ StagedFileSet::Failure StagedFileSet::stage(const QString &target) {
 
 StagedFileSet::Failure StagedFileSet::seal(int index, QFileDevice::Permissions permissions) {
     Staged &s = files_[std::size_t(index)];
+    // Where the file system keeps no rights of its own (a FAT stick, some
+    // shares) this may fail: the file then has what the mount gives it.
+    ::fchmod(s.fd, toMode(permissions));
     struct stat st {};
-    if (::fchmod(s.fd, toMode(permissions)) != 0 || ::fstat(s.fd, &st) != 0)
+    if (::fstat(s.fd, &st) != 0)
         return {Replacement::Write, systemReason(errno), index};
     ::sync_file_range(s.fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: fsync follows
     s.identity = identityOf(st);

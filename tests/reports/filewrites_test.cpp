@@ -154,7 +154,7 @@ TEST(FileWrites, AWriteKeepsEveryFileItDidNotMake) {
         const auto chmodOf = [&](const QString &f, unsigned mode) {
             ASSERT_EQ(::chmod(QFile::encodeName(folder.file(f)).constData(), mode), 0);
         };
-        chmodOf(staging + "Open01", 0755); // others may enter: not a private folder
+        chmodOf(staging + "Open01", 0775); // others may write to it: not a private folder
         chmodOf(staging + "Held01", 0700);
         chmodOf(staging + "Other1", 0700);
         if (::geteuid() == 0) { // another user's, where this process may give them files

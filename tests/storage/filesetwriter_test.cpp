@@ -200,9 +200,9 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
          false},
         {"a staged file missing", 0,
          [](Folder f) { ASSERT_TRUE(QFile::remove(stagedOf(f, "b.fqm"))); }, false},
-        {"a staging folder others may enter", 0,
+        {"a staging folder others may write to", 0,
          [](Folder f) {
-             ::chmod(QFile::encodeName(QFileInfo(stagedOf(f, "b.fqm")).path()).constData(), 0755);
+             ::chmod(QFile::encodeName(QFileInfo(stagedOf(f, "b.fqm")).path()).constData(), 0775);
          },
          false},
         {"a line that does not read", 0,
