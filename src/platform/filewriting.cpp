@@ -508,7 +508,9 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
     };
     // The journal: a draft staged like any file, on the disk and locked
     // before it takes the journal's name, so a journal is always whole and
-    // held by its writer until it is gone.
+    // held by its writer until it is gone. (The staged files' names need no
+    // folder sync of their own: the file systems sync a new file's name with
+    // the file, as sync() did.)
     bool journaled = !journal.isEmpty() && n > 1;
     Descriptor journalFd;
     const QByteArray journalPath = QFile::encodeName(journal);
