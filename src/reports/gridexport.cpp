@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include "base/formatsettings.h"
@@ -336,7 +339,8 @@ QByteArray xlsxCell(QString v) {
     return v.left(n).toUtf8();
 }
 
-void writeXlsx(Table &t, const QString &file, const QString &tmpDir) {
+// `shownAs` names the file in errors, never the staged file standing in for it.
+void writeXlsx(Table &t, const QString &file, const QString &tmpDir, const QString &shownAs) {
     const QByteArray name = QFile::encodeName(file);
     const QByteArray dir = QFile::encodeName(tmpDir);
     lxw_workbook_options opt{};
@@ -344,7 +348,7 @@ void writeXlsx(Table &t, const QString &file, const QString &tmpDir) {
     opt.tmpdir = const_cast<char *>(dir.constData());
     lxw_workbook *wb = workbook_new_opt(name.constData(), &opt);
     if (!wb)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(file));
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(shownAs));
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     lxw_format *head = workbook_add_format(wb);
     format_set_bold(head);
@@ -369,7 +373,25 @@ void writeXlsx(Table &t, const QString &file, const QString &tmpDir) {
         throw EInOutError(QString::fromUtf8(lxw_strerror(err)));
     if (closed != LXW_NO_ERROR)
         throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2")
-                              .arg(file, QString::fromUtf8(lxw_strerror(closed))));
+                              .arg(shownAs, QString::fromUtf8(lxw_strerror(closed))));
+}
+
+// Copies the regular file at `from` into `to`; the system's reason when
+// that fails.
+QString copyInto(const QString &from, QFile &to) {
+    QFile in;
+    const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString reason = platform::systemReason(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return reason;
+    }
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (!platform::writeAll(to, chunk.constData(), chunk.size()))
+            return to.errorString();
+    return in.error() == QFileDevice::NoError ? QString() : in.errorString();
 }
 
 void writeTo(Table &t, ExportFormat format, QIODevice &device) {
@@ -434,19 +456,21 @@ void exportToFile(ExportSource &source, ExportFormat format, const QString &path
     QString target = path;
     if (const QFileInfo picked(path); options.pickedPath && picked.isSymLink())
         target = picked.exists() ? picked.canonicalFilePath() : picked.symLinkTarget();
-    const QString folder = QFileInfo(target).absolutePath();
-    // What workbook exports of earlier versions left there.
-    platform::removeLeftovers({target}, /*exports=*/true);
-    const platform::Replacement done = platform::replaceFileWith(target, [&](QFile &staged) {
-        if (format == ExportFormat::Excel) {
-            // The library writes its file by name: the staged one.
+    const platform::Replacement done =
+        platform::replaceFileWith(target, [&](QFile &staged, const QString &stagedPath) {
+            if (format != ExportFormat::Excel) {
+                writeExport(source, format, staged, options);
+                return QString();
+            }
+            // The library writes its file, and its own temporary files, by
+            // name: into the private folder the staged file lies in, whence
+            // the bytes go on through the staged file's own descriptor.
+            const QString folder = QFileInfo(stagedPath).absolutePath();
+            const QString book = folder + QStringLiteral("/workbook.xlsx");
             Table t(source, options);
-            writeXlsx(t, staged.fileName(), folder);
-        } else {
-            writeExport(source, format, staged, options);
-        }
-        return QString();
-    });
+            writeXlsx(t, book, folder, QDir::toNativeSeparators(path));
+            return copyInto(book, staged);
+        });
     if (done.step == platform::Replacement::Create)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(path), done.reason));

@@ -73,8 +73,9 @@ void writeExport(ExportSource &source, ExportFormat format, QIODevice &out,
 // The clipboard's text: the plain-text layout.
 QString exportText(ExportSource &source, const ExportOptions &options = {});
 
-// Writes the table to `path` through a temporary file beside it renamed into
-// place: a failure leaves no partial file and an old file whole. A link at
+// Writes the table to `path` through a file staged in a private folder
+// beside it and renamed into place (see platform::replaceFileWith): a
+// failure leaves no partial file and an old file whole. A link at
 // `path` is replaced by the file unless the user picked the path (see
 // ExportOptions). A new file gets what the umask allows. Throws
 // FqException (EFCreateError, EInOutError) with the system's reason.

@@ -3,21 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <QUrl>
-
-#include <thread>
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QSet>
 
 #include "base/applogs.h"
 #include "base/fqexception.h"
-#include "platform/filewriting.h"
 #include "storage/gridtextfile.h"
 
 namespace {
@@ -36,42 +25,14 @@ FileSetWriter::CommitHook &commitHook() {
     return hook;
 }
 
-void commitPoint(int renamed) {
-    if (commitHook())
-        commitHook()(renamed);
+std::function<void()> &waitHook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
-const QByteArray journalHeader = "fendelquist file set journal 1";
-constexpr qint64 maxJournalBytes = 1024 * 1024;
-const QByteArray oldSuffix = ".old";
-
-// Whether `name` is what a writer staged for a target named `target`:
-// ".<target>.XXXXXX" as QTemporaryFile fills it in.
-bool isStagedName(const QString &name, const QString &target) {
-    return name.startsWith(u'.' + target + u'.') && !name.endsWith(u".old") &&
-           platform::isLeftoverName(name, target);
-}
-
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// The written names of the journal: relative to its folder where they lie
-// in it, so a share mounted elsewhere on another machine reads them all the same.
-QByteArray journalName(const QDir &folder, const QString &path) {
-    const QFileInfo info(path);
-    const QString name =
-        info.absolutePath() == folder.absolutePath() ? info.fileName() : info.absoluteFilePath();
-    return QUrl::toPercentEncoding(name);
-}
-
-QString fromJournalName(const QDir &folder, const QByteArray &name) {
-    return QDir::cleanPath(folder.absoluteFilePath(QUrl::fromPercentEncoding(name)));
-}
+// How long an open or a save waits for another process's save of the same
+// set to end before it leaves the journal to that writer.
+constexpr int journalWaitMs = 5000;
 
 // Errors name the user's file, never the temporary one standing in for it.
 [[noreturn]] void createError(const QString &path, const QString &reason) {
@@ -84,6 +45,23 @@ QString fromJournalName(const QDir &folder, const QByteArray &name) {
     throw FqException(
         QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason),
         QStringLiteral("EInOutError"));
+}
+
+void logLine(const QString &text) {
+    appLogs().appendApplog(appLogs().traceLine(text));
+}
+
+// A journal not followed is named in the log once for each state it is in,
+// not at every open and save that meets it.
+void noteJournalOnce(const QString &journal, const platform::FileIdentity &id, const QString &why) {
+    static QSet<QString> noted;
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(journal).arg(id.inode).arg(id.size).arg(id.modifiedNs);
+    if (noted.contains(key))
+        return;
+    noted.insert(key);
+    logLine(QStringLiteral("The journal \"%1\" is not followed and stays as it is: %2")
+                .arg(QDir::toNativeSeparators(journal), why));
 }
 } // namespace
 
@@ -99,82 +77,37 @@ void FileSetWriter::setCommitHookForTest(CommitHook hook) {
     commitHook() = std::move(hook);
 }
 
-FileSetWriter::~FileSetWriter() {
-    for (const Staged &s : files_)
-        if (s.fd >= 0)
-            ::close(s.fd);
-    if (!committed_)
-        for (const Staged &s : files_)
-            QFile::remove(s.temp);
-    for (int fd : locks_)
-        ::close(fd);
-    // An old file replaced is gone once its last descriptor closes, and the
-    // file system then frees its blocks, which takes about as long as
-    // writing them did. The save is done by then, so a thread of its own
-    // closes them.
-    if (!replaced_.empty())
-        std::thread([fds = std::move(replaced_)] {
-            for (int fd : fds)
-                ::close(fd);
-        }).detach();
+void FileSetWriter::setWaitHookForTest(std::function<void()> hook) {
+    waitHook() = std::move(hook);
 }
 
-// A temporary file beside `target`, named ".<name>.XXXXXX", kept when it is
-// closed and locked while this writer lives.
-void FileSetWriter::openBeside(QTemporaryFile &temp, const QString &target) {
-    temp.setFileTemplate(platform::stagingTemplate(target));
-    temp.setAutoRemove(false);
-    errno = 0;
-    if (!temp.open())
-        createError(target, errno ? platform::systemReason(errno) : temp.errorString());
-    hold(::dup(temp.handle()));
-}
-
-void FileSetWriter::hold(int fd, bool replaced) {
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        (replaced ? replaced_ : locks_).push_back(fd);
-    else if (fd >= 0)
-        ::close(fd);
-}
-
-FileSetWriter::Staged &FileSetWriter::createTemp(const QString &target) {
+// Stages a file for `target` and opens `file` on the descriptor that
+// created it. Unbuffered, so that a write cut short (a full disk, a size
+// limit) shows at once with its reason.
+int FileSetWriter::stage(const QString &target, QFile &file) {
     if (failureHook())
         failureHook()(target);
-    QTemporaryFile temp;
-    openBeside(temp, target);
-    const QString path = temp.fileName();
-    temp.close();
-    files_.push_back({path, target, {}});
-    return files_.back();
+    if (const platform::StagedFileSet::Failure f = set_.stage(target))
+        createError(target, f.reason);
+    const int index = staged() - 1;
+    if (!file.open(set_.files().back().fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                   QFileDevice::DontCloseHandle))
+        createError(target, file.errorString());
+    return index;
 }
 
 // Gives the staged file the target's access rights (a shared folder keeps
 // them), sets its bytes on their way to the disk and notes its stamp. The
 // disk takes them while the next files are encoded; commit() waits for all.
-void FileSetWriter::finish(QFileDevice &file, Staged &staged) {
-    file.setPermissions(platform::replacementPermissions(
-        staged.target, model_, allVehicleFiles_ || vehicleFiles_.contains(staged.target)));
-    staged.fd = ::dup(file.handle());
-    if (staged.fd < 0)
-        writeError(staged.target, platform::systemReason(errno));
-    ::sync_file_range(staged.fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: fsync follows
-    staged.stamp = FileStamp::ofDescriptor(staged.fd);
-}
-
-// Every staged file is on the disk before the first one replaces its target.
-void FileSetWriter::syncAll() {
-    for (Staged &s : files_) {
-        if (s.fd < 0)
-            continue;
-        if (syncHook())
-            syncHook()(s.target); // the writer's end closes and removes what it staged
-        const bool synced = ::fsync(s.fd) == 0;
-        const int error = errno;
-        ::close(s.fd);
-        s.fd = -1;
-        if (!synced)
-            writeError(s.target, platform::systemReason(error));
-    }
+void FileSetWriter::finish(QFile &file, int index) {
+    file.close();
+    const QString &target = set_.files()[std::size_t(index)].target;
+    if (const platform::StagedFileSet::Failure f = set_.seal(
+            index, platform::replacementPermissions(
+                       target, model_, allVehicleFiles_ || vehicleFiles_.contains(target))))
+        writeError(target, f.reason);
+    stamps_.resize(set_.files().size());
+    stamps_[std::size_t(index)] = FileStamp::ofDescriptor(set_.files()[std::size_t(index)].fd);
 }
 
 void FileSetWriter::addGrid(const GridModel &grid, const QString &target,
@@ -185,28 +118,24 @@ void FileSetWriter::addGrid(const GridModel &grid, const QString &target,
         addBytes(transform(GridToTextBytes(grid, sep)), target);
         return;
     }
-    Staged &staged = createTemp(target);
-    QFile f(staged.temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        createError(staged.target, f.errorString());
-    WriteGridToDevice(grid, f, QDir::toNativeSeparators(staged.target), sep);
-    finish(f, staged);
+    QFile f;
+    const int index = stage(target, f);
+    WriteGridToDevice(grid, f, QDir::toNativeSeparators(target), sep);
+    finish(f, index);
 }
 
 void FileSetWriter::addBytes(const QByteArray &bytes, const QString &target) {
-    Staged &staged = createTemp(target);
-    QFile f(staged.temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        createError(staged.target, f.errorString());
+    QFile f;
+    const int index = stage(target, f);
     if (!platform::writeAll(f, bytes.constData(), bytes.size()))
-        writeError(staged.target, f.errorString());
-    finish(f, staged);
+        writeError(target, f.errorString());
+    finish(f, index);
 }
 
 FileStamp FileSetWriter::stampOf(const QString &target) const {
-    for (const Staged &s : files_)
-        if (s.target == target)
-            return s.stamp;
+    for (std::size_t i = 0; i < set_.files().size() && i < stamps_.size(); ++i)
+        if (set_.files()[i].target == target)
+            return stamps_[i];
     return FileStamp::of(target);
 }
 
@@ -214,109 +143,41 @@ void FileSetWriter::removeLeftovers(const QStringList &targets) {
     platform::removeLeftovers(targets);
 }
 
-// The journal: first a draft beside it, on the disk before it takes the
-// journal's name, so a journal is always whole. It stays locked while this
-// writer lives, so an open meanwhile leaves it to the writer.
-void FileSetWriter::writeJournal() {
-    const QFileInfo info(journal_);
-    const QDir folder(info.absolutePath());
-    QByteArray text = journalHeader + '\n';
-    for (const Staged &s : files_)
-        text += journalName(folder, s.temp) + ' ' + journalName(folder, s.target) + '\n';
-    QTemporaryFile draft;
-    openBeside(draft, journal_);
-    const bool written = platform::writeAll(draft, text.constData(), text.size()) &&
-                         draft.flush() && ::fsync(draft.handle()) == 0;
-    const QString reason = written ? QString() : draft.errorString();
-    draft.close();
-    if (!written) {
-        QFile::remove(draft.fileName());
-        writeError(journal_, reason);
-    }
-    commitPoint(-1);
-    if (std::rename(QFile::encodeName(draft.fileName()).constData(),
-                    QFile::encodeName(journal_).constData()) != 0) {
-        const QString why = platform::systemReason(errno);
-        QFile::remove(draft.fileName());
-        createError(journal_, why);
-    }
-    platform::syncFolder(info.absolutePath());
-}
-
 void FileSetWriter::commit() {
-    const bool journaled = !journal_.isEmpty() && files_.size() > 1;
-    {
-        QStringList targets = journalTargets_;
-        for (const Staged &s : files_)
-            targets << s.target;
-        if (!journal_.isEmpty())
-            targets << journal_;
-        removeLeftovers(targets);
+    QStringList targets = journalTargets_;
+    for (const platform::StagedFileSet::Staged &s : set_.files())
+        targets << s.target;
+    if (!journal_.isEmpty()) {
+        // A save of the set cut off earlier is finished before this one
+        // takes its journal's place.
+        finishInterruptedWrite(
+            journal_, oneOf(targets),
+            QStringLiteral("A write of %1").arg(QDir::toNativeSeparators(targets.value(0))));
+        targets << journal_;
     }
-    syncAll();
-    committed_ = true;
-    // Each old file stays reachable under a second name until every new one
-    // is in place, so a rename refused half-way (a file of another user in a
-    // shared folder) puts back the files already replaced.
-    const std::size_t n = files_.size();
-    std::vector<QByteArray> targets, temps, olds(n);
-    std::vector<bool> existed(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        targets.push_back(QFile::encodeName(files_[i].target));
-        temps.push_back(QFile::encodeName(files_[i].temp));
-        struct stat st;
-        existed[i] = ::lstat(targets[i].constData(), &st) == 0;
-        const QByteArray old = temps[i] + oldSuffix;
-        if (existed[i] && ::link(targets[i].constData(), old.constData()) == 0) {
-            olds[i] = old;
-            hold(::open(old.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW),
-                 true);
-        }
+    removeLeftovers(targets);
+    if (const auto f = set_.sync([](const QString &target) {
+            if (syncHook())
+                syncHook()(target); // the writer's end removes what it staged
+        }))
+        writeError(set_.files()[std::size_t(f.index)].target, f.reason);
+    QString journalSkipped;
+    const auto f = set_.commit(
+        journal_,
+        [](int renamed) {
+            if (commitHook())
+                commitHook()(renamed);
+        },
+        &journalSkipped);
+    if (!journalSkipped.isEmpty()) {
+        noteJournalOnce(journal_, platform::FileIdentity::of(journal_), journalSkipped);
     }
-    auto dropOlds = [&] {
-        for (const QByteArray &old : olds)
-            if (!old.isEmpty())
-                ::unlink(old.constData());
-    };
-    if (journaled) {
-        try {
-            writeJournal();
-        } catch (...) {
-            for (const QByteArray &temp : temps)
-                ::unlink(temp.constData());
-            dropOlds();
-            throw;
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (journaled)
-            commitPoint(int(i));
-        if (std::rename(temps[i].constData(), targets[i].constData()) == 0)
-            continue;
-        const QString reason = platform::systemReason(errno);
-        // Without the journal first: an open after a kill from here on must
-        // not finish what is being taken back.
-        if (journaled)
-            QFile::remove(journal_);
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!olds[j].isEmpty()) {
-                // Not put back, the old file is kept under its second name.
-                std::rename(olds[j].constData(), targets[j].constData());
-                olds[j].clear();
-            } else if (!existed[j]) {
-                ::unlink(targets[j].constData());
-            }
-        }
-        for (std::size_t j = i; j < n; ++j)
-            ::unlink(temps[j].constData());
-        dropOlds();
-        createError(files_[i].target, reason);
-    }
-    if (journaled) {
-        commitPoint(int(n));
-        QFile::remove(journal_);
-    }
-    dropOlds();
+    if (!f)
+        return;
+    const QString &file = f.index < 0 ? journal_ : set_.files()[std::size_t(f.index)].target;
+    if (f.step == platform::Replacement::Create)
+        createError(file, f.reason);
+    writeError(file, f.reason);
 }
 
 FileSetWriter::TargetFilter FileSetWriter::oneOf(const QStringList &targets) {
@@ -331,50 +192,18 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const QStri
 }
 
 QStringList FileSetWriter::finishInterrupted(const QString &journal, const TargetFilter &allowed) {
-    const QByteArray name = QFile::encodeName(journal);
-    struct stat st {};
-    if (journal.isEmpty() || ::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    const Descriptor lock{platform::tryLockFile(name)};
-    if (lock.fd < 0)
-        return {}; // its writer is still at it
-    const platform::FileRead read = platform::readRegularFile(journal, maxJournalBytes);
-    QList<QByteArray> lines = read.bytes.split('\n');
-    if (!read.ok() || lines.value(0) != journalHeader)
-        return {}; // no journal of ours: nothing is renamed on its word
-    const QDir folder = QFileInfo(journal).absoluteDir();
-    struct Entry {
-        QString staged, target;
-    };
-    std::vector<Entry> entries;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> pair = lines[i].split(' ');
-        if (pair.size() != 2)
-            continue;
-        const QString asked = fromJournalName(folder, pair[1]);
-        if (!allowed(asked))
-            continue;
-        const QString staged = fromJournalName(folder, pair[0]);
-        const QFileInfo target(asked);
-        const QFileInfo stagedInfo(staged);
-        if (stagedInfo.absolutePath() != target.absolutePath() ||
-            !isStagedName(stagedInfo.fileName(), target.fileName()))
-            continue;
-        entries.push_back({staged, target.absoluteFilePath()});
-    }
-    QStringList renamed;
-    for (const Entry &e : entries) {
-        const QByteArray staged = QFile::encodeName(e.staged);
-        if (::lstat(staged.constData(), &st) != 0)
-            continue; // renamed before the cut
-        if (std::rename(staged.constData(), QFile::encodeName(e.target).constData()) != 0)
-            createError(e.target, platform::systemReason(errno));
-        renamed << e.target;
-    }
-    for (const Entry &e : entries)
-        ::unlink((QFile::encodeName(e.staged) + oldSuffix).constData());
-    ::unlink(name.constData());
-    return renamed;
+    const platform::StagedFileSet::Finished r =
+        platform::StagedFileSet::finishInterrupted(journal, allowed, journalWaitMs, waitHook());
+    if (!r.refused.isEmpty())
+        noteJournalOnce(journal, r.journalIdentity, r.refused);
+    if (r.busy)
+        logLine(QStringLiteral("The journal \"%1\" was left to its writer, still saving after %2 "
+                               "seconds")
+                    .arg(QDir::toNativeSeparators(journal))
+                    .arg(journalWaitMs / 1000));
+    if (r.failure)
+        createError(r.failedTarget, r.failure.reason);
+    return r.renamed;
 }
 
 void finishInterruptedWrite(const QString &journal, const FileSetWriter::TargetFilter &allowed,
@@ -385,9 +214,8 @@ void finishInterruptedWrite(const QString &journal, const FileSetWriter::TargetF
     QStringList names;
     for (const QString &f : renamed)
         names << QFileInfo(f).fileName();
-    appLogs().appendApplog(
-        appLogs().traceLine(QStringLiteral("%1 cut off before its end was finished now: %2")
-                                .arg(what, names.join(QStringLiteral(", ")))));
+    logLine(QStringLiteral("%1 cut off before its end was finished now: %2")
+                .arg(what, names.join(QStringLiteral(", "))));
 }
 
 void throwUnread(const platform::FileRead &read, const QString &path) {

@@ -1,18 +1,20 @@
 #pragma once
 // Writes a group of files so that either all of them reach the disk or none
-// does: each file goes to a temporary file beside its target, and only when
-// every one of them is written whole are they renamed into place. Until
-// commit() the old files stay untouched; a writer destroyed without commit
-// removes its temporary files. A link standing where a file goes is
-// replaced by the file, its target never written: in a folder others may
-// write to, a planted link must not direct the user's writes elsewhere.
+// does (see platform::StagedFileSet): each file is staged in a private folder
+// beside its target, and only when every one of them is written whole are
+// they renamed into place. Until commit() the old files stay untouched; a
+// writer destroyed without commit removes what it staged. A link standing
+// where a file goes is replaced by the file, its target never written: in a
+// folder others may write to, a planted link must not direct the user's
+// writes elsewhere.
 //
 // The renames themselves take a moment (a network round trip each on a
-// share). A set given a journal names its staged files and their targets in
-// it before the first rename and removes it after the last, so a commit cut
-// off in between (the program killed, the machine down) is finished by
-// finishInterrupted() at the next open: the set is then all new, never a mix
-// of two saves.
+// share). A set given a journal names its staged files, their targets and
+// what identifies each in it before the first rename, holds it locked, and
+// removes it after the last and after the folders are synced, so a commit
+// cut off in between (the program killed, the machine down) is finished by
+// finishInterrupted() before the set is read or written again: the set is
+// then all new, never a mix of two saves.
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -22,17 +24,18 @@
 #include <vector>
 
 #include "platform/filereading.h"
+#include "platform/filewriting.h"
 #include "storage/filestamp.h"
 
 class GridModel;
-class QTemporaryFile;
+class QFile;
 
 class FileSetWriter {
 public:
     FileSetWriter() = default;
     FileSetWriter(const FileSetWriter &) = delete;
     FileSetWriter &operator=(const FileSetWriter &) = delete;
-    ~FileSetWriter();
+    ~FileSetWriter() = default;
 
     // Stage the grid as a grid text file for `target`, its bytes passed
     // through `transform` when one is given. Throws FqException.
@@ -46,24 +49,27 @@ public:
     // back as they were (where the file system links files).
     void commit();
 
-    int staged() const { return int(files_.size()); }
+    int staged() const { return int(set_.files().size()); }
 
     // The journal of a set of more than one file (see above). A commit
-    // also removes what writers of the set's files (`targets`, all of them,
-    // not only those staged now) left behind when they were killed.
+    // first finishes a journal left there, then removes what writers of the
+    // set's files (`targets`, all of them, not only those staged now) left
+    // behind when they were killed.
     void setJournal(const QString &path, const QStringList &targets) {
         journal_ = path;
         journalTargets_ = targets;
     }
 
-    // Finishes the commit that `journal` records when its writer is no
-    // longer at it: the staged files still there are renamed into place and
-    // the journal and the writer's other files removed. Only entries whose
-    // target is one of `targets` (or that `allowed` accepts) and whose staged
-    // file is named as this class names them, beside it, count (a journal in
-    // a shared folder is no order to rename anything else). Returns the
-    // targets renamed now; none when there is no journal. Throws FqException
-    // when a rename fails (the journal stays for the next try).
+    // Finishes the commit that `journal` records once its writer is no longer
+    // at it: a live writer (another process saving the set) is waited for,
+    // up to a few seconds; on a timeout nothing is touched and the log says
+    // so. The journal is followed only when it and its staged files are the
+    // user's own regular files, every entry reads, names a target of
+    // `targets` (or that `allowed` accepts) and a staged file that is the one
+    // recorded: all entries or none. One that fails a check stays as it is,
+    // named once in the application log, and nothing is renamed on its word.
+    // Returns the targets renamed now. Throws FqException when a rename
+    // fails (the journal stays for the next try).
     static QStringList finishInterrupted(const QString &journal, const QStringList &targets);
     using TargetFilter = std::function<bool(const QString &absolutePath)>;
     static QStringList finishInterrupted(const QString &journal, const TargetFilter &allowed);
@@ -71,8 +77,8 @@ public:
     static TargetFilter oneOf(const QStringList &targets);
 
     // Removes what writers of `targets` left when they were killed before
-    // their commit (see platform::removeLeftovers). Every commit does so for
-    // its own files.
+    // their commit (see platform::removeLeftovers): nothing but the program's
+    // own staging folders. Every commit does so for its own files.
     static void removeLeftovers(const QStringList &targets);
 
     // A file the writer creates gets only what the umask allows, unless it
@@ -103,33 +109,21 @@ public:
     // after the last one, before the journal is removed (n).
     using CommitHook = std::function<void(int renamed)>;
     static void setCommitHookForTest(CommitHook hook);
+    // Tests race a writer: the hook runs when finishInterrupted finds the
+    // journal held and starts to wait for it.
+    static void setWaitHookForTest(std::function<void()> hook);
 
 private:
-    struct Staged {
-        QString temp;
-        QString target;
-        FileStamp stamp;
-        int fd = -1; // kept open until its bytes are known to be on the disk
-    };
-    Staged &createTemp(const QString &target);
-    void finish(QFileDevice &file, Staged &staged);
-    void syncAll();
-    void writeJournal();
-    void openBeside(QTemporaryFile &temp, const QString &target);
-    void hold(int fd, bool replaced = false);
+    int stage(const QString &target, QFile &file);
+    void finish(QFile &file, int index);
 
-    std::vector<Staged> files_;
+    platform::StagedFileSet set_;
+    std::vector<FileStamp> stamps_;
     QString model_;
     bool allVehicleFiles_ = false;
     QStringList vehicleFiles_;
     QString journal_;
     QStringList journalTargets_;
-    // Locks held on the files this writer made while it lives: a later
-    // writer takes an unlocked one for what a killed writer left behind.
-    std::vector<int> locks_;
-    // The same on the old files a commit replaced (see ~FileSetWriter).
-    std::vector<int> replaced_;
-    bool committed_ = false;
 };
 
 // Finishes the commit `journal` records (see FileSetWriter::finishInterrupted)

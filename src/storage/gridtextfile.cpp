@@ -5,9 +5,9 @@
 #include "platform/filereading.h"
 #include "platform/filewriting.h"
 #include "platform/memory.h"
-#include "storage/filesetwriter.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -1115,12 +1115,17 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &pa
 }
 
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepChar) {
-    if (const QString refused = platform::replacementRefusal(path); !refused.isEmpty())
-        throw FqException(ioError(QStringLiteral("Cannot create file"), path, refused),
+    const platform::Replacement done =
+        platform::replaceFileWith(path, [&](QFile &staged, const QString &) {
+            WriteGridToDevice(grid, staged, QDir::toNativeSeparators(path), sepChar);
+            return QString();
+        });
+    if (done.step == platform::Replacement::Create)
+        throw FqException(ioError(QStringLiteral("Cannot create file"), path, done.reason),
                           QStringLiteral("EFCreateError"));
-    FileSetWriter writer;
-    writer.addGrid(grid, path, {}, sepChar);
-    writer.commit();
+    if (done.step == platform::Replacement::Write)
+        throw FqException(ioError(QStringLiteral("Cannot write file"), path, done.reason),
+                          QStringLiteral("EInOutError"));
 }
 
 QByteArray GridToTextBytes(const GridModel &grid, QChar sep) {

@@ -18,8 +18,8 @@ class QIODevice;
 enum class ExtraFields { Refuse, Drop };
 
 // Writes every row (hidden rows too) through a temporary file renamed into
-// place (see FileSetWriter), so a failure leaves the old file whole. Throws
-// FqException.
+// place (see platform::replaceFileWith), so a failure leaves the old file
+// whole. Throws FqException.
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sep = u';');
 
 // The bytes SaveGridToTextFile would write, built in memory (for files that

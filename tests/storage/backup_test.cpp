@@ -219,14 +219,19 @@ TEST_F(BackupTest, FoldersThatCannotBeUsed) {
     EXPECT_FALSE(QFile::exists("Fendelquist_backup_car_2025_1_1.zip"));
 }
 
-// A backup killed while writing leaves its temporary archive; the next
-// backup into that folder removes it.
+// A backup killed while writing leaves its staging folder; the next backup
+// into that folder removes it, and nothing of names the program does not give.
 TEST_F(BackupTest, TheNextBackupRemovesWhatAKilledOneLeft) {
-    folder.write("backup/.Fendelquist_backup_car_2025_1_1.zip.Ab12Cd", "PK cut off");
+    const QString staging = "backup/.Fendelquist_backup_car_2025_1_1.zip.fendelquist-save-Ab12Cd";
+    folder.write(staging + "/Fendelquist_backup_car_2025_1_1.zip", "PK cut off");
+    ::chmod(QFile::encodeName(folder.file(staging)).constData(), 0700);
+    folder.write("backup/.Fendelquist_backup_car_2025_1_1.zip.Ab12Cd", "the user's");
     folder.write("backup/.other.zip.Ab12Cd", "not ours");
     MakeBackupZip(fuel, day);
-    EXPECT_EQ(QDir(folder.file("backup")).entryList(QDir::Files | QDir::Hidden),
-              QStringList({".other.zip.Ab12Cd", "Fendelquist_backup_car_2025_1_1.zip"}));
+    EXPECT_EQ(QDir(folder.file("backup"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({".Fendelquist_backup_car_2025_1_1.zip.Ab12Cd", ".other.zip.Ab12Cd",
+                           "Fendelquist_backup_car_2025_1_1.zip"}));
     EXPECT_TRUE(readArchive(archive()).ok);
 }
 

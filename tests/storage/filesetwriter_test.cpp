@@ -1,19 +1,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/applogs.h"
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
 #include "storage/filesetwriter.h"
 #include "testsupport.h"
 
 namespace {
+using platform::FileIdentity;
+
+// What is hidden in the folder: staged files and their private folders.
 QStringList hiddenFiles(const QString &folder) {
-    return QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 } // namespace
 
@@ -105,16 +112,6 @@ TEST(FileSetWriter, KeepsPermissionsAndReplacesALinkInItsPlace) {
     }
     EXPECT_EQ(folder.read("real/victim"), "keep");
     EXPECT_FALSE(folder.exists("real/nothing"));
-
-    // A journal naming a link's place renames the staged file over the link.
-    ASSERT_TRUE(QFile::remove(folder.file("link.fqm")));
-    ASSERT_TRUE(QFile::link(folder.file("real/victim"), folder.file("link.fqm")));
-    folder.write(".link.fqm.AbC123", "newer");
-    folder.write(".j", "fendelquist file set journal 1\n.link.fqm.AbC123 link.fqm\n");
-    EXPECT_EQ(FileSetWriter::finishInterrupted(folder.file(".j"), {folder.file("link.fqm")}),
-              QStringList{folder.file("link.fqm")});
-    EXPECT_EQ(folder.read("link.fqm"), "newer");
-    EXPECT_EQ(folder.read("real/victim"), "keep");
 }
 
 TEST(FileSetWriter, AMissingFolderIsAClearError) {
@@ -129,46 +126,238 @@ TEST(FileSetWriter, AMissingFolderIsAClearError) {
     }
 }
 
-// A journal lies in a folder others may write: it renames only the staged
-// files of the set it is asked for, named as the writer names them, and
-// nothing while its writer still holds it.
-TEST(FileSetWriter, AJournalFinishesOnlyTheRenamesOfTheSetsOwnFiles) {
+namespace {
+QStringList setOf(const TempProgramFolder &folder) {
+    return {folder.file("a.fqf"), folder.file("b.fqm")};
+}
+
+// Writes "new a" and "new b" over "old a" and "old b" under the journal
+// ".a.journal", in a child killed at `cut` (see setCommitHookForTest).
+bool killedCommit(const TempProgramFolder &folder, int cut) {
+    folder.write("a.fqf", "old a");
+    folder.write("b.fqm", "old b");
+    return runInChild([&] {
+               FileSetWriter::setCommitHookForTest([cut](int at) {
+                   if (at == cut)
+                       ::raise(SIGKILL);
+               });
+               FileSetWriter writer;
+               writer.setJournal(folder.file(".a.journal"), setOf(folder));
+               writer.addBytes("new a", folder.file("a.fqf"));
+               writer.addBytes("new b", folder.file("b.fqm"));
+               writer.commit();
+               return true;
+           }) == -SIGKILL;
+}
+
+// The file a killed commit staged for `name`, in its private folder.
+QString stagedOf(const TempProgramFolder &folder, const QString &name) {
+    const QStringList staging =
+        QDir(folder.path())
+            .entryList({"." + name + ".fendelquist-save-*"}, QDir::Dirs | QDir::Hidden);
+    return staging.isEmpty() ? QString() : folder.file(staging[0] + "/" + name);
+}
+
+void editJournal(const TempProgramFolder &folder,
+                 const std::function<void(QList<QByteArray> &)> &edit) {
+    QList<QByteArray> lines = folder.read(".a.journal").split('\n');
+    edit(lines);
+    folder.write(".a.journal", lines.join('\n'));
+}
+
+qsizetype logLinesNaming(const QString &text) {
+    return appLogs().applog().filter(text).size();
+}
+} // namespace
+
+// A journal is followed only when it and every file it names are what its
+// writer left: then all of it, else nothing. One that fails a check stays
+// as it is, is named once in the log, and stands in the way of no save.
+TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
+    using Folder = const TempProgramFolder &;
+    const struct {
+        const char *name;
+        int cut;
+        std::function<void(Folder)> tamper;
+        bool followed;
+    } cases[] = {
+        {"as the kill left it", 0, {}, true},
+        {"one renamed before the kill", 1, {}, true},
+        {"both renamed before the kill", 2, {}, true},
+        {"a staged file written since", 0,
+         [](Folder f) {
+             QFile staged(stagedOf(f, "b.fqm"));
+             ASSERT_TRUE(staged.open(QIODevice::Append));
+             staged.write(" forged");
+         },
+         false},
+        {"a staged file swapped for a link", 0,
+         [](Folder f) {
+             f.write("elsewhere", "new b");
+             ASSERT_TRUE(QFile::remove(stagedOf(f, "b.fqm")));
+             ASSERT_TRUE(QFile::link(f.file("elsewhere"), stagedOf(f, "b.fqm")));
+         },
+         false},
+        {"a staged file missing", 0,
+         [](Folder f) { ASSERT_TRUE(QFile::remove(stagedOf(f, "b.fqm"))); }, false},
+        {"a staging folder others may write to", 0,
+         [](Folder f) {
+             ::chmod(QFile::encodeName(QFileInfo(stagedOf(f, "b.fqm")).path()).constData(), 0775);
+         },
+         false},
+        {"a line that does not read", 0,
+         [](Folder f) { editJournal(f, [](QList<QByteArray> &l) { l[2] = l[2].left(20); }); },
+         false},
+        {"a first line of something else", 0,
+         [](Folder f) { editJournal(f, [](QList<QByteArray> &l) { l[0] = "journal"; }); }, false},
+        {"a file outside the set", 0,
+         [](Folder f) {
+             f.write(".secret.fendelquist-save-AbC123/secret", "planted");
+             ::chmod(QFile::encodeName(f.file(".secret.fendelquist-save-AbC123")).constData(),
+                     0700);
+             const FileIdentity id =
+                 FileIdentity::of(f.file(".secret.fendelquist-save-AbC123/secret"));
+             editJournal(f, [&](QList<QByteArray> &l) {
+                 l.insert(1, ".secret.fendelquist-save-AbC123%2Fsecret secret " +
+                                 QByteArray::number(id.size) + ' ' +
+                                 QByteArray::number(id.modifiedNs) + ' ' +
+                                 QByteArray::number(id.inode));
+             });
+         },
+         false},
+        {"the journal a link", 0,
+         [](Folder f) {
+             ASSERT_TRUE(QFile::rename(f.file(".a.journal"), f.file("elsewhere.journal")));
+             ASSERT_TRUE(QFile::link(f.file("elsewhere.journal"), f.file(".a.journal")));
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder;
+        ASSERT_TRUE(killedCommit(folder, c.cut));
+        if (c.tamper)
+            c.tamper(folder);
+        const QString journal = folder.file(".a.journal");
+        const qsizetype logged = logLinesNaming(journal);
+        for (int open = 0; open < 2; ++open)
+            EXPECT_NO_THROW(FileSetWriter::finishInterrupted(journal, setOf(folder)));
+        if (c.followed) {
+            EXPECT_EQ(folder.read("a.fqf"), "new a");
+            EXPECT_EQ(folder.read("b.fqm"), "new b");
+            EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+                << qPrintable(hiddenFiles(folder.path()).join(" "));
+            continue;
+        }
+        EXPECT_EQ(folder.read("a.fqf"), "old a");
+        EXPECT_EQ(folder.read("b.fqm"), "old b");
+        EXPECT_TRUE(QFileInfo(journal).exists());
+        EXPECT_EQ(logLinesNaming(journal), logged + 1);
+        // The next save goes on all the same, and leaves that journal be.
+        const QByteArray left = fileBytes(journal);
+        FileSetWriter writer;
+        writer.setJournal(journal, setOf(folder));
+        writer.addBytes("newer a", folder.file("a.fqf"));
+        writer.addBytes("newer b", folder.file("b.fqm"));
+        EXPECT_NO_THROW(writer.commit());
+        EXPECT_EQ(folder.read("a.fqf"), "newer a");
+        EXPECT_EQ(folder.read("b.fqm"), "newer b");
+        EXPECT_EQ(fileBytes(journal), left);
+        EXPECT_EQ(logLinesNaming(journal), logged + 1);
+    }
+}
+
+// Another user of a public folder (1777) or of a group's (2770) leaves a
+// journal naming files of their own staged for the owner's: the owner's
+// open and save go on, nothing of theirs replaces the owner's files nor is
+// removed, and the log names the journal once.
+TEST(FileSetWriter, AnotherUsersJournalIsNotFollowed) {
+    for (const unsigned mode : {01777u, 02770u}) {
+        SCOPED_TRACE(mode);
+        TempProgramFolder folder;
+        const QByteArray path = QFile::encodeName(folder.path());
+        ASSERT_EQ(::chown(path.constData(), 0, 65534), 0);
+        ASSERT_EQ(::chmod(path.constData(), mode), 0);
+        folder.write("a.fqf", "old a");
+        folder.write("b.fqm", "old b");
+        const std::optional<bool> planted = runAsOtherUser(65534, 65534, 022, [&] {
+            FileSetWriter::setCommitHookForTest([](int at) {
+                if (at == 0)
+                    ::raise(SIGKILL);
+            });
+            FileSetWriter writer;
+            writer.setJournal(folder.file(".a.journal"), setOf(folder));
+            writer.addBytes("planted a", folder.file("a.fqf"));
+            writer.addBytes("planted b", folder.file("b.fqm"));
+            writer.commit();
+            return true;
+        });
+        if (!planted)
+            GTEST_SKIP() << "needs to run as root to act as another user";
+        const QString journal = folder.file(".a.journal");
+        ASSERT_TRUE(QFileInfo(journal).exists());
+        const QStringList theirs = hiddenFiles(folder.path());
+        const qsizetype logged = logLinesNaming(journal);
+
+        EXPECT_TRUE(FileSetWriter::finishInterrupted(journal, setOf(folder)).isEmpty());
+        EXPECT_EQ(folder.read("a.fqf"), "old a");
+        FileSetWriter writer;
+        writer.setJournal(journal, setOf(folder));
+        writer.addBytes("mine a", folder.file("a.fqf"));
+        writer.addBytes("mine b", folder.file("b.fqm"));
+        EXPECT_NO_THROW(writer.commit());
+        EXPECT_EQ(folder.read("a.fqf"), "mine a");
+        EXPECT_EQ(folder.read("b.fqm"), "mine b");
+        EXPECT_EQ(hiddenFiles(folder.path()), theirs);
+        EXPECT_EQ(logLinesNaming(journal), logged + 1);
+    }
+}
+
+// An open racing another process's save: finding the journal held, it waits
+// for the save to end and then finds the set whole, nothing left to finish.
+TEST(FileSetWriter, AnOpenRacingAnotherProcesssSaveWaitsForItsEnd) {
     TempProgramFolder folder;
     folder.write("a.fqf", "old a");
-    folder.write(".a.fqf.AbC123", "new a");
-    folder.write(".a.fqf.AbC123.old", "old a");
-    folder.write("secret", "keep");
-    folder.write(".secret.QwErTy", "planted");
     folder.write("b.fqm", "old b");
-    folder.write("planted", "planted");
-    folder.write("sub/.b.fqm.ZzZzZz", "planted");
-    const QString journal = folder.file(".a.journal");
-    folder.write(".a.journal", "fendelquist file set journal 1\n"
-                               ".a.fqf.AbC123 a.fqf\n"
-                               ".secret.QwErTy secret\n"     // not a file of the set
-                               "planted b.fqm\n"             // not named as a staged file
-                               "sub%2F.b.fqm.ZzZzZz b.fqm\n" // not beside its target
-                               ".b.fqm.gone b.fqm\n");       // renamed before the cut
-    const QStringList set = {folder.file("a.fqf"), folder.file("b.fqm")};
-
-    // While its writer holds it, it is the writer's.
-    {
-        const int held = ::open(QFile::encodeName(journal).constData(), O_RDONLY);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
-        EXPECT_TRUE(FileSetWriter::finishInterrupted(journal, set).isEmpty());
-        ::close(held);
-        EXPECT_TRUE(folder.exists(".a.journal"));
+    int atRename[2], goOn[2];
+    ASSERT_EQ(::pipe(atRename), 0);
+    ASSERT_EQ(::pipe(goOn), 0);
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        FileSetWriter::setCommitHookForTest([&](int at) {
+            char c = 0;
+            if (at == 1 && (::write(atRename[1], "r", 1) != 1 || ::read(goOn[0], &c, 1) != 1))
+                ::_exit(2);
+        });
+        FileSetWriter writer;
+        writer.setJournal(folder.file(".a.journal"), setOf(folder));
+        writer.addBytes("new a", folder.file("a.fqf"));
+        writer.addBytes("new b", folder.file("b.fqm"));
+        writer.commit();
+        ::_exit(0);
     }
-    EXPECT_EQ(FileSetWriter::finishInterrupted(journal, set), QStringList{folder.file("a.fqf")});
+    char c = 0;
+    ASSERT_EQ(::read(atRename[0], &c, 1), 1); // half-way through its renames
+    bool waited = false;
+    FileSetWriter::setWaitHookForTest([&] {
+        waited = true;
+        EXPECT_EQ(::write(goOn[1], "g", 1), 1);
+    });
+    const QStringList renamed =
+        FileSetWriter::finishInterrupted(folder.file(".a.journal"), setOf(folder));
+    FileSetWriter::setWaitHookForTest({});
+    if (!waited)
+        ::kill(saver, SIGKILL);
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    for (int fd : {atRename[0], atRename[1], goOn[0], goOn[1]})
+        ::close(fd);
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(renamed.isEmpty());
     EXPECT_EQ(folder.read("a.fqf"), "new a");
-    EXPECT_EQ(folder.read("b.fqm"), "old b");
-    EXPECT_EQ(folder.read("secret"), "keep");
-    EXPECT_TRUE(folder.exists("planted"));
-    EXPECT_EQ(hiddenFiles(folder.path()), QStringList{".secret.QwErTy"});
-
-    // A file of that name that is no journal of ours renames nothing.
-    folder.write(".a.journal", "something else\n.a.fqf.AbC123 a.fqf\n");
-    folder.write(".a.fqf.AbC123", "newer a");
-    EXPECT_TRUE(FileSetWriter::finishInterrupted(journal, set).isEmpty());
-    EXPECT_EQ(folder.read("a.fqf"), "new a");
+    EXPECT_EQ(folder.read("b.fqm"), "new b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
 }

@@ -613,7 +613,8 @@ TEST_F(VehicleFilesTest, DriversWrittenMeanwhileByAnotherUserAreNotReplacedUnask
 // the journal was in place) and leaves no hidden file behind.
 TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
     const auto hiddenIn = [](const QString &folder) {
-        QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QStringList hidden = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                    QDir::System | QDir::NoDotAndDotDot);
         return hidden.filter(QRegularExpression("^\\."));
     };
     // Eight module files, the driver database and the records of the
