@@ -1,10 +1,10 @@
 #pragma once
 // Files written before files carried a record of their formats (by an
 // earlier version, or brought from elsewhere) are read in the formats
-// recorded once for them in the settings file: at the first start of a
-// version that keeps records, or before the settings first change the
-// formats. So no later change of the formats in force changes what such a
-// file says.
+// recorded once for them in the settings file: at the first start that
+// finds no such record, or else before the settings dialog first changes
+// the formats. So no later change of the formats in force changes what such
+// a file says.
 #include <QString>
 #include <optional>
 
