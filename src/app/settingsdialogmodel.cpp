@@ -7,6 +7,7 @@
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textconvert.h"
+#include "base/unrecordedformats.h"
 #include "modules/upkeep/documenttable.h"
 #include "reports/comparison.h"
 #include "reports/indicators.h"
@@ -268,6 +269,11 @@ void recordFormatsBeforeChange(const Workspace &ws, const FormatSettings &before
                                const FormatSettings &next) {
     if (sameValueFormats(before, next))
         return;
+    // The first change of the formats the settings name: files without a
+    // record were written in those in force until now.
+    UnrecordedFormats::recordOnce(settingsIni(), before);
+    const FormatSettings unrecorded =
+        UnrecordedFormats::read(settingsIni(), before).value_or(before);
     struct Recorded {
         QString data, record, section;
     };
@@ -283,7 +289,7 @@ void recordFormatsBeforeChange(const Workspace &ws, const FormatSettings &before
     };
     for (const Recorded &f : files)
         if (!f.data.isEmpty() && QFileInfo::exists(f.data))
-            RecordedFormats::recordWhereMissing(f.record, before, f.section);
+            RecordedFormats::recordWhereMissing(f.record, unrecorded, f.section);
 }
 
 int convertOpenRecords(Workspace &ws, const FormatSettings &before, const FormatSettings &after) {

@@ -60,11 +60,12 @@ QString maskedIniText(const QString &text);
 FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f, const FormatSettings &current,
                      const std::function<void(const FormatSettings &next)> &beforeWriting = {});
 
-// Before the formats in force change from `before` to `next`: every file
-// written in `before` without a record of it (the open vehicle's, the
-// drivers, the document and comparison tables) records them, so that it
-// reads right whether or not it is written again. Throws FqException when a
-// record cannot be written.
+// Before the formats in force change from `before` to `next`: the settings
+// file records `before` as the formats of files without a record unless it
+// records some already, and every such file that is open (the vehicle's,
+// the drivers, the document and comparison tables) records the formats it
+// reads in, so that it reads right whether or not it is written again.
+// Throws FqException when a record cannot be written.
 void recordFormatsBeforeChange(const Workspace &ws, const FormatSettings &before,
                                const FormatSettings &next);
 

@@ -317,6 +317,14 @@ QByteArray IniFile::Batch::bytes() const {
     return bytesOf(applied());
 }
 
+QStringList IniFile::Batch::linesAlone() const {
+    Lines l;
+    for (const Write &w : writes_)
+        if (w.value)
+            applyWrite(l, w.section, w.key, *w.value);
+    return l.lines;
+}
+
 void IniFile::Batch::commit() {
     if (writes_.empty())
         return;

@@ -106,6 +106,9 @@ public:
     // The file's bytes as commit() would write them now, for a caller that
     // writes the file together with others as one set. Throws as commit().
     QByteArray bytes() const;
+    // The lines the writes make of a file that holds nothing, for a caller
+    // that carries a section inside a file of another kind.
+    QStringList linesAlone() const;
 
 private:
     struct Write {

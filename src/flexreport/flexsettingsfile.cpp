@@ -2,12 +2,16 @@
 
 #include <QDir>
 
+#include "base/formatconversion.h"
 #include "base/fqexception.h"
+#include "base/inifile.h"
 #include "base/textcodec.h"
 #include "base/textconvert.h"
 #include "platform/filewriting.h"
 #include "platform/platform.h"
 #include "storage/filesetwriter.h"
+#include "storage/recordedformats.h"
+#include "vehicle/valuecolumns.h"
 
 namespace {
 QString one(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -19,6 +23,35 @@ void appendCombo(QStringList &lines, const FlexCombo &c) {
 
 QString notAFile(const QString &why) {
     return QStringLiteral("Not a report settings file: %1").arg(why);
+}
+
+// The operands are texts typed or picked from the cells they are compared
+// with: each is carried over as the kind of its column, or, for a column of
+// free text, as the category format reads it. An operand rewritten names no
+// item any more (the items are sorted by their text), so it keeps its text.
+void convertOperands(FlexPanelState &p, const FormatSettings &from) {
+    const std::optional<Module> module = flexSourceModule(p.replist.index);
+    auto kindOf = [&](const FlexCombo &column) -> std::optional<ValueKind> {
+        if (module)
+            for (const ValueColumn &vc : valueColumns(*module))
+                if (vc.column == column.index)
+                    return vc.kind;
+        return std::nullopt;
+    };
+    std::optional<ValueKind> categoryKind = kindOf(p.y0);
+    if (!categoryKind && p.numbertp)
+        categoryKind = ValueKind::Number;
+    else if (!categoryKind && p.datetp)
+        categoryKind = ValueKind::Date;
+    const std::pair<FlexCombo *, std::optional<ValueKind>> operands[] = {
+        {&p.x1, kindOf(p.x0).value_or(ValueKind::Number)},
+        {&p.x2, kindOf(p.x0).value_or(ValueKind::Number)},
+        {&p.y1, categoryKind},
+        {&p.y2, categoryKind}};
+    for (const auto &[operand, kind] : operands)
+        if (kind)
+            if (auto text = convertValueText(operand->text, *kind, from, formatSettings()))
+                *operand = FlexCombo{*text, -1};
 }
 } // namespace
 
@@ -98,7 +131,10 @@ FlexPanelState readFlexReportFile(const QString &path) {
     if (!bytes)
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". No such file or directory")
                               .arg(QDir::toNativeSeparators(path)));
-    return flexPanelFromLines(textcodec::splitLines(textcodec::decode(*bytes)));
+    FlexPanelState p = flexPanelFromLines(textcodec::splitLines(textcodec::decode(*bytes)));
+    if (const auto from = RecordedFormats::differing(path))
+        convertOperands(p, *from);
+    return p;
 }
 
 QString withExtension(const QString &name, const QString &extension) {
@@ -113,7 +149,12 @@ void replaceReportFile(const QString &path, const QByteArray &bytes) {
 }
 
 void writeFlexReportFile(const QString &path, const FlexPanelState &panel) {
-    replaceReportFile(path, textcodec::utf16LeLines(flexFileLines(panel)));
+    // The record of the formats its operands are written in follows the
+    // panel's lines, where older readers stop reading.
+    IniFile none{QString()};
+    IniFile::Batch record(none);
+    FormatRecord::write(record, formatSettings());
+    replaceReportFile(path, textcodec::utf16LeLines(flexFileLines(panel) + record.linesAlone()));
 }
 
 QString flexReportFolder() { return platform::programFile(QStringLiteral("report")); }

@@ -1,7 +1,9 @@
 #pragma once
 // The report settings file (".flx"): the parameter panel's 28 lines,
 // UTF-16LE with the mark FF FE, every line ended by CR LF. Item indexes are
-// decimal integers (-1: nothing chosen), radio buttons "1" or "0".
+// decimal integers (-1: nothing chosen), radio buttons "1" or "0". The
+// record of the formats the operands were written in follows as a section
+// "[Formats]" of the settings files' dialect.
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +24,9 @@ QStringList flexFileLines(const FlexPanelState &panel);
 FlexPanelState flexPanelFromLines(const QStringList &lines);
 
 // Reads and checks a whole file; throws FqException when it cannot be read
-// or is no report settings file.
+// or is no report settings file. Operands written in other formats than
+// those in force (as its record says; without one, as files without a
+// record read) are carried over into them.
 FlexPanelState readFlexReportFile(const QString &path);
 
 // `name` with ".flx" appended unless it ends in exactly ".flx"; the same

@@ -4,14 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "base/formatconversion.h"
 #include "base/fqexception.h"
+#include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/prompter.h"
 #include "base/settingsini.h"
+#include "base/unrecordedformats.h"
 #include "platform/filereading.h"
 #include "platform/filewriting.h"
 #include "platform/platform.h"
@@ -64,6 +68,42 @@ QStringList archiveFiles(const QString &fuelFile) {
 
 QString sourceComment(const QString &fuelFile) {
     return QFileInfo(fuelFile).absolutePath();
+}
+
+namespace {
+// Adds to `batch` the record of `section` when `ini` holds none: the formats
+// the files it describes read in now, so the copy reads the same under any
+// formats. A damaged record goes as it stands, to be reported where read.
+void recordWhereMissing(IniFile::Batch &batch, const IniFile &ini, const QString &section) {
+    const FormatRecord::Read read = FormatRecord::read(ini, formatSettings(), section);
+    if (read.formats || !read.damage.isEmpty())
+        return;
+    const FormatSettings written =
+        UnrecordedFormats::read(settingsIni(), formatSettings()).value_or(formatSettings());
+    FormatRecord::write(batch, written, section);
+}
+} // namespace
+
+std::vector<RecordEntry> recordEntries(const QString &fuelFile) {
+    const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
+    std::vector<RecordEntry> out;
+    IniFile vehicle(set.iniFile());
+    IniFile::Batch v(vehicle);
+    recordWhereMissing(v, vehicle, FormatRecord::Section);
+    if (QFileInfo(set.indicatorFile()).isFile())
+        recordWhereMissing(v, vehicle, FormatRecord::IndicatorSection);
+    // The lock belongs to the vehicle in its folder: a copy is open nowhere.
+    for (const char *key : {"Locked", "UserName", "Date"})
+        v.deleteKey(QStringLiteral("Connect"), QLatin1String(key));
+    out.push_back({set.iniFile(), v.bytes()});
+    const QString drivers = DriverDatabase::path();
+    if (QFileInfo(drivers).isFile()) {
+        IniFile record(DriverDatabase::recordFile(drivers));
+        IniFile::Batch d(record);
+        recordWhereMissing(d, record, FormatRecord::Section);
+        out.push_back({record.fileName(), d.bytes()});
+    }
+    return out;
 }
 
 } // namespace Backup
@@ -160,9 +200,26 @@ void writeArchive(const QString &archive, const QString &fuelFile,
     zip_source_keep(buffer); // read back after the archive is closed
     const std::unique_ptr<zip_source_t, void (*)(zip_source_t *)> bytesOwner(buffer,
                                                                              zip_source_free);
-    for (const QString &file : Backup::archiveFiles(fuelFile)) {
+    std::vector<Backup::RecordEntry> records;
+    try {
+        records = Backup::recordEntries(fuelFile);
+    } catch (const FqException &e) {
+        archiveError(archive, e.message());
+    }
+    struct Entry {
+        QString file;
+        const QByteArray *bytes; // the entry's bytes, or null for the file's own
+    };
+    std::vector<Entry> entries;
+    for (const QString &file : Backup::archiveFiles(fuelFile))
+        entries.push_back({file, nullptr});
+    for (const Backup::RecordEntry &r : records)
+        entries.push_back({r.file, &r.bytes});
+    for (const auto &[file, bytes] : entries) {
         const QFileInfo info(file);
-        zip_source_t *src = zip_source_file(a.za, QFile::encodeName(file).constData(), 0, -1);
+        zip_source_t *src =
+            bytes ? zip_source_buffer(a.za, bytes->constData(), zip_uint64_t(bytes->size()), 0)
+                  : zip_source_file(a.za, QFile::encodeName(file).constData(), 0, -1);
         if (!src)
             archiveError(archive, QStringLiteral("\"%1\": %2").arg(native(file), zipError(a.za)));
         const QByteArray name = info.fileName().toUtf8();
@@ -175,7 +232,7 @@ void writeArchive(const QString &archive, const QString &fuelFile,
         struct stat st {};
         const bool known = ::stat(QFile::encodeName(file).constData(), &st) == 0;
         const mode_t mode = known ? st.st_mode : mode_t(S_IFREG | 0644);
-        const time_t mtime = known ? st.st_mtime : 0;
+        const time_t mtime = known ? st.st_mtime : ::time(nullptr);
         if (zip_set_file_compression(a.za, zip_uint64_t(idx), ZIP_CM_DEFLATE,
                                      Backup::CompressionLevel) < 0 ||
             zip_file_set_mtime(a.za, zip_uint64_t(idx), mtime, 0) < 0 ||

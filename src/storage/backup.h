@@ -3,8 +3,10 @@
 // the folder "backup" beside the program (internal) or in the folder the
 // user chose (external). The archive holds each existing file of the set
 // under its bare name, deflated, with its time and permissions, and records
-// the folder its files came from in its comment. The vehicle's settings file
-// is not part of it.
+// the folder its files came from in its comment. After the files come the
+// records of the formats they were written in, so that the files read the
+// same wherever they are unpacked: the vehicle's settings file and the
+// drivers' record file.
 //
 // An archive is written to a temporary file beside it that replaces the old
 // one only when complete and on the disk, so a failure leaves the day's
@@ -14,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace Backup {
 
@@ -40,6 +43,17 @@ bool usableFolder(const QString &folder);
 // the driver database, parts, payments, tyres, indicators, the vehicle-data
 // items and the notes.
 QStringList archiveFiles(const QString &fuelFile);
+
+// The records of formats that follow the files, as the archive holds them:
+// the vehicle's settings file and, with the driver database, its record
+// file, each with a record added where the file on disk holds none (the
+// formats its data reads in now) and the vehicle's without the lock (a copy
+// is open nowhere). Throws FqException when one cannot be read.
+struct RecordEntry {
+    QString file; // the file it stands for
+    QByteArray bytes;
+};
+std::vector<RecordEntry> recordEntries(const QString &fuelFile);
 
 // The comment of an archive: the folder its files came from.
 QString sourceComment(const QString &fuelFile);

@@ -1,6 +1,8 @@
 #include "storage/recordedformats.h"
 
 #include "base/applogs.h"
+#include "base/settingsini.h"
+#include "base/unrecordedformats.h"
 #include "grid/valueconversion.h"
 #include "storage/filesetwriter.h"
 
@@ -14,9 +16,14 @@ std::optional<FormatSettings> differing(const QString &iniFile, QString *damage,
         if (damage)
             *damage = read.damage;
     }
-    if (!read.formats || sameValueFormats(*read.formats, formatSettings()))
+    std::optional<FormatSettings> from = read.formats;
+    // A file without a record of its own reads in the formats recorded for
+    // such files, whatever the formats in force have become since.
+    if (!from && read.damage.isEmpty())
+        from = UnrecordedFormats::read(settingsIni(), formatSettings());
+    if (!from || sameValueFormats(*from, formatSettings()))
         return std::nullopt;
-    return read.formats;
+    return from;
 }
 
 void stage(FileSetWriter &writer, const QString &iniFile, const QString &section,

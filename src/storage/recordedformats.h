@@ -14,10 +14,12 @@ class GridModel;
 
 namespace RecordedFormats {
 
-// The formats `iniFile` records, when they differ from those in force;
-// nullopt when it records none, the same ones, or a record that does not
-// read: that is told once in the application log and by `damage` (the data
-// is then read in the formats in force, as a file without a record).
+// The formats `iniFile` records, when they differ from those in force; a
+// file that records none was written in the formats the settings file
+// records for such files (base/unrecordedformats.h). Nullopt when those are
+// the formats in force, when neither is recorded, or for a record that does
+// not read: that is told once in the application log and by `damage` (the
+// data is then read in the formats in force).
 std::optional<FormatSettings> differing(const QString &iniFile, QString *damage = nullptr,
                                         const QString &section = FormatRecord::Section);
 

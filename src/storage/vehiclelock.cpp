@@ -2,10 +2,12 @@
 
 #include <QDateTime>
 
+#include "base/formatconversion.h"
 #include "base/formatsettings.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/prompter.h"
+#include "storage/recordedformats.h"
 
 namespace {
 const QString Connect = QStringLiteral("Connect");
@@ -13,6 +15,9 @@ const QString Disconnect = QStringLiteral("Disconnect");
 const QString Locked = QStringLiteral("Locked");
 const QString UserName = QStringLiteral("UserName");
 const QString Date = QStringLiteral("Date");
+// The formats the lock's times were written in: those of whoever wrote the
+// lock last, who need not be whoever saved the vehicle's files.
+const QString LockFormats = QStringLiteral("LockFormats");
 
 std::function<void()> &afterWriteHook() {
     static std::function<void()> hook;
@@ -42,6 +47,7 @@ void VehicleLock::writeHolder(bool writeLocked) {
         batch.writeBool(Connect, Locked, true);
     batch.writeString(Connect, UserName, user_);
     batch.writeString(Connect, Date, now());
+    FormatRecord::write(batch, formatSettings(), LockFormats);
     batch.commit();
     if (const auto hook = afterWriteHook())
         hook();
@@ -49,8 +55,14 @@ void VehicleLock::writeHolder(bool writeLocked) {
 
 VehicleLock::Holder VehicleLock::holder(const QString &defaultName) const {
     Holder h{ini_.readString(Connect, UserName, defaultName), ini_.readString(Connect, Date, {})};
+    // Read in the formats it was written in: its own record, else (written
+    // before locks kept one) the record of the vehicle's files.
+    std::optional<FormatSettings> written =
+        FormatRecord::read(ini_, formatSettings(), LockFormats).formats;
+    if (!written)
+        written = RecordedFormats::differing(ini_.fileName());
     // A date edited into something unreadable shows as the present moment.
-    const auto when = formatSettings().parseDateTime(h.date);
+    const auto when = written.value_or(formatSettings()).parseDateTime(h.date);
     h.date = formatSettings().formatDateTime(when ? *when : QDateTime::currentDateTime());
     return h;
 }
@@ -104,6 +116,7 @@ bool VehicleLock::release() {
     batch.writeString(Connect, Date, {});
     batch.writeString(Disconnect, UserName, user_);
     batch.writeString(Disconnect, Date, now());
+    FormatRecord::write(batch, formatSettings(), LockFormats);
     batch.commit();
     return true;
 }

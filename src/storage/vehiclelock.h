@@ -3,6 +3,8 @@
 // vehicle records his user name under [Connect]; whoever opens a vehicle that
 // someone recorded gets a warning, and a save asks before taking it over.
 // Every step reads and writes the file itself, so other users' writes count.
+// The lock's times go in with the record of the formats they were written
+// in, and are shown in those in force.
 #include <QString>
 #include <functional>
 #include <optional>

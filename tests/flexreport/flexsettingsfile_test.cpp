@@ -2,9 +2,12 @@
 // refuses before taking anything.
 #include <gtest/gtest.h>
 
+#include "base/settingsini.h"
 #include "base/textcodec.h"
+#include "base/unrecordedformats.h"
 #include "flexreport/flexsettingsfile.h"
 #include "testsupport.h"
+#include "vehicle/paymentcolumns.h"
 
 namespace {
 // The panel of the "Payment" example: "Cost" >= 100 typed, "Date" under the
@@ -30,11 +33,16 @@ FlexPanelState paymentExample() {
 
 TEST(FlexSettingsFile, WritesThePaymentExample) {
     TempProgramFolder folder;
+    DottedDateFormats formats;
     const QString path = folder.file("pay.flx");
     writeFlexReportFile(path, paymentExample());
     const QStringList lines{"Payment", "2",  "Cost", "4",  "100", "-1", "",  "-1", ">=",    "2",
                             "Date",    "0",  "",     "-1", "",    "-1", "",  "-1", "0",     "0",
-                            "1",       "0",  "1",    "0",  "1",   "Month", "3", "0"};
+                            "1",       "0",  "1",    "0",  "1",   "Month", "3", "0",
+                            // the record of the formats, which older readers do not reach
+                            "[Formats]", "ShortDateFormat=dd.mm.yyyy", "DateSeparator=.",
+                            "TimeSeparator=:", "LongTimeFormat=hh:nn:ss", "TimeAMString=AM",
+                            "TimePMString=PM", "DecimalSeparator=."};
     QByteArray expected("\xFF\xFE", 2);
     for (const QString &l : lines)
         expected += QByteArray(reinterpret_cast<const char *>((l + "\r\n").utf16()),
@@ -99,4 +107,67 @@ TEST(FlexSettingsFile, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(folder.read("keep.flx"), "old");
     EXPECT_TRUE(thrown([&] { writeFlexReportFile(folder.file("missing/x.flx"), {}); })
                     .startsWith("EFCreateError: Cannot create file"));
+}
+
+// Written under "dd.mm.yyyy" and ".", read under "mm/dd/yyyy" and ",": each
+// operand is carried over as the column it is compared with holds its
+// values (or as the category format reads a column of free text), and an
+// operand rewritten names no item of the list, whose order may have changed.
+TEST(FlexSettingsFile, OperandsAreReadInTheFormatsTheyWereWrittenIn) {
+    TempProgramFolder folder;
+    DottedDateFormats formats;
+    const FormatSettings dotted = formatSettings();
+    FormatSettings slashed = dotted;
+    slashed.setDecimalSeparator(u',');
+    slashed.setDateSeparator(u'/');
+    slashed.setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
+    struct Case {
+        const char *what;
+        FlexCombo y0;
+        bool numbertp, datetp;
+        QString y1, expected;
+    };
+    const Case cases[] = {
+        {"a date column", {"Date", PaymentCol::Date}, false, true, "01.02.2025 13:05:00",
+         "02/01/2025 13:05:00"},
+        {"a date column under the string format", {"Reminder", PaymentCol::Reminder}, false, false,
+         "01.02.2025", "02/01/2025"},
+        {"free text under the date format", {"Item", PaymentCol::Item}, false, true, "01.02.2025",
+         "02/01/2025"},
+        {"free text under the number format", {"Item", PaymentCol::Item}, true, false, "1.5", "1,5"},
+        {"free text under the string format", {"Item", PaymentCol::Item}, false, false,
+         "01.02.2025", "01.02.2025"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        formatSettings() = dotted;
+        FlexPanelState p = paymentExample();
+        p.x1 = {QStringLiteral("99.5"), 3};
+        p.y0 = c.y0;
+        p.y1 = {c.y1, 0};
+        p.ycrit = {QStringLiteral("="), 3};
+        p.numbertp = c.numbertp;
+        p.datetp = c.datetp;
+        p.stringtp = !c.numbertp && !c.datetp;
+        writeFlexReportFile(folder.file("pay.flx"), p);
+        formatSettings() = slashed;
+        const FlexPanelState read = readFlexReportFile(folder.file("pay.flx"));
+        EXPECT_EQ(read.x1, (FlexCombo{"99,5", -1}));
+        EXPECT_EQ(read.y1, (FlexCombo{c.expected, c.expected == c.y1 ? 0 : -1}));
+    }
+}
+
+// A file of an older version holds no record: it reads in the formats the
+// settings file records for files without one, or else in those in force.
+TEST(FlexSettingsFile, AFileWithoutARecordReadsAsFilesWithoutOne) {
+    TempProgramFolder folder;
+    DottedDateFormats formats;
+    const FormatSettings dotted = formatSettings();
+    FlexPanelState p = paymentExample();
+    p.x1 = {QStringLiteral("99.5"), -1};
+    folder.write("old.flx", textcodec::utf16LeLines(flexFileLines(p)));
+    formatSettings().setDecimalSeparator(u',');
+    EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99.5");
+    UnrecordedFormats::recordOnce(settingsIni(), dotted);
+    EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99,5");
 }

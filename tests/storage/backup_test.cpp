@@ -7,11 +7,15 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "base/formatconversion.h"
 #include "base/fqexception.h"
+#include "base/inifile.h"
 #include "base/settingsini.h"
+#include "base/unrecordedformats.h"
 #include "storage/backup.h"
 #include "storage/filesetwriter.h"
 #include "testsupport.h"
+#include "valuerows.h"
 #include "zipreadback.h"
 
 using namespace zipreadback;
@@ -55,18 +59,22 @@ TEST_F(BackupTest, ArchiveHoldsTheSetUnderBareNamesInOrder) {
     ASSERT_TRUE(zip.ok);
     EXPECT_EQ(zip.names(),
               QStringList({"car.fqf", "car.fqm", "car.fqv", "car.fqe", "car.fqt", "driver.fqd",
-                           "car.fqp", "car.fqa", "car.fqr", "car.ind", "car.vdt", "car_log.dat"}));
+                           "car.fqp", "car.fqa", "car.fqr", "car.ind", "car.vdt", "car_log.dat",
+                           "car.ini", "driver.fqd.ini"}));
     EXPECT_EQ(zip.comment, QFileInfo(fuel).absolutePath());
     for (const Entry &e : zip.entries) {
         const QString source =
-            e.name == "driver.fqd" ? folder.file(e.name) : folder.file("cars/" + e.name);
-        EXPECT_EQ(e.bytes, fileBytes(source)) << e.name;
+            e.name.startsWith("driver.fqd") ? folder.file(e.name) : folder.file("cars/" + e.name);
+        if (!e.name.endsWith(".ini")) // the records of formats: below
+            EXPECT_EQ(e.bytes, fileBytes(source)) << e.name;
         EXPECT_EQ(e.method, ZIP_CM_DEFLATE) << e.name;
         // ZIP keeps times to two seconds.
-        EXPECT_LE(qAbs(e.mtime - QFileInfo(source).lastModified().toSecsSinceEpoch()), 2) << e.name;
+        if (QFileInfo::exists(source))
+            EXPECT_LE(qAbs(e.mtime - QFileInfo(source).lastModified().toSecsSinceEpoch()), 2)
+                << e.name;
         struct stat st {};
-        ::stat(QFile::encodeName(source).constData(), &st);
-        EXPECT_EQ(e.mode, quint32(st.st_mode)) << e.name;
+        if (::stat(QFile::encodeName(source).constData(), &st) == 0)
+            EXPECT_EQ(e.mode, quint32(st.st_mode)) << e.name;
     }
     // Silent by default: ShowBackupMessage is absent.
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join("\n").toStdString();
@@ -81,7 +89,52 @@ TEST_F(BackupTest, MissingFilesAreLeftOutAndTheDriverDatabaseKeepsItsName) {
     MakeBackupZip(fuel, day);
     EXPECT_EQ(readArchive(archive()).names(),
               QStringList({"car.fqf", "car.fqm", "car.fqv", "car.fqt", "drivers.db", "car.fqp",
-                           "car.fqa", "car.fqr", "car.ind", "car.vdt"}));
+                           "car.fqa", "car.fqr", "car.ind", "car.vdt", "car.ini",
+                           "drivers.db.ini"}));
+}
+
+// The archive carries the records of the formats its files were written in:
+// the vehicle's settings file as it stands, with a record added where the
+// file on disk has none (the formats its data reads in now), and without
+// the lock; the drivers' record beside the database. The files on disk stay
+// as they were.
+TEST_F(BackupTest, TheRecordsOfFormatsGoWithTheFiles) {
+    const FormatSettings before = formatSettings();
+    const FormatSettings dotted = formatsWith(u'.', u'.', "dd/mm/yyyy");
+    const FormatSettings slashed = formatsWith(u',', u'/', "mm/dd/yyyy");
+    formatSettings() = slashed;
+    UnrecordedFormats::recordOnce(settingsIni(), dotted);
+    IniFile ini(folder.file("cars/car.ini"));
+    QFile::remove(ini.fileName());
+    IniFile::Batch b(ini);
+    FormatRecord::write(b, slashed);
+    b.writeString("VehicleData", "RegNumber", "B-XY 123");
+    b.writeString("Connect", "Locked", "1");
+    b.writeString("Connect", "UserName", "alice");
+    b.commit();
+    const QByteArray onDisk = folder.read("cars/car.ini");
+    MakeBackupZip(fuel, day);
+    formatSettings() = before;
+    EXPECT_EQ(folder.read("cars/car.ini"), onDisk);
+    EXPECT_FALSE(folder.exists("driver.fqd.ini"));
+
+    auto entry = [&](const QString &name) {
+        for (const Entry &e : readArchive(archive()).entries)
+            if (e.name == name)
+                folder.write("unpacked/" + name, e.bytes);
+        return IniFile(folder.file("unpacked/" + name));
+    };
+    auto records = [](const IniFile &f, const QString &section, const FormatSettings &expected) {
+        const auto r = FormatRecord::read(f, expected, section);
+        return r.formats && sameValueFormats(*r.formats, expected);
+    };
+    const IniFile car = entry("car.ini");
+    EXPECT_TRUE(records(car, FormatRecord::Section, slashed));
+    EXPECT_TRUE(records(car, FormatRecord::IndicatorSection, dotted));
+    EXPECT_EQ(car.readString("VehicleData", "RegNumber", {}), "B-XY 123");
+    EXPECT_FALSE(car.valueExists("Connect", "Locked"));
+    EXPECT_FALSE(car.valueExists("Connect", "UserName"));
+    EXPECT_TRUE(records(entry("driver.fqd.ini"), FormatRecord::Section, dotted));
 }
 
 TEST_F(BackupTest, ArchiveNamesCarryNoLeadingZeros) {
@@ -118,7 +171,7 @@ TEST_F(BackupTest, CompletionMessages) {
     const QString external = folder.file("usb/Fendelquist_backup_car_2025_1_1.zip");
     EXPECT_EQ(MakeExternalBackupZip(fuel, day), external);
     EXPECT_EQ(prompts.texts().last(), "Backup ready > " + QDir::toNativeSeparators(external));
-    EXPECT_EQ(readArchive(external).names().size(), 12);
+    EXPECT_EQ(readArchive(external).names().size(), 14);
 }
 
 TEST_F(BackupTest, AMissingFuelFileKeepsTheDaysArchive) {

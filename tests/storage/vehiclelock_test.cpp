@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "base/formatconversion.h"
 #include "base/inifile.h"
+#include "base/settingsini.h"
+#include "base/unrecordedformats.h"
 #include "storage/vehiclelock.h"
 #include "testsupport.h"
+#include "valuerows.h"
 
 namespace {
 struct LockFixture : ::testing::Test {
@@ -103,4 +109,39 @@ TEST_F(LockFixture, TheUserWhoseWriteWasLostIsWarned) {
     prompts.answer(Prompter::No);
     EXPECT_FALSE(alice.saveCheck());
     EXPECT_EQ(connect("UserName"), "bob");
+}
+
+// The time of a lock reads in the formats it was written in, shown in those
+// in force: by the lock's own record, else (written before locks kept one)
+// by the record of the vehicle's files, else as files without a record read.
+TEST_F(LockFixture, TheLockTimeReadsInTheFormatsItWasWrittenIn) {
+    const FormatSettings before = formatSettings();
+    const FormatSettings dotted = formatsWith(u'.', u'.', "dd/mm/yyyy");
+    const FormatSettings slashed = formatsWith(u',', u'/', "mm/dd/yyyy");
+    for (const char *recordIn : {"LockFormats", "Formats", "fendelquist.ini"}) {
+        SCOPED_TRACE(recordIn);
+        QFile::remove(path);
+        QFile::remove(settingsIni().fileName());
+        IniFile::Batch b(ini);
+        b.writeString("Connect", "Locked", "1");
+        b.writeString("Connect", "UserName", "carol");
+        b.writeString("Connect", "Date", "05.01.2025 10:20:30");
+        if (QLatin1String(recordIn) != QLatin1String("fendelquist.ini"))
+            FormatRecord::write(b, dotted, QLatin1String(recordIn));
+        else
+            UnrecordedFormats::recordOnce(settingsIni(), dotted);
+        b.commit();
+        formatSettings() = slashed;
+        const auto holder = bob.take();
+        formatSettings() = before;
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder->date, "01/05/2025 10:20:30");
+    }
+    // A lock written now records the formats in force beside its time.
+    QFile::remove(path);
+    formatSettings() = dotted;
+    alice.take();
+    formatSettings() = before;
+    const auto r = FormatRecord::read(ini, dotted, "LockFormats");
+    EXPECT_TRUE(r.formats && sameValueFormats(*r.formats, dotted));
 }

@@ -43,6 +43,7 @@
 #include "base/settingsini.h"
 #include "base/textconvert.h"
 #include "base/ui/messageboxprompter.h"
+#include "base/unrecordedformats.h"
 #include "flexreport/ui/flexreportmodule.h"
 #include "grid/gridlayout.h"
 #include "grid/ui/gridview.h"
@@ -937,6 +938,15 @@ void Tmainfrm::FormCreate() {
     HandlerTrace(
         QStringLiteral("Initialization started"), [] {}, TraceForm::TraceOnly);
     step([&] { ini.writeString(Key::CurrVer, programVersion()); });
+    // Files that record no formats of their own were written in those in
+    // force before this version first started: so they read from now on.
+    step([&] {
+        UnrecordedFormats::recordOnce(ini, formatSettings());
+        QString damage;
+        UnrecordedFormats::read(ini, formatSettings(), &damage);
+        if (!damage.isEmpty())
+            appLogs().appendApplog(appLogs().traceLine(damage));
+    });
     loadGridLayouts();
     step([&] { applyOptionKeys(); });
     step([&] { AdminModeTest(); });

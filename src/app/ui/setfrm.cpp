@@ -28,6 +28,7 @@
 #include "app/signaturertf.h"
 #include "app/ui/mainfrm.h"
 #include "app/ui/shellcommands.h"
+#include "base/formatconversion.h"
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
 #include "base/inifile.h"
@@ -40,6 +41,8 @@
 #include "platform/platform.h"
 #include "reports/ui/reportspage.h"
 #include "storage/filesetwriter.h"
+#include "vehicle/steps.h"
+#include "vehicle/workspace.h"
 
 namespace {
 const QString form = QStringLiteral("setfrm.");
@@ -625,6 +628,10 @@ void Tsetfrm::okbtnClick() {
         // What is open is carried over into the new formats, or its dates
         // and numbers would read as others or not at all.
         settingsdialog::convertOpenRecords(main_.workspace(), before, next);
+        // The footers and captions show their figures in the formats in
+        // force: worked out once more, they show them in the new ones.
+        if (!sameValueFormats(before, next))
+            main_.workspace().steps().run(FuelRecalcChain);
         if (QAction *network = main_.findChild<QAction *>(QStringLiteral("NetworkMode1")))
             network->setEnabled(f.ch[11]);
         // Each box that changes runs its own handler, which writes its key again.

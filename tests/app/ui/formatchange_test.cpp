@@ -15,7 +15,7 @@
 #include "app/ui/setfrm.h"
 #include "base/inifile.h"
 #include "base/settingsini.h"
-#include "modaldialog.h"
+#include "formatswitch.h"
 #include "reports/calendarday.h"
 #include "reports/reminders.h"
 #include "storage/driverdatabase.h"
@@ -42,25 +42,8 @@ protected:
         formatSettings() = formatsBefore;
     }
 
-    // Decimal separator, date separator and short date format typed into
-    // the settings dialog, then OK.
     void switchFormats(const QString &decimal, const QString &date, const QString &shortDate) {
-        withModalDialog<Tsetfrm>(
-            [this] { w->findChild<QAction *>(QStringLiteral("Settings1"))->trigger(); },
-            [&](Tsetfrm &d) {
-                d.setpages->setCurrentIndex(1);
-                retype(d.ds[0], decimal);
-                retype(d.ds[1], date);
-                retype(d.ds[3], shortDate);
-                QTest::mouseClick(d.okbtn, Qt::LeftButton);
-                ASSERT_FALSE(d.isVisible());
-            });
-    }
-    static void retype(QLineEdit *e, const QString &text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
+        switchFormatsInTheDialog(*w, decimal, date, shortDate);
     }
 
     // The due-items list as days and visibility, the calendar's entries of

@@ -26,6 +26,7 @@
 #include "flexreport/ui/flexchart.h"
 #include "flexreport/ui/flexcombobox.h"
 #include "flexreport/ui/flexreportpage.h"
+#include "formatswitch.h"
 #include "fuelwindowtest.h"
 #include "reports/ui/reportspage.h"
 #include "vehicle/paymentcolumns.h"
@@ -377,6 +378,38 @@ TEST_F(FlexReportTab, SavesAndReopensTheSettings) {
     EXPECT_EQ(page->x1->currentText(), "100");
     EXPECT_EQ(page->y1->currentText(), "15.02.2023");
     EXPECT_EQ(page->y1->itemIndex(), -1);
+}
+
+// Saved under "dd.mm.yyyy" and ".", opened after a switch to "mm/dd/yyyy"
+// and ",": the operands name the same day and amount (the day picked from
+// the list, whose order the switch changes), and the same payment passes.
+TEST_F(FlexReportTab, ASettingsFileNamesTheSameOperandsAfterASwitch) {
+    payments({{"15.01.2025", "100"}, {"01.02.2025", "99.25"}, {"10.02.2025", "120"}});
+    pick(page->replist, "Payment");
+    pick(page->x0, "Cost");
+    pick(page->xcrit, ">=");
+    type(page->x1, "99.5");
+    pick(page->y0, "Date");
+    clickRadio(page->datetp);
+    pick(page->ycrit, ">=");
+    pick(page->y1, "01.02.2025");
+    ASSERT_EQ(page->y1->itemIndex(), 0);
+    pick(page->groupinglist, "None");
+    clickRadio(page->chartlist->button(StatSum));
+    run();
+    ASSERT_EQ(rows(page->NextGrid15()), QStringList({"10.02.2025|120"}));
+    QDir().mkpath(path("report"));
+    prompts.answerFile(path("report/pay"));
+    QTest::mouseClick(page->saveasflexbtn, Qt::LeftButton);
+
+    switchFormatsInTheDialog(*w, ",", "/", "mm/dd/yyyy");
+    prompts.answerFile(path("report/pay.flx"));
+    QTest::mouseClick(page->openflexbtn, Qt::LeftButton);
+    EXPECT_EQ(page->x1->currentText(), "99,5");
+    EXPECT_EQ(page->y1->currentText(), "02/01/2025");
+    run();
+    EXPECT_EQ(rows(page->NextGrid15()), QStringList({"02/10/2025|120"}));
+    EXPECT_EQ(prompts.texts().filter("Error"), QStringList());
 }
 
 TEST_F(FlexReportTab, SwitchesPictureAndPrintout) {

@@ -11,9 +11,12 @@
 #include "grid/gridlayout.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "grid/valueconversion.h"
 #include "modules/upkeep/maintenancetask.h"
 #include "platform/platform.h"
 #include "storage/gridtextfile.h"
+#include "storage/recordedformats.h"
+#include "storage/vehiclefileset.h"
 #include "vehicle/partcolumns.h"
 
 Timportpartfrm::Timportpartfrm(QWidget *parent)
@@ -69,6 +72,12 @@ void Timportpartfrm::loadParts(const QString &partsFile) {
     // Read into a grid of its own first: a damaged file shows nothing half.
     GridModel loaded(partColumns());
     LoadGridFromTextFile(loaded, partsFile);
+    // The file holds the texts of the formats it was saved in, the parts
+    // page those in force: the picker shows and hands on what the page shows.
+    VehicleFileSet set;
+    set.basePath = partsFile.chopped(std::min<qsizetype>(4, partsFile.size()));
+    if (const auto from = RecordedFormats::differing(set.iniFile()))
+        convertGridValues(loaded, PartCol::ValueColumns, *from, formatSettings());
     grid_->takeRows(loaded);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The part picker ("Import Part"): shows the parts of the vehicle's saved
-// parts file, read-only and sortable, and leaves the chosen part's name,
-// quantity and used-up price in `PickedPartRef` for the task dialog. It has
-// a grid of its own with every part column; Tax and Net stay hidden.
+// parts file (its dates and numbers in the formats in force), read-only and
+// sortable, and leaves the chosen part's name, quantity and used-up price in
+// `PickedPartRef` for the task dialog. It has a grid of its own with every
+// part column; Tax and Net stay hidden.
 #include <QDialog>
 #include <QString>
 #include <functional>

@@ -27,6 +27,7 @@
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
+#include "formatswitch.h"
 #include "fuelwindowtest.h"
 #include "grid/gridlayout.h"
 #include "grid/gridmodel.h"
@@ -388,6 +389,40 @@ TEST_F(MaintenancePageTest, APartPickedAfterSortingAndTheInputBox) {
                         EXPECT_EQ(d.partlist->count(), 0);
                         d.cancelbtn->click();
                     }});
+}
+
+// The parts saved under "dd.mm.yyyy" and "." and the formats switched while
+// the vehicle is open: the picker shows and hands on what the parts page shows.
+TEST_F(MaintenancePageTest, ThePickerShowsThePartsInTheFormatsSwitchedTo) {
+    openGolf();
+    GridModel &parts = ws().grid(Module::Parts);
+    const int r = parts.addRow();
+    parts.setCell(r, PartCol::PartName, "Oil");
+    parts.setCell(r, PartCol::Quantity, "1.5");
+    parts.setCell(r, PartCol::TotalUsedUpPrice, "12.5");
+    parts.setCell(r, PartCol::Date, "10.02.2026");
+    w->findChild<QAction *>("savebtn")->trigger();
+    ASSERT_FALSE(ws().changed());
+    switchFormatsInTheDialog(*w, ",", "/", "mm/dd/yyyy");
+    ASSERT_EQ(parts.cell(r, PartCol::Quantity), "1,5");
+
+    withTaskDialogs([this] { button("addmaintenancebtn")->click(); }, {[this](Ttaskfrm &d) {
+                        withModalDialog<Timportpartfrm>(
+                            [&d] { d.openpartmodulebtn->click(); },
+                            [this](Timportpartfrm &p) {
+                                const GridModel &g = p.grid();
+                                ASSERT_EQ(g.rows(), 1);
+                                EXPECT_EQ(g.cell(0, PartCol::Quantity), "1,5");
+                                EXPECT_EQ(g.cell(0, PartCol::TotalUsedUpPrice), "12,5");
+                                EXPECT_EQ(g.cell(0, PartCol::Date), "02/10/2026");
+                                QTest::mouseClick(p.view()->table()->viewport(), Qt::LeftButton,
+                                                  {}, p.view()->cellRect(0, 0).center());
+                                prompts.answerText("Oil;1,5;12,5");
+                                QTest::mouseClick(p.okbtn, Qt::LeftButton);
+                            });
+                        d.cancelbtn->click();
+                    }});
+    EXPECT_EQ(commands()->importpartfrm->PickedPartRef, "Oil;1,5;12,5");
 }
 
 TEST_F(MaintenancePageTest, HideFilterDeleteAndRowsThatDoNotRead) {

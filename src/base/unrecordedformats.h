@@ -1,0 +1,30 @@
+#pragma once
+// Files written before files carried a record of their formats (by an
+// earlier version, or brought from elsewhere) are read in the formats
+// recorded once for them in the settings file: at the first start that
+// finds no such record, or else before the settings dialog first changes
+// the formats. So no later change of the formats in force changes what such
+// a file says.
+#include <QString>
+#include <optional>
+
+#include "base/formatsettings.h"
+
+class IniFile;
+
+namespace UnrecordedFormats {
+
+inline const QString Section = QStringLiteral("UnrecordedFileFormats");
+
+// Records `formats` in `settings` unless a record stands there already (a
+// damaged one included: it is reported, never replaced). Throws
+// EIniFileException when the file cannot be written.
+void recordOnce(IniFile &settings, const FormatSettings &formats);
+
+// The formats recorded in `settings`, read against `inForce` (the values a
+// record does not hold come from there); nullopt when there is no record or
+// it does not read, `damage` then saying why.
+std::optional<FormatSettings> read(const IniFile &settings, const FormatSettings &inForce,
+                                   QString *damage = nullptr);
+
+} // namespace UnrecordedFormats
