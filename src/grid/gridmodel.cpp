@@ -416,6 +416,92 @@ void GridModel::setColumnCells(int col, const std::vector<std::pair<int, QString
     emit changed();
 }
 
+int GridModel::rewriteCells(std::span<const int> cols, const CellRewrite &rewrite) {
+    const int n = columns();
+    int rewritten = 0;
+    int firstRow = rows(), lastRow = -1, firstCol = n, lastCol = -1;
+    std::vector<bool> touched(size_t(n), false);
+    // The texts of a row whose cells change length, until it is rebuilt.
+    std::vector<char16_t> pending;
+    struct PendingCell {
+        int col;
+        size_t at, size;
+    };
+    std::vector<PendingCell> pendingCells;
+    std::vector<QStringView> views;
+    RowChunks chunks;
+    for (int row = 0; row < rows(); ++row) {
+        Row &r = rows_[size_t(row)];
+        // A row of a load lies in the grid's own blocks, and a row written
+        // since owns its text unless it still shares it: either can be
+        // written where it stands.
+        const bool inPlace = r.data.size() > 0 && (r.data.data_ptr().d_ptr() == nullptr ||
+                                                   r.data.isDetached());
+        pending.clear();
+        pendingCells.clear();
+        bool rowChanged = false;
+        for (const int col : cols) {
+            if (col < 0 || col >= n)
+                continue;
+            const QStringView before = rowCell(r, n, col);
+            auto text = rewrite(col, before);
+            if (!text)
+                continue;
+            if (columns_[col].kind == ColumnKind::CheckBox)
+                text = isCheckedText(*text) ? QStringView(u"True") : QStringView(u"False");
+            if (*text == before)
+                continue;
+            if (inPlace && text->size() == before.size()) {
+                std::memcpy(const_cast<QChar *>(before.data()), text->data(),
+                            size_t(text->size()) * sizeof(QChar));
+                // A line taken over as it stood stays one only while its
+                // cells need no encoding.
+                if (r.lineSeparator)
+                    for (const QChar c : *text)
+                        if (c == u'"' || c == u'|' || c == u'\r' || c == u'\n' ||
+                            c == r.lineSeparator)
+                            r.lineSeparator = 0;
+            } else {
+                pendingCells.push_back({col, pending.size(), size_t(text->size())});
+                pending.insert(pending.end(), text->utf16(), text->utf16() + text->size());
+            }
+            typedForget(row, col);
+            touched[size_t(col)] = true;
+            firstCol = std::min(firstCol, col);
+            lastCol = std::max(lastCol, col);
+            rowChanged = true;
+            ++rewritten;
+        }
+        if (!pendingCells.empty()) {
+            views.resize(size_t(n));
+            for (int c = 0; c < n; ++c)
+                views[size_t(c)] = rowCell(r, n, c);
+            for (const PendingCell &c : pendingCells)
+                views[size_t(c.col)] = QStringView(pending.data() + c.at, qsizetype(c.size));
+            Row fresh;
+            if (const qsizetype units = rowUnits(n, views.data(), n)) {
+                fresh.data = chunks.take(units);
+                fillRow(const_cast<QChar *>(fresh.data.constData()), n, views.data(), n);
+            }
+            fresh.visible = r.visible;
+            r = std::move(fresh);
+        }
+        if (rowChanged) {
+            firstRow = std::min(firstRow, row);
+            lastRow = row;
+        }
+    }
+    if (rewritten == 0)
+        return 0;
+    ++changes_;
+    for (int c = 0; c < n; ++c)
+        if (touched[size_t(c)])
+            footerCache_[size_t(c)].reset();
+    emit dataChanged(index(firstRow, firstCol), index(lastRow, lastCol));
+    emit changed();
+    return rewritten;
+}
+
 void GridModel::setChecked(int row, int col, bool on) {
     setCell(row, col, on ? QStringLiteral("True") : QStringLiteral("False"));
 }
