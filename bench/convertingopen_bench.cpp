@@ -7,18 +7,20 @@
 //   converting  the same files opened under "mm/dd/yyyy" with decimal "."
 // A vehicle holds N refuellings and 10,000 rows in every other module.
 //
-//   convertingopen_bench [--runs R] [N ...]
-// (default: 3 runs of 100000 and 1000000, in a temporary folder)
+//   convertingopen_bench [--runs R] [--folder F] [N ...]
+// (default: 3 runs of 100000 and 1000000, in a temporary folder; a folder
+// given keeps the vehicles for the next call)
 //
 // Goals: the converting open within 3x the plain one, and its peak memory
 // within 2x the files' size.
 //
-// Measured on the development machine (8 cores shared), medians of 3:
-//                         before             after
-//   100,000   time        RATIO100K_BEFORE   RATIO100K_AFTER
-//             peak/files  PEAK100K_BEFORE    PEAK100K_AFTER
-//   1,000,000 time        RATIO1M_BEFORE     RATIO1M_AFTER
-//             peak/files  PEAK1M_BEFORE      PEAK1M_AFTER
+// Measured on the development machine (8 cores shared with other work,
+// medians of 3), before each row was converted once and in place, and after:
+//                                before    after
+//   100,000    converting / plain   8.4x     2.5x
+//              peak memory / files  4.1x     1.9x  (1.9x without converting)
+//   1,000,000  converting / plain  15.8x     2.2x
+//              peak memory / files  4.1x     1.6x  (1.6x without converting)
 #include "benchsmoke.h"
 #include "childrun.h"
 #include "benchvehicle.h"
@@ -116,10 +118,13 @@ void printRow(const char *what, const std::vector<double> &values, const char *g
 
 int parent(const QStringList &args) {
     int runs = benchSmoke() ? 1 : 3;
+    QString kept;
     std::vector<int> sizes;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QStringLiteral("--folder") && i + 1 < args.size())
+            kept = args[++i];
         else if (args[i].toInt() > 0)
             sizes.push_back(args[i].toInt());
     }
@@ -132,10 +137,11 @@ int parent(const QStringList &args) {
                 "process; %d runs, min / median / max\n",
                 runs);
     for (int size : sizes) {
-        const QString folder = QDir(temporary.path()).absoluteFilePath(QString::number(size));
+        const QString folder =
+            QDir(kept.isEmpty() ? temporary.path() : kept).absoluteFilePath(QString::number(size));
         QDir().mkpath(folder);
-        QString fuel;
-        {
+        QString fuel = folder + QStringLiteral("/Big.fqf");
+        if (!QFileInfo::exists(fuel)) {
             useFormats(true);
             SavedVehicle v(size, otherRows, folder, QString());
             v.files->releaseLock();

@@ -556,6 +556,31 @@ void FormatSettings::appendPlanned(FixedText &out, const PlanSlot &slot, const Q
         appendPattern(out, PatternPlan(pattern), d, t, depth);
 }
 
+bool FormatSettings::writesFullDates() const {
+    using Op = PatternPlan::Op;
+    const PatternPlan plan(shortDateFormat_);
+    if (plan.steps.size() != 5)
+        return false;
+    refreshParsedFormat();
+    QString order;
+    for (size_t i = 0; i < plan.steps.size(); ++i) {
+        const PatternPlan::Step &s = plan.steps[i];
+        if (i % 2 == 1) {
+            const bool separator =
+                s.op == Op::DateSeparator ||
+                (s.op == Op::Text && s.text.size() == 1 && s.text != u" " &&
+                 (s.text.at(0) == dateSeparator_ || parsedSeparators_.contains(s.text.at(0))));
+            if (!separator)
+                return false;
+        } else if (s.op == Op::Day || s.op == Op::Month || (s.op == Op::Year && s.width == 4)) {
+            order += s.op == Op::Day ? u'D' : s.op == Op::Month ? u'M' : u'Y';
+        } else {
+            return false;
+        }
+    }
+    return order == parsedOrder_;
+}
+
 void FormatSettings::appendDate(FixedText &out, const QDate &d) const {
     appendPlanned(out, datePlan_, shortDateFormat_, d, QTime(0, 0), 0);
 }

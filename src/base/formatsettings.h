@@ -124,6 +124,10 @@ public:
     // one separator between them, no blank anywhere. Nullopt for any other
     // text, which parseDate may still read.
     std::optional<QDate> parseFullDate(QStringView text) const;
+    // True when the short date format writes every date so: day, month and
+    // a four-digit year in the order parseDate reads them, one separator
+    // between them.
+    bool writesFullDates() const;
 
     // parseDate and parseNumber read the common texts by a short cut, and
     // formatFixed writes the usual figures so; these are the general readings

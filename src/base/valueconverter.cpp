@@ -13,7 +13,7 @@ bool isDigit(QChar c) {
 
 ValueConverter::ValueConverter(const FormatSettings &from, const FormatSettings &to)
     : from_(from), to_(to), fromPoint_(from.decimalSeparator().unicode()),
-      toPoint_(to.decimalSeparator().unicode()) {}
+      toPoint_(to.decimalSeparator().unicode()), toWritesFullDates_(to.writesFullDates()) {}
 
 std::optional<QStringView> ValueConverter::convert(QStringView text, ValueKind kind) {
     if (text.isEmpty())
@@ -25,6 +25,8 @@ std::optional<QStringView> ValueConverter::convert(QStringView text, ValueKind k
         quick = quickNumber(text);
     if (quick == Quick::Converted)
         return QStringView(buffer_.constData(), buffer_.size());
+    if (quick == Quick::Number)
+        return QStringView(number_, numberSize_);
     if (quick == Quick::Kept)
         return std::nullopt;
     auto out = convertValueText(text, kind, from_, to_);
@@ -61,9 +63,10 @@ ValueConverter::Quick ValueConverter::quickDate(QStringView text) {
     buffer_.clear();
     to_.appendDate(buffer_, *date);
     const QStringView written(buffer_.constData(), buffer_.size());
-    if (written.isEmpty() || written.front().isSpace() ||
-        std::find(written.begin(), written.end(), u' ') != written.end() ||
-        to_.parseDate(written) != date)
+    if (!toWritesFullDates_ &&
+        (written.isEmpty() || written.front().isSpace() ||
+         std::find(written.begin(), written.end(), u' ') != written.end() ||
+         to_.parseDate(written) != date))
         return Quick::Unsure;
     if (time) {
         const qsizetype timeAt = buffer_.size() + 1;
@@ -82,7 +85,7 @@ ValueConverter::Quick ValueConverter::quickDate(QStringView text) {
 // character that changes, and the same digits read as the same value under
 // either formats.
 ValueConverter::Quick ValueConverter::quickNumber(QStringView text) {
-    if (text.size() > 20) // from 21 digits on a number may not be read at all
+    if (text.size() > kLongestNumber) // from 21 digits on a number may not be read at all
         return Quick::Unsure;
     const char16_t *const begin = text.utf16();
     const char16_t *const end = begin + text.size();
@@ -103,8 +106,8 @@ ValueConverter::Quick ValueConverter::quickNumber(QStringView text) {
         return Quick::Unsure;
     if (!pointAt || fromPoint_ == toPoint_)
         return Quick::Kept;
-    buffer_.resize(text.size());
-    std::memcpy(buffer_.data(), begin, size_t(text.size()) * sizeof(char16_t));
-    buffer_[pointAt - begin] = toPoint_;
-    return Quick::Converted;
+    std::memcpy(number_, begin, size_t(text.size()) * sizeof(char16_t));
+    number_[pointAt - begin] = toPoint_;
+    numberSize_ = text.size();
+    return Quick::Number;
 }

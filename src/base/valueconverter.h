@@ -22,13 +22,19 @@ public:
     std::optional<QStringView> convert(QStringView text, ValueKind kind);
 
 private:
-    enum class Quick { Converted, Kept, Unsure };
+    // Converted: the text is in buffer_ (a number in number_); Kept: the
+    // cell stays as it is; Unsure: for the general conversion to tell.
+    enum class Quick { Converted, Number, Kept, Unsure };
     Quick quickDate(QStringView text);
     Quick quickNumber(QStringView text);
 
     const FormatSettings &from_;
     const FormatSettings &to_;
     const char16_t fromPoint_, toPoint_; // the decimal separators
+    const bool toWritesFullDates_;       // a date written under `to` reads back as it is
     FormatSettings::FixedText buffer_;
+    static constexpr qsizetype kLongestNumber = 20;
+    char16_t number_[kLongestNumber];
+    qsizetype numberSize_ = 0;
     QString general_; // what convertValueText gave last
 };

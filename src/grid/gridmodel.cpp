@@ -416,11 +416,34 @@ void GridModel::setColumnCells(int col, const std::vector<std::pair<int, QString
     emit changed();
 }
 
+namespace {
+
+// Writes the `size` units of `text` over those of `cell` where they differ;
+// false when none did. A file line taken over as it stands (its separator
+// in `lineSeparator`) stays one only while its cells need no encoding: a
+// quote, "|", a line break or the separator written into it clears it.
+bool writeOver(char16_t *cell, const char16_t *text, qsizetype size, char16_t &lineSeparator) {
+    constexpr quint64 kFixed = (quint64(1) << '"') | (quint64(1) << '\r') | (quint64(1) << '\n');
+    bool differs = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c == cell[i])
+            continue;
+        differs = true;
+        cell[i] = c;
+        if ((c < 64 && (kFixed >> c) & 1) || c == u'|' || c == lineSeparator)
+            lineSeparator = 0;
+    }
+    return differs;
+}
+
+} // namespace
+
 int GridModel::rewriteCells(std::span<const int> cols, const CellRewrite &rewrite) {
     const int n = columns();
     int rewritten = 0;
     int firstRow = rows(), lastRow = -1, firstCol = n, lastCol = -1;
-    std::vector<bool> touched(size_t(n), false);
+    std::vector<char> touched(size_t(n), 0);
     // The texts of a row whose cells change length, until it is rebuilt.
     std::vector<char16_t> pending;
     struct PendingCell {
@@ -430,6 +453,10 @@ int GridModel::rewriteCells(std::span<const int> cols, const CellRewrite &rewrit
     std::vector<PendingCell> pendingCells;
     std::vector<QStringView> views;
     RowChunks chunks;
+    QVarLengthArray<int, 16> valid;
+    for (const int col : cols)
+        if (col >= 0 && col < n)
+            valid.append(col);
     for (int row = 0; row < rows(); ++row) {
         Row &r = rows_[size_t(row)];
         // A row of a load lies in the grid's own blocks, and a row written
@@ -440,33 +467,33 @@ int GridModel::rewriteCells(std::span<const int> cols, const CellRewrite &rewrit
         pending.clear();
         pendingCells.clear();
         bool rowChanged = false;
-        for (const int col : cols) {
-            if (col < 0 || col >= n)
-                continue;
-            const QStringView before = rowCell(r, n, col);
+        const QChar *const cells = r.data.constData() + qsizetype(n) * kEndUnits;
+        for (const int col : valid) {
+            QStringView before;
+            if (!r.data.isEmpty()) {
+                const quint32 begin = col == 0 ? 0 : readEnd(r.data.constData(), col - 1) + 1;
+                before = QStringView(cells + begin,
+                                     qsizetype(readEnd(r.data.constData(), col) - begin));
+            }
             auto text = rewrite(col, before);
             if (!text)
                 continue;
             if (columns_[col].kind == ColumnKind::CheckBox)
                 text = isCheckedText(*text) ? QStringView(u"True") : QStringView(u"False");
-            if (*text == before)
-                continue;
             if (inPlace && text->size() == before.size()) {
-                std::memcpy(const_cast<QChar *>(before.data()), text->data(),
-                            size_t(text->size()) * sizeof(QChar));
-                // A line taken over as it stood stays one only while its
-                // cells need no encoding.
-                if (r.lineSeparator)
-                    for (const QChar c : *text)
-                        if (c == u'"' || c == u'|' || c == u'\r' || c == u'\n' ||
-                            c == r.lineSeparator)
-                            r.lineSeparator = 0;
+                if (!writeOver(const_cast<char16_t *>(before.utf16()), text->utf16(),
+                               before.size(), r.lineSeparator))
+                    continue; // the same text
+            } else if (text->size() == before.size() && *text == before) {
+                continue;
             } else {
                 pendingCells.push_back({col, pending.size(), size_t(text->size())});
                 pending.insert(pending.end(), text->utf16(), text->utf16() + text->size());
             }
-            typedForget(row, col);
-            touched[size_t(col)] = true;
+            // A value read from a cell is kept only where values were read.
+            if (!numbers_.columns.empty() || !days_.columns.empty() || !checks_.columns.empty())
+                typedForget(row, col);
+            touched[size_t(col)] = 1;
             firstCol = std::min(firstCol, col);
             lastCol = std::max(lastCol, col);
             rowChanged = true;

@@ -88,8 +88,9 @@ TEST(ValueConverter, GivesWhatTheGeneralConversionGives) {
                 const auto quick = converter.convert(text, kind);
                 EXPECT_EQ(quick.has_value(), general.has_value())
                     << '"' << text.toStdString() << "\" kind " << int(kind);
-                if (quick && general)
+                if (quick && general) {
                     EXPECT_EQ(quick->toString(), *general) << text.toStdString();
+                }
             }
         }
     }
