@@ -17,10 +17,11 @@
 // Measured on the development machine (8 cores shared with other work,
 // medians of 3), before each row was converted once and in place, and after:
 //                                before    after
-//   100,000    converting / plain   8.4x     2.5x
+//   100,000    converting / plain   8.4x     2.2x
 //              peak memory / files  4.1x     1.9x  (1.9x without converting)
-//   1,000,000  converting / plain  15.8x     2.2x
+//   1,000,000  converting / plain  15.8x     2.4x
 //              peak memory / files  4.1x     1.6x  (1.6x without converting)
+// Under other work the ratio's median moves by a few tenths from run to run.
 #include "benchsmoke.h"
 #include "childrun.h"
 #include "benchvehicle.h"

@@ -504,6 +504,28 @@ struct FormatSettings::PatternPlan {
 
 namespace {
 
+// The year, month and day of `d`, as QDate::getDate gives them, worked out
+// directly for the years from 1 on (dates are written by the hundred
+// thousand); zeros for an invalid date.
+void civilDate(const QDate &d, int &year, int &month, int &day) {
+    constexpr qint64 kFirstOfYearOne = 1721426; // the julian day of 1 January 1
+    const qint64 jd = d.isValid() ? d.toJulianDay() : -1;
+    if (jd < kFirstOfYearOne) {
+        d.getDate(&year, &month, &day);
+        return;
+    }
+    // Days from 1 March of year 0 in 400-year eras of 146,097 days.
+    const qint64 z = jd - 1721120;
+    const qint64 era = z / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
 void appendText(FormatSettings::FixedText &out, QStringView t) {
     out.append(t.utf16(), t.size());
 }
@@ -582,7 +604,7 @@ bool FormatSettings::writesFullDates() const {
 }
 
 void FormatSettings::appendDate(FixedText &out, const QDate &d) const {
-    appendPlanned(out, datePlan_, shortDateFormat_, d, QTime(0, 0), 0);
+    appendPlanned(out, datePlan_, shortDateFormat_, d, QTime::fromMSecsSinceStartOfDay(0), 0);
 }
 
 void FormatSettings::appendTime(FixedText &out, const QTime &t) const {
@@ -635,7 +657,7 @@ void FormatSettings::appendPattern(FixedText &out, const PatternPlan &plan, cons
     };
     // The day, month and year worked out of the date once (zeros for none).
     int year = 0, month = 0, day = 0;
-    d.getDate(&year, &month, &day);
+    civilDate(d, year, month, day);
     for (const PatternPlan::Step &s : plan.steps) {
         switch (s.op) {
         case Op::Text:

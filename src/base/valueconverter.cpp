@@ -49,8 +49,11 @@ ValueConverter::Quick ValueConverter::quickDate(QStringView text) {
         blank = -1;
     const QStringView datePart = blank < 0 ? text : text.first(blank);
     const auto date = from_.parseFullDate(datePart);
-    if (!date)
-        return Quick::Unsure;
+    if (!date) {
+        // A number alone (an odometer in a due column) is no date at all.
+        const bool digitsOnly = std::all_of(text.begin(), text.end(), isDigit);
+        return digitsOnly ? Quick::Kept : Quick::Unsure;
+    }
     std::optional<QTime> time;
     if (blank >= 0) {
         const QStringView timePart = text.sliced(blank + 1);

@@ -454,9 +454,12 @@ int GridModel::rewriteCells(std::span<const int> cols, const CellRewrite &rewrit
     std::vector<QStringView> views;
     RowChunks chunks;
     QVarLengthArray<int, 16> valid;
+    std::vector<char> checkBox(size_t(n), 0);
     for (const int col : cols)
-        if (col >= 0 && col < n)
+        if (col >= 0 && col < n) {
             valid.append(col);
+            checkBox[size_t(col)] = std::as_const(columns_)[col].kind == ColumnKind::CheckBox;
+        }
     for (int row = 0; row < rows(); ++row) {
         Row &r = rows_[size_t(row)];
         // A row of a load lies in the grid's own blocks, and a row written
@@ -478,7 +481,7 @@ int GridModel::rewriteCells(std::span<const int> cols, const CellRewrite &rewrit
             auto text = rewrite(col, before);
             if (!text)
                 continue;
-            if (columns_[col].kind == ColumnKind::CheckBox)
+            if (checkBox[size_t(col)])
                 text = isCheckedText(*text) ? QStringView(u"True") : QStringView(u"False");
             if (inPlace && text->size() == before.size()) {
                 if (!writeOver(const_cast<char16_t *>(before.utf16()), text->utf16(),
