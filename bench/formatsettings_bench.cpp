@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "base/formatsettings.h"
+#include "base/valueconverter.h"
 
 namespace {
 
@@ -63,6 +64,28 @@ void ParseDateAndTime(benchmark::State &state) {
     readAll(state, dates(), [&](QStringView t) { return f.parseDateAndTime(t); });
 }
 BENCHMARK(ParseDateAndTime);
+
+// A cell carried over to other formats (a vehicle opened after a change of
+// the formats): the mix of dates and amounts above, from "dd.mm.yyyy" with
+// decimal "," to "mm/dd/yyyy" with decimal ".".
+void ConvertCell(benchmark::State &state) {
+    FormatSettings from = dottedDates();
+    from.setDecimalSeparator(u',');
+    FormatSettings to = FormatSettings::fromLocale(QLocale::c());
+    to.setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
+    QStringList amountTexts;
+    for (const QString &a : amounts())
+        amountTexts << QString(a).replace(u'.', u',');
+    ValueConverter converter(from, to);
+    for (auto _ : state) {
+        for (const QString &t : dates())
+            benchmark::DoNotOptimize(converter.convert(t, ValueKind::Date));
+        for (const QString &t : amountTexts)
+            benchmark::DoNotOptimize(converter.convert(t, ValueKind::Number));
+    }
+    state.SetItemsProcessed(state.iterations() * (dates().size() + amountTexts.size()));
+}
+BENCHMARK(ConvertCell);
 
 } // namespace
 

@@ -19,6 +19,7 @@
 // Every figure is printed as min / median / max of the runs, with its goal.
 #include "benchdata.h"
 #include "benchsmoke.h"
+#include "childrun.h"
 #include "benchvehicle.h"
 #include "procstatus.h"
 
@@ -237,18 +238,11 @@ struct Sample {
 };
 
 std::optional<Sample> runChild(const QString &mode, const QString &folder, const QString &fuel) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--child"), mode, folder, fuel});
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "The %s run failed (exit %d)\n", qPrintable(mode), p.exitCode());
+    const auto f = runChildFigures(mode, folder, fuel, 4);
+    if (!f)
         return std::nullopt;
-    }
-    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-    if (f.size() < 4)
-        return std::nullopt;
-    return Sample{f[0].toDouble(), f[3].toDouble(), f[1].toLongLong(), f[2].toLongLong()};
+    return Sample{(*f)[0].toDouble(), (*f)[3].toDouble(), (*f)[1].toLongLong(),
+                  (*f)[2].toLongLong()};
 }
 
 void printRow(const char *what, const std::vector<double> &values, const char *goal,

@@ -131,10 +131,6 @@ QString nonFiniteText(double v) {
     return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
-QString pad(int v, int width) {
-    return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
-}
-
 // 15 significant digits of |v| and the decimal exponent of the first one:
 // the same digits as printf's "%.14e", without the C library's locale
 // machinery, and on the stack: numbers are formatted by the thousand.
@@ -232,6 +228,7 @@ void FormatSettings::initFromLocale(const QLocale &locale) {
     shortTimeFormat_ =
         fromLocalePattern(locale.timeFormat(QLocale::ShortFormat), dateSeparator_, timeSeparator_);
     longTimeFormat_ = fromLocalePattern(qtLongTime, dateSeparator_, timeSeparator_);
+    refreshPlans();
 }
 
 QString FormatSettings::checkSeparator(QChar c) {
@@ -284,6 +281,7 @@ QString FormatSettings::setTimeSeparator(QChar c) {
     const QString why = checkSeparator(c);
     if (why.isEmpty()) {
         timeSeparator_ = c;
+        refreshPlans();
         touch();
     }
     return why;
@@ -293,9 +291,15 @@ QString FormatSettings::setShortDateFormat(const QString &pattern) {
     const QString why = checkShortDateFormat(pattern);
     if (why.isEmpty()) {
         shortDateFormat_ = pattern;
+        refreshPlans();
         touch();
     }
     return why;
+}
+
+void FormatSettings::setLongTimeFormat(const QString &pattern) {
+    longTimeFormat_ = pattern;
+    refreshPlans();
 }
 
 const std::array<const SettingKey *, FormatSettings::OverrideCount> &
@@ -350,20 +354,285 @@ QStringList FormatSettings::applyOverrides(const SettingsIni &ini) {
     return refused;
 }
 
+// A pattern as steps: the pattern is read once, and a date or time is then
+// written by running through the steps into a buffer, without a text per
+// field. The short date and the long time format keep their plans while
+// they stay the same: records write and read them by the hundred thousand.
+struct FormatSettings::PatternPlan {
+    enum class Op : quint8 {
+        Text,          // `text` as it stands
+        DateSeparator, // "/"
+        TimeSeparator, // ":"
+        Day,           // d, dd (`width`)
+        DayName,       // ddd, dddd (`longName`)
+        Month,         // m, mm
+        MonthName,     // mmm, mmmm
+        Year,          // yy (`width` 2), yyyy
+        Hour,          // h, hh, on the 12-hour clock where the pattern shows a marker
+        Minute,
+        Second,
+        Msec,          // z, zz unpadded (`width` 0), zzz
+        Marker,        // `text` in the morning, `other` in the afternoon
+        MarkerInForce, // the morning or afternoon text in force
+        DateAndTime,   // c: the short date, and the long time unless midnight
+        ShortDate,     // ddddd
+        LongDate,      // dddddd
+        ShortTime,     // t
+        LongTime,      // tt
+    };
+    struct Step {
+        Op op;
+        int width = 0;
+        bool longName = false;
+        QString text, other;
+    };
+    std::vector<Step> steps;
+    bool twelve = false;
+
+    explicit PatternPlan(const QString &pattern) {
+        // A pattern showing a morning/afternoon marker shows 12-hour hours.
+        const QString lower = pattern.toLower();
+        twelve = lower.contains(QStringLiteral("am/pm")) || lower.contains(QStringLiteral("a/p")) ||
+                 lower.contains(QStringLiteral("ampm"));
+        QChar lastToken;
+        const qsizetype n = pattern.size();
+        auto run = [&](qsizetype i, QChar c, int max) {
+            int k = 1;
+            while (i + k < n && pattern.at(i + k).toLower() == c && k < max)
+                ++k;
+            return k;
+        };
+        auto text = [&](QStringView t) {
+            if (t.isEmpty())
+                return;
+            if (!steps.empty() && steps.back().op == Op::Text)
+                steps.back().text += t;
+            else
+                steps.push_back({Op::Text, 0, false, t.toString(), {}});
+        };
+        auto add = [&](Op op, int width = 0, bool longName = false) {
+            steps.push_back({op, width, longName, {}, {}});
+        };
+        for (qsizetype i = 0; i < n;) {
+            const QChar ch = pattern.at(i);
+            const QChar c = ch.toLower();
+            if (ch == u'"' || ch == u'\'') {
+                const qsizetype end = pattern.indexOf(ch, i + 1);
+                text(QStringView(pattern).mid(i + 1, (end < 0 ? n : end) - i - 1));
+                i = end < 0 ? n : end + 1;
+                continue;
+            }
+            int k = 1;
+            switch (c.unicode()) {
+            case 'c':
+                add(Op::DateAndTime);
+                break;
+            case 'd':
+                k = run(i, c, 6);
+                if (k <= 2)
+                    add(Op::Day, k);
+                else if (k <= 4)
+                    add(Op::DayName, 0, k == 4);
+                else
+                    add(k == 5 ? Op::ShortDate : Op::LongDate);
+                break;
+            case 'm':
+                k = run(i, c, 4);
+                if (lastToken == u'h' && k <= 2)
+                    add(Op::Minute, k);
+                else if (k <= 2)
+                    add(Op::Month, k);
+                else
+                    add(Op::MonthName, 0, k == 4);
+                break;
+            case 'y':
+                k = run(i, c, 4);
+                add(Op::Year, k <= 2 ? 2 : 4);
+                break;
+            case 'h':
+                k = run(i, c, 2);
+                add(Op::Hour, k);
+                break;
+            case 'n':
+                k = run(i, c, 2);
+                add(Op::Minute, k);
+                break;
+            case 's':
+                k = run(i, c, 2);
+                add(Op::Second, k);
+                break;
+            case 'z':
+                k = run(i, c, 3);
+                add(Op::Msec, k < 3 ? 0 : 3);
+                break;
+            case 't':
+                k = run(i, c, 2);
+                add(k == 1 ? Op::ShortTime : Op::LongTime);
+                break;
+            case 'a': {
+                const QStringView rest = QStringView(pattern).mid(i);
+                if (rest.startsWith(u"am/pm", Qt::CaseInsensitive)) {
+                    steps.push_back({Op::Marker, 0, false, pattern.mid(i, 2), pattern.mid(i + 3, 2)});
+                    k = 5;
+                } else if (rest.startsWith(u"a/p", Qt::CaseInsensitive)) {
+                    steps.push_back(
+                        {Op::Marker, 0, false, QString(pattern.at(i)), QString(pattern.at(i + 2))});
+                    k = 3;
+                } else if (rest.startsWith(u"ampm", Qt::CaseInsensitive)) {
+                    add(Op::MarkerInForce);
+                    k = 4;
+                } else {
+                    text(QStringView(&ch, 1));
+                }
+                break;
+            }
+            case '/':
+                add(Op::DateSeparator);
+                break;
+            case ':':
+                add(Op::TimeSeparator);
+                break;
+            default:
+                text(QStringView(&ch, 1));
+            }
+            if (ch.isLetter())
+                lastToken = c;
+            i += k;
+        }
+    }
+};
+
+namespace {
+
+// The year, month and day of `d`, as QDate::getDate gives them, worked out
+// directly for the years from 1 on (dates are written by the hundred
+// thousand); zeros for an invalid date.
+void civilDate(const QDate &d, int &year, int &month, int &day) {
+    constexpr qint64 kFirstOfYearOne = 1721426; // the julian day of 1 January 1
+    const qint64 jd = d.isValid() ? d.toJulianDay() : -1;
+    if (jd < kFirstOfYearOne) {
+        d.getDate(&year, &month, &day);
+        return;
+    }
+    // Days from 1 March of year 0 in 400-year eras of 146,097 days.
+    const qint64 z = jd - 1721120;
+    const qint64 era = z / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+void appendText(FormatSettings::FixedText &out, QStringView t) {
+    out.append(t.utf16(), t.size());
+}
+
+// `v` in decimal, with leading zeros up to `width` digits.
+void appendNumber(FormatSettings::FixedText &out, int v, int width) {
+    if (v < 0) {
+        appendText(out, QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')));
+        return;
+    }
+    char16_t reversed[12];
+    int length = 0;
+    do {
+        reversed[length++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (int i = length; i < width; ++i)
+        out.append(u'0');
+    while (length > 0)
+        out.append(reversed[--length]);
+}
+
+QString fromBuffer(const FormatSettings::FixedText &buf) {
+    return QString(reinterpret_cast<const QChar *>(buf.constData()), buf.size());
+}
+
+} // namespace
+
+void FormatSettings::refreshPlans() {
+    if (!datePlan_.plan || datePlan_.pattern != shortDateFormat_)
+        datePlan_.plan = std::make_shared<const PatternPlan>(shortDateFormat_);
+    datePlan_.pattern = shortDateFormat_;
+    if (!timePlan_.plan || timePlan_.pattern != longTimeFormat_)
+        timePlan_.plan = std::make_shared<const PatternPlan>(longTimeFormat_);
+    timePlan_.pattern = longTimeFormat_;
+    // A time's fields stand between the time separators, ":" and what
+    // else the long time format shows ("." is the milliseconds' own).
+    timeSeps_ = QString(timeSeparator_) + QStringLiteral(":") +
+                literalSeparators(longTimeFormat_).remove(u'.');
+}
+
+void FormatSettings::appendPlanned(FixedText &out, const PlanSlot &slot, const QString &pattern,
+                                   const QDate &d, const QTime &t, int depth) const {
+    // The plan is kept for the text it was made of; a format set otherwise
+    // (a probe) is worked out for the call.
+    if (slot.plan && slot.pattern.constData() == pattern.constData() &&
+        slot.pattern.size() == pattern.size())
+        appendPattern(out, *slot.plan, d, t, depth);
+    else
+        appendPattern(out, PatternPlan(pattern), d, t, depth);
+}
+
+bool FormatSettings::writesFullDates() const {
+    using Op = PatternPlan::Op;
+    const PatternPlan plan(shortDateFormat_);
+    if (plan.steps.size() != 5)
+        return false;
+    refreshParsedFormat();
+    QString order;
+    for (size_t i = 0; i < plan.steps.size(); ++i) {
+        const PatternPlan::Step &s = plan.steps[i];
+        if (i % 2 == 1) {
+            const bool separator =
+                s.op == Op::DateSeparator ||
+                (s.op == Op::Text && s.text.size() == 1 && s.text != u" " &&
+                 (s.text.at(0) == dateSeparator_ || parsedSeparators_.contains(s.text.at(0))));
+            if (!separator)
+                return false;
+        } else if (s.op == Op::Day || s.op == Op::Month || (s.op == Op::Year && s.width == 4)) {
+            order += s.op == Op::Day ? u'D' : s.op == Op::Month ? u'M' : u'Y';
+        } else {
+            return false;
+        }
+    }
+    return order == parsedOrder_;
+}
+
+void FormatSettings::appendDate(FixedText &out, const QDate &d) const {
+    appendPlanned(out, datePlan_, shortDateFormat_, d, QTime::fromMSecsSinceStartOfDay(0), 0);
+}
+
+void FormatSettings::appendTime(FixedText &out, const QTime &t) const {
+    appendPlanned(out, timePlan_, longTimeFormat_, QDate(), t.isValid() ? t : QTime(0, 0), 0);
+}
+
 QString FormatSettings::formatDate(const QDate &d) const {
-    return formatPattern(shortDateFormat_, d, QTime(0, 0), 0);
+    FixedText buf;
+    appendDate(buf, d);
+    return fromBuffer(buf);
 }
 QString FormatSettings::formatLongDate(const QDate &d) const {
     return formatPattern(longDateFormat_, d, QTime(0, 0), 0);
 }
 QString FormatSettings::formatTime(const QTime &t) const {
-    return formatPattern(longTimeFormat_, QDate(), t, 0);
+    FixedText buf;
+    appendTime(buf, t);
+    return fromBuffer(buf);
 }
 QString FormatSettings::formatShortTime(const QTime &t) const {
     return formatPattern(shortTimeFormat_, QDate(), t, 0);
 }
 QString FormatSettings::formatDateTime(const QDateTime &dt) const {
-    return formatDate(dt.date()) + u' ' + formatTime(dt.time());
+    FixedText buf;
+    appendDate(buf, dt.date());
+    buf.append(u' ');
+    appendTime(buf, dt.time());
+    return fromBuffer(buf);
 }
 QString FormatSettings::format(const QString &pattern, const QDate &d, const QTime &t) const {
     return formatPattern(pattern, d, t, 0);
@@ -371,135 +640,96 @@ QString FormatSettings::format(const QString &pattern, const QDate &d, const QTi
 
 QString FormatSettings::formatPattern(const QString &pattern, const QDate &d, const QTime &t,
                                       int depth) const {
-    QString out;
     if (depth > 2) // a format that names itself ("ddddd" inside the short date format)
-        return out;
+        return {};
+    FixedText buf;
     const QTime time = t.isValid() ? t : QTime(0, 0);
-    // A pattern showing a morning/afternoon marker shows 12-hour hours.
-    const QString lower = pattern.toLower();
-    const bool twelve = lower.contains(QStringLiteral("am/pm")) ||
-                        lower.contains(QStringLiteral("a/p")) ||
-                        lower.contains(QStringLiteral("ampm"));
-    QChar lastToken;
-    const qsizetype n = pattern.size();
-    auto run = [&](qsizetype i, QChar c, int max) {
-        int k = 1;
-        while (i + k < n && pattern.at(i + k).toLower() == c && k < max)
-            ++k;
-        return k;
+    appendPlanned(buf, pattern.constData() == longTimeFormat_.constData() ? timePlan_ : datePlan_,
+                  pattern, d, time, depth);
+    return fromBuffer(buf);
+}
+
+void FormatSettings::appendPattern(FixedText &out, const PatternPlan &plan, const QDate &d,
+                                   const QTime &time, int depth) const {
+    using Op = PatternPlan::Op;
+    auto nested = [&](const QString &pattern) {
+        appendText(out, formatPattern(pattern, d, time, depth + 1));
     };
-    for (qsizetype i = 0; i < n;) {
-        const QChar ch = pattern.at(i);
-        const QChar c = ch.toLower();
-        if (ch == u'"' || ch == u'\'') {
-            const qsizetype end = pattern.indexOf(ch, i + 1);
-            out += pattern.mid(i + 1, (end < 0 ? n : end) - i - 1);
-            i = end < 0 ? n : end + 1;
-            continue;
-        }
-        int k = 1;
-        switch (c.unicode()) {
-        case 'c':
-            out += formatPattern(shortDateFormat_, d, time, depth + 1);
-            if (time != QTime(0, 0))
-                out += u' ' + formatPattern(longTimeFormat_, d, time, depth + 1);
+    // The day, month and year worked out of the date once (zeros for none).
+    int year = 0, month = 0, day = 0;
+    civilDate(d, year, month, day);
+    for (const PatternPlan::Step &s : plan.steps) {
+        switch (s.op) {
+        case Op::Text:
+            appendText(out, s.text);
             break;
-        case 'd':
-            k = run(i, c, 6);
-            switch (k) {
-            case 1:
-                out += QString::number(d.day());
-                break;
-            case 2:
-                out += pad(d.day(), 2);
-                break;
-            case 3:
-                out += shortDayNames_.value(d.dayOfWeek() - 1);
-                break;
-            case 4:
-                out += longDayNames_.value(d.dayOfWeek() - 1);
-                break;
-            case 5:
-                out += formatPattern(shortDateFormat_, d, time, depth + 1);
-                break;
-            default:
-                out += formatPattern(longDateFormat_, d, time, depth + 1);
-            }
+        case Op::DateSeparator:
+            out.append(dateSeparator_.unicode());
             break;
-        case 'm':
-            k = run(i, c, 4);
-            if (lastToken == u'h' && k <= 2)
-                out += k == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
-            else if (k == 1)
-                out += QString::number(d.month());
-            else if (k == 2)
-                out += pad(d.month(), 2);
-            else
-                out += (k == 3 ? shortMonthNames_ : longMonthNames_).value(d.month() - 1);
+        case Op::TimeSeparator:
+            out.append(timeSeparator_.unicode());
             break;
-        case 'y':
-            k = run(i, c, 4);
-            out += k <= 2 ? pad(d.year() % 100, 2) : pad(d.year(), 4);
+        case Op::Day:
+            appendNumber(out, day, s.width);
             break;
-        case 'h': {
-            k = run(i, c, 2);
+        case Op::DayName:
+            appendText(out, (s.longName ? longDayNames_ : shortDayNames_).value(d.dayOfWeek() - 1));
+            break;
+        case Op::Month:
+            appendNumber(out, month, s.width);
+            break;
+        case Op::MonthName:
+            appendText(out, (s.longName ? longMonthNames_ : shortMonthNames_).value(month - 1));
+            break;
+        case Op::Year:
+            appendNumber(out, s.width == 2 ? year % 100 : year, s.width);
+            break;
+        case Op::Hour: {
             int h = time.hour();
-            if (twelve) {
+            if (plan.twelve) {
                 h %= 12;
                 if (h == 0)
                     h = 12;
             }
-            out += k == 1 ? QString::number(h) : pad(h, 2);
+            appendNumber(out, h, s.width);
             break;
         }
-        case 'n':
-            k = run(i, c, 2);
-            out += k == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
+        case Op::Minute:
+            appendNumber(out, time.minute(), s.width);
             break;
-        case 's':
-            k = run(i, c, 2);
-            out += k == 1 ? QString::number(time.second()) : pad(time.second(), 2);
+        case Op::Second:
+            appendNumber(out, time.second(), s.width);
             break;
-        case 'z':
-            k = run(i, c, 3);
-            out += k < 3 ? QString::number(time.msec()) : pad(time.msec(), 3);
+        case Op::Msec:
+            appendNumber(out, time.msec(), s.width);
             break;
-        case 't':
-            k = run(i, c, 2);
-            out += formatPattern(k == 1 ? shortTimeFormat_ : longTimeFormat_, d, time, depth + 1);
+        case Op::Marker:
+            appendText(out, time.hour() >= 12 ? s.other : s.text);
             break;
-        case 'a': {
-            const bool pm = time.hour() >= 12;
-            const QString rest = pattern.mid(i);
-            if (rest.startsWith(QStringLiteral("am/pm"), Qt::CaseInsensitive)) {
-                const QString mark = pattern.mid(i + (pm ? 3 : 0), 2);
-                out += mark;
-                k = 5;
-            } else if (rest.startsWith(QStringLiteral("a/p"), Qt::CaseInsensitive)) {
-                out += pattern.at(i + (pm ? 2 : 0));
-                k = 3;
-            } else if (rest.startsWith(QStringLiteral("ampm"), Qt::CaseInsensitive)) {
-                out += pm ? timePMString_ : timeAMString_;
-                k = 4;
-            } else {
-                out += ch;
+        case Op::MarkerInForce:
+            appendText(out, time.hour() >= 12 ? timePMString_ : timeAMString_);
+            break;
+        case Op::DateAndTime:
+            nested(shortDateFormat_);
+            if (time != QTime(0, 0)) {
+                out.append(u' ');
+                nested(longTimeFormat_);
             }
             break;
-        }
-        case '/':
-            out += dateSeparator_;
+        case Op::ShortDate:
+            nested(shortDateFormat_);
             break;
-        case ':':
-            out += timeSeparator_;
+        case Op::LongDate:
+            nested(longDateFormat_);
             break;
-        default:
-            out += ch;
+        case Op::ShortTime:
+            nested(shortTimeFormat_);
+            break;
+        case Op::LongTime:
+            nested(longTimeFormat_);
+            break;
         }
-        if (ch.isLetter())
-            lastToken = c;
-        i += k;
     }
-    return out;
 }
 
 std::optional<QDate> FormatSettings::parseDate(const QString &text) const {
@@ -562,12 +792,8 @@ void FormatSettings::refreshParsedFormat() const {
     }
 }
 
-std::optional<QDate> FormatSettings::parseDate(QStringView text) const {
+bool FormatSettings::readFullDate(QStringView t, std::optional<QDate> &date) const {
     refreshParsedFormat();
-    const QStringView t = trimmedQuickly(text);
-    // Most dates are three numbers with a full year and one separator
-    // between them ("24.12.2031"): read at once. Blanks, two numbers and
-    // two-digit years are left to the general reading.
     const char16_t *p = t.utf16();
     const char16_t *const end = p + t.size();
     int numbers[3];
@@ -589,9 +815,26 @@ std::optional<QDate> FormatSettings::parseDate(QStringView text) const {
             break;
         ++p;
     }
-    if (count == 3 && p == end)
-        return gregorianDate(numbers[parsedYearAt_], numbers[parsedMonthAt_],
-                             numbers[parsedDayAt_]);
+    if (count != 3 || p != end)
+        return false;
+    date = gregorianDate(numbers[parsedYearAt_], numbers[parsedMonthAt_], numbers[parsedDayAt_]);
+    return true;
+}
+
+std::optional<QDate> FormatSettings::parseFullDate(QStringView text) const {
+    std::optional<QDate> date;
+    readFullDate(text, date);
+    return date;
+}
+
+std::optional<QDate> FormatSettings::parseDate(QStringView text) const {
+    const QStringView t = trimmedQuickly(text);
+    // Most dates are three numbers with a full year and one separator
+    // between them ("24.12.2031"): read at once. Blanks, two numbers and
+    // two-digit years are left to the general reading.
+    std::optional<QDate> date;
+    if (readFullDate(t, date))
+        return date;
     return parseDateWithoutShortCut(t);
 }
 
@@ -666,12 +909,16 @@ std::optional<QDate> FormatSettings::parseDateWithoutShortCut(QStringView text) 
 }
 
 std::optional<QTime> FormatSettings::parseTime(const QString &text) const {
-    QString t = text.trimmed();
+    return parseTime(QStringView(text));
+}
+
+std::optional<QTime> FormatSettings::parseTime(QStringView text) const {
+    QStringView t = text.trimmed();
     // the marker, if any, ends the text
     int shift = -1; // -1: 24-hour, 0: morning, 12: afternoon
-    const std::pair<QString, int> markers[] = {
-        {timeAMString_, 0},         {timePMString_, 12},      {QStringLiteral("AM"), 0},
-        {QStringLiteral("PM"), 12}, {QStringLiteral("A"), 0}, {QStringLiteral("P"), 12}};
+    const std::pair<QStringView, int> markers[] = {{timeAMString_, 0}, {timePMString_, 12},
+                                                   {u"AM", 0},         {u"PM", 12},
+                                                   {u"A", 0},          {u"P", 12}};
     for (const auto &[marker, hours] : markers) {
         if (!marker.isEmpty() && t.endsWith(marker, Qt::CaseInsensitive)) {
             t.chop(marker.size());
@@ -680,8 +927,7 @@ std::optional<QTime> FormatSettings::parseTime(const QString &text) const {
             break;
         }
     }
-    const QString seps = QString(timeSeparator_) + QStringLiteral(":") +
-                         literalSeparators(longTimeFormat_).remove(u'.');
+    const QStringView seps = timeSeps_;
     int parts[4] = {0, 0, 0, 0};
     int count = 0;
     qsizetype i = 0;
@@ -693,12 +939,13 @@ std::optional<QTime> FormatSettings::parseTime(const QString &text) const {
             ++i;
         }
         const qsizetype start = i;
+        int value = 0;
         while (i < t.size() && t.at(i).unicode() >= '0' && t.at(i).unicode() <= '9' &&
                i - start < 3)
-            ++i;
+            value = value * 10 + (t.at(i++).unicode() - '0');
         if (i == start)
             return std::nullopt;
-        parts[count++] = t.mid(start, i - start).toInt();
+        parts[count++] = value;
     }
     if (count == 0 || i != t.size())
         return std::nullopt;
@@ -730,7 +977,7 @@ std::optional<std::pair<QDate, QTime>> FormatSettings::parseDateAndTime(QStringV
     };
     for (qsizetype split = blankFrom(0); split >= 0; split = blankFrom(split + 1)) {
         if (auto date = parseDate(t.left(split))) {
-            if (auto time = parseTime(t.mid(split + 1).toString()))
+            if (auto time = parseTime(t.mid(split + 1)))
                 return std::pair{*date, *time};
         }
     }

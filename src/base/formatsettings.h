@@ -14,6 +14,7 @@
 #include <QTime>
 #include <QVarLengthArray>
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -44,7 +45,7 @@ public:
     QString setShortDateFormat(const QString &pattern);
     void setLongDateFormat(const QString &pattern) { longDateFormat_ = pattern; }
     void setShortTimeFormat(const QString &pattern) { shortTimeFormat_ = pattern; }
-    void setLongTimeFormat(const QString &pattern) { longTimeFormat_ = pattern; }
+    void setLongTimeFormat(const QString &pattern);
     void setTimeAMString(const QString &s);
     void setTimePMString(const QString &s);
 
@@ -92,6 +93,7 @@ public:
     // "1:05:07 PM", "07:08:09.045"), with the morning/afternoon marker in
     // force or "AM"/"PM".
     std::optional<QTime> parseTime(const QString &text) const;
+    std::optional<QTime> parseTime(QStringView text) const;
     // A date, optionally followed by a blank and a time (midnight when absent).
     std::optional<QDateTime> parseDateTime(const QString &text) const;
     // The date and time parseDateTime reads, apart: no local date-time is
@@ -115,6 +117,18 @@ public:
     std::optional<double> parseNumber(const QString &text) const;
     std::optional<double> parseNumber(QStringView text) const;
 
+    // formatDate and formatTime, appended to `out`: no text is allocated.
+    void appendDate(FixedText &out, const QDate &d) const;
+    void appendTime(FixedText &out, const QTime &t) const;
+    // The date parseDate reads at once: three numbers with a full year and
+    // one separator between them, no blank anywhere. Nullopt for any other
+    // text, which parseDate may still read.
+    std::optional<QDate> parseFullDate(QStringView text) const;
+    // True when the short date format writes every date so: day, month and
+    // a four-digit year in the order parseDate reads them, one separator
+    // between them.
+    bool writesFullDates() const;
+
     // parseDate and parseNumber read the common texts by a short cut, and
     // formatFixed writes the usual figures so; these are the general readings
     // and formatting they fall back on, giving the same results for every
@@ -126,7 +140,21 @@ public:
 private:
     void initFromLocale(const QLocale &locale);
     void refreshParsedFormat() const;
+    // True when `t` has the form parseFullDate reads, `date` then set to
+    // the day it names, or nullopt when there is no such day.
+    bool readFullDate(QStringView t, std::optional<QDate> &date) const;
     QString formatPattern(const QString &pattern, const QDate &d, const QTime &t, int depth) const;
+    // A pattern worked out into its steps once (see formatsettings.cpp).
+    struct PatternPlan;
+    struct PlanSlot {
+        QString pattern;
+        std::shared_ptr<const PatternPlan> plan;
+    };
+    void refreshPlans(); // after the short date or long time format or a separator changed
+    void appendPlanned(FixedText &out, const PlanSlot &slot, const QString &pattern, const QDate &d,
+                       const QTime &t, int depth) const;
+    void appendPattern(FixedText &out, const PatternPlan &plan, const QDate &d, const QTime &t,
+                       int depth) const;
 
     void touch(); // a new generation
     quint64 generation_ = 0;
@@ -143,6 +171,11 @@ private:
     // What parseDate worked out of the short date format last time.
     mutable QString parsedFormat_, parsedOrder_, parsedSeparators_;
     mutable int parsedDayAt_ = 0, parsedMonthAt_ = 1, parsedYearAt_ = 2; // in parsedOrder_
+    // The plans of the short date and the long time format, and the
+    // separators parseTime takes between a time's fields, made whenever
+    // those change.
+    PlanSlot datePlan_, timePlan_;
+    QString timeSeps_;
 };
 
 // The settings in force for the process.

@@ -416,6 +416,122 @@ void GridModel::setColumnCells(int col, const std::vector<std::pair<int, QString
     emit changed();
 }
 
+namespace {
+
+// Writes the `size` units of `text` over those of `cell` where they differ;
+// false when none did. A file line taken over as it stands (its separator
+// in `lineSeparator`) stays one only while its cells need no encoding: a
+// quote, "|", a line break or the separator written into it clears it.
+bool writeOver(char16_t *cell, const char16_t *text, qsizetype size, char16_t &lineSeparator) {
+    constexpr quint64 kFixed = (quint64(1) << '"') | (quint64(1) << '\r') | (quint64(1) << '\n');
+    bool differs = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c == cell[i])
+            continue;
+        differs = true;
+        cell[i] = c;
+        if ((c < 64 && (kFixed >> c) & 1) || c == u'|' || c == lineSeparator)
+            lineSeparator = 0;
+    }
+    return differs;
+}
+
+} // namespace
+
+int GridModel::rewriteCells(std::span<const int> cols, const CellRewrite &rewrite) {
+    const int n = columns();
+    int rewritten = 0;
+    int firstRow = rows(), lastRow = -1, firstCol = n, lastCol = -1;
+    std::vector<char> touched(size_t(n), 0);
+    // The texts of a row whose cells change length, until it is rebuilt.
+    std::vector<char16_t> pending;
+    struct PendingCell {
+        int col;
+        size_t at, size;
+    };
+    std::vector<PendingCell> pendingCells;
+    std::vector<QStringView> views;
+    RowChunks chunks;
+    QVarLengthArray<int, 16> valid;
+    std::vector<char> checkBox(size_t(n), 0);
+    for (const int col : cols)
+        if (col >= 0 && col < n) {
+            valid.append(col);
+            checkBox[size_t(col)] = std::as_const(columns_)[col].kind == ColumnKind::CheckBox;
+        }
+    for (int row = 0; row < rows(); ++row) {
+        Row &r = rows_[size_t(row)];
+        // A row of a load lies in the grid's own blocks, and a row written
+        // since owns its text unless it still shares it: either can be
+        // written where it stands.
+        const bool inPlace = r.data.size() > 0 && (r.data.data_ptr().d_ptr() == nullptr ||
+                                                   r.data.isDetached());
+        pending.clear();
+        pendingCells.clear();
+        bool rowChanged = false;
+        const QChar *const cells = r.data.constData() + qsizetype(n) * kEndUnits;
+        for (const int col : valid) {
+            QStringView before;
+            if (!r.data.isEmpty()) {
+                const quint32 begin = col == 0 ? 0 : readEnd(r.data.constData(), col - 1) + 1;
+                before = QStringView(cells + begin,
+                                     qsizetype(readEnd(r.data.constData(), col) - begin));
+            }
+            auto text = rewrite(col, before);
+            if (!text)
+                continue;
+            if (checkBox[size_t(col)])
+                text = isCheckedText(*text) ? QStringView(u"True") : QStringView(u"False");
+            if (inPlace && text->size() == before.size()) {
+                if (!writeOver(const_cast<char16_t *>(before.utf16()), text->utf16(),
+                               before.size(), r.lineSeparator))
+                    continue; // the same text
+            } else if (text->size() == before.size() && *text == before) {
+                continue;
+            } else {
+                pendingCells.push_back({col, pending.size(), size_t(text->size())});
+                pending.insert(pending.end(), text->utf16(), text->utf16() + text->size());
+            }
+            // A value read from a cell is kept only where values were read.
+            if (!numbers_.columns.empty() || !days_.columns.empty() || !checks_.columns.empty())
+                typedForget(row, col);
+            touched[size_t(col)] = 1;
+            firstCol = std::min(firstCol, col);
+            lastCol = std::max(lastCol, col);
+            rowChanged = true;
+            ++rewritten;
+        }
+        if (!pendingCells.empty()) {
+            views.resize(size_t(n));
+            for (int c = 0; c < n; ++c)
+                views[size_t(c)] = rowCell(r, n, c);
+            for (const PendingCell &c : pendingCells)
+                views[size_t(c.col)] = QStringView(pending.data() + c.at, qsizetype(c.size));
+            Row fresh;
+            if (const qsizetype units = rowUnits(n, views.data(), n)) {
+                fresh.data = chunks.take(units);
+                fillRow(const_cast<QChar *>(fresh.data.constData()), n, views.data(), n);
+            }
+            fresh.visible = r.visible;
+            r = std::move(fresh);
+        }
+        if (rowChanged) {
+            firstRow = std::min(firstRow, row);
+            lastRow = row;
+        }
+    }
+    if (rewritten == 0)
+        return 0;
+    ++changes_;
+    for (int c = 0; c < n; ++c)
+        if (touched[size_t(c)])
+            footerCache_[size_t(c)].reset();
+    emit dataChanged(index(firstRow, firstCol), index(lastRow, lastCol));
+    emit changed();
+    return rewritten;
+}
+
 void GridModel::setChecked(int row, int col, bool on) {
     setCell(row, col, on ? QStringLiteral("True") : QStringLiteral("False"));
 }

@@ -1,25 +1,28 @@
 #include "grid/valueconversion.h"
 
-#include <utility>
+#include <QVarLengthArray>
 #include <vector>
 
+#include "base/valueconverter.h"
 #include "grid/gridmodel.h"
 
 int convertGridValues(GridModel &grid, std::span<const ValueColumn> columns,
                       const FormatSettings &from, const FormatSettings &to) {
     if (sameValueFormats(from, to))
         return 0;
-    int converted = 0;
+    // Each row is read and, where a cell changes, rewritten once for all
+    // its value columns.
+    QVarLengthArray<int, 16> cols;
+    std::vector<ValueKind> kindOf(size_t(grid.columns()));
     for (const ValueColumn &vc : columns) {
-        if (vc.column < 0 || vc.column >= grid.columns())
+        if (vc.column < 0 || vc.column >= grid.columns() || cols.contains(vc.column))
             continue;
-        std::vector<std::pair<int, QString>> cells;
-        for (int r = 0; r < grid.rows(); ++r)
-            if (auto text = convertValueText(grid.cellView(r, vc.column), vc.kind, from, to))
-                cells.emplace_back(r, std::move(*text));
-        converted += int(cells.size());
-        if (!cells.empty())
-            grid.setColumnCells(vc.column, cells);
+        cols.append(vc.column);
+        kindOf[size_t(vc.column)] = vc.kind;
     }
-    return converted;
+    ValueConverter converter(from, to);
+    return grid.rewriteCells(std::span<const int>(cols.constData(), size_t(cols.size())),
+                             [&](int col, QStringView text) {
+                                 return converter.convert(text, kindOf[size_t(col)]);
+                             });
 }

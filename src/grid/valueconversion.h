@@ -8,7 +8,7 @@
 class GridModel;
 
 // Rewrites every cell of `columns` that reads under `from` as `to` writes
-// it, one change per column; the other cells stay as they are. Returns the
-// number of cells rewritten.
+// it, as one change of the grid; the other cells stay as they are. Returns
+// the number of cells rewritten.
 int convertGridValues(GridModel &grid, std::span<const ValueColumn> columns,
                       const FormatSettings &from, const FormatSettings &to);

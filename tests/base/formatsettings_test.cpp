@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace {
 struct FormatSettingsTest : ::testing::Test {
@@ -143,6 +144,30 @@ TEST_F(FormatSettingsTest, DateAndTimePatterns) {
     EXPECT_EQ(f.formatDate(d), "05.01.1999");
     EXPECT_EQ(f.formatDateTime(QDateTime(d, morning)), "05.01.1999 07:08:09");
     EXPECT_EQ(f.format("ddddd c", d, afternoon), "05.01.1999 05.01.1999 13:05:00");
+}
+
+TEST_F(FormatSettingsTest, EveryDayIsWrittenWithItsOwnYearMonthAndDay) {
+    // Dates are written from their julian day without the calendar's
+    // general conversion: every era, century and leap day must come out as
+    // the calendar tells them.
+    f.setDateSeparator(u'-');
+    std::vector<QDate> days = {QDate(1, 1, 1),     QDate(1600, 2, 29), QDate(1900, 2, 28),
+                               QDate(1900, 3, 1),  QDate(1999, 12, 31), QDate(2000, 2, 29),
+                               QDate(2000, 3, 1),  QDate(2100, 2, 28),  QDate(9999, 12, 31),
+                               QDate(-1, 12, 31),  QDate()};
+    for (qint64 jd = QDate(1, 1, 1).toJulianDay(); jd < QDate(9999, 12, 31).toJulianDay();
+         jd += 997)
+        days.push_back(QDate::fromJulianDay(jd));
+    for (const QDate &d : days) {
+        int y = 0, m = 0, day = 0;
+        d.getDate(&y, &m, &day);
+        EXPECT_EQ(f.format("yyyy/mm/dd", d),
+                  QStringLiteral("%1-%2-%3")
+                      .arg(y, 4, 10, QLatin1Char('0'))
+                      .arg(m, 2, 10, QLatin1Char('0'))
+                      .arg(day, 2, 10, QLatin1Char('0')))
+            << d.toJulianDay();
+    }
 }
 
 TEST_F(FormatSettingsTest, DatesParseInTheOrderOfTheShortDateFormat) {

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -794,4 +795,63 @@ TEST(GridTextFile, ALineReadWithOneSeparatorIsEncodedForAnother) {
         EXPECT_EQ(decodeLe(GridToTextBytes(g, c.writeWith)), c.written) << qPrintable(c.line);
         EXPECT_EQ(saveToText(g, c.writeWith), c.written) << qPrintable(c.line);
     }
+}
+
+TEST(GridTextFile, CellsRewrittenInPlaceLeaveTheOtherRowsAndTheFileIntact) {
+    // Rows as a load left them (written where they stand), rows inserted
+    // from the empty row (whose text they share), a row written since, and
+    // cells that change length (the row rebuilt).
+    QTemporaryDir dir;
+    QVector<GridColumn> cols = textColumns(3);
+    cols[1].kind = ColumnKind::Integer; // an empty row holds "0" here
+    GridModel source(cols);
+    for (const QStringList &row : {QStringList{"abc", "1", "x1"}, QStringList{"abcd", "2", "x2"}}) {
+        const int r = source.addRow();
+        for (int c = 0; c < 3; ++c)
+            source.setCell(r, c, row[c]);
+    }
+    const QString path = dir.filePath(QStringLiteral("g.txt"));
+    SaveGridToTextFile(source, path);
+    GridModel g(cols);
+    LoadGridFromTextFile(g, path);
+    g.addRow();
+    g.addRow();
+    g.setCell(g.addRow(), 0, QStringLiteral("abc"));
+    EXPECT_EQ(g.number(0, 1), 1); // kept with the row until the cell is written
+
+    const std::map<QString, QString> rewrites = {
+        {"abc", "a;b"}, // as long, but a line no longer to be written as read
+        {"abcd", "ab"}, // shorter
+        {"1", "7"},
+        {"0", "9"},
+    };
+    QString given;
+    QSignalSpy changed(&g, &GridModel::changed);
+    const int columns[] = {0, 1};
+    const int n = g.rewriteCells(columns, [&](int, QStringView text) -> std::optional<QStringView> {
+        const auto it = rewrites.find(text.toString());
+        if (it == rewrites.end())
+            return std::nullopt;
+        given = it->second;
+        return QStringView(given);
+    });
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(changed.count(), 1);
+    const QStringList expected[] = {{"a;b", "7", "x1"}, {"ab", "2", "x2"}, {"", "9", ""},
+                                    {"", "9", ""},      {"a;b", "9", ""}};
+    auto expectRows = [&](const GridModel &grid) {
+        ASSERT_EQ(grid.rows(), 5);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(grid.cell(r, c), expected[r][c]) << r << ' ' << c;
+    };
+    expectRows(g);
+    EXPECT_EQ(g.number(0, 1), 7);
+    EXPECT_EQ(g.cell(g.addRow(), 1), "0"); // the empty row itself is untouched
+    g.deleteRow(5);
+
+    SaveGridToTextFile(g, path);
+    GridModel back(cols);
+    LoadGridFromTextFile(back, path);
+    expectRows(back);
 }
