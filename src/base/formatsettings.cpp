@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/formatconversion.h"
 #include "base/settingsini.h"
 
 #include <QVarLengthArray>
@@ -232,6 +233,7 @@ void FormatSettings::initFromLocale(const QLocale &locale) {
     shortTimeFormat_ =
         fromLocalePattern(locale.timeFormat(QLocale::ShortFormat), dateSeparator_, timeSeparator_);
     longTimeFormat_ = fromLocalePattern(qtLongTime, dateSeparator_, timeSeparator_);
+    mendLocaleFormats(*this);
 }
 
 QString FormatSettings::checkSeparator(QChar c) {
