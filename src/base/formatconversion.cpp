@@ -1,7 +1,10 @@
 #include "base/formatconversion.h"
 
 #include <QDir>
+#include <QStringList>
 #include <array>
+
+#include "base/settingsini.h"
 
 namespace {
 
@@ -243,11 +246,14 @@ std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
     return std::nullopt;
 }
 
-void mendLocaleFormats(FormatSettings &f) {
+QStringList mendValueFormats(FormatSettings &f) {
+    QStringList mended;
     for (int round = 0; round < 8; ++round) {
         const auto fault = checkValueFormats(f);
         if (!fault)
-            return;
+            break;
+        mended << QStringLiteral("%1: %2").arg(
+            QLatin1String(FormatSettings::overrideKeys()[size_t(fault->field)]->name), fault->why);
         switch (fault->field) {
         case 0:
             f.setDecimalSeparator(u'.');
@@ -283,6 +289,7 @@ void mendLocaleFormats(FormatSettings &f) {
         }
         }
     }
+    return mended;
 }
 
 CarriedValue carryValueText(QStringView text, ValueKind kind, const FormatSettings &from,

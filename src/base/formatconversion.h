@@ -44,11 +44,12 @@ struct FormatFault {
 // short date and long time formats, the AM and PM texts) is checked.
 std::optional<FormatFault> checkValueFormats(const FormatSettings &f);
 
-// Mends formats taken from a system locale that checkValueFormats refuses
-// to the nearest that pass: a time separator apart from the date and decimal
-// ones, a long time format of hours, minutes, seconds and the marker after
-// them, distinct AM and PM texts.
-void mendLocaleFormats(FormatSettings &f);
+// Mends formats that checkValueFormats refuses (taken from a system locale,
+// or from the settings file of an earlier version) to the nearest that
+// pass: a time separator apart from the date and decimal ones, a long time
+// format of hours, minutes, seconds and the marker after them, distinct AM
+// and PM texts. Returns what was mended, one line per value.
+QStringList mendValueFormats(FormatSettings &f);
 
 // What becomes of a cell's text when its formats change.
 struct CarriedValue {

@@ -233,7 +233,7 @@ void FormatSettings::initFromLocale(const QLocale &locale) {
     shortTimeFormat_ =
         fromLocalePattern(locale.timeFormat(QLocale::ShortFormat), dateSeparator_, timeSeparator_);
     longTimeFormat_ = fromLocalePattern(qtLongTime, dateSeparator_, timeSeparator_);
-    mendLocaleFormats(*this);
+    mendValueFormats(*this);
 }
 
 QString FormatSettings::checkSeparator(QChar c) {

@@ -14,6 +14,7 @@
 
 #include "app/ui/mainfrm.h"
 #include "app/ui/setfrm.h"
+#include "base/applogs.h"
 #include "base/formatconversion.h"
 #include "base/inifile.h"
 #include "base/settingsini.h"
@@ -349,4 +350,16 @@ TEST_F(FormatChange, ADamagedRecordIsReportedOnceAndNothingIsRewritten) {
         EXPECT_EQ(readFile(folder.file("Golf.fqf")), fuelBytes);
     }
     EXPECT_EQ(boxes(), QStringList());
+}
+
+// Formats an earlier version took, which cannot read back what they write,
+// are mended at the start to the nearest that can, and the error log says so.
+TEST_F(FormatChange, FormatsThatCannotReadBackAreMendedAtTheStart) {
+    w.reset();
+    settingsIni().writeString(Key::LongTimeFormat, "hh:nn:ss \"Uhr\"");
+    w = std::make_unique<Tmainfrm>();
+    EXPECT_FALSE(checkValueFormats(formatSettings()));
+    EXPECT_EQ(formatSettings().longTimeFormat(), "hh:nn:ss");
+    EXPECT_EQ(appLogs().errorlog().filter("LongTimeFormat: it cannot read back").size(), 1)
+        << appLogs().errorlog().join('\n').toStdString();
 }
