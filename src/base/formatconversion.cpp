@@ -268,6 +268,21 @@ QStringList mendValueFormats(FormatSettings &f) {
                     break;
                 }
             break;
+        case 3: {
+            // The numbers of the format in their order, nothing else.
+            QStringList parts;
+            for (const QChar c : f.shortDateFormat().toLower()) {
+                const QString part = c == u'd'   ? QStringLiteral("dd")
+                                     : c == u'm' ? QStringLiteral("mm")
+                                     : c == u'y' ? QStringLiteral("yyyy")
+                                                 : QString();
+                if (!part.isEmpty() && !parts.contains(part))
+                    parts << part;
+            }
+            if (parts.size() != 3 || !f.setShortDateFormat(parts.join(u'/')).isEmpty())
+                f.setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+            break;
+        }
         case 7:
         case 8:
             f.setTimeAMString(QStringLiteral("AM"));
