@@ -252,7 +252,13 @@ TEST_F(RecordedFormatsTest, ADamagedRecordOfASharedTableOrTheIndicatorsIsTold) {
     QStringList lines(IndicatorFile::Lines, IndicatorFile::NotAvailable);
     lines[6] = "10.02.2026";
     IndicatorFile::write(ind, lines);
+    VehicleComparison comparison;
+    VehicleSummaryValues values;
+    values.VehicleName = "Golf";
+    values.Distance = "1234,5";
+    comparison.statSaving("Golf", values, "12000,25");
     IniFile(DocumentTable::recordFile()).writeString("Formats", "TimePMString", "AM");
+    IniFile(ComparisonTable::formats().recordFile).writeString("Formats", "DateSeparator", ",");
     IniFile(folder.file("Golf.ini")).writeString("IndicatorFormats", "DateSeparator", ",");
 
     formatSettings() = slashedFormats();
@@ -261,6 +267,11 @@ TEST_F(RecordedFormatsTest, ADamagedRecordOfASharedTableOrTheIndicatorsIsTold) {
     ASSERT_TRUE(DocumentTable::load(read, DocumentTable::path(), &note));
     EXPECT_TRUE(note.contains("TimePMString")) << note;
     EXPECT_EQ(read.cell(0, DocumentCol::AddDateTime), "10.02.2026"); // as it stands
+    note.clear();
+    VehicleComparison again;
+    again.reload(&note);
+    EXPECT_TRUE(note.contains("DateSeparator: it is the decimal separator")) << note;
+    EXPECT_EQ(again.table.cell(0, ComparisonCol::Distance), "1234,5");
     note.clear();
     const auto indicators = IndicatorFile::read(ind, &note);
     ASSERT_TRUE(indicators);
