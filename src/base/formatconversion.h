@@ -4,7 +4,9 @@
 // written in. Each file therefore records them (a "[Formats]" section of an
 // ini file beside it), and a text written under one set of formats is carried
 // over to another here: read under the first, written under the second. A
-// text that does not read as its column's kind is kept as it stands.
+// text that does not read as its column's kind is kept as it stands, and one
+// that cannot be carried over is told to the caller, who refuses the change
+// or says so: no text is left to read as another value.
 #include <QString>
 #include <QStringView>
 #include <optional>
