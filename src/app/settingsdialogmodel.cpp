@@ -199,6 +199,12 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f, const Form
     for (size_t i = 0; i < refused.size(); ++i)
         if (!refused[i].isEmpty())
             refuse(localeCaptions[i], refused[i]);
+    // The formats must read back what they write. Formats in force that do
+    // not (kept from an earlier version) are left for the user to mend, so
+    // that any other setting can still be changed meanwhile.
+    if (const auto fault = checkValueFormats(next))
+        if (!checkValueFormats(current) || !sameValueFormats(current, next))
+            refuse(localeCaptions[fault->field], fault->why);
 
     // Numbers are read as the user saw them and stored under the separator
     // that will be in force.
@@ -290,6 +296,16 @@ void recordFormatsBeforeChange(const Workspace &ws, const FormatSettings &before
     for (const Recorded &f : files)
         if (!f.data.isEmpty() && QFileInfo::exists(f.data))
             RecordedFormats::recordWhereMissing(f.record, unrecorded, f.section);
+}
+
+void refuseCellsNotCarried(const Workspace &ws, const FormatSettings &before,
+                           const FormatSettings &next) {
+    const QString place = cellNotCarried(ws, before, next);
+    if (!place.isEmpty())
+        throw EConvertError(
+            QStringLiteral("The formats were not changed: the cell %1 would not read as the same "
+                           "value in the new formats. Mend the cell first.")
+                .arg(place));
 }
 
 int convertOpenRecords(Workspace &ws, const FormatSettings &before, const FormatSettings &after) {

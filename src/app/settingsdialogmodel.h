@@ -69,6 +69,12 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f, const Form
 void recordFormatsBeforeChange(const Workspace &ws, const FormatSettings &before,
                                const FormatSettings &next);
 
+// Throws EConvertError naming the first cell of what is open that cannot be
+// carried over from `before` to `next` (see carryValueText): the user mends
+// it before the formats change.
+void refuseCellsNotCarried(const Workspace &ws, const FormatSettings &before,
+                           const FormatSettings &next);
+
 // Carries what is open over from `before` to `after`, the formats that OK
 // put in force: every date, time and number cell of the open vehicle's
 // grids (the drivers among them) and its figures, rewritten as `after`

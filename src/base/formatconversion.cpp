@@ -1,6 +1,10 @@
 #include "base/formatconversion.h"
 
+#include <QDir>
+#include <QStringList>
 #include <array>
+
+#include "base/settingsini.h"
 
 namespace {
 
@@ -27,14 +31,12 @@ int digitRuns(QStringView text) {
 // The date of `text` and the time that follows it, when there is one.
 struct DateAndTime {
     QDate date;
+    bool withYear = true; // false: two numbers, the current year
     std::optional<QTime> time;
 };
 std::optional<DateAndTime> readDate(QStringView text, const FormatSettings &f) {
-    if (const auto d = f.parseDate(text)) {
-        if (digitRuns(text) != 3)
-            return std::nullopt;
-        return DateAndTime{*d, std::nullopt};
-    }
+    if (const auto d = f.parseDate(text))
+        return DateAndTime{*d, digitRuns(text) == 3, std::nullopt};
     const auto dt = f.parseDateAndTime(text);
     if (!dt)
         return std::nullopt;
@@ -43,67 +45,306 @@ std::optional<DateAndTime> readDate(QStringView text, const FormatSettings &f) {
     for (qsizetype split = t.indexOf(u' '); split >= 0; split = t.indexOf(u' ', split + 1)) {
         const QStringView datePart = t.left(split);
         if (f.parseDate(datePart) == dt->first)
-            return digitRuns(datePart) == 3 ? std::optional(DateAndTime{dt->first, dt->second})
-                                            : std::nullopt;
+            return DateAndTime{dt->first, digitRuns(datePart) == 3, dt->second};
     }
     return std::nullopt;
+}
+
+// The span [from, to) of the year's letters in a short date pattern, outside
+// its quoted texts; from < 0 when it has none.
+std::pair<qsizetype, qsizetype> yearRun(const QString &pattern) {
+    QChar quote;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar ch = pattern.at(i);
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == u'"' || ch == u'\'') {
+            quote = ch;
+        } else if (ch.toLower() == u'y') {
+            qsizetype end = i;
+            while (end < pattern.size() && pattern.at(end).toLower() == u'y')
+                ++end;
+            return {i, end};
+        }
+    }
+    return {-1, -1};
+}
+
+// The short date pattern with the year as four digits.
+QString withFullYear(QString pattern) {
+    const auto [from, to] = yearRun(pattern);
+    if (from >= 0)
+        pattern.replace(from, to - from, QStringLiteral("yyyy"));
+    return pattern;
+}
+
+// The short date pattern without its year and the separator beside it.
+QString withoutYear(QString pattern) {
+    auto [from, to] = yearRun(pattern);
+    if (from < 0)
+        return pattern;
+    auto isSeparator = [&](qsizetype i) {
+        const QChar c = pattern.at(i);
+        return !c.isLetter() && c != u'"' && c != u'\'';
+    };
+    if (from > 0) {
+        while (from > 0 && isSeparator(from - 1))
+            --from;
+    } else {
+        while (to < pattern.size() && isSeparator(to))
+            ++to;
+    }
+    pattern.remove(from, to - from);
+    return pattern;
+}
+
+// The date as `f` writes it so that it reads back as that day: two numbers
+// for a date read from two, and four digits for a year that two cannot
+// hold. Empty when no such text is found.
+QString writeDate(const DateAndTime &v, const FormatSettings &f) {
+    if (!v.withYear) {
+        QString text = f.format(withoutYear(f.shortDateFormat()), v.date);
+        if (f.parseDate(text) == v.date)
+            return text;
+    }
+    QString text = f.formatDate(v.date);
+    if (f.parseDate(text) == v.date)
+        return text;
+    text = f.format(withFullYear(f.shortDateFormat()), v.date);
+    return f.parseDate(text) == v.date ? text : QString();
+}
+
+CarriedValue carryDate(QStringView text, const FormatSettings &from, const FormatSettings &to) {
+    const auto v = readDate(text, from);
+    if (!v)
+        return {readDate(text, to) ? CarriedValue::Kept : CarriedValue::Same, {}};
+    QString out = writeDate(*v, to);
+    if (out.isEmpty())
+        return {CarriedValue::Kept, {}};
+    if (v->time) {
+        const QString time = to.formatTime(*v->time);
+        out += u' ' + time;
+        // The day must come back, and a time that writes alike (a format
+        // without seconds drops them).
+        const auto back = to.parseDateAndTime(out);
+        if (!back || back->first != v->date || to.formatTime(back->second) != time)
+            return {CarriedValue::Kept, {}};
+    }
+    if (out == text)
+        return {};
+    return {CarriedValue::Rewritten, out};
+}
+
+CarriedValue carryNumber(QStringView text, const FormatSettings &from, const FormatSettings &to) {
+    const auto v = from.parseNumber(text);
+    if (!v)
+        return {to.parseNumber(text) ? CarriedValue::Kept : CarriedValue::Same, {}};
+    // The digits stay as typed ("12.50" keeps its zero); only the separator
+    // changes.
+    QString out = text.toString();
+    out.replace(from.decimalSeparator(), to.decimalSeparator());
+    if (to.parseNumber(out) != v)
+        return {CarriedValue::Kept, {}};
+    if (out == text)
+        return {};
+    return {CarriedValue::Rewritten, out};
+}
+
+// Days and times whose texts show every field of a format: a two-digit day
+// and month, a year past the two-digit window, a morning and an afternoon.
+const QDate kProbeDays[] = {QDate(2031, 12, 24), QDate(1999, 1, 5), QDate(1905, 11, 3)};
+const QTime kProbeTimes[] = {QTime(0, 0, 0), QTime(1, 2, 3), QTime(13, 5, 7), QTime(12, 30, 45)};
+const double kProbeNumbers[] = {-1234.5, 0.25, 1e20};
+
+bool hasControl(const QString &s) {
+    for (const QChar c : s)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c.isNull())
+            return true;
+    return false;
+}
+
+// A value as a message may show it: short, and printable.
+QString shown(const QString &s) {
+    QString out;
+    for (const QChar c : s.left(24))
+        out += c.isPrint() ? c : QChar(u'?');
+    return s.size() > 24 ? out + QStringLiteral("...") : out;
 }
 
 } // namespace
 
 bool sameValueFormats(const FormatSettings &a, const FormatSettings &b) {
-    return recordValues(a) == recordValues(b);
+    if (a.decimalSeparator() != b.decimalSeparator())
+        return false;
+    for (const QDate &d : kProbeDays)
+        if (a.formatDate(d) != b.formatDate(d))
+            return false;
+    for (const QTime &t : kProbeTimes)
+        if (a.formatTime(t) != b.formatTime(t))
+            return false;
+    return true;
+}
+
+std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
+    enum : int {
+        Decimal = 0,
+        DateSep = 1,
+        TimeSep = 2,
+        ShortDate = 3,
+        LongTime = 6,
+        Am = 7,
+        Pm = 8
+    };
+    const std::pair<int, QString> values[] = {{Decimal, QString(f.decimalSeparator())},
+                                              {DateSep, QString(f.dateSeparator())},
+                                              {TimeSep, QString(f.timeSeparator())},
+                                              {ShortDate, f.shortDateFormat()},
+                                              {LongTime, f.longTimeFormat()},
+                                              {Am, f.timeAMString()},
+                                              {Pm, f.timePMString()}};
+    for (const auto &[field, value] : values) {
+        if (value.size() > MaxFormatLength)
+            return FormatFault{
+                field, QStringLiteral("it is longer than %1 characters").arg(MaxFormatLength)};
+        if (hasControl(value))
+            return FormatFault{field, QStringLiteral("it holds a control character")};
+    }
+    if (f.dateSeparator() == f.decimalSeparator())
+        return FormatFault{DateSep, QStringLiteral("it is the decimal separator")};
+    if (f.timeSeparator() == f.dateSeparator())
+        return FormatFault{TimeSep, QStringLiteral("it is the date separator")};
+    if (f.timeSeparator() == f.decimalSeparator())
+        return FormatFault{TimeSep, QStringLiteral("it is the decimal separator")};
+    if (!f.timeAMString().isEmpty() &&
+        f.timeAMString().compare(f.timePMString(), Qt::CaseInsensitive) == 0)
+        return FormatFault{Pm, QStringLiteral("it is the AM text")};
+    for (const QDate &d : kProbeDays) {
+        // A year two digits cannot hold is written with four where it matters.
+        const QString date = writeDate({d, true, std::nullopt}, f);
+        if (date.isEmpty())
+            return FormatFault{ShortDate,
+                               QStringLiteral("it cannot read back the dates it writes (%1)")
+                                   .arg(shown(f.formatDate(d)))};
+        for (const QTime &t : kProbeTimes) {
+            const QString time = f.formatTime(t);
+            const auto back = f.parseDateAndTime(date + u' ' + time);
+            const auto alone = f.parseTime(time);
+            if (!back || back->first != d || f.formatTime(back->second) != time || !alone ||
+                f.formatTime(*alone) != time)
+                return FormatFault{LongTime,
+                                   QStringLiteral("it cannot read back the times it writes (%1)")
+                                       .arg(shown(time))};
+        }
+    }
+    for (const double v : kProbeNumbers)
+        if (f.parseNumber(f.formatNumber(v)) != v)
+            return FormatFault{
+                Decimal,
+                QStringLiteral("numbers do not read back (%1)").arg(shown(f.formatNumber(v)))};
+    return std::nullopt;
+}
+
+QStringList mendValueFormats(FormatSettings &f) {
+    QStringList mended;
+    for (int round = 0; round < 8; ++round) {
+        const auto fault = checkValueFormats(f);
+        if (!fault)
+            break;
+        mended << QStringLiteral("%1: %2").arg(
+            QLatin1String(FormatSettings::overrideKeys()[size_t(fault->field)]->name), fault->why);
+        switch (fault->field) {
+        case 0:
+            f.setDecimalSeparator(u'.');
+            break;
+        case 1:
+            f.setDateSeparator(f.decimalSeparator() == u'/' ? u'-' : u'/');
+            break;
+        case 2:
+            for (const QChar c : {u':', u'.', u'-'})
+                if (c != f.dateSeparator() && c != f.decimalSeparator()) {
+                    f.setTimeSeparator(c);
+                    break;
+                }
+            break;
+        case 3: {
+            // The numbers of the format in their order, nothing else.
+            QStringList parts;
+            for (const QChar c : f.shortDateFormat().toLower()) {
+                const QString part = c == u'd'   ? QStringLiteral("dd")
+                                     : c == u'm' ? QStringLiteral("mm")
+                                     : c == u'y' ? QStringLiteral("yyyy")
+                                                 : QString();
+                if (!part.isEmpty() && !parts.contains(part))
+                    parts << part;
+            }
+            if (parts.size() != 3 || !f.setShortDateFormat(parts.join(u'/')).isEmpty())
+                f.setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+            break;
+        }
+        case 7:
+        case 8:
+            f.setTimeAMString(QStringLiteral("AM"));
+            f.setTimePMString(QStringLiteral("PM"));
+            break;
+        default: {
+            const QString pattern = f.longTimeFormat().toLower();
+            const QString plain =
+                QStringLiteral("%1:nn:ss%2")
+                    .arg(pattern.contains(QStringLiteral("hh")) ? QStringLiteral("hh")
+                                                                : QStringLiteral("h"),
+                         pattern.contains(QStringLiteral("ampm")) ? QStringLiteral(" AMPM")
+                                                                  : QString());
+            if (f.longTimeFormat() == plain) {
+                f.setTimeAMString(QStringLiteral("AM"));
+                f.setTimePMString(QStringLiteral("PM"));
+            }
+            f.setLongTimeFormat(plain);
+        }
+        }
+    }
+    return mended;
+}
+
+CarriedValue carryValueText(QStringView text, ValueKind kind, const FormatSettings &from,
+                            const FormatSettings &to) {
+    if (text.trimmed().isEmpty())
+        return {};
+    return kind == ValueKind::Date ? carryDate(text, from, to) : carryNumber(text, from, to);
 }
 
 std::optional<QString> convertValueText(QStringView text, ValueKind kind,
                                         const FormatSettings &from, const FormatSettings &to) {
-    if (text.trimmed().isEmpty())
+    CarriedValue c = carryValueText(text, kind, from, to);
+    if (c.outcome != CarriedValue::Rewritten)
         return std::nullopt;
-    QString out;
-    switch (kind) {
-    case ValueKind::Date:
-    case ValueKind::DateTime: {
-        const auto v = readDate(text, from);
-        if (!v)
-            return std::nullopt;
-        out = to.formatDate(v->date);
-        if (v->time)
-            out += u' ' + to.formatTime(*v->time);
-        // The day must come back; a time format without seconds may round.
-        const auto back = to.parseDateAndTime(out);
-        if (!back || back->first != v->date)
-            return std::nullopt;
-        break;
-    }
-    case ValueKind::Time: {
-        const auto t = from.parseTime(text.toString());
-        if (!t)
-            return std::nullopt;
-        out = to.formatTime(*t);
-        const auto back = to.parseTime(out);
-        if (!back || back->hour() != t->hour() || back->minute() != t->minute())
-            return std::nullopt;
-        break;
-    }
-    case ValueKind::Number: {
-        const auto v = from.parseNumber(text);
-        if (!v)
-            return std::nullopt;
-        // The digits stay as typed ("12.50" keeps its zero); only the
-        // separator changes.
-        out = text.toString();
-        out.replace(from.decimalSeparator(), to.decimalSeparator());
-        if (to.parseNumber(out) != v)
-            return std::nullopt;
-        break;
-    }
-    }
-    if (out == text)
-        return std::nullopt;
-    return out;
+    return std::move(c.text);
 }
 
 namespace FormatRecord {
+
+namespace {
+// The record's key of a value by its place among FormatSettings::Overrides.
+Key overrideKey(int field) {
+    switch (field) {
+    case 0:
+        return DecimalSeparator;
+    case 1:
+        return DateSeparator;
+    case 2:
+        return TimeSeparator;
+    case 3:
+        return ShortDateFormat;
+    case 7:
+        return TimeAMString;
+    case 8:
+        return TimePMString;
+    default:
+        return LongTimeFormat;
+    }
+}
+} // namespace
 
 QString keyName(Key k) {
     static const char *const names[KeyCount] = {"ShortDateFormat", "DateSeparator", "TimeSeparator",
@@ -123,23 +364,30 @@ Read read(const IniFile &ini, const FormatSettings &inForce, const QString &sect
     const IniFile::Snapshot snap(ini);
     const QString none(1, QChar(0)); // no value of a settings file
     std::array<QString, KeyCount> v;
-    QStringList damaged;
+    QString damage; // the first fault found: one is enough to refuse the record
     int missing = 0;
     for (int k = 0; k < KeyCount; ++k) {
         const QString name = keyName(Key(k));
-        v[size_t(k)] = snap.readString(section, name, none);
-        if (v[size_t(k)] == none) {
-            damaged << QStringLiteral("%1 is missing").arg(name);
+        QString &value = v[size_t(k)];
+        value = snap.readString(section, name, none);
+        QString why;
+        if (value == none) {
             ++missing;
-            continue;
+            why = QStringLiteral("it is missing");
+        } else if (value.size() > MaxFormatLength) {
+            why = QStringLiteral("it is longer than %1 characters").arg(MaxFormatLength);
+        } else if (hasControl(value)) {
+            why = QStringLiteral("it holds a control character");
+        } else if ((k == DateSeparator || k == TimeSeparator || k == DecimalSeparator) &&
+                   value.size() != 1) {
+            why = QStringLiteral("\"%1\" is no single character").arg(shown(value));
         }
-        const bool separator = k == DateSeparator || k == TimeSeparator || k == DecimalSeparator;
-        if (separator && v[size_t(k)].size() != 1)
-            damaged << QStringLiteral("%1 \"%2\" is no single character").arg(name, v[size_t(k)]);
+        if (damage.isEmpty() && !why.isEmpty())
+            damage = name + QStringLiteral(": ") + why;
     }
     if (missing == KeyCount)
         return result; // no record
-    if (damaged.isEmpty()) {
+    if (damage.isEmpty()) {
         FormatSettings::Overrides o = inForce.overrides();
         o[0] = v[DecimalSeparator];
         o[1] = v[DateSeparator];
@@ -153,18 +401,21 @@ Read read(const IniFile &ini, const FormatSettings &inForce, const QString &sect
         // second round checks each value against the recorded others.
         f.applyOverrides(o);
         const FormatSettings::Overrides refused = f.applyOverrides(o);
-        for (size_t i = 0; i < refused.size(); ++i)
+        for (size_t i = 0; i < refused.size() && damage.isEmpty(); ++i)
             if (!refused[i].isEmpty())
-                damaged << refused[i];
-        if (damaged.isEmpty() && recordValues(f) != v)
-            damaged << QStringLiteral("the values do not fit together");
-        if (damaged.isEmpty())
+                damage = keyName(overrideKey(int(i))) + QStringLiteral(": ") + refused[i];
+        if (damage.isEmpty())
+            if (const auto fault = checkValueFormats(f))
+                damage = keyName(overrideKey(fault->field)) + QStringLiteral(": ") + fault->why;
+        if (damage.isEmpty() && recordValues(f) != v)
+            damage = QStringLiteral("the values do not fit together");
+        if (damage.isEmpty())
             result.formats = f;
     }
-    if (!damaged.isEmpty())
-        result.damage = QStringLiteral("The recorded formats [%1] of %2 do not read (%3); the "
+    if (!damage.isEmpty())
+        result.damage = QStringLiteral("The record of formats [%1] in %2 is damaged (%3); its "
                                        "data is read in the formats in force")
-                            .arg(section, ini.fileName(), damaged.join(QStringLiteral(", ")));
+                            .arg(section, QDir::toNativeSeparators(ini.fileName()), damage);
     return result;
 }
 

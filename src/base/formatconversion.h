@@ -4,7 +4,9 @@
 // written in. Each file therefore records them (a "[Formats]" section of an
 // ini file beside it), and a text written under one set of formats is carried
 // over to another here: read under the first, written under the second. A
-// text that does not read as its column's kind is kept as it stands.
+// text that does not read as its column's kind is kept as it stands, and one
+// that cannot be carried over is told to the caller, who refuses the change
+// or says so: no text is left to read as another value.
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -14,26 +16,63 @@
 
 // What a column of a record grid holds.
 enum class ValueKind {
-    Date,     // a date; a time may follow it
-    DateTime, // a date and, mostly, a time of day
-    Time,     // a time of day
-    Number,   // a number with the decimal separator in force
+    Date,   // a date of two or three numbers; a time of day may follow it
+    Number, // a number with the decimal separator in force
 };
 
-// One column of a grid that holds dates, times or numbers.
+// One column of a grid that holds dates or numbers.
 struct ValueColumn {
     int column;
     ValueKind kind;
 };
 
-// True when `a` and `b` write and read every date, time and number alike.
+// True when `a` and `b` write every date, time and number alike, however
+// they spell it ("dd/mm/yyyy" with "." is "dd.mm.yyyy"; the AM and PM texts
+// of a 24-hour format show nowhere): the data of one reads in the other.
 bool sameValueFormats(const FormatSettings &a, const FormatSettings &b);
 
-// The text `to` writes for what `from` reads in `text` as `kind`; nullopt
-// when the text is to stay as it is: empty, not of the kind (free text, a
-// day that does not exist), already the same, or not read back alike under
-// `to`. A date is taken only with its three numbers (a short "12.05" could
-// as well be a number); a time after it is carried over.
+// The longest value of a format the record files take.
+inline constexpr int MaxFormatLength = 64;
+
+// A value of a set of formats under which the record files would not read
+// back what they hold: its place among FormatSettings::Overrides, and why.
+struct FormatFault {
+    int field = -1;
+    QString why;
+};
+// The first such value of `f`, or nullopt when it writes and reads back
+// every date, date with time, time and number and its separators and
+// markers tell each other apart. What the files record (the separators, the
+// short date and long time formats, the AM and PM texts) is checked.
+std::optional<FormatFault> checkValueFormats(const FormatSettings &f);
+
+// Mends formats that checkValueFormats refuses (taken from a system locale,
+// or from the settings file of an earlier version) to the nearest that
+// pass: a time separator apart from the date and decimal ones, a long time
+// format of hours, minutes, seconds and the marker after them, distinct AM
+// and PM texts. Returns what was mended, one line per value.
+QStringList mendValueFormats(FormatSettings &f);
+
+// What becomes of a cell's text when its formats change.
+struct CarriedValue {
+    enum Outcome {
+        Same,      // nothing to carry: empty, free text, or written alike under both
+        Rewritten, // `text` says under the new formats what the old one said
+        Kept,      // not carried over: the text stays, and would read otherwise
+    };
+    Outcome outcome = Same;
+    QString text;
+};
+
+// The text `to` writes for what `from` reads in `text` as `kind`. A date
+// read from two numbers (the current year) keeps two; a year the new format
+// writes with two digits but cannot read back from them keeps four. The
+// text is kept when what `to` writes does not read back as the same value,
+// and when a text no value under `from` reads as one under `to`.
+CarriedValue carryValueText(QStringView text, ValueKind kind, const FormatSettings &from,
+                            const FormatSettings &to);
+
+// The text of carryValueText when it is rewritten; nullopt otherwise.
 std::optional<QString> convertValueText(QStringView text, ValueKind kind,
                                         const FormatSettings &from, const FormatSettings &to);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/formatconversion.h"
 #include "base/settingsini.h"
 
 #include <QVarLengthArray>
@@ -229,6 +230,7 @@ void FormatSettings::initFromLocale(const QLocale &locale) {
         fromLocalePattern(locale.timeFormat(QLocale::ShortFormat), dateSeparator_, timeSeparator_);
     longTimeFormat_ = fromLocalePattern(qtLongTime, dateSeparator_, timeSeparator_);
     refreshPlans();
+    mendValueFormats(*this);
 }
 
 QString FormatSettings::checkSeparator(QChar c) {

@@ -16,10 +16,11 @@ ValueConverter::ValueConverter(const FormatSettings &from, const FormatSettings 
       toPoint_(to.decimalSeparator().unicode()), toWritesFullDates_(to.writesFullDates()) {}
 
 std::optional<QStringView> ValueConverter::convert(QStringView text, ValueKind kind) {
+    kept_ = false;
     if (text.isEmpty())
         return std::nullopt;
     Quick quick = Quick::Unsure;
-    if (kind == ValueKind::Date || kind == ValueKind::DateTime)
+    if (kind == ValueKind::Date)
         quick = quickDate(text);
     else if (kind == ValueKind::Number)
         quick = quickNumber(text);
@@ -29,10 +30,12 @@ std::optional<QStringView> ValueConverter::convert(QStringView text, ValueKind k
         return QStringView(number_, numberSize_);
     if (quick == Quick::Kept)
         return std::nullopt;
-    auto out = convertValueText(text, kind, from_, to_);
-    if (!out)
+    CarriedValue carried = carryValueText(text, kind, from_, to_);
+    if (carried.outcome != CarriedValue::Rewritten) {
+        kept_ = carried.outcome == CarriedValue::Kept;
         return std::nullopt;
-    general_ = std::move(*out);
+    }
+    general_ = std::move(carried.text);
     return QStringView(general_);
 }
 

@@ -4,7 +4,7 @@
 // of a date or a number is worked out once, the common cells (a date of
 // three numbers with a full year, a plain decimal number) are read once and
 // written into a buffer of the converter's, and every other cell goes
-// through convertValueText itself.
+// through carryValueText itself.
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -20,6 +20,10 @@ public:
     // What convertValueText(text, kind, from, to) gives; the view lasts
     // until the next call.
     std::optional<QStringView> convert(QStringView text, ValueKind kind);
+    // True when the last cell converted could not be carried over (what
+    // carryValueText calls Kept): it stays as written and would read
+    // otherwise.
+    bool kept() const { return kept_; }
 
 private:
     // Converted: the text is in buffer_ (a number in number_); Kept: the
@@ -36,5 +40,6 @@ private:
     static constexpr qsizetype kLongestNumber = 20;
     char16_t number_[kLongestNumber];
     qsizetype numberSize_ = 0;
-    QString general_; // what convertValueText gave last
+    QString general_; // what carryValueText gave last
+    bool kept_ = false;
 };

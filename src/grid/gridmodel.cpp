@@ -478,7 +478,7 @@ int GridModel::rewriteCells(std::span<const int> cols, const CellRewrite &rewrit
                 before = QStringView(cells + begin,
                                      qsizetype(readEnd(r.data.constData(), col) - begin));
             }
-            auto text = rewrite(col, before);
+            auto text = rewrite(row, col, before);
             if (!text)
                 continue;
             if (checkBox[size_t(col)])

@@ -92,13 +92,14 @@ public:
     // rows touched and one changed() (when any cell was given), however many
     // cells. A cell whose text stays the same is left as it is.
     void setColumnCells(int col, const std::vector<std::pair<int, QString>> &cells);
-    // Offers every cell of `cols` to `rewrite`, row by row; a cell it gives
-    // a text for takes that text (a check-box cell "True" or "False"), the
-    // text given being valid until the next call. A row is rewritten once
+    // Offers every cell of `cols` to `rewrite` (with its row and column), row
+    // by row; a cell it gives a text for takes that text (a check-box cell
+    // "True" or "False"), the text given being valid until the next call. A row is rewritten once
     // however many of its cells change, in place where each keeps its
     // length. One change: one dataChanged over the cells touched and one
     // changed() when any changed. Returns the number of cells changed.
-    using CellRewrite = std::function<std::optional<QStringView>(int col, QStringView text)>;
+    using CellRewrite =
+        std::function<std::optional<QStringView>(int row, int col, QStringView text)>;
     int rewriteCells(std::span<const int> cols, const CellRewrite &rewrite);
 
     int addRow();

@@ -7,7 +7,8 @@
 #include "grid/gridmodel.h"
 
 int convertGridValues(GridModel &grid, std::span<const ValueColumn> columns,
-                      const FormatSettings &from, const FormatSettings &to) {
+                      const FormatSettings &from, const FormatSettings &to,
+                      std::vector<GridCell> *kept) {
     if (sameValueFormats(from, to))
         return 0;
     // Each row is read and, where a cell changes, rewritten once for all
@@ -22,7 +23,10 @@ int convertGridValues(GridModel &grid, std::span<const ValueColumn> columns,
     }
     ValueConverter converter(from, to);
     return grid.rewriteCells(std::span<const int>(cols.constData(), size_t(cols.size())),
-                             [&](int col, QStringView text) {
-                                 return converter.convert(text, kindOf[size_t(col)]);
+                             [&](int row, int col, QStringView text) {
+                                 auto out = converter.convert(text, kindOf[size_t(col)]);
+                                 if (kept && converter.kept())
+                                     kept->push_back({row, col});
+                                 return out;
                              });
 }

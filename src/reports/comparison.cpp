@@ -151,7 +151,7 @@ ComparisonLook comparisonLook(const GridModel &table, int row, const QDate &toda
 
 VehicleComparison::VehicleComparison() : table(comparisonColumns()) {}
 
-void VehicleComparison::reload() {
+void VehicleComparison::reload(QString *note) {
     const QString file = ComparisonTable::path();
     readState_.reload(table, [&] {
         ComparisonTable::finishInterruptedChange();
@@ -163,7 +163,7 @@ void VehicleComparison::reload() {
                            "not written until the file reads, so no row of it is lost.")
                     .arg(QDir::toNativeSeparators(file), reason);
             },
-            ComparisonTable::formats());
+            ComparisonTable::formats(), note);
     });
 }
 

@@ -103,8 +103,8 @@ public:
 
     // Reads "alldata.dat" into the table when it exists (a change cut off
     // finished first); without the file the table keeps its rows. Throws
-    // EReadError when it cannot be read.
-    void reload();
+    // EReadError when it cannot be read. `note`: as loadWholeTable gives it.
+    void reload(QString *note = nullptr);
     // The reason the last read failed; empty when the table may be written.
     QString loadError() const { return readState_.error(); }
 

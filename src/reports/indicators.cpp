@@ -1,6 +1,7 @@
 #include "reports/indicators.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 #include "base/formatsettings.h"
@@ -45,7 +46,7 @@ QStringList parse(const QByteArray &bytes, const QString &path) {
     return out;
 }
 
-std::optional<QStringList> read(const QString &path) {
+std::optional<QStringList> read(const QString &path, QString *note) {
     finishInterruptedSave(setOf(path));
     const std::optional<QByteArray> bytes = readSmallFile(path, MaxBytes, [&](qint64) {
         throw notIndicators(path, QStringLiteral("it is larger than %1 bytes").arg(MaxBytes));
@@ -53,13 +54,27 @@ std::optional<QStringList> read(const QString &path) {
     if (!bytes)
         return std::nullopt;
     QStringList lines = parse(*bytes, path);
-    if (const auto from =
-            RecordedFormats::differing(recordFile(path), nullptr, FormatRecord::IndicatorSection)) {
-        for (int i = 0; i < lines.size(); ++i)
-            if (const auto kind = lineKind(i))
-                if (auto text = convertValueText(lines.at(i), *kind, *from, formatSettings()))
-                    lines[i] = *text;
-    }
+    const RecordedFormats::ReadNote said = RecordedFormats::convertRecorded(
+        recordFile(path), FormatRecord::IndicatorSection, QFileInfo(path).fileName(),
+        [&](const FormatSettings &from) {
+            QStringList kept;
+            for (int i = 0; i < lines.size(); ++i) {
+                const auto kind = lineKind(i);
+                if (!kind)
+                    continue;
+                CarriedValue c = carryValueText(lines.at(i), *kind, from, formatSettings());
+                if (c.outcome == CarriedValue::Rewritten)
+                    lines[i] = std::move(c.text);
+                else if (c.outcome == CarriedValue::Kept)
+                    kept << QStringLiteral("%1, line %2 \"%3\"")
+                                .arg(QFileInfo(path).fileName())
+                                .arg(i + 1)
+                                .arg(lines.at(i));
+            }
+            return kept;
+        });
+    if (note)
+        *note = said.text;
     return lines;
 }
 

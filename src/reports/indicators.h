@@ -27,8 +27,9 @@ inline const QString NotAvailable = QStringLiteral("n/a");
 // take a missing line as "n/a". nullopt when there is no file. Throws EReadError for a
 // file that is too large, binary or cut in the middle of a character.
 // Lines written in other formats than those in force (as the vehicle's
-// settings file records) are carried over into them.
-std::optional<QStringList> read(const QString &path);
+// settings file records) are carried over into them; `note` receives what
+// the user is to be told of it, or of a damaged record.
+std::optional<QStringList> read(const QString &path, QString *note = nullptr);
 QStringList parse(const QByteArray &bytes, const QString &path);
 
 QByteArray encode(const QStringList &lines);

@@ -50,7 +50,8 @@ QString recordFile(const QString &file) {
     return file + QStringLiteral(".ini");
 }
 
-bool load(GridModel &grid, const QString &file, QByteArray *stamp, QString *note) {
+bool load(GridModel &grid, const QString &file, QByteArray *stamp,
+          RecordedFormats::ReadNote *note) {
     std::optional<QByteArray> read = readFileIfPresent(file, MaxFileSize);
     if (!read) {
         if (stamp)
@@ -69,11 +70,11 @@ bool load(GridModel &grid, const QString &file, QByteArray *stamp, QString *note
     if (plainMarked != rawMarked ? plainMarked : settingsIni().readBool(Key::DDbEc))
         bytes = std::move(plain);
     LoadGridFromFileBytes(grid, bytes, file);
-    bool converted = false;
-    const QString said = RecordedFormats::convertRead(
-        grid, DriverCol::ValueColumns, recordFile(file), QStringLiteral("the drivers"), &converted);
+    RecordedFormats::ReadNote said;
+    said.text = RecordedFormats::convertRead(grid, DriverCol::ValueColumns, recordFile(file),
+                                             QStringLiteral("the drivers"), &said.converted);
     if (note)
-        *note = converted ? said : QString();
+        *note = said;
     return true;
 }
 

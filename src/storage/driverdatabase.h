@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "storage/recordedformats.h"
+
 class GridModel;
 
 namespace DriverDatabase {
@@ -26,9 +28,10 @@ constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 // unscrambled. Throws FqException when it cannot be read or parsed.
 // `stamp`, when given, receives the stamp of the bytes read. Dates written
 // in other formats than those in force (as the record file says) are
-// carried over into them; `note` then tells so (and is empty otherwise).
+// carried over into them; `note` then tells so, or that the record is
+// damaged (see RecordedFormats::convertRecorded).
 bool load(GridModel &grid, const QString &file, QByteArray *stamp = nullptr,
-          QString *note = nullptr);
+          RecordedFormats::ReadNote *note = nullptr);
 
 // The file beside the database ("driver.fqd.ini") that records the formats
 // it was written in; written in the same commit as the database.

@@ -3,8 +3,10 @@
 #include "base/applogs.h"
 #include "base/settingsini.h"
 #include "base/unrecordedformats.h"
+#include "grid/gridmodel.h"
 #include "grid/valueconversion.h"
 #include "storage/filesetwriter.h"
+#include "vehicle/workspace.h"
 
 namespace RecordedFormats {
 
@@ -47,18 +49,45 @@ void recordWhereMissing(const QString &iniFile, const FormatSettings &written,
     batch.commit();
 }
 
+ReadNote convertRecorded(const QString &iniFile, const QString &section, const QString &what,
+                         const std::function<QStringList(const FormatSettings &from)> &convert) {
+    ReadNote note;
+    const auto from = differing(iniFile, &note.text, section);
+    if (!from)
+        return note; // the damage was logged where it was found
+    const QStringList kept = convert(*from);
+    note.converted = true;
+    note.text = FormatRecord::conversionNote(what, *from, formatSettings());
+    if (!kept.isEmpty())
+        note.text += QStringLiteral("; cells that could not be carried over and are kept as "
+                                    "written (see the application log): %1")
+                         .arg(kept.size());
+    appLogs().appendApplog(appLogs().traceLine(note.text));
+    for (const QString &place : kept)
+        appLogs().appendApplog(appLogs().traceLine(QStringLiteral("Kept as written: ") + place));
+    return note;
+}
+
+QStringList keptPlaces(const QString &gridName, const GridModel &grid,
+                       const std::vector<GridCell> &kept) {
+    QStringList places;
+    for (const GridCell &c : kept)
+        places << QStringLiteral("%1 \"%2\"")
+                      .arg(cellPlace(gridName, grid, c.row, c.column), grid.cell(c.row, c.column));
+    return places;
+}
+
 QString convertRead(GridModel &grid, std::span<const ValueColumn> columns, const QString &iniFile,
                     const QString &what, bool *converted) {
-    QString damage;
-    const auto from = differing(iniFile, &damage);
-    if (!from)
-        return damage;
-    convertGridValues(grid, columns, *from, formatSettings());
+    const ReadNote note =
+        convertRecorded(iniFile, FormatRecord::Section, what, [&](const FormatSettings &from) {
+            std::vector<GridCell> kept;
+            convertGridValues(grid, columns, from, formatSettings(), &kept);
+            return keptPlaces(what, grid, kept);
+        });
     if (converted)
-        *converted = true;
-    const QString note = FormatRecord::conversionNote(what, *from, formatSettings());
-    appLogs().appendApplog(appLogs().traceLine(note));
-    return note;
+        *converted = note.converted;
+    return note.text;
 }
 
 } // namespace RecordedFormats

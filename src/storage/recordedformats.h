@@ -3,11 +3,14 @@
 // (the "[Formats]" section, see base/formatconversion.h), and the carrying
 // over of what such a file holds into the formats in force as it is read.
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "base/formatconversion.h"
+#include "grid/valueconversion.h"
 
 class FileSetWriter;
 class GridModel;
@@ -41,11 +44,27 @@ void stage(FileSetWriter &writer, const QString &iniFile,
 void recordWhereMissing(const QString &iniFile, const FormatSettings &written,
                         const QString &section = FormatRecord::Section);
 
-// The grid read from a file whose ini file records other formats, carried
-// over into the formats in force. Returns the note for the user ("Dates and
-// numbers of <what> were converted from ... to ..."), also written to the
-// application log, or the damage of the record; empty when nothing was to
-// be done.
+// What reading data under its record came to.
+struct ReadNote {
+    QString text;           // for the user; empty when there was nothing to say
+    bool converted = false; // the data was carried over (and is to be written again)
+};
+
+// The one way data is read under its record: when the record of `section`
+// in `iniFile` names other formats than those in force, `convert` carries
+// the data over from them and returns the places of the cells it kept as
+// written. The note ("Dates and numbers of <what> were converted from ...
+// to ...", with the count of cells kept), or the damage of the record, is
+// written to the application log, the kept cells listed there one by one.
+ReadNote convertRecorded(const QString &iniFile, const QString &section, const QString &what,
+                         const std::function<QStringList(const FormatSettings &from)> &convert);
+
+// The places of the grid's `kept` cells, named after `gridName`, with their texts.
+QStringList keptPlaces(const QString &gridName, const GridModel &grid,
+                       const std::vector<GridCell> &kept);
+
+// A grid read from `iniFile`'s data file, carried over as convertRecorded
+// does; returns the note, empty when nothing was to be done.
 QString convertRead(GridModel &grid, std::span<const ValueColumn> columns, const QString &iniFile,
                     const QString &what, bool *converted = nullptr);
 

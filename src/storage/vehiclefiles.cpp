@@ -294,8 +294,8 @@ void VehicleFiles::loadSharedDrivers() {
     QByteArray stamp;
     const QString file = DriverDatabase::path();
     const FileStamp before = FileStamp::of(file);
-    QString converted;
-    DriverDatabase::load(*fresh, file, &stamp, &converted);
+    RecordedFormats::ReadNote note;
+    DriverDatabase::load(*fresh, file, &stamp, &note);
     // Showing the shared drivers is no change of the vehicle in the window.
     const bool changed = ws_.changed();
     replaceRows(drivers, *fresh);
@@ -305,9 +305,9 @@ void VehicleFiles::loadSharedDrivers() {
     driversLoaded_ = true;
     // Drivers carried over into the formats in force are written with the
     // next save, with the record of those formats.
-    driversDirty_ = !converted.isEmpty();
-    if (!converted.isEmpty())
-        emit ws_.events().statusNote(converted);
+    driversDirty_ = note.converted;
+    if (!note.text.isEmpty())
+        emit ws_.events().statusNote(note.text);
 }
 
 // Only a file of the same size and time can still be the one read: its bytes
@@ -393,13 +393,12 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
                 continue;
             }
             try {
-                QString note;
+                RecordedFormats::ReadNote note;
                 loaded.existed[i] =
                     DriverDatabase::load(*loaded.grids[i], driverDb, &loaded.driverStamp, &note);
-                if (!note.isEmpty()) {
-                    loaded.notes << note;
-                    loaded.driversConverted = true;
-                }
+                if (!note.text.isEmpty())
+                    loaded.notes << note.text;
+                loaded.driversConverted = note.converted;
             } catch (const FqException &) {
                 // The grid no longer stands for what the file holds.
                 driversLoaded_ = false;
@@ -422,20 +421,30 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     // Files written in other formats than those in force are carried over
     // into them now, as one change: the next save writes them in the
     // formats in force, with their record.
-    QString damage;
-    if (const auto from = RecordedFormats::differing(set.iniFile(), &damage)) {
-        for (size_t i = 0; i < VehicleModules.size(); ++i)
-            if (VehicleModules[i] != Module::Drivers && loaded.existed[i])
-                convertGridValues(*loaded.grids[i], valueColumns(VehicleModules[i]), *from,
-                                  formatSettings());
-        const QString note =
-            FormatRecord::conversionNote(set.vehicleName(), *from, formatSettings());
-        appLogs().appendApplog(appLogs().traceLine(note));
-        loaded.notes.prepend(note);
-        loaded.converted = true;
-    } else if (!damage.isEmpty()) {
-        loaded.notes.prepend(damage);
-    }
+    const RecordedFormats::ReadNote note = RecordedFormats::convertRecorded(
+        set.iniFile(), FormatRecord::Section, set.vehicleName(), [&](const FormatSettings &from) {
+            QStringList kept;
+            for (size_t i = 0; i < VehicleModules.size(); ++i) {
+                const Module m = VehicleModules[i];
+                if (m == Module::Drivers || !loaded.existed[i])
+                    continue;
+                std::vector<GridCell> cells;
+                convertGridValues(*loaded.grids[i], valueColumns(m), from, formatSettings(),
+                                  &cells);
+                kept << RecordedFormats::keptPlaces(gridName(m), *loaded.grids[i], cells);
+            }
+            return kept;
+        });
+    if (!note.text.isEmpty())
+        loaded.notes.prepend(note.text);
+    loaded.converted = note.converted;
+    // The indicator file is read with the bars, whose note the open's own
+    // replaces: a damaged record of it is told here.
+    const QString indicatorDamage =
+        FormatRecord::read(IniFile(set.iniFile()), formatSettings(), FormatRecord::IndicatorSection)
+            .damage;
+    if (!indicatorDamage.isEmpty())
+        loaded.notes << indicatorDamage;
 
     // What the open writes comes before anything is shown, so a file that
     // cannot be written (a read-only folder) stops the open as well.

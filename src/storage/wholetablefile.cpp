@@ -34,7 +34,7 @@ bool isBinaryUnit(char16_t u) {
 
 bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
                     const std::function<QString(const QString &reason)> &message,
-                    const TableFormats &formats) {
+                    const TableFormats &formats, QString *note) {
     finishInterruptedTableWrite(file, formats);
     const QFileInfo info(file);
     if (!info.exists())
@@ -61,8 +61,12 @@ bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
     // cells, and writing it back would make that final.
     if (cutShort)
         throw EReadError(message(QStringLiteral("it was cut short")));
-    if (!formats.recordFile.isEmpty())
-        RecordedFormats::convertRead(fresh, formats.columns, formats.recordFile, info.fileName());
+    if (!formats.recordFile.isEmpty()) {
+        const QString said = RecordedFormats::convertRead(fresh, formats.columns,
+                                                          formats.recordFile, info.fileName());
+        if (note)
+            *note = said;
+    }
     grid.takeRows(fresh);
     return true;
 }

@@ -24,11 +24,12 @@ struct TableFormats {
 // more cells than the grid has columns throws EReadError with
 // `message(reason)`; the grid is unchanged then.
 // With `formats`, a table written in other formats than those in force is
-// carried over into them as it is read (and the user told in the
-// application log).
+// carried over into them as it is read; `note` receives what the user is to
+// be told of it (see RecordedFormats::convertRecorded), or of a damaged
+// record.
 bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
                     const std::function<QString(const QString &reason)> &message,
-                    const TableFormats &formats = {});
+                    const TableFormats &formats = {}, QString *note = nullptr);
 
 // Writes the whole table through a temporary file renamed into place, and
 // the record of the formats in force with it. Throws FqException; the old

@@ -18,7 +18,7 @@ enum Index : int {
 // The cells that hold dates and numbers, read and carried over to other
 // formats by their kind.
 inline constexpr ValueColumn ValueColumns[] = {
-    {Date, ValueKind::DateTime}, {Odometer, ValueKind::Number}, {Reminder, ValueKind::Date}};
+    {Date, ValueKind::Date}, {Odometer, ValueKind::Number}, {Reminder, ValueKind::Date}};
 } // namespace EventCol
 
 QVector<GridColumn> eventColumns();

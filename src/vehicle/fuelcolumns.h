@@ -32,7 +32,7 @@ enum Index : int {
 // The cells that hold dates and numbers, read and carried over to other
 // formats by their kind; the codes and check boxes hold no separator.
 inline constexpr ValueColumn ValueColumns[] = {
-    {Date, ValueKind::DateTime},     {LastOdometer, ValueKind::Number},
+    {Date, ValueKind::Date},         {LastOdometer, ValueKind::Number},
     {Odometer, ValueKind::Number},   {Distance, ValueKind::Number},
     {Quantity, ValueKind::Number},   {UnitPrice, ValueKind::Number},
     {TotalPrice, ValueKind::Number}, {Average, ValueKind::Number},

@@ -34,7 +34,7 @@ enum Index : int {
 // The cells that hold dates and numbers (the Due Date kept as text too),
 // read and carried over to other formats by their kind.
 inline constexpr ValueColumn ValueColumns[] = {
-    {Date, ValueKind::DateTime},       {Odometer, ValueKind::Number},
+    {Date, ValueKind::Date},           {Odometer, ValueKind::Number},
     {Cost, ValueKind::Number},         {FreqDay, ValueKind::Number},
     {FreqOdometer, ValueKind::Number}, {DueDate, ValueKind::Date},
     {DueOdometer, ValueKind::Number},  {Tax, ValueKind::Number},

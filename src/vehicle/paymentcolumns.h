@@ -22,7 +22,7 @@ enum Index : int {
 // The cells that hold dates and numbers, read and carried over to other
 // formats by their kind.
 inline constexpr ValueColumn ValueColumns[] = {
-    {Date, ValueKind::DateTime}, {Odometer, ValueKind::Number}, {Cost, ValueKind::Number},
+    {Date, ValueKind::Date},     {Odometer, ValueKind::Number}, {Cost, ValueKind::Number},
     {Reminder, ValueKind::Date}, {Tax, ValueKind::Number},      {Net, ValueKind::Number}};
 } // namespace PaymentCol
 

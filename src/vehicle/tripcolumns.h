@@ -24,9 +24,8 @@ enum Index : int {
 // The cells that hold dates and numbers, read and carried over to other
 // formats by their kind.
 inline constexpr ValueColumn ValueColumns[] = {
-    {DateFrom, ValueKind::DateTime},   {DateTo, ValueKind::DateTime},
-    {OdometerFrom, ValueKind::Number}, {OdometerTo, ValueKind::Number},
-    {Cost, ValueKind::Number},         {Distance, ValueKind::Number}};
+    {DateFrom, ValueKind::Date},     {DateTo, ValueKind::Date}, {OdometerFrom, ValueKind::Number},
+    {OdometerTo, ValueKind::Number}, {Cost, ValueKind::Number}, {Distance, ValueKind::Number}};
 } // namespace TripCol
 
 QVector<GridColumn> tripColumns();

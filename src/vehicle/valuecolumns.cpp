@@ -34,6 +34,21 @@ std::span<const ValueColumn> valueColumns(Module m) {
     return {};
 }
 
+QString cellNotCarried(const Workspace &ws, const FormatSettings &from, const FormatSettings &to) {
+    if (sameValueFormats(from, to))
+        return {};
+    for (Module m : allModules) {
+        const GridModel &g = ws.grid(m);
+        for (const ValueColumn &vc : valueColumns(m))
+            for (int r = 0; r < g.rows(); ++r)
+                if (carryValueText(g.cellView(r, vc.column), vc.kind, from, to).outcome ==
+                    CarriedValue::Kept)
+                    return QStringLiteral("%1 \"%2\"")
+                        .arg(cellPlace(gridName(m), g, r, vc.column), g.cell(r, vc.column));
+    }
+    return {};
+}
+
 int convertWorkspaceValues(Workspace &ws, const FormatSettings &from, const FormatSettings &to) {
     if (sameValueFormats(from, to))
         return 0;

@@ -9,6 +9,11 @@
 
 std::span<const ValueColumn> valueColumns(Module m);
 
+// The first date or number cell of the workspace's module grids (the
+// drivers among them) that cannot be carried over from `from` to `to`, named
+// as cellPlace names it, with its text; empty when every cell can.
+QString cellNotCarried(const Workspace &ws, const FormatSettings &from, const FormatSettings &to);
+
 // Rewrites every date, time and number cell of the workspace's module grids
 // (the drivers among them) and of its shared figures that reads under `from`
 // as `to` writes it. Returns the number of texts rewritten; an open vehicle

@@ -196,15 +196,17 @@ TEST(SettingsDialogModel, NumbersAreReadAsShownAndStoredUnderTheNewSeparator) {
     s.accuracy = "1,5";
     s.edt9 = "62,5";
     s.ds[0] = ".";
-    s.ds[1] = ""; // an empty separator keeps the one in force
+    s.ds[1] = "-";
+    s.ds[2] = ""; // an empty separator keeps the one in force
     s.ds[3] = "yyyy/mm/dd";
     const FormatSettings next = settingsdialog::write(settingsIni(), s, f);
     EXPECT_EQ(next.decimalSeparator(), u'.');
-    EXPECT_EQ(next.dateSeparator(), u'.');
+    EXPECT_EQ(next.dateSeparator(), u'-');
+    EXPECT_EQ(next.timeSeparator(), f.timeSeparator());
     EXPECT_EQ(next.shortDateFormat(), "yyyy/mm/dd");
     EXPECT_EQ(settingsIni().readString(Key::OdometerOffset), "1.5");
     EXPECT_EQ(settingsIni().readString(Key::GreenLimit), "62.5");
-    EXPECT_EQ(settingsIni().readString(Key::DateSeparator), "");
+    EXPECT_EQ(settingsIni().readString(Key::TimeSeparator), "");
 }
 
 TEST(SettingsDialogModel, CalculatorAndMaskedView) {

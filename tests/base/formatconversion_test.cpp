@@ -1,82 +1,172 @@
 #include "base/formatconversion.h"
+
+#include <functional>
+
 #include "grid/gridmodel.h"
 #include "grid/valueconversion.h"
 #include "testsupport.h"
 #include "valuerows.h"
 
-TEST(FormatConversion, CellsReadUnderOneFormatAreWrittenUnderTheOther) {
+namespace {
+FormatSettings withShortDate(FormatSettings f, const QString &pattern) {
+    EXPECT_EQ(f.setShortDateFormat(pattern), QString());
+    return f;
+}
+FormatSettings withLongTime(FormatSettings f, const QString &pattern) {
+    f.setLongTimeFormat(pattern);
+    return f;
+}
+} // namespace
+
+TEST(FormatConversion, CellsAreCarriedOverOrKeptWhereTheyWouldReadOtherwise) {
     using K = ValueKind;
+    using O = CarriedValue::Outcome;
+    const FormatSettings dots = dottedFormats(), slashes = slashedFormats();
+    const FormatSettings twoDigitYears = withShortDate(slashes, QStringLiteral("mm/dd/yy"));
+    const FormatSettings uhr = withLongTime(slashes, QStringLiteral("hh:nn:ss \"Uhr\""));
     struct Case {
         K kind;
         const char *text;
-        const char *converted; // nullptr: kept as it stands
+        const FormatSettings &to;
+        O outcome;
+        QString converted;
     };
     const Case cases[] = {
-        {K::Date, "24.12.2026", "12/24/2026"},
-        {K::Date, "1.2.2026", "02/01/2026"}, // typed short, read as 1 February
-        {K::Date, "01.02.26", "02/01/2026"},
-        {K::Date, " 24.12.2026 ", "12/24/2026"},
-        {K::Date, "24.12.2026 13:05:07", "12/24/2026 13:05:07"}, // a time carried along
-        {K::DateTime, "24.12.2026 07:08:09", "12/24/2026 07:08:09"},
-        {K::DateTime, "24.12.2026", "12/24/2026"},
-        {K::Date, "31.02.2026", nullptr}, // no such day
-        {K::Date, "12.05", nullptr},      // could as well be a number
-        {K::Date, "next spring", nullptr},
-        {K::Date, "", nullptr},
-        {K::Date, "12/24/2026", nullptr}, // not written under the first formats
-        {K::Time, "13:05:07", nullptr},   // the same under both
-        {K::Number, "12.50", "12,50"},    // the digits stay as typed
-        {K::Number, "-0.5", "-0,5"},
-        {K::Number, "1.5E3", "1,5E3"},
-        {K::Number, "750", nullptr},
-        {K::Number, "12,5", nullptr}, // no number under the first formats
-        {K::Number, "n/a", nullptr},
-        {K::Number, "", nullptr},
+        {K::Date, "24.12.2026", slashes, O::Rewritten, "12/24/2026"},
+        {K::Date, "1.2.2026", slashes, O::Rewritten, "02/01/2026"}, // typed short: 1 February
+        {K::Date, "01.02.26", slashes, O::Rewritten, "02/01/2026"},
+        {K::Date, " 24.12.2026 ", slashes, O::Rewritten, "12/24/2026"},
+        {K::Date, "24.12.2026 07:08:09", slashes, O::Rewritten, "12/24/2026 07:08:09"},
+        // Two numbers are this year's day, wherever the file is read.
+        {K::Date, "12.05", slashes, O::Rewritten, "05/12"},
+        {K::Date, "12.05 07:08:09", slashes, O::Rewritten, "05/12 07:08:09"},
+        // A year that two digits cannot hold keeps four; one they can takes two.
+        {K::Date, "07.06.1965", twoDigitYears, O::Rewritten, "06/07/1965"},
+        {K::Date, "10.02.2026", twoDigitYears, O::Rewritten, "02/10/26"},
+        {K::Date, "31.02.2026", slashes, O::Same, {}}, // no such day
+        {K::Date, "next spring", slashes, O::Same, {}},
+        {K::Date, "", slashes, O::Same, {}},
+        {K::Date, "24.12.2026", dots, O::Same, {}},
+        // A time the new format cannot read back: left as it was, and said.
+        {K::Date, "10.02.2026 13:05:07", uhr, O::Kept, {}},
+        // No date before, one that reads as a day after.
+        {K::Date, "12/24/2026", slashes, O::Kept, {}},
+        {K::Number, "12,50", slashes, O::Rewritten, "12.50"}, // the digits stay as typed
+        {K::Number, "-0,5", slashes, O::Rewritten, "-0.5"},
+        {K::Number, "1,5E3", slashes, O::Rewritten, "1.5E3"},
+        {K::Number, "750", slashes, O::Same, {}},
+        {K::Number, "n/a", slashes, O::Same, {}},
+        {K::Number, "", slashes, O::Same, {}},
+        {K::Number, "12.5", slashes, O::Kept, {}}, // no number before, 12.5 after
     };
-    const FormatSettings from = dottedFormats(), to = slashedFormats();
     for (const Case &c : cases) {
-        const auto out = convertValueText(QString::fromUtf8(c.text), c.kind, from, to);
-        if (!c.converted) {
-            EXPECT_FALSE(out.has_value()) << c.text << " -> " << out->toStdString();
+        const QString text = QString::fromUtf8(c.text);
+        const CarriedValue out = carryValueText(text, c.kind, dots, c.to);
+        EXPECT_EQ(out.outcome, c.outcome) << c.text << " -> " << out.text.toStdString();
+        if (c.outcome != O::Rewritten)
             continue;
+        EXPECT_EQ(out.text, c.converted) << c.text;
+        // The same day or value under the new formats, and back again.
+        if (c.kind == K::Number) {
+            EXPECT_EQ(c.to.parseNumber(out.text), dots.parseNumber(text)) << c.text;
+        } else {
+            EXPECT_EQ(c.to.parseDateAndTime(out.text), dots.parseDateAndTime(text)) << c.text;
+            const auto back = convertValueText(out.text, c.kind, c.to, dots);
+            EXPECT_EQ(dots.parseDateAndTime(back.value_or(out.text)), dots.parseDateAndTime(text))
+                << c.text;
         }
-        ASSERT_TRUE(out.has_value()) << c.text;
-        EXPECT_EQ(*out, QString::fromUtf8(c.converted)) << c.text;
-        // And back again.
-        const auto back = convertValueText(*out, c.kind, to, from);
-        ASSERT_TRUE(back.has_value()) << c.converted;
-        if (c.kind == K::Number)
-            EXPECT_EQ(from.parseNumber(*back), from.parseNumber(QString::fromUtf8(c.text)));
-        else
-            EXPECT_EQ(from.parseDateAndTime(*back),
-                      from.parseDateAndTime(QString::fromUtf8(c.text)));
     }
+    EXPECT_EQ(convertValueText(u"12.05", K::Date, dots, slashes), "05/12");
+    EXPECT_FALSE(convertValueText(u"12.5", K::Number, dots, slashes));
 }
 
 TEST(FormatConversion, TimesFollowTheSeparatorAndTheMarkers) {
     FormatSettings from = dottedFormats();
-    FormatSettings to = dottedFormats();
+    FormatSettings to = slashedFormats();
     to.setTimeSeparator(u'.');
     to.setLongTimeFormat(QStringLiteral("h:nn:ss AMPM"));
     to.setTimePMString(QStringLiteral("nachm."));
-    EXPECT_EQ(convertValueText(u"13:05:07", ValueKind::Time, from, to), "1.05.07 nachm.");
-    EXPECT_EQ(convertValueText(u"1.05.07 nachm.", ValueKind::Time, to, from), "13:05:07");
-    EXPECT_EQ(convertValueText(u"24.12.2026 13:05:07", ValueKind::DateTime, from, to),
-              "24.12.2026 1.05.07 nachm.");
-    EXPECT_FALSE(convertValueText(u"25:99", ValueKind::Time, from, to));
+    EXPECT_EQ(convertValueText(u"24.12.2026 13:05:07", ValueKind::Date, from, to),
+              "12/24/2026 1.05.07 nachm.");
+    EXPECT_EQ(convertValueText(u"12/24/2026 1.05.07 nachm.", ValueKind::Date, to, from),
+              "24.12.2026 13:05:07");
+}
+
+TEST(FormatConversion, FormatsThatWriteAlikeAreTheSameHoweverSpelled) {
+    const FormatSettings dots = dottedFormats();
+    FormatSettings spelled = withShortDate(dots, QStringLiteral("dd.mm.yyyy"));
+    EXPECT_TRUE(sameValueFormats(dots, spelled));
+    spelled.setTimeAMString(QStringLiteral("vorm."));
+    spelled.setTimePMString(QStringLiteral("nachm.")); // not shown by a 24-hour format
+    EXPECT_TRUE(sameValueFormats(dots, spelled));
+    EXPECT_FALSE(sameValueFormats(dots, slashedFormats()));
+    EXPECT_FALSE(sameValueFormats(dots, withShortDate(dots, QStringLiteral("dd/mm/yy"))));
+    EXPECT_FALSE(sameValueFormats(dots, withLongTime(dots, QStringLiteral("hh:nn"))));
+    const FormatSettings twelve = withLongTime(dots, QStringLiteral("h:nn:ss AMPM"));
+    FormatSettings otherMarkers = twelve;
+    otherMarkers.setTimePMString(QStringLiteral("nachm."));
+    EXPECT_FALSE(sameValueFormats(twelve, otherMarkers));
+}
+
+TEST(FormatConversion, FormatsThatCannotReadBackWhatTheyWriteAreRefused) {
+    // The field refused, by its place among the overrides.
+    const std::pair<std::function<void(FormatSettings &)>, int> cases[] = {
+        {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("hh:nn:ss \"Uhr\"")); }, 6},
+        {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("hh:nn \"h\"")); }, 6},
+        {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("%n%s")); }, 6},
+        {[](FormatSettings &f) { f.setLongTimeFormat(QString(100, u'h')); }, 6},
+        {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("hh:nn\tss")); }, 6},
+        {[](FormatSettings &f) { f.setDateSeparator(u'.'); }, 1}, // the decimal separator
+        {[](FormatSettings &f) { f.setTimeSeparator(u'.'); }, 2},
+        {[](FormatSettings &f) { f.setTimeSeparator(u'/'); }, 2},
+        {[](FormatSettings &f) { f.setTimePMString(QStringLiteral("am")); }, 8},
+        {[](FormatSettings &f) { f.setTimeAMString(QString(1, QChar(0))); }, 7},
+    };
+    FormatSettings base = slashedFormats(); // "," for decimals, "/" between dates
+    base.setDecimalSeparator(u'.');
+    EXPECT_FALSE(checkValueFormats(base));
+    for (const auto &[damage, field] : cases) {
+        FormatSettings f = base;
+        damage(f);
+        const auto fault = checkValueFormats(f);
+        ASSERT_TRUE(fault) << f.longTimeFormat().toStdString();
+        EXPECT_EQ(fault->field, field) << fault->why.toStdString();
+        EXPECT_LT(fault->why.size(), 80) << fault->why.toStdString();
+    }
+}
+
+TEST(FormatConversion, EverySystemLocaleGivesFormatsThatReadBack) {
+    for (const char *name : {"es_ES", "fa_IR", "ko_KR", "ja_JP", "fi_FI", "de_DE", "en_US", "C"}) {
+        const FormatSettings f = FormatSettings::fromLocale(QLocale(QLatin1String(name)));
+        const auto fault = checkValueFormats(f);
+        EXPECT_FALSE(fault) << name << ": " << fault->why.toStdString();
+        // And every day and time the same after a switch to another.
+        const QDateTime t(QDate(1999, 1, 5), QTime(13, 5, 7));
+        const QString text = f.formatDate(t.date()) + u' ' + f.formatTime(t.time());
+        const auto out = carryValueText(text, ValueKind::Date, f, dottedFormats());
+        const QString carried = out.outcome == CarriedValue::Rewritten ? out.text : text;
+        EXPECT_EQ(dottedFormats().parseDateTime(carried), t) << name << ": " << text.toStdString();
+    }
 }
 
 TEST(FormatConversion, AGridKeepsItsFreeTextAndConvertsItsValueColumns) {
     GridModel g({GridColumn{}, GridColumn{}, GridColumn{}});
-    g.appendRows({{"24.12.2026", "12.5", "see 01.02.2026"}, {"31.02.2026", "x", "3.5"}});
+    g.appendRows({{"24.12.2026", "12,5", "see 01.02.2026"},
+                  {"31.02.2026", "x", "3,5"},
+                  {"12/24/2026", "2.5", ""}});
     const ValueColumn columns[] = {{0, ValueKind::Date}, {1, ValueKind::Number}};
-    EXPECT_EQ(convertGridValues(g, columns, dottedFormats(), slashedFormats()), 2);
+    std::vector<GridCell> kept;
+    EXPECT_EQ(convertGridValues(g, columns, dottedFormats(), slashedFormats(), &kept), 2);
     EXPECT_EQ(g.cell(0, 0), "12/24/2026");
-    EXPECT_EQ(g.cell(0, 1), "12,5");
+    EXPECT_EQ(g.cell(0, 1), "12.5");
     EXPECT_EQ(g.cell(0, 2), "see 01.02.2026"); // not a value column
     EXPECT_EQ(g.cell(1, 0), "31.02.2026");
     EXPECT_EQ(g.cell(1, 1), "x");
-    EXPECT_EQ(g.cell(1, 2), "3.5");
+    EXPECT_EQ(g.cell(1, 2), "3,5");
+    // Texts that were no values and would read as ones are kept and named.
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(std::pair(kept[0].row, kept[0].column), std::pair(2, 0));
+    EXPECT_EQ(std::pair(kept[1].row, kept[1].column), std::pair(2, 1));
     EXPECT_EQ(convertGridValues(g, columns, slashedFormats(), slashedFormats()), 0);
 }
 
@@ -102,32 +192,48 @@ TEST(FormatRecord, WrittenFormatsReadBackAndADamagedRecordIsRefused) {
     EXPECT_EQ(ini.readString(QStringLiteral("Formats"), QStringLiteral("ShortDateFormat"), {}),
               "dd/mm/yyyy");
 
-    const std::pair<const char *, const char *> damages[] = {
+    // The dotted formats take "," for decimals.
+    const std::pair<const char *, QString> damages[] = {
         {"DateSeparator", ".."},
         {"DecimalSeparator", ""},
         {"ShortDateFormat", "dd/yyyy"}, // cannot read back its dates
         {"TimeSeparator", ";"},         // the files' own cell separator
+        {"DateSeparator", ","},         // the decimal separator
+        {"TimeSeparator", "."},         // the date separator
+        {"TimeSeparator", ","},         // the decimal separator
+        {"TimePMString", "am"},         // the AM text
+        {"LongTimeFormat", "hh:nn:ss \"Uhr\""},
+        {"LongTimeFormat", "%n%s"},
+        {"LongTimeFormat", QStringLiteral("hh:nn") + QChar(0) + QStringLiteral(":ss")},
+        {"TimeAMString", QStringLiteral("a\x01m")},
+        {"LongTimeFormat", QString(10000, u'h')},
     };
     for (const auto &[key, value] : damages) {
         IniFile::Batch again(ini);
         FormatRecord::write(again, dottedFormats());
-        again.writeString(QStringLiteral("Formats"), QLatin1String(key), QLatin1String(value));
+        again.writeString(QStringLiteral("Formats"), QLatin1String(key), value);
         again.commit();
         const FormatRecord::Read damaged = FormatRecord::read(ini, inForce);
-        EXPECT_FALSE(damaged.formats) << key;
+        EXPECT_FALSE(damaged.formats) << key << " " << value.left(20).toStdString();
         EXPECT_TRUE(damaged.damage.contains(ini.fileName())) << damaged.damage.toStdString();
+        // Short enough for a status line.
+        EXPECT_LT(damaged.damage.size() - ini.fileName().size(), 200)
+            << damaged.damage.toStdString();
     }
+    IniFile::Batch whole(ini);
+    FormatRecord::write(whole, dottedFormats());
+    whole.commit();
     ini.deleteKey(QStringLiteral("Formats"), QStringLiteral("TimeAMString"));
-    EXPECT_TRUE(FormatRecord::read(ini, inForce).damage.contains("TimeAMString is missing"));
+    EXPECT_TRUE(FormatRecord::read(ini, inForce).damage.contains("TimeAMString: it is missing"));
 }
 
 TEST(FormatRecord, TheNoteNamesBothFormatsAsTheUserWritesThem) {
-    FormatSettings dots = dottedFormats();
-    dots.setDecimalSeparator(u',');
-    EXPECT_EQ(FormatRecord::conversionNote(QStringLiteral("Golf"), dots, slashedFormats()),
+    FormatSettings slashes = slashedFormats();
+    slashes.setDecimalSeparator(u',');
+    EXPECT_EQ(FormatRecord::conversionNote(QStringLiteral("Golf"), dottedFormats(), slashes),
               "Dates and numbers of Golf were converted from dd.mm.yyyy to mm/dd/yyyy");
     EXPECT_EQ(
         FormatRecord::conversionNote(QStringLiteral("Golf"), dottedFormats(), slashedFormats()),
-        "Dates and numbers of Golf were converted from dd.mm.yyyy with \".\" to "
-        "mm/dd/yyyy with \",\"");
+        "Dates and numbers of Golf were converted from dd.mm.yyyy with \",\" to "
+        "mm/dd/yyyy with \".\"");
 }

@@ -73,8 +73,8 @@ TEST(ValueConverter, GivesWhatTheGeneralConversionGives) {
              f.setShortDateFormat("yyyy-mm-dd");
          }),
          slashed},
-        {"the decimal separator only", dotted,
-         with(dotted, [](FormatSettings &f) { f.setDecimalSeparator(u','); })},
+        {"the decimal separator only", slashed,
+         with(slashed, [](FormatSettings &f) { f.setDecimalSeparator(u','); })},
         {"to unpadded fields", dotted,
          with(slashed, [](FormatSettings &f) { f.setShortDateFormat("d/m/yyyy"); })},
     };
@@ -82,11 +82,13 @@ TEST(ValueConverter, GivesWhatTheGeneralConversionGives) {
         SCOPED_TRACE(p.what);
         ValueConverter converter(p.from, p.to);
         for (const QString &text : cellTexts(p.from) + cellTexts(p.to)) {
-            for (ValueKind kind :
-                 {ValueKind::Date, ValueKind::DateTime, ValueKind::Time, ValueKind::Number}) {
+            for (ValueKind kind : {ValueKind::Date, ValueKind::Number}) {
+                const CarriedValue carried = carryValueText(text, kind, p.from, p.to);
                 const auto general = convertValueText(text, kind, p.from, p.to);
                 const auto quick = converter.convert(text, kind);
                 EXPECT_EQ(quick.has_value(), general.has_value())
+                    << '"' << text.toStdString() << "\" kind " << int(kind);
+                EXPECT_EQ(converter.kept(), carried.outcome == CarriedValue::Kept)
                     << '"' << text.toStdString() << "\" kind " << int(kind);
                 if (quick && general) {
                     EXPECT_EQ(quick->toString(), *general) << text.toStdString();

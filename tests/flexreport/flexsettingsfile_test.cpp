@@ -109,16 +109,17 @@ TEST(FlexSettingsFile, AFailedWriteKeepsTheOldFile) {
                     .startsWith("EFCreateError: Cannot create file"));
 }
 
-// Written under "dd.mm.yyyy" and ".", read under "mm/dd/yyyy" and ",": each
+// Written under "dd.mm.yyyy" and ",", read under "mm/dd/yyyy" and ".": each
 // operand is carried over as the column it is compared with holds its
 // values (or as the category format reads a column of free text), and an
 // operand rewritten names no item of the list, whose order may have changed.
 TEST(FlexSettingsFile, OperandsAreReadInTheFormatsTheyWereWrittenIn) {
     TempProgramFolder folder;
     DottedDateFormats formats;
+    formatSettings().setDecimalSeparator(u',');
     const FormatSettings dotted = formatSettings();
     FormatSettings slashed = dotted;
-    slashed.setDecimalSeparator(u',');
+    slashed.setDecimalSeparator(u'.');
     slashed.setDateSeparator(u'/');
     slashed.setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
     struct Case {
@@ -134,7 +135,7 @@ TEST(FlexSettingsFile, OperandsAreReadInTheFormatsTheyWereWrittenIn) {
          "01.02.2025", "02/01/2025"},
         {"free text under the date format", {"Item", PaymentCol::Item}, false, true, "01.02.2025",
          "02/01/2025"},
-        {"free text under the number format", {"Item", PaymentCol::Item}, true, false, "1.5", "1,5"},
+        {"free text under the number format", {"Item", PaymentCol::Item}, true, false, "1,5", "1.5"},
         {"free text under the string format", {"Item", PaymentCol::Item}, false, false,
          "01.02.2025", "01.02.2025"},
     };
@@ -142,7 +143,7 @@ TEST(FlexSettingsFile, OperandsAreReadInTheFormatsTheyWereWrittenIn) {
         SCOPED_TRACE(c.what);
         formatSettings() = dotted;
         FlexPanelState p = paymentExample();
-        p.x1 = {QStringLiteral("99.5"), 3};
+        p.x1 = {QStringLiteral("99,5"), 3};
         p.y0 = c.y0;
         p.y1 = {c.y1, 0};
         p.ycrit = {QStringLiteral("="), 3};
@@ -152,7 +153,7 @@ TEST(FlexSettingsFile, OperandsAreReadInTheFormatsTheyWereWrittenIn) {
         writeFlexReportFile(folder.file("pay.flx"), p);
         formatSettings() = slashed;
         const FlexPanelState read = readFlexReportFile(folder.file("pay.flx"));
-        EXPECT_EQ(read.x1, (FlexCombo{"99,5", -1}));
+        EXPECT_EQ(read.x1, (FlexCombo{"99.5", -1}));
         EXPECT_EQ(read.y1, (FlexCombo{c.expected, c.expected == c.y1 ? 0 : -1}));
     }
 }
@@ -162,12 +163,13 @@ TEST(FlexSettingsFile, OperandsAreReadInTheFormatsTheyWereWrittenIn) {
 TEST(FlexSettingsFile, AFileWithoutARecordReadsAsFilesWithoutOne) {
     TempProgramFolder folder;
     DottedDateFormats formats;
+    formatSettings().setDecimalSeparator(u',');
     const FormatSettings dotted = formatSettings();
     FlexPanelState p = paymentExample();
-    p.x1 = {QStringLiteral("99.5"), -1};
+    p.x1 = {QStringLiteral("99,5"), -1};
     folder.write("old.flx", textcodec::utf16LeLines(flexFileLines(p)));
-    formatSettings().setDecimalSeparator(u',');
-    EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99.5");
-    UnrecordedFormats::recordOnce(settingsIni(), dotted);
+    formatSettings().setDecimalSeparator(u'.');
     EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99,5");
+    UnrecordedFormats::recordOnce(settingsIni(), dotted);
+    EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99.5");
 }

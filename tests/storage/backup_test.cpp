@@ -100,8 +100,8 @@ TEST_F(BackupTest, MissingFilesAreLeftOutAndTheDriverDatabaseKeepsItsName) {
 // as they were.
 TEST_F(BackupTest, TheRecordsOfFormatsGoWithTheFiles) {
     const FormatSettings before = formatSettings();
-    const FormatSettings dotted = formatsWith(u'.', u'.', "dd/mm/yyyy");
-    const FormatSettings slashed = formatsWith(u',', u'/', "mm/dd/yyyy");
+    const FormatSettings dotted = dottedFormats();
+    const FormatSettings slashed = slashedFormats();
     formatSettings() = slashed;
     UnrecordedFormats::recordOnce(settingsIni(), dotted);
     IniFile ini(folder.file("cars/car.ini"));

@@ -828,7 +828,7 @@ TEST(GridTextFile, CellsRewrittenInPlaceLeaveTheOtherRowsAndTheFileIntact) {
     QString given;
     QSignalSpy changed(&g, &GridModel::changed);
     const int columns[] = {0, 1};
-    const int n = g.rewriteCells(columns, [&](int, QStringView text) -> std::optional<QStringView> {
+    const int n = g.rewriteCells(columns, [&](int, int, QStringView text) -> std::optional<QStringView> {
         const auto it = rewrites.find(text.toString());
         if (it == rewrites.end())
             return std::nullopt;

@@ -51,7 +51,7 @@ TEST_F(RecordedFormatsTest, AVehicleSavedUnderOtherFormatsOpensWithTheSameDaysAn
     saveGolf();
     EXPECT_EQ(golfIni().readString("Formats", "ShortDateFormat", {}), "dd/mm/yyyy");
     EXPECT_EQ(golfIni().readString("Formats", "DateSeparator", {}), ".");
-    EXPECT_EQ(golfIni().readString("Formats", "DecimalSeparator", {}), ".");
+    EXPECT_EQ(golfIni().readString("Formats", "DecimalSeparator", {}), ",");
     EXPECT_EQ(IniFile(DriverDatabase::recordFile(DriverDatabase::path()))
                   .readString("Formats", "ShortDateFormat", {}),
               "dd/mm/yyyy");
@@ -154,13 +154,13 @@ TEST_F(RecordedFormatsTest, TheSharedTablesAndTheIndicatorFileRecordTheirFormats
     VehicleComparison comparison;
     VehicleSummaryValues values;
     values.VehicleName = "Golf";
-    values.Distance = "1234.5";
+    values.Distance = "1234,5";
     values.NextDueDate = "10.02.2026";
-    values.NextDueOdometer = "15000.5";
-    comparison.statSaving("Golf", values, "12000.25");
+    values.NextDueOdometer = "15000,5";
+    comparison.statSaving("Golf", values, "12000,25");
     const QString ind = folder.file("Golf.ind");
     QStringList lines(IndicatorFile::Lines, IndicatorFile::NotAvailable);
-    lines[0] = "1000.5";
+    lines[0] = "1000,5";
     lines[6] = "10.02.2026";
     lines[20] = "Oil 1.5";
     IndicatorFile::write(ind, lines);
@@ -174,13 +174,13 @@ TEST_F(RecordedFormatsTest, TheSharedTablesAndTheIndicatorFileRecordTheirFormats
     EXPECT_EQ(read.cell(0, DocumentCol::ModifiedDateTime), "next spring");
     VehicleComparison again;
     again.reload();
-    EXPECT_EQ(again.table.cell(0, ComparisonCol::Distance), "1234,5");
+    EXPECT_EQ(again.table.cell(0, ComparisonCol::Distance), "1234.5");
     EXPECT_EQ(again.table.cell(0, ComparisonCol::NextDueDate), "02/10/2026");
-    EXPECT_EQ(again.table.cell(0, ComparisonCol::NextDueOdometer), "15000,5");
-    EXPECT_EQ(again.table.cell(0, ComparisonCol::ActualOdometer), "12000,25");
+    EXPECT_EQ(again.table.cell(0, ComparisonCol::NextDueOdometer), "15000.5");
+    EXPECT_EQ(again.table.cell(0, ComparisonCol::ActualOdometer), "12000.25");
     const auto indicators = IndicatorFile::read(ind);
     ASSERT_TRUE(indicators);
-    EXPECT_EQ(indicators->at(0), "1000,5");
+    EXPECT_EQ(indicators->at(0), "1000.5");
     EXPECT_EQ(indicators->at(1), IndicatorFile::NotAvailable);
     EXPECT_EQ(indicators->at(6), "02/10/2026");
     EXPECT_EQ(indicators->at(20), "Oil 1.5"); // a name stays as typed
@@ -211,4 +211,70 @@ TEST_F(RecordedFormatsTest, SaveAsTakesTheIndicatorFileWithTheRecordOfItsFormats
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->at(6), "02/10/2026");
     EXPECT_EQ(boxes(), QStringList());
+}
+
+TEST_F(RecordedFormatsTest, CellsThatCannotBeCarriedOverAreKeptCountedAndListed) {
+    // Free text under the dotted formats that the slashed ones read as a day.
+    {
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("alice"));
+        fillValueRows(ws);
+        GridModel &upkeep = ws.grid(Module::Maintenance);
+        upkeep.setCell(upkeep.addRow(), MaintenanceCol::DueDate, "12/24/2026");
+        prompts.answerFile(folder.file("Golf"));
+        ASSERT_TRUE(files.save());
+    }
+    formatSettings() = slashedFormats();
+    const qsizetype logged = appLogs().applog().size();
+    Workspace ws;
+    VehicleFiles files(ws, QStringLiteral("alice"));
+    QSignalSpy notes(&ws.events(), &VehicleEvents::statusNote);
+    prompts.answerFile(folder.file("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    expectSameValues(ws);
+    EXPECT_EQ(ws.grid(Module::Maintenance).cell(3, MaintenanceCol::DueDate), "12/24/2026");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.at(0).at(0).toString().contains(
+        "Golf were converted from dd.mm.yyyy with \",\" to mm/dd/yyyy with \".\"; cells that "
+        "could not be carried over and are kept as written (see the application log): 1"))
+        << notes.at(0).at(0).toString();
+    const QStringList log = appLogs().applog().mid(logged);
+    EXPECT_EQ(log.filter("Kept as written: NextGrid2, row 4, Due Date \"12/24/2026\"").size(), 1)
+        << log.join('\n');
+    files.releaseLock();
+}
+
+TEST_F(RecordedFormatsTest, ADamagedRecordOfASharedTableOrTheIndicatorsIsTold) {
+    GridModel documents(documentColumns());
+    documents.appendRows({{"Insurance", "Golf", "", "", "a.pdf", "True", "", "10.02.2026", ""}});
+    DocumentTable::save(documents);
+    const QString ind = folder.file("Golf.ind");
+    QStringList lines(IndicatorFile::Lines, IndicatorFile::NotAvailable);
+    lines[6] = "10.02.2026";
+    IndicatorFile::write(ind, lines);
+    VehicleComparison comparison;
+    VehicleSummaryValues values;
+    values.VehicleName = "Golf";
+    values.Distance = "1234,5";
+    comparison.statSaving("Golf", values, "12000,25");
+    IniFile(DocumentTable::recordFile()).writeString("Formats", "TimePMString", "AM");
+    IniFile(ComparisonTable::formats().recordFile).writeString("Formats", "DateSeparator", ",");
+    IniFile(folder.file("Golf.ini")).writeString("IndicatorFormats", "DateSeparator", ",");
+
+    formatSettings() = slashedFormats();
+    QString note;
+    GridModel read(documentColumns());
+    ASSERT_TRUE(DocumentTable::load(read, DocumentTable::path(), &note));
+    EXPECT_TRUE(note.contains("TimePMString")) << note;
+    EXPECT_EQ(read.cell(0, DocumentCol::AddDateTime), "10.02.2026"); // as it stands
+    note.clear();
+    VehicleComparison again;
+    again.reload(&note);
+    EXPECT_TRUE(note.contains("DateSeparator: it is the decimal separator")) << note;
+    EXPECT_EQ(again.table.cell(0, ComparisonCol::Distance), "1234,5");
+    note.clear();
+    const auto indicators = IndicatorFile::read(ind, &note);
+    ASSERT_TRUE(indicators);
+    EXPECT_TRUE(note.contains("[IndicatorFormats]")) << note;
+    EXPECT_EQ(indicators->at(6), "10.02.2026");
 }

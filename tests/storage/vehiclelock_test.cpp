@@ -116,8 +116,8 @@ TEST_F(LockFixture, TheUserWhoseWriteWasLostIsWarned) {
 // by the record of the vehicle's files, else as files without a record read.
 TEST_F(LockFixture, TheLockTimeReadsInTheFormatsItWasWrittenIn) {
     const FormatSettings before = formatSettings();
-    const FormatSettings dotted = formatsWith(u'.', u'.', "dd/mm/yyyy");
-    const FormatSettings slashed = formatsWith(u',', u'/', "mm/dd/yyyy");
+    const FormatSettings dotted = dottedFormats();
+    const FormatSettings slashed = slashedFormats();
     for (const char *recordIn : {"LockFormats", "Formats", "fendelquist.ini"}) {
         SCOPED_TRACE(recordIn);
         QFile::remove(path);

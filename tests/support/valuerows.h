@@ -9,7 +9,11 @@
 
 #include "base/formatsettings.h"
 #include "storage/vehiclefileset.h"
+#include "vehicle/eventcolumns.h"
+#include "vehicle/fuelcolumns.h"
 #include "vehicle/maintenancecolumns.h"
+#include "vehicle/paymentcolumns.h"
+#include "vehicle/tripcolumns.h"
 #include "vehicle/valuecolumns.h"
 #include "vehicle/workspace.h"
 
@@ -18,6 +22,24 @@ inline const QDate ValueRowDate(2026, 2, 10);
 inline const QTime ValueRowTime(13, 5, 7);
 inline double valueRowNumber(int column) {
     return 1000.25 + column;
+}
+// The date columns the fill gives a time of day as well: those where the
+// program itself writes one.
+inline bool holdsTime(Module m, int column) {
+    switch (m) {
+    case Module::Fuel:
+        return column == FuelCol::Date;
+    case Module::Maintenance:
+        return column == MaintenanceCol::Date;
+    case Module::Events:
+        return column == EventCol::Date;
+    case Module::Trips:
+        return column == TripCol::DateFrom || column == TripCol::DateTo;
+    case Module::Payments:
+        return column == PaymentCol::Date;
+    default:
+        return false;
+    }
 }
 // Texts that no format reads as a value: they stay as they are.
 inline const QString NoSuchDay = QStringLiteral("31.02.2026");
@@ -34,14 +56,10 @@ inline void fillValueRows(Workspace &ws, bool keptTexts = true) {
         for (const ValueColumn &vc : valueColumns(m)) {
             switch (vc.kind) {
             case ValueKind::Date:
-                g.setCell(row, vc.column, f.formatDate(ValueRowDate));
-                break;
-            case ValueKind::DateTime:
                 g.setCell(row, vc.column,
-                          f.formatDate(ValueRowDate) + u' ' + f.formatTime(ValueRowTime));
-                break;
-            case ValueKind::Time:
-                g.setCell(row, vc.column, f.formatTime(ValueRowTime));
+                          holdsTime(m, vc.column)
+                              ? f.formatDate(ValueRowDate) + u' ' + f.formatTime(ValueRowTime)
+                              : f.formatDate(ValueRowDate));
                 break;
             case ValueKind::Number:
                 g.setCell(row, vc.column, f.formatNumber(valueRowNumber(vc.column)));
@@ -66,16 +84,15 @@ inline void expectSameValues(const Workspace &ws) {
                                       g.cell(0, vc.column).toStdString();
             switch (vc.kind) {
             case ValueKind::Date:
-                EXPECT_EQ(g.date(0, vc.column), ValueRowDate) << where;
+                if (holdsTime(m, vc.column)) {
+                    const auto dt = g.dateAndTime(0, vc.column);
+                    ASSERT_TRUE(dt) << where;
+                    EXPECT_EQ(dt->first, ValueRowDate) << where;
+                    EXPECT_EQ(dt->second, ValueRowTime) << where;
+                } else {
+                    EXPECT_EQ(g.date(0, vc.column), ValueRowDate) << where;
+                }
                 break;
-            case ValueKind::DateTime:
-            case ValueKind::Time: {
-                const auto dt = g.dateAndTime(0, vc.column);
-                ASSERT_TRUE(dt) << where;
-                EXPECT_EQ(dt->first, ValueRowDate) << where;
-                EXPECT_EQ(dt->second, ValueRowTime) << where;
-                break;
-            }
             case ValueKind::Number:
                 EXPECT_EQ(g.tryNumber(0, vc.column), valueRowNumber(vc.column)) << where;
                 break;
@@ -124,10 +141,10 @@ inline FormatSettings formatsWith(QChar decimal, QChar dateSeparator, const QStr
     f.setLongTimeFormat(QStringLiteral("hh:nn:ss"));
     return f;
 }
-// "dd.mm.yyyy" with "." for decimals, and "mm/dd/yyyy" with ",".
+// "dd.mm.yyyy" with "," for decimals, and "mm/dd/yyyy" with ".".
 inline FormatSettings dottedFormats() {
-    return formatsWith(u'.', u'.', QStringLiteral("dd/mm/yyyy"));
+    return formatsWith(u',', u'.', QStringLiteral("dd/mm/yyyy"));
 }
 inline FormatSettings slashedFormats() {
-    return formatsWith(u',', u'/', QStringLiteral("mm/dd/yyyy"));
+    return formatsWith(u'.', u'/', QStringLiteral("mm/dd/yyyy"));
 }

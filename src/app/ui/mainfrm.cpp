@@ -34,6 +34,7 @@
 #include "app/ui/shellcommands.h"
 #include "app/ui/splashscreen.h"
 #include "base/applogs.h"
+#include "base/formatconversion.h"
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
@@ -931,9 +932,12 @@ void Tmainfrm::FormCreate() {
     step([&] { openSharedObjects(); });
     // Empties the application log and loads the error log of earlier runs.
     step([&] {
-        for (const QString &refused : formatSettings().applyOverrides(ini))
-            appLogs().appendErrorlog(
-                appLogs().errorEntry(QStringLiteral("EConvertError"), refused));
+        QStringList refused = formatSettings().applyOverrides(ini);
+        // Formats that cannot read back what they write (an earlier version
+        // took them) would leave the records unreadable: the nearest that can.
+        refused << mendValueFormats(formatSettings());
+        for (const QString &why : refused)
+            appLogs().appendErrorlog(appLogs().errorEntry(QStringLiteral("EConvertError"), why));
     });
     HandlerTrace(
         QStringLiteral("Initialization started"), [] {}, TraceForm::TraceOnly);

@@ -622,6 +622,7 @@ void Tsetfrm::okbtnClick() {
         // change.
         const FormatSettings next =
             settingsdialog::write(settingsIni(), f, before, [&](const FormatSettings &coming) {
+                settingsdialog::refuseCellsNotCarried(main_.workspace(), before, coming);
                 settingsdialog::recordFormatsBeforeChange(main_.workspace(), before, coming);
             });
         formatSettings() = next;

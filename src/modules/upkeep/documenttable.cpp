@@ -41,7 +41,7 @@ QString recordFile(const QString &file) {
     return QFileInfo(file).dir().filePath(QStringLiteral("document.ini"));
 }
 
-bool load(GridModel &grid, const QString &file) {
+bool load(GridModel &grid, const QString &file, QString *note) {
     const QString shown = QDir::toNativeSeparators(file);
     return loadWholeTable(
         grid, file, MaxFileSize,
@@ -50,7 +50,7 @@ bool load(GridModel &grid, const QString &file) {
                                   "shown, and the table cannot be changed until the file reads.")
                 .arg(shown, reason);
         },
-        {recordFile(file), DocumentCol::ValueColumns});
+        {recordFile(file), DocumentCol::ValueColumns}, note);
 }
 
 void save(const GridModel &grid, const QString &file) {
@@ -88,9 +88,8 @@ int writeDocument(GridModel &grid, int row, const DocumentFields &fields,
 
 DocumentFields documentFields(const GridModel &grid, int row) {
     using namespace DocumentCol;
-    return {grid.cell(row, DocumentType),   grid.cell(row, Vehicle),
-            grid.cell(row, Driver),         grid.cell(row, Identification),
-            grid.cell(row, Attachment),     grid.checked(row, Active),
+    return {grid.cell(row, DocumentType),   grid.cell(row, Vehicle),    grid.cell(row, Driver),
+            grid.cell(row, Identification), grid.cell(row, Attachment), grid.checked(row, Active),
             grid.cell(row, Comment)};
 }
 

@@ -26,8 +26,8 @@ enum Index : int {
 };
 
 // The time stamps are the only dates of the table.
-inline constexpr ValueColumn ValueColumns[] = {{AddDateTime, ValueKind::DateTime},
-                                               {ModifiedDateTime, ValueKind::DateTime}};
+inline constexpr ValueColumn ValueColumns[] = {{AddDateTime, ValueKind::Date},
+                                               {ModifiedDateTime, ValueKind::Date}};
 } // namespace DocumentCol
 
 QVector<GridColumn> documentColumns();
@@ -45,8 +45,8 @@ constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 // the whole file was read; false (the grid as it was) when there is no file.
 // Throws EReadError for a file too large, cut short, binary or with more
 // cells on a line than the table has, FqException when it cannot be read;
-// the grid is unchanged then.
-bool load(GridModel &grid, const QString &file = path());
+// the grid is unchanged then. `note`: as loadWholeTable gives it.
+bool load(GridModel &grid, const QString &file = path(), QString *note = nullptr);
 
 // Writes the whole table, hidden rows too, through a temporary file renamed
 // into place. Throws FqException; the old file stays whole then.

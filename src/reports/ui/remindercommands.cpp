@@ -112,9 +112,10 @@ void ReminderCommands::SetIndicators() {
     Unreadable u;
     std::optional<QStringList> file;
     std::exception_ptr unread;
+    QString note;
     try {
         if (ws_.isOpen())
-            file = IndicatorFile::read(ws_.vehicleFile(QStringLiteral(".ind")));
+            file = IndicatorFile::read(ws_.vehicleFile(QStringLiteral(".ind")), &note);
     } catch (const FqException &) {
         // A file that is no indicator file draws as none, and is reported.
         unread = std::current_exception();
@@ -132,6 +133,11 @@ void ReminderCommands::SetIndicators() {
     }
     if (alarmbtn_)
         alarmbtn_->setVisible(bars_.alarm);
+    // The bars are drawn again and again; the user is told of the file's
+    // record once, and again only when it says something else.
+    if (note != indicatorNote_ && !note.isEmpty())
+        emit ws_.events().statusNote(note);
+    indicatorNote_ = note;
     if (unread)
         std::rethrow_exception(unread);
     u.report();

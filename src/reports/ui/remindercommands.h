@@ -46,6 +46,7 @@ private:
     QWidget &window_;
     ReminderState state_;
     IndicatorBars bars_;
+    QString indicatorNote_; // what the user was last told of the indicator file's record
     std::function<QDate()> today_;
     QToolButton *alarmbtn2_ = nullptr;
     QToolButton *alarmbtn_ = nullptr;

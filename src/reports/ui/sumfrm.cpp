@@ -114,15 +114,17 @@ void Tsumfrm::sumbtnClick() {
 }
 
 void Tsumfrm::FormShow() {
-    QString error;
+    QString error, note;
     try {
-        comparison.reload();
+        comparison.reload(&note);
     } catch (const FqException &e) {
         error = e.message();
     }
     const QString layout = ComparisonTable::layoutPath();
     if (QFileInfo::exists(layout))
         LoadGridLayoutFromIni(comparison.table, layout, ComparisonTable::LayoutSuffix);
+    if (!note.isEmpty())
+        emit ws_.events().statusNote(note);
     if (!error.isEmpty())
         throw EReadError(error);
 }

@@ -36,8 +36,8 @@ protected:
     }
     Workspace &ws() { return w->workspace(); }
 
-    void toSlashed() { switchFormatsInTheDialog(*w, ",", "/", "mm/dd/yyyy"); }
-    void toDotted() { switchFormatsInTheDialog(*w, ".", ".", "dd/mm/yyyy"); }
+    void toSlashed() { switchFormatsInTheDialog(*w, ".", "/", "mm/dd/yyyy"); }
+    void toDotted() { switchFormatsInTheDialog(*w, ",", ".", "dd/mm/yyyy"); }
     void toDashed() { switchFormatsInTheDialog(*w, ",", "-", "yyyy/mm/dd"); }
 
     // A value in every value column of every grid, saved as "Golf" and
@@ -136,7 +136,7 @@ TEST_F(FormatCopies, ABackupUnpackedAfterASwitchReadsTheSame) {
 TEST_F(FormatCopies, TheCaptionsShowTheNewFormatsOnceOKIsPressed) {
     start(dottedFormats());
     GridModel &fuel = ws().grid(Module::Fuel);
-    for (const auto &[quantity, price] : {std::pair{"40.5", "80.1"}, std::pair{"35.25", "100.1"}}) {
+    for (const auto &[quantity, price] : {std::pair{"40,5", "80,1"}, std::pair{"35,25", "100,1"}}) {
         const int r = fuel.addRow();
         fuel.setCell(r, FuelCol::Date, formatSettings().formatDate(ValueRowDate));
         fuel.setCell(r, FuelCol::Quantity, quantity);
@@ -146,9 +146,9 @@ TEST_F(FormatCopies, TheCaptionsShowTheNewFormatsOnceOKIsPressed) {
     ASSERT_TRUE(w->savebtnClick());
     w->newfilebtnClick();
     open(folder.file("Golf.fqf"));
-    EXPECT_EQ(label("totalfuelquantity"), "75.8 litre");
-    EXPECT_EQ(label("totalcost"), "180.2 EUR");
-    toSlashed();
     EXPECT_EQ(label("totalfuelquantity"), "75,8 litre");
     EXPECT_EQ(label("totalcost"), "180,2 EUR");
+    toSlashed();
+    EXPECT_EQ(label("totalfuelquantity"), "75.8 litre");
+    EXPECT_EQ(label("totalcost"), "180.2 EUR");
 }

@@ -174,14 +174,17 @@ void Tdocfrm::docbtnClick() {
 // The filter of "Only Active Vehicle Documents" is not applied again: every
 // row shows until the box is clicked.
 void Tdocfrm::FormShow() {
-    QString error;
+    QString error, note;
     try {
-        readState_.reload(table, [this] { return DocumentTable::load(table); });
+        readState_.reload(table,
+                          [&] { return DocumentTable::load(table, DocumentTable::path(), &note); });
     } catch (const FqException &e) {
         error = e.message();
     }
     if (QFileInfo::exists(DocumentTable::layoutPath()))
         LoadGridLayoutFromIni(table, DocumentTable::layoutPath(), DocumentTable::LayoutSuffix);
+    if (!note.isEmpty())
+        emit ws_.events().statusNote(note);
     if (!error.isEmpty())
         throw EReadError(error);
 }
