@@ -8,6 +8,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "base/formatsettings.h"
+
+class Prompter;
+
 class LeakWatch : public ::testing::EmptyTestEventListener {
 public:
     // `putBack` names and undoes whatever else a test left (the widget tests'
@@ -20,6 +24,9 @@ public:
 private:
     std::function<QStringList()> putBack_;
     QString workingFolder_;
+    QString programFolder_;
+    Prompter *prompter_ = nullptr;
+    FormatSettings formats_;
 };
 
 // Adds a LeakWatch to the listeners of the tests about to run.
