@@ -104,7 +104,7 @@ struct PellworthFile {
 // Largest export the import reads.
 inline constexpr qint64 kPellworthMaxBytes = qint64(512) << 20;
 
-// Reads the file in one pass, a few thousand lines at a time through
+// Reads the file in one pass, 1,024 lines at a time through
 // `staging` (its columns set by the kind; fields past them dropped), and
 // maps every line but the header into the records; `staging` is left
 // empty. So the memory taken is that of the records, not of the file's text

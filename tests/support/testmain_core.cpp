@@ -1,9 +1,13 @@
-// Test entry for headless tests: a QCoreApplication, no widgets.
+// Test entry for headless tests: a QCoreApplication, no widgets. A test
+// that leaves the process otherwise than it found it fails.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include "leakwatch.h"
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    watchForLeaks();
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,14 @@
 // Test entry for widget tests: offscreen unless the caller chose a platform,
 // with the program's own guard over every event. An exception that reaches
-// the guard fails the running test unless the test expects one.
+// the guard fails the running test unless the test expects one, and so does
+// a window a test leaves open for the tests after it.
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "base/ui/guardedapplication.h"
 #include "expecthandlerexception.h"
+#include "leakwatch.h"
 
 namespace {
 class TestApplication : public GuardedApplication {
@@ -14,6 +18,22 @@ public:
 protected:
     void caught(const QString &boxText) override { noteHandlerException(boxText); }
 };
+
+// Closes the windows still shown: a modal one would take every later
+// test's clicks, another the focus.
+QStringList closeWindowsLeftOpen() {
+    QStringList left;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        left << QStringLiteral("a %1 \"%2\" open%3")
+                    .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle(),
+                         w->isModal() ? QStringLiteral(" (modal)") : QString());
+        w->close();
+        w->hide(); // one that refuses to close
+    }
+    return left;
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -21,5 +41,6 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    watchForLeaks(closeWindowsLeftOpen);
     return RUN_ALL_TESTS();
 }

@@ -53,6 +53,14 @@ bool TempProgramFolder::exists(const QString &name) const {
     return QFile::exists(file(name));
 }
 
+WorkingFolder::WorkingFolder(const QString &folder) : before_(QDir::currentPath()) {
+    EXPECT_TRUE(QDir::setCurrent(folder)) << folder.toStdString();
+}
+
+WorkingFolder::~WorkingFolder() {
+    QDir::setCurrent(before_);
+}
+
 ScriptedPrompter::ScriptedPrompter() {
     setPrompter(this);
 }

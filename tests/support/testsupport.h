@@ -35,6 +35,19 @@ private:
     QTemporaryDir dir_;
 };
 
+// Makes `folder` the process's working folder for its life; the one before
+// comes back afterwards.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString &folder);
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+private:
+    QString before_;
+};
+
 // Puts dates read and written as "dd.mm.yyyy", with "." as the date and
 // decimal separators, in force for its life, over the C locale's formats or
 // over those already in force; the formats before come back afterwards.

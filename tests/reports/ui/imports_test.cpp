@@ -268,7 +268,7 @@ TEST_F(ImportsWindowTest, LogbookWritesBothFilesOnOkAndNoneOnCancel) {
 }
 
 TEST_F(ImportsWindowTest, LogbookWithoutAVehicleTouchesNoVehicleFile) {
-    QDir::setCurrent(folder.path());
+    const WorkingFolder here(folder.path()); // where a file without a vehicle's folder would go
     withModalDialog<Tlogfrm>([this] { press("logbtn"); }, [&](Tlogfrm &d) {
         EXPECT_FALSE(d.pages->isTabEnabled(1));
         EXPECT_EQ(d.pages->currentWidget(), d.gentab);
