@@ -162,7 +162,8 @@ void runPrintJob(const QPrinter &chosen, const std::function<void(QPrinter &)> &
     const QString target = pickedWriteTarget(file);
     const platform::Replacement done =
         platform::replaceFileWith(target, [&](QFile &staged, const QString &stagedPath) {
-            const QString pdf = QFileInfo(stagedPath).absolutePath() + QStringLiteral("/print.pdf");
+            // Beside the staged file, under a name that cannot be its own.
+            const QString pdf = stagedPath + QStringLiteral(".printing");
             job->printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, pdf);
             try {
                 printOn(*job, shown, draw);
