@@ -27,9 +27,10 @@ void expectWriteKeepsEveryFileItDidNotMake(const QString &n, const FileWrite &wr
     TempProgramFolder folder;
     const QString staging = "." + n + ".fendelquist-save-";
     const QStringList kept = {
-        n + ".2024v1", n + ".copy01", n + ".Draft2", n + ".bak001", n + ".a1b2c3",
-        n + ".final1", "." + n + ".backup", "." + n + ".AbC123", "." + n + ".AbC123.old",
-        ".export-Qw3rTy.tmp", staging + "Fi1e00", "." + n + ".c1d2e3",
+        n + ".2024v1",           n + ".copy01",           n + ".Draft2",
+        n + ".bak001",           n + ".a1b2c3",           n + ".final1",
+        "." + n + ".backup",     "." + n + ".AbC123",     "." + n + ".AbC123.old",
+        ".export-Qw3rTy.tmp",    staging + "Fi1e00",      "." + n + ".c1d2e3",
         staging + "Other1/" + n, staging + "Open01/" + n, staging + "Held01/" + n};
     for (const QString &f : kept)
         folder.write(f, "the user's");
@@ -41,8 +42,7 @@ void expectWriteKeepsEveryFileItDidNotMake(const QString &n, const FileWrite &wr
     chmodOf(staging + "Other1", 0700);
     if (::geteuid() == 0) { // another user's, where this process may give them files
         for (const QString &theirs : {"." + n + ".c1d2e3", staging + "Other1"})
-            ASSERT_EQ(::chown(QFile::encodeName(folder.file(theirs)).constData(), 65534, 65534),
-                      0);
+            ASSERT_EQ(::chown(QFile::encodeName(folder.file(theirs)).constData(), 65534, 65534), 0);
     }
     // A live writer's.
     const int heldFd = ::open(QFile::encodeName(folder.file(staging + "Held01")).constData(),

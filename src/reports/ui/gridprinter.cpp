@@ -175,7 +175,8 @@ void runPrintJob(const QPrinter &chosen, const std::function<void(QPrinter &)> &
             if (!printed.ok())
                 return printed.reason;
             if (!wholePdf(printed.bytes))
-                return QStringLiteral("The printer wrote the file only in part.");
+                return QStringLiteral(
+                    "The printer could not write the whole file; the disk may be full.");
             return platform::writeAll(staged, printed.bytes.constData(), printed.bytes.size())
                        ? QString()
                        : staged.errorString();

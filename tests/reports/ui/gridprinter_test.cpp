@@ -138,10 +138,12 @@ TEST(GridPrinterTest, AFailedPrintLeavesTheOldFileWhole) {
         std::function<void()> print; // in a child process when it kills
         bool kills;
     } faults[] = {
-        {"the disk full", [&] {
+        {"the disk full",
+         [&] {
              const FileSizeLimit limit(1000);
              printTo(chosen.outputFileName());
-         }, false},
+         },
+         false},
         {"an error laying out a page",
          [&] { printFailing([] { throw FqException(QStringLiteral("No layout")); }); }, false},
         {"the program killed", [&] { printFailing([] { ::raise(SIGKILL); }); }, true},
@@ -187,9 +189,9 @@ TEST(GridPrinterTest, APrintFollowsALinkAtThePickedNameAndWritesThroughNone) {
         if (QByteArray(planted) != "dangling link")
             folder.write("elsewhere/old.pdf", "the old print");
         if (QByteArray(planted) == "second name")
-            ASSERT_EQ(::link(QFile::encodeName(other).constData(),
-                             QFile::encodeName(name).constData()),
-                      0);
+            ASSERT_EQ(
+                ::link(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()),
+                0);
         else
             ASSERT_TRUE(QFile::link(other, name));
         printTo(name);
