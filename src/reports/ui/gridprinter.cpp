@@ -144,12 +144,12 @@ std::unique_ptr<QPrinter> jobPrinter(const QPrinter &from) {
 void runPrintJob(const QPrinter &chosen, const std::function<void(QPrinter &)> &prepare,
                  const std::function<void(QPainter &, QPrinter &)> &draw) {
     const std::unique_ptr<QPrinter> job = jobPrinter(chosen);
+    const QString file = job->outputFileName();
+    if (file.isEmpty() && (job->outputFormat() != QPrinter::NativeFormat || !job->isValid()))
+        throw EPrinter(QStringLiteral("There is no printer to print on."));
     if (prepare)
         prepare(*job);
-    const QString file = job->outputFileName();
     if (file.isEmpty()) {
-        if (job->outputFormat() != QPrinter::NativeFormat || !job->isValid())
-            throw EPrinter(QStringLiteral("There is no printer to print on."));
         printOn(*job, job->printerName(), draw);
         return;
     }
