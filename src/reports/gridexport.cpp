@@ -449,13 +449,18 @@ QString exportText(ExportSource &source, const ExportOptions &options) {
     return QString::fromUtf8(bytes);
 }
 
+QString pickedWriteTarget(const QString &path) {
+    const QFileInfo picked(path);
+    if (!picked.isSymLink())
+        return path;
+    return picked.exists() ? picked.canonicalFilePath() : picked.symLinkTarget();
+}
+
 void exportToFile(ExportSource &source, ExportFormat format, const QString &path,
                   const ExportOptions &options) {
     // A path the user picked is written where a link there points, as the
     // user chose it; anywhere else a link there is replaced like a file.
-    QString target = path;
-    if (const QFileInfo picked(path); options.pickedPath && picked.isSymLink())
-        target = picked.exists() ? picked.canonicalFilePath() : picked.symLinkTarget();
+    const QString target = options.pickedPath ? pickedWriteTarget(path) : path;
     const platform::Replacement done =
         platform::replaceFileWith(target, [&](QFile &staged, const QString &stagedPath) {
             if (format != ExportFormat::Excel) {

@@ -73,6 +73,10 @@ void writeExport(ExportSource &source, ExportFormat format, QIODevice &out,
 // The clipboard's text: the plain-text layout.
 QString exportText(ExportSource &source, const ExportOptions &options = {});
 
+// Where a write to `path`, a path the user picked in a file dialog, goes:
+// where a link there points (the link stays), else `path` itself.
+QString pickedWriteTarget(const QString &path);
+
 // Writes the table to `path` through a file staged in a private folder
 // beside it and renamed into place (see platform::replaceFileWith): a
 // failure leaves no partial file and an old file whole. A link at

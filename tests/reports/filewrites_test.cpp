@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "base/fqexception.h"
+#include "filewritechecks.h"
 #include "flexreport/flexpanel.h"
 #include "flexreport/flexsettingsfile.h"
 #include "grid/gridmodel.h"
@@ -86,17 +87,6 @@ std::vector<Writer> writers() {
     };
 }
 
-unsigned modeOf(const QString &path) {
-    struct stat st {};
-    ::lstat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 07777;
-}
-
-// What is hidden in the folder: staged files and their private folders.
-QStringList hiddenFiles(const QString &folder) {
-    return QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                              QDir::NoDotAndDotDot);
-}
 } // namespace
 
 // A link planted where a file goes, to a file of the user's elsewhere or to
@@ -135,97 +125,26 @@ TEST(FileWrites, APlantedLinkIsReplacedAndItsTargetNeverWritten) {
     EXPECT_TRUE(QFileInfo(folder.file("elsewhere/picked.csv")).isFile());
 }
 
-// A write removes nothing but what a killed write of the same file left:
-// its staging folder, the user's own, private and unlocked. Every file a
-// user keeps beside it stays: visible, hidden, another user's, one held
-// locked, and anything named like a staging folder that is not one.
+// A write removes nothing but what a killed write of the same file left.
 TEST(FileWrites, AWriteKeepsEveryFileItDidNotMake) {
     for (const Writer &w : writers()) {
         SCOPED_TRACE(qPrintable(w.name));
-        TempProgramFolder folder;
-        const QString n = w.name, staging = "." + n + ".fendelquist-save-";
-        const QStringList kept = {
-            n + ".2024v1", n + ".copy01", n + ".Draft2", n + ".bak001", n + ".a1b2c3",
-            n + ".final1", "." + n + ".backup", "." + n + ".AbC123", "." + n + ".AbC123.old",
-            ".export-Qw3rTy.tmp", staging + "Fi1e00", "." + n + ".c1d2e3",
-            staging + "Other1/" + n, staging + "Open01/" + n, staging + "Held01/" + n};
-        for (const QString &f : kept)
-            folder.write(f, "the user's");
-        const auto chmodOf = [&](const QString &f, unsigned mode) {
-            ASSERT_EQ(::chmod(QFile::encodeName(folder.file(f)).constData(), mode), 0);
-        };
-        chmodOf(staging + "Open01", 0775); // others may write to it: not a private folder
-        chmodOf(staging + "Held01", 0700);
-        chmodOf(staging + "Other1", 0700);
-        if (::geteuid() == 0) { // another user's, where this process may give them files
-            for (const QString &theirs : {"." + n + ".c1d2e3", staging + "Other1"})
-                ASSERT_EQ(
-                    ::chown(QFile::encodeName(folder.file(theirs)).constData(), 65534, 65534), 0);
-        }
-        // A live writer's.
-        const int heldFd = ::open(QFile::encodeName(folder.file(staging + "Held01")).constData(),
-                                  O_RDONLY | O_DIRECTORY);
-        ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
-        folder.write(staging + "Left01/" + n, "cut off");
-        chmodOf(staging + "Left01", 0700);
-
-        w.write(folder.file(w.name));
-        ::close(heldFd);
-        for (const QString &f : kept)
-            EXPECT_EQ(folder.read(f), "the user's") << qPrintable(f);
-        EXPECT_FALSE(folder.exists(staging + "Left01")); // a killed write's
+        expectWriteKeepsEveryFileItDidNotMake(w.name, w.write);
     }
 }
 
-// A link swapped in at the name of a staged file between its creation and
-// its first byte (what a member of a shared folder's group could do where
-// the program staged in the folder itself) directs nothing elsewhere: the
-// file it points to keeps its bytes and its rights, and no link takes the
-// written file's place.
 TEST(FileWrites, ALinkSwappedInForAStagedFileDirectsNothingElsewhere) {
     for (const Writer &w : writers()) {
         SCOPED_TRACE(qPrintable(w.name));
-        TempProgramFolder folder;
-        folder.write("elsewhere/victim", "keep");
-        const QByteArray victim = QFile::encodeName(folder.file("elsewhere/victim"));
-        ASSERT_EQ(::chmod(victim.constData(), 0600), 0);
-        platform::StagedFileSet::setStagedHookForTest([&](const QString &staged) {
-            QFile::remove(staged);
-            QFile::link(QFile::decodeName(victim), staged);
-        });
-        thrown([&] { w.write(folder.file(w.name)); });
-        platform::StagedFileSet::setStagedHookForTest({});
-        EXPECT_EQ(folder.read("elsewhere/victim"), "keep");
-        EXPECT_EQ(modeOf(QFile::decodeName(victim)), 0600u);
-        EXPECT_FALSE(QFileInfo(folder.file(w.name)).isSymLink());
-        EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
-            << qPrintable(hiddenFiles(folder.path()).join(' '));
+        expectLinkSwappedInForAStagedFileDirectsNothingElsewhere(w.name, w.write);
     }
 }
 
-// A public folder (1777) under umask 077: every new file is the user's
-// alone. A group's vehicle folder (2770): the vehicle's own files stay
-// writable by the group, every other file is the user's alone. A folder
-// writable by a group but without set-group-id (0770): the new file would
-// have the user's own group, not the folder's, and gets nothing for it.
 TEST(FileWrites, NewFilesTakeTheUmaskUnlessTheyAreAVehiclesInAGroupFolder) {
-    const mode_t oldMask = ::umask(077);
-    for (const unsigned folderMode : {01777u, 02770u, 0770u})
-        for (const Writer &w : writers()) {
-            if (folderMode == 0770u && ::geteuid() != 0)
-                continue; // needs a folder of a group the user is not in
-            TempProgramFolder folder;
-            if (::geteuid() == 0) {
-                ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 0, 65534), 0);
-            }
-            ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), folderMode), 0);
-            w.write(folder.file(w.name));
-            const unsigned expected = folderMode == 02770u && w.vehicleFile ? 0660u : 0600u;
-            EXPECT_EQ(modeOf(folder.file(w.name)), expected)
-                << qPrintable(w.name) << " in " << std::oct << folderMode;
-            ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
-        }
-    ::umask(oldMask);
+    for (const Writer &w : writers()) {
+        SCOPED_TRACE(qPrintable(w.name));
+        expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(w.name, w.write, w.vehicleFile);
+    }
 }
 
 namespace {

@@ -417,14 +417,13 @@ void FlexReportPage::dchkClick() {
 
 void FlexReportPage::printbtnClick() {
     // On the application's printer, as "Printer Setup" left it.
-    const std::unique_ptr<QPrinter> job = jobPrinter(printer_ ? *printer_ : applicationPrinter());
     const QImage picture = flexreport->picture();
-    QPainter painter;
-    beginPrintJob(painter, *job);
-    const QRect page = painter.viewport();
-    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(page.topLeft(), size), picture);
-    painter.end();
+    runPrintJob(printer_ ? *printer_ : applicationPrinter(), {},
+                [&](QPainter &painter, QPrinter &) {
+                    const QRect page = painter.viewport();
+                    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+                    painter.drawImage(QRect(page.topLeft(), size), picture);
+                });
 }
 
 void FlexReportPage::savechartbtnClick() {

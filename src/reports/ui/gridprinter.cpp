@@ -1,13 +1,21 @@
 #include "reports/ui/gridprinter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <limits>
 #include <map>
+#include <optional>
 
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
+#include "platform/filereading.h"
+#include "platform/filewriting.h"
+#include "reports/gridexport.h"
 
 namespace {
 // The printing layer's failure, under the class name the logs show.
@@ -72,6 +80,33 @@ void drawCheckBox(QPainter &p, const QRect &r, bool checked, int side) {
         p.drawLine(box.topRight(), box.bottomLeft());
     }
 }
+
+// Whether `pdf` is a whole PDF file: it ends with its trailer, whose
+// "startxref" names where its cross-reference table starts. A print engine
+// says nothing of a write that failed (a full disk, a size limit), and such
+// a write loses the end of the file or moves it.
+bool wholePdf(const QByteArray &pdf) {
+    const qsizetype at = pdf.lastIndexOf("startxref");
+    if (at < 0)
+        return false;
+    const QList<QByteArray> trailer = pdf.mid(at + 9).simplified().split(' ');
+    bool number = false;
+    const qsizetype table = trailer.value(0).toLongLong(&number);
+    return number && trailer.size() == 2 && trailer[1] == "%%EOF" && table >= 0 && table < at &&
+           pdf.mid(table, 4) == "xref";
+}
+
+// Opens the job on `printer`, runs `draw` and closes it; `shown` names the
+// printer or file in a failure (EPrinter).
+void printOn(QPrinter &printer, const QString &shown,
+             const std::function<void(QPainter &, QPrinter &)> &draw) {
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw EPrinter(QStringLiteral("The printer \"%1\" cannot be opened.").arg(shown));
+    draw(painter, printer);
+    if (!painter.end())
+        throw EPrinter(QStringLiteral("The printer stopped the job."));
+}
 } // namespace
 
 QPrinter &applicationPrinter() {
@@ -106,102 +141,147 @@ std::unique_ptr<QPrinter> jobPrinter(const QPrinter &from) {
     return job;
 }
 
-void beginPrintJob(QPainter &painter, QPrinter &printer) {
-    if (printer.outputFormat() == QPrinter::NativeFormat ? !printer.isValid()
-                                                         : printer.outputFileName().isEmpty())
+void runPrintJob(const QPrinter &chosen, const std::function<void(QPrinter &)> &prepare,
+                 const std::function<void(QPainter &, QPrinter &)> &draw) {
+    const std::unique_ptr<QPrinter> job = jobPrinter(chosen);
+    const QString file = job->outputFileName();
+    if (file.isEmpty() && (job->outputFormat() != QPrinter::NativeFormat || !job->isValid()))
         throw EPrinter(QStringLiteral("There is no printer to print on."));
-    if (!painter.begin(&printer))
-        throw EPrinter(QStringLiteral("The printer \"%1\" cannot be opened.")
-                           .arg(printer.outputFormat() == QPrinter::NativeFormat
-                                    ? printer.printerName()
-                                    : printer.outputFileName()));
+    if (prepare)
+        prepare(*job);
+    if (file.isEmpty()) {
+        printOn(*job, job->printerName(), draw);
+        return;
+    }
+    // The engine writes its file by name, so it writes into the private
+    // folder the file is staged in, whence the bytes go on through the
+    // staged file's own descriptor, checked whole, and into place as any
+    // save does: a print cut short leaves the file there as it was. The
+    // name was picked in the print dialog: a link there is followed.
+    const QString shown = QDir::toNativeSeparators(file);
+    const QString target = pickedWriteTarget(file);
+    const platform::Replacement done =
+        platform::replaceFileWith(target, [&](QFile &staged, const QString &stagedPath) {
+            // Beside the staged file, under a name that cannot be its own.
+            const QString pdf = stagedPath + QStringLiteral(".printing");
+            job->printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, pdf);
+            try {
+                printOn(*job, shown, draw);
+            } catch (const FqException &e) {
+                return e.message();
+            }
+            const platform::FileRead printed =
+                platform::readRegularFile(pdf, std::numeric_limits<qint64>::max());
+            if (!printed.ok())
+                return printed.reason;
+            if (!wholePdf(printed.bytes))
+                return QStringLiteral(
+                    "The printer could not write the whole file; the disk may be full.");
+            return platform::writeAll(staged, printed.bytes.constData(), printed.bytes.size())
+                       ? QString()
+                       : staged.errorString();
+        });
+    if (done.step == platform::Replacement::Done)
+        return;
+    QString message = (done.step == platform::Replacement::Create
+                           ? QStringLiteral("Cannot create file \"%1\". %2")
+                           : QStringLiteral("Cannot write file \"%1\". %2"))
+                          .arg(shown, done.reason);
+    if (QFileInfo::exists(target))
+        message += QStringLiteral(" The file there is kept as it was.");
+    throw EPrinter(message);
 }
 
 void printGrid(QPrinter &chosen, const GridModel &grid, const GridPrintSettings &s,
                PrintRows which) {
-    const std::unique_ptr<QPrinter> job = jobPrinter(chosen);
-    QPrinter &printer = *job;
-    printer.setResolution(PrintResolution);
-    printer.setFullPage(true);
-    std::vector<int> rows;
-    rows.reserve(size_t(grid.rows()));
-    for (int r = 0; r < grid.rows(); ++r)
-        if (which == PrintRows::All || grid.rowVisible(r))
-            rows.push_back(r);
-    const QSize paper = printer.pageLayout().pageSize().sizePixels(PrintResolution);
-    const PrinterFonts fonts(&printer);
-    const GridPrintLayout l =
-        layoutGridPrint(grid, std::move(rows), paper.width(), paper.height(), s, fonts,
-                        printer.pageLayout().orientation() == QPageLayout::Landscape);
-    printer.setPageOrientation(l.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    // The page range of Printer Setup, counted in this print's pages.
+    std::optional<PrinterFonts> fonts;
+    std::optional<GridPrintLayout> layout;
     std::vector<int> pages;
-    const QPageRanges range = printer.printRange() == QPrinter::PageRange
-                                  ? printer.pageRanges()
-                                  : QPageRanges();
-    for (int pg = 0; pg < l.pages(); ++pg)
-        if (range.isEmpty() || range.contains(pg + 1))
-            pages.push_back(pg);
-    if (pages.empty())
-        throw EPrinter(QStringLiteral("The page range %1 holds none of the %2 pages of the print.")
-                           .arg(range.toString())
-                           .arg(l.pages()));
-
-    QPainter p;
-    beginPrintJob(p, printer);
-    const QFont body = printFont(l.textPixels, false);
-    const QFont head = printFont(l.textPixels, true);
-    const double line = std::ceil(fonts.lineHeight(l.textPixels));
-    const int pad = l.padding;
-    const int x0 = s.marginLeft;
-    for (int pg : pages) {
-        if (pg != pages.front() && !printer.newPage())
-            throw EPrinter(QStringLiteral("The printer stopped the job."));
-        // The header row at the top margin of every page.
-        int y = s.marginTop;
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(Qt::NoBrush);
-        p.setFont(head);
-        const QRect header(x0, y, l.printableWidth, l.headerHeight);
-        p.fillRect(header, QColor(0xE0, 0xE0, 0xE0));
-        p.drawRect(header);
-        for (const PrintColumn &c : l.columns) {
-            const QRect r(x0 + c.x, y, c.width, l.headerHeight);
-            p.drawRect(r);
-            const QString &caption = grid.column(c.column).header;
-            drawLines(p, r, printLines(caption, c.width - 2 * pad, fonts, true, l.textPixels),
-                      Qt::AlignLeft, pad, line);
-        }
-        y += l.headerHeight;
-        p.setFont(body);
-        const int first = l.firstRow(pg);
-        for (int i = first; i < first + l.rowsOn(pg); ++i) {
-            const int row = l.rows[size_t(i)];
-            const int height = l.rowHeights[size_t(i)];
-            // The grid's own background; the columns carry no colour of their own.
-            p.fillRect(QRect(x0, y, l.printableWidth, height), Qt::white);
-            p.setPen(QPen(Qt::black, 1));
-            for (const PrintColumn &c : l.columns) {
-                const QRect r(x0 + c.x, y, c.width, height);
-                const GridColumn &col = grid.column(c.column);
-                if (col.kind == ColumnKind::CheckBox) {
-                    drawCheckBox(p, r, grid.checked(row, c.column), s.rowSize / 2);
-                    continue;
+    runPrintJob(
+        chosen,
+        [&](QPrinter &printer) {
+            printer.setResolution(PrintResolution);
+            printer.setFullPage(true);
+            std::vector<int> rows;
+            rows.reserve(size_t(grid.rows()));
+            for (int r = 0; r < grid.rows(); ++r)
+                if (which == PrintRows::All || grid.rowVisible(r))
+                    rows.push_back(r);
+            const QSize paper = printer.pageLayout().pageSize().sizePixels(PrintResolution);
+            fonts.emplace(&printer);
+            const GridPrintLayout &l = layout.emplace(
+                layoutGridPrint(grid, std::move(rows), paper.width(), paper.height(), s, *fonts,
+                                printer.pageLayout().orientation() == QPageLayout::Landscape));
+            printer.setPageOrientation(l.landscape ? QPageLayout::Landscape
+                                                   : QPageLayout::Portrait);
+            // The page range of Printer Setup, counted in this print's pages.
+            const QPageRanges range =
+                printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+            for (int pg = 0; pg < l.pages(); ++pg)
+                if (range.isEmpty() || range.contains(pg + 1))
+                    pages.push_back(pg);
+            if (pages.empty())
+                throw EPrinter(
+                    QStringLiteral("The page range %1 holds none of the %2 pages of the print.")
+                        .arg(range.toString())
+                        .arg(l.pages()));
+        },
+        [&](QPainter &p, QPrinter &printer) {
+            const GridPrintLayout &l = *layout;
+            const QFont body = printFont(l.textPixels, false);
+            const QFont head = printFont(l.textPixels, true);
+            const double line = std::ceil(fonts->lineHeight(l.textPixels));
+            const int pad = l.padding;
+            const int x0 = s.marginLeft;
+            for (int pg : pages) {
+                if (pg != pages.front() && !printer.newPage())
+                    throw EPrinter(QStringLiteral("The printer stopped the job."));
+                // The header row at the top margin of every page.
+                int y = s.marginTop;
+                p.setPen(QPen(Qt::black, 1));
+                p.setBrush(Qt::NoBrush);
+                p.setFont(head);
+                const QRect header(x0, y, l.printableWidth, l.headerHeight);
+                p.fillRect(header, QColor(0xE0, 0xE0, 0xE0));
+                p.drawRect(header);
+                for (const PrintColumn &c : l.columns) {
+                    const QRect r(x0 + c.x, y, c.width, l.headerHeight);
+                    p.drawRect(r);
+                    const QString &caption = grid.column(c.column).header;
+                    drawLines(p, r,
+                              printLines(caption, c.width - 2 * pad, *fonts, true, l.textPixels),
+                              Qt::AlignLeft, pad, line);
                 }
-                const Qt::Alignment h = col.alignment & Qt::AlignHorizontal_Mask;
-                drawLines(p, r,
-                          printLines(grid.cellView(row, c.column), c.width - 2 * pad, fonts,
-                                     false, l.textPixels),
-                          h ? h : Qt::AlignLeft, pad, line);
+                y += l.headerHeight;
+                p.setFont(body);
+                const int first = l.firstRow(pg);
+                for (int i = first; i < first + l.rowsOn(pg); ++i) {
+                    const int row = l.rows[size_t(i)];
+                    const int height = l.rowHeights[size_t(i)];
+                    // The grid's own background; the columns carry no colour of their own.
+                    p.fillRect(QRect(x0, y, l.printableWidth, height), Qt::white);
+                    p.setPen(QPen(Qt::black, 1));
+                    for (const PrintColumn &c : l.columns) {
+                        const QRect r(x0 + c.x, y, c.width, height);
+                        const GridColumn &col = grid.column(c.column);
+                        if (col.kind == ColumnKind::CheckBox) {
+                            drawCheckBox(p, r, grid.checked(row, c.column), s.rowSize / 2);
+                            continue;
+                        }
+                        const Qt::Alignment h = col.alignment & Qt::AlignHorizontal_Mask;
+                        drawLines(p, r,
+                                  printLines(grid.cellView(row, c.column), c.width - 2 * pad,
+                                             *fonts, false, l.textPixels),
+                                  h ? h : Qt::AlignLeft, pad, line);
+                    }
+                    y += height;
+                    if (s.horzGridLines) {
+                        // A cosmetic line: one device pixel, yet never lost when a
+                        // viewer shows the page at a lower resolution.
+                        p.setPen(QPen(Qt::black, 0));
+                        p.drawLine(x0, y - 1, x0 + l.printableWidth - 1, y - 1);
+                    }
+                }
             }
-            y += height;
-            if (s.horzGridLines) {
-                // A cosmetic line: one device pixel, yet never lost when a
-                // viewer shows the page at a lower resolution.
-                p.setPen(QPen(Qt::black, 0));
-                p.drawLine(x0, y - 1, x0 + l.printableWidth - 1, y - 1);
-            }
-        }
-    }
-    p.end();
+        });
 }

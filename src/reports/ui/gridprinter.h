@@ -1,6 +1,7 @@
 #pragma once
 // Grid prints on the application's one printer, which "Printer Setup"
 // chooses for the rest of the run.
+#include <functional>
 #include <memory>
 
 #include "reports/gridprint.h"
@@ -21,9 +22,17 @@ QPrinter &applicationPrinter();
 // later change, so each job has a printer of its own.
 std::unique_ptr<QPrinter> jobPrinter(const QPrinter &from);
 
-// Opens the job on `printer` for `painter`; throws FqException (EPrinter)
-// naming the printer when it cannot be opened.
-void beginPrintJob(QPainter &painter, QPrinter &printer);
+// Runs one job on a printer with the choices of `chosen` (see jobPrinter):
+// `prepare` sets the job's printer up before the job opens (what it throws
+// stops the print before anything is printed), `draw` paints the pages on
+// the open job. A print to a file is put in place as every save is (see
+// platform::replaceFileWith): a print that fails or is cut off leaves the
+// file there as it was. A link at the file's name, picked in the print
+// dialog, is followed (see pickedWriteTarget); a new file gets what the
+// umask allows. Throws FqException (EPrinter) when there is no printer, it
+// cannot be opened or the print fails, saying whether a file there is kept.
+void runPrintJob(const QPrinter &chosen, const std::function<void(QPrinter &)> &prepare,
+                 const std::function<void(QPainter &, QPrinter &)> &draw);
 
 enum class PrintRows {
     All,  // every row, a hidden one too

@@ -162,6 +162,32 @@ TEST_F(GridOutputTest, PrintsFromThePopupOntoTheApplicationsPrinter) {
     EXPECT_FALSE(ws().changed());
 }
 
+// A print to a file that fails half-way (the disk full) says so and leaves
+// the print there as it was.
+TEST_F(GridOutputTest, AFailedPrintToAFileIsReportedAndKeepsTheOldFile) {
+    QPrinter &printer = applicationPrinter();
+    const QString pdf = path("fuel.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old print");
+    }
+    {
+        const FileSizeLimit limit(1000);
+        w->modulePage(Module::Fuel)->popup()->findChild<QAction *>("Print1")->trigger();
+    }
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    // The limit fails the error log's write as well, which says so after.
+    const QStringList shownBoxes = prompts.texts().filter(QRegularExpression("^EPrinter: "));
+    ASSERT_EQ(shownBoxes.size(), 1) << prompts.texts().join(u'\n').toStdString();
+    const QString &shown = shownBoxes[0];
+    EXPECT_TRUE(shown.startsWith("EPrinter: Cannot write file \"" + pdf + "\".")) << shown;
+    EXPECT_TRUE(shown.endsWith("The file there is kept as it was.")) << shown;
+    EXPECT_EQ(fileBytes(pdf), "the old print");
+}
+
 TEST_F(GridOutputTest, APrintWithoutAPrinterIsReportedAndPrintsNothing) {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed";

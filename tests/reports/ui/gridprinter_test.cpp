@@ -1,15 +1,23 @@
 // A print goes out with every choice Printer Setup made on the application's
-// printer, its page range included.
+// printer, its page range included; a print to a file is written as every
+// save is.
 #include "reports/ui/gridprinter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "base/fqexception.h"
+#include "filewritechecks.h"
 #include "grid/gridmodel.h"
 #include "pdftext.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -92,6 +100,110 @@ TEST(GridPrinterTest, APageRangePrintsThosePagesAlone) {
         EXPECT_TRUE(e.message().contains(QString::number(pages))) << e.message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("past.pdf")));
+}
+
+// A print of a small grid to the file `path`, as Printer Setup chose it.
+void printTo(const QString &path) {
+    QPrinter chosen(QPrinter::HighResolution);
+    chosen.setOutputFileName(path);
+    GridModel grid({GridColumn{}});
+    grid.setCell(grid.addRow(), 0, QStringLiteral("new"));
+    printGrid(chosen, grid, GridPrintSettings::wide());
+}
+
+// As the other writers of the program's files: files planted beside it
+// kept, a link swapped in for the staged file directing nothing elsewhere,
+// the rights of a new file those of an export.
+TEST(GridPrinterTest, APrintToAFileIsWrittenAsEverySaveIs) {
+    expectWriteKeepsEveryFileItDidNotMake("print.pdf", printTo);
+    expectLinkSwappedInForAStagedFileDirectsNothingElsewhere("print.pdf", printTo);
+    expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder("print.pdf", printTo, false);
+}
+
+// A print that fails half-way, over an old file or where there was none:
+// the old file is whole (or there is still none), nothing is left beside it
+// and the failure says so; the next print goes through.
+TEST(GridPrinterTest, AFailedPrintLeavesTheOldFileWhole) {
+    QPrinter chosen(QPrinter::HighResolution);
+    // One page drawn, then the fault.
+    const auto printFailing = [&](const std::function<void()> &fault) {
+        runPrintJob(chosen, {}, [&](QPainter &p, QPrinter &printer) {
+            p.drawText(QPointF(100, 100), QStringLiteral("first page"));
+            printer.newPage();
+            fault();
+        });
+    };
+    const struct {
+        const char *name;
+        std::function<void()> print; // in a child process when it kills
+        bool kills;
+    } faults[] = {
+        {"the disk full",
+         [&] {
+             const FileSizeLimit limit(1000);
+             printTo(chosen.outputFileName());
+         },
+         false},
+        {"an error laying out a page",
+         [&] { printFailing([] { throw FqException(QStringLiteral("No layout")); }); }, false},
+        {"the program killed", [&] { printFailing([] { ::raise(SIGKILL); }); }, true},
+    };
+    for (const auto &fault : faults)
+        for (const bool existed : {true, false}) {
+            SCOPED_TRACE(std::string(fault.name) + (existed ? " over a file" : " over none"));
+            TempProgramFolder folder;
+            chosen.setOutputFileName(folder.file("print.pdf"));
+            if (existed)
+                folder.write("print.pdf", "the old print");
+            if (fault.kills) {
+                EXPECT_EQ(runInChild([&] {
+                              fault.print();
+                              return true;
+                          }),
+                          -SIGKILL);
+            } else {
+                const QString error = thrown(fault.print);
+                EXPECT_TRUE(error.startsWith("EPrinter: Cannot write file \"" +
+                                             QDir::toNativeSeparators(folder.file("print.pdf"))))
+                    << error;
+                EXPECT_EQ(error.endsWith("The file there is kept as it was."), existed) << error;
+                EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
+            }
+            EXPECT_EQ(fileBytes(folder.file("print.pdf")),
+                      existed ? QByteArray("the old print") : QByteArray("<missing>"));
+            printTo(folder.file("print.pdf"));
+            EXPECT_EQ(pdfText(folder.file("print.pdf"), 1).trimmed(), "new");
+            EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty()) << "after the next print";
+        }
+}
+
+// The file name was picked in the print dialog: a link there is followed as
+// an export's to a picked file is, its target replaced, not written
+// through; a second name of the file there keeps the old print.
+TEST(GridPrinterTest, APrintFollowsALinkAtThePickedNameAndWritesThroughNone) {
+    for (const char *planted : {"link", "dangling link", "second name"}) {
+        SCOPED_TRACE(planted);
+        TempProgramFolder folder;
+        QDir().mkpath(folder.file("elsewhere"));
+        const QString name = folder.file("print.pdf"), other = folder.file("elsewhere/old.pdf");
+        if (QByteArray(planted) != "dangling link")
+            folder.write("elsewhere/old.pdf", "the old print");
+        if (QByteArray(planted) == "second name")
+            ASSERT_EQ(
+                ::link(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()),
+                0);
+        else
+            ASSERT_TRUE(QFile::link(other, name));
+        printTo(name);
+        if (QByteArray(planted) == "second name") {
+            EXPECT_EQ(folder.read("elsewhere/old.pdf"), "the old print");
+            EXPECT_FALSE(QFileInfo(name).isSymLink());
+            EXPECT_EQ(pdfText(name, 1).trimmed(), "new");
+        } else {
+            EXPECT_TRUE(QFileInfo(name).isSymLink());
+            EXPECT_EQ(pdfText(other, 1).trimmed(), "new");
+        }
+    }
 }
 
 } // namespace

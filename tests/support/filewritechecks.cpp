@@ -1,0 +1,98 @@
+#include "filewritechecks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/filewriting.h"
+#include "testsupport.h"
+
+unsigned fileModeOf(const QString &path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+QStringList hiddenFiles(const QString &folder) {
+    return QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System |
+                                              QDir::NoDotAndDotDot);
+}
+
+void expectWriteKeepsEveryFileItDidNotMake(const QString &n, const FileWrite &write) {
+    TempProgramFolder folder;
+    const QString staging = "." + n + ".fendelquist-save-";
+    const QStringList kept = {
+        n + ".2024v1",           n + ".copy01",           n + ".Draft2",
+        n + ".bak001",           n + ".a1b2c3",           n + ".final1",
+        "." + n + ".backup",     "." + n + ".AbC123",     "." + n + ".AbC123.old",
+        ".export-Qw3rTy.tmp",    staging + "Fi1e00",      "." + n + ".c1d2e3",
+        staging + "Other1/" + n, staging + "Open01/" + n, staging + "Held01/" + n};
+    for (const QString &f : kept)
+        folder.write(f, "the user's");
+    const auto chmodOf = [&](const QString &f, unsigned mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.file(f)).constData(), mode), 0);
+    };
+    chmodOf(staging + "Open01", 0775); // others may write to it: not a private folder
+    chmodOf(staging + "Held01", 0700);
+    chmodOf(staging + "Other1", 0700);
+    if (::geteuid() == 0) { // another user's, where this process may give them files
+        for (const QString &theirs : {"." + n + ".c1d2e3", staging + "Other1"})
+            ASSERT_EQ(::chown(QFile::encodeName(folder.file(theirs)).constData(), 65534, 65534), 0);
+    }
+    // A live writer's.
+    const int heldFd = ::open(QFile::encodeName(folder.file(staging + "Held01")).constData(),
+                              O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+    folder.write(staging + "Left01/" + n, "cut off");
+    chmodOf(staging + "Left01", 0700);
+
+    write(folder.file(n));
+    ::close(heldFd);
+    for (const QString &f : kept)
+        EXPECT_EQ(folder.read(f), "the user's") << qPrintable(f);
+    EXPECT_FALSE(folder.exists(staging + "Left01")); // a killed write's
+}
+
+void expectLinkSwappedInForAStagedFileDirectsNothingElsewhere(const QString &name,
+                                                              const FileWrite &write) {
+    TempProgramFolder folder;
+    folder.write("elsewhere/victim", "keep");
+    const QByteArray victim = QFile::encodeName(folder.file("elsewhere/victim"));
+    ASSERT_EQ(::chmod(victim.constData(), 0600), 0);
+    platform::StagedFileSet::setStagedHookForTest([&](const QString &staged) {
+        QFile::remove(staged);
+        QFile::link(QFile::decodeName(victim), staged);
+    });
+    thrown([&] { write(folder.file(name)); });
+    platform::StagedFileSet::setStagedHookForTest({});
+    EXPECT_EQ(folder.read("elsewhere/victim"), "keep");
+    EXPECT_EQ(fileModeOf(QFile::decodeName(victim)), 0600u);
+    EXPECT_FALSE(QFileInfo(folder.file(name)).isSymLink());
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(' '));
+}
+
+void expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(const QString &name,
+                                                             const FileWrite &write,
+                                                             bool vehicleFile) {
+    const mode_t oldMask = ::umask(077);
+    for (const unsigned folderMode : {01777u, 02770u, 0770u}) {
+        if (folderMode == 0770u && ::geteuid() != 0)
+            continue; // needs a folder of a group the user is not in
+        TempProgramFolder folder;
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 0, 65534), 0);
+        }
+        EXPECT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), folderMode), 0);
+        write(folder.file(name));
+        const unsigned expected = folderMode == 02770u && vehicleFile ? 0660u : 0600u;
+        EXPECT_EQ(fileModeOf(folder.file(name)), expected) << " in " << std::oct << folderMode;
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+    }
+    ::umask(oldMask);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What every writer of a user-visible file must do where the folder is not
+// the user's alone, as checks run on one writer: the writer of a file named
+// `name`, given the path it writes. The tables of writers run them, the
+// core's headless and those that need the widgets' libraries alike.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+using FileWrite = std::function<void(const QString &path)>;
+
+// The file's access rights (lstat).
+unsigned fileModeOf(const QString &path);
+
+// What is hidden in the folder: staged files and their private folders.
+QStringList hiddenFiles(const QString &folder);
+
+// The write removes nothing but what a killed write of the same file left:
+// its staging folder, the user's own, private and unlocked. Every file a
+// user keeps beside it stays: visible, hidden, another user's, one held
+// locked, and anything named like a staging folder that is not one.
+void expectWriteKeepsEveryFileItDidNotMake(const QString &name, const FileWrite &write);
+
+// A link swapped in at the name of a staged file between its creation and
+// its first byte (what a member of a shared folder's group could do where
+// a write staged in the folder itself) directs nothing elsewhere: the file
+// it points to keeps its bytes and its rights, and no link takes the
+// written file's place.
+void expectLinkSwappedInForAStagedFileDirectsNothingElsewhere(const QString &name,
+                                                              const FileWrite &write);
+
+// A public folder (1777) under umask 077: the new file is the user's alone.
+// A group's vehicle folder (2770): a file of a vehicle's own set
+// (`vehicleFile`) stays writable by the group, any other is the user's
+// alone. A folder writable by a group but without set-group-id (0770, only
+// where the process may give it another group): the new file would have
+// the user's own group, not the folder's, and gets nothing for it.
+void expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(const QString &name,
+                                                             const FileWrite &write,
+                                                             bool vehicleFile);
