@@ -266,8 +266,9 @@ TEST(SetJournals, AnIndicatorSaveFinishesAVehicleSaveCutOffFirst) {
             ASSERT_TRUE(files.save());
         }
         const QString fuelFile = vehicleFile(extension);
-        if (fuelFile != vehicleFile(".fqf"))
+        if (fuelFile != vehicleFile(".fqf")) {
             ASSERT_TRUE(QFile::rename(vehicleFile(".fqf"), fuelFile));
+        }
         Workspace ws;
         VehicleFiles files(ws, QStringLiteral("alice"));
         ASSERT_TRUE(files.openRecent(fuelFile));

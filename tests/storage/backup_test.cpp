@@ -65,16 +65,19 @@ TEST_F(BackupTest, ArchiveHoldsTheSetUnderBareNamesInOrder) {
     for (const Entry &e : zip.entries) {
         const QString source =
             e.name.startsWith("driver.fqd") ? folder.file(e.name) : folder.file("cars/" + e.name);
-        if (!e.name.endsWith(".ini")) // the records of formats: below
+        if (!e.name.endsWith(".ini")) { // the records of formats: below
             EXPECT_EQ(e.bytes, fileBytes(source)) << e.name;
+        }
         EXPECT_EQ(e.method, ZIP_CM_DEFLATE) << e.name;
         // ZIP keeps times to two seconds.
-        if (QFileInfo::exists(source))
+        if (QFileInfo::exists(source)) {
             EXPECT_LE(qAbs(e.mtime - QFileInfo(source).lastModified().toSecsSinceEpoch()), 2)
                 << e.name;
+        }
         struct stat st {};
-        if (::stat(QFile::encodeName(source).constData(), &st) == 0)
+        if (::stat(QFile::encodeName(source).constData(), &st) == 0) {
             EXPECT_EQ(e.mode, quint32(st.st_mode)) << e.name;
+        }
     }
     // Silent by default: ShowBackupMessage is absent.
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join("\n").toStdString();

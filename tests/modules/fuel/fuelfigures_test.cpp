@@ -293,9 +293,10 @@ TEST_F(FuelFigures, BadCellsRaiseTheErrorAndChangeNothing) {
             ADD_FAILURE() << c.what;
         } catch (const FqException &e) {
             EXPECT_EQ(e.className(), c.className) << c.what;
-            if (QLatin1String(c.what) == "quantity") // the footer's cell, found by its text
+            if (QLatin1String(c.what) == "quantity") { // the footer's cell, found by its text
                 EXPECT_EQ(e.message(), "'abc' is not a valid floating point value "
                                        "(NextGrid1, row 3, Quantity)");
+            }
         }
         EXPECT_EQ(ws.summary.FuelConsumption, before.FuelConsumption) << c.what;
         EXPECT_EQ(ws.summary.FuelCost, before.FuelCost) << c.what;

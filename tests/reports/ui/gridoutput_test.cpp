@@ -248,10 +248,10 @@ TEST_F(GridOutputTest, APrintedGridShowsEveryValueWhole) {
                     << word.toStdString() << "\n"
                     << text.left(3000).toStdString();
         }
-        for (const QString &header : {"Maintenance Type", "Freq Odometer", "Invoice No."})
+        for (const char *header : {"Maintenance Type", "Freq Odometer", "Invoice No."})
             EXPECT_TRUE(text.simplified().contains(header) ||
                         words.contains(QString(header).split(u' ').last()))
-                << header.toStdString();
+                << header;
     }
 }
 
