@@ -7,8 +7,13 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
+
+#include "benchsmoke.h"
 
 // The figures the child printed; nullopt (and a line on stderr) when it
 // failed or printed fewer than `count`.
@@ -26,4 +31,29 @@ inline std::optional<QList<QByteArray>> runChildFigures(const QString &mode, con
     if (f.size() < count)
         return std::nullopt;
     return f;
+}
+
+// What a benchmark of vehicle opens is asked for: "--runs N", "--folder F"
+// (the vehicles kept there), and the numbers of refuellings; the small
+// smoke run of the tests when nothing is given.
+struct OpenBenchArgs {
+    int runs = benchSmoke() ? 1 : 3;
+    QString kept;
+    std::vector<int> sizes;
+    int otherRows = 0;
+};
+inline OpenBenchArgs readOpenBenchArgs(const QStringList &args, int otherRows) {
+    OpenBenchArgs a;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
+            a.runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QStringLiteral("--folder") && i + 1 < args.size())
+            a.kept = args[++i];
+        else if (args[i].toInt() > 0)
+            a.sizes.push_back(args[i].toInt());
+    }
+    if (a.sizes.empty())
+        a.sizes = benchSmoke() ? std::vector<int>{1000} : std::vector<int>{100000, 1000000};
+    a.otherRows = benchSmoke() ? 100 : otherRows;
+    return a;
 }

@@ -118,20 +118,7 @@ void printRow(const char *what, const std::vector<double> &values, const char *g
 }
 
 int parent(const QStringList &args) {
-    int runs = benchSmoke() ? 1 : 3;
-    QString kept;
-    std::vector<int> sizes;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
-            runs = std::max(1, args[++i].toInt());
-        else if (args[i] == QStringLiteral("--folder") && i + 1 < args.size())
-            kept = args[++i];
-        else if (args[i].toInt() > 0)
-            sizes.push_back(args[i].toInt());
-    }
-    if (sizes.empty())
-        sizes = benchSmoke() ? std::vector<int>{1000} : std::vector<int>{100000, 1000000};
-    const int otherRows = benchSmoke() ? 100 : kOtherRows;
+    const auto [runs, kept, sizes, otherRows] = readOpenBenchArgs(args, kOtherRows);
 
     QTemporaryDir temporary;
     std::printf("Opening a vehicle with and without converting its formats, each in a fresh "
