@@ -18,12 +18,14 @@
 #include "reports/comparison.h"
 #include "reports/indicators.h"
 #include "reports/logbook.h"
+#include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/vehiclefiles.h"
 #include "storage/vehiclefileset.h"
 #include "testsupport.h"
 #include "valuerows.h"
+#include "vehicle/drivercolumns.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -284,5 +286,96 @@ TEST(SetJournals, AnIndicatorSaveFinishesAVehicleSaveCutOffFirst) {
                    readIndicatorDate() == MarchFifthDayFirst;
         });
         EXPECT_EQ(opened, 0) << qPrintable(extension);
+    }
+}
+
+// A save of Golf that writes the shared drivers (carried over into other
+// formats as Golf opened) killed at every step of its commits; then, under
+// the first formats again, the start with no vehicle, an open of another
+// vehicle and a plain read of the database each read the driver's day as
+// 5 March, and the drivers' journal is gone.
+TEST(SetJournals, TheDriversAVehicleSaveWroteReadWholeForEveryVehicle) {
+    const auto birthday = [](const GridModel &drivers) {
+        return drivers.rows() == 1 ? drivers.cell(0, DriverCol::DateOfBirth)
+                                   : QStringLiteral("%1 drivers").arg(drivers.rows());
+    };
+    using Reader = std::pair<const char *, std::function<QString()>>;
+    const Reader readers[] = {
+        {"start without a vehicle",
+         [&] {
+             Workspace ws;
+             VehicleFiles files(ws, QStringLiteral("alice"));
+             files.reopenAtStartup({});
+             return birthday(ws.grid(Module::Drivers));
+         }},
+        {"open of another vehicle",
+         [&] {
+             ScriptedPrompter prompts;
+             Workspace ws;
+             VehicleFiles files(ws, QStringLiteral("alice"));
+             return files.openRecent(platform::programFile(QStringLiteral("cars/Polo.fqf")))
+                        ? birthday(ws.grid(Module::Drivers))
+                        : QStringLiteral("not opened");
+         }},
+        {"plain read",
+         [&] {
+             GridModel drivers(driverColumns());
+             DriverDatabase::load(drivers, DriverDatabase::path());
+             return birthday(drivers);
+         }},
+    };
+    // Each vehicle saved once under the first formats, Golf with the driver.
+    const auto prepare = [&](ScriptedPrompter &prompts) {
+        formatSettings() = dayFirst();
+        for (const char *name : {"Polo", "Golf"}) {
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("alice"));
+            files.reopenAtStartup({});
+            ws.grid(Module::Fuel).addRow();
+            if (QByteArray(name) == "Golf") {
+                GridModel &drivers = ws.grid(Module::Drivers);
+                const int row = drivers.addRow();
+                drivers.setCell(row, DriverCol::Name, QStringLiteral("Anna"));
+                drivers.setCell(row, DriverCol::DateOfBirth, MarchFifthDayFirst);
+            }
+            prompts.answerFile(platform::programFile(QStringLiteral("cars/") + name));
+            ASSERT_TRUE(files.save());
+        }
+    };
+    const auto saveConverted = [] {
+        formatSettings() = monthFirst();
+        ScriptedPrompter prompts;
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("alice"));
+        if (files.openRecent(vehicleFile(".fqf")) && ws.changed())
+            files.save();
+    };
+    const FormatSettings formatsBefore = formatSettings();
+    for (const auto &[reader, read] : readers) {
+        int point = 0;
+        for (bool killed = true; killed; ++point) {
+            TempProgramFolder folder;
+            QDir().mkpath(folder.file("cars"));
+            ScriptedPrompter prompts;
+            prepare(prompts);
+            const int saved = runKilledAtCommitPoint(point, saveConverted);
+            killed = saved == -SIGKILL;
+            ASSERT_TRUE(killed || saved == 0) << reader << ", point " << point;
+            const int readWhole = runInChild([&] {
+                formatSettings() = dayFirst();
+                const QString got = read();
+                // Golf's own journal is for Golf's readers to finish.
+                const QStringList left = journalsIn(folder.path());
+                if (got == MarchFifthDayFirst && left.isEmpty())
+                    return true;
+                fprintf(stderr, "%s, point %d: read \"%s\", left %s\n", reader, point,
+                        qPrintable(got), qPrintable(left.join(' ')));
+                return false;
+            });
+            EXPECT_EQ(readWhole, 0) << reader << ", point " << point;
+            formatSettings() = formatsBefore;
+        }
+        // Both sets' commits were cut: the drivers' four steps and Golf's.
+        EXPECT_GT(point, 6) << reader;
     }
 }
