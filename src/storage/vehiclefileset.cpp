@@ -113,10 +113,13 @@ QStringList VehicleFileSet::saveTargets() const {
     files << logbookFile() << indicatorFile() << vehicleDataFile();
     // The record of the formats the files are written in.
     files << iniFile();
-    // The copy of the drivers a save under a new name may leave beside the set.
-    const QString driverCopy =
-        QDir(folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
-    files << driverCopy << DriverDatabase::recordFile(driverCopy);
+    // The copy of the drivers a save under a new name may leave beside the
+    // set; in the database's own folder that name is the database, which is
+    // no file of the set.
+    const QString database = DriverDatabase::path();
+    const QString driverCopy = QDir(folder()).filePath(QFileInfo(database).fileName());
+    if (QFileInfo(driverCopy).absoluteFilePath() != QFileInfo(database).absoluteFilePath())
+        files << driverCopy << DriverDatabase::recordFile(driverCopy);
     return files;
 }
 

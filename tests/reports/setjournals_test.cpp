@@ -379,3 +379,46 @@ TEST(SetJournals, TheDriversAVehicleSaveWroteReadWholeForEveryVehicle) {
         EXPECT_GT(point, 6) << reader;
     }
 }
+
+// A vehicle kept in the driver database's own folder: another copy's save
+// of Golf that writes the drivers is killed while the drivers' journal is in
+// place, then a copy running since before saves Golf without the drivers.
+// That save leaves the drivers' staged files alone, so the next read
+// finishes their write whole.
+TEST(SetJournals, ASaveBesideTheDriversLeavesTheirCutOffWriteWhole) {
+    const FormatSettings formatsBefore = formatSettings();
+    for (int point = 1; point <= 3; ++point) {
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        formatSettings() = dayFirst();
+        const QString golf = platform::programFile(QStringLiteral("Golf.fqf"));
+        {
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("alice"));
+            ws.grid(Module::Fuel).addRow();
+            GridModel &drivers = ws.grid(Module::Drivers);
+            drivers.setCell(drivers.addRow(), DriverCol::DateOfBirth, MarchFifthDayFirst);
+            prompts.answerFile(platform::programFile(QStringLiteral("Golf")));
+            ASSERT_TRUE(files.save());
+        }
+        Workspace running;
+        VehicleFiles runningFiles(running, QStringLiteral("alice"));
+        ASSERT_TRUE(runningFiles.openRecent(golf));
+        ASSERT_EQ(runKilledAtCommitPoint(point,
+                                         [&] {
+                                             formatSettings() = monthFirst();
+                                             Workspace ws;
+                                             VehicleFiles files(ws, QStringLiteral("alice"));
+                                             if (files.openRecent(golf))
+                                                 files.save();
+                                         }),
+                  -SIGKILL);
+        running.grid(Module::Fuel).addRow();
+        ASSERT_TRUE(runningFiles.save());
+        GridModel drivers(driverColumns());
+        DriverDatabase::load(drivers, DriverDatabase::path());
+        ASSERT_EQ(drivers.rows(), 1);
+        EXPECT_EQ(drivers.cell(0, DriverCol::DateOfBirth), MarchFifthDayFirst) << "point " << point;
+    }
+    formatSettings() = formatsBefore;
+}
