@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "base/fqexception.h"
@@ -280,22 +281,34 @@ void recordFormatsBeforeChange(const Workspace &ws, const FormatSettings &before
     UnrecordedFormats::recordOnce(settingsIni(), before);
     const FormatSettings unrecorded =
         UnrecordedFormats::read(settingsIni(), before).value_or(before);
+    // Each set's write cut off between its renames is finished first: else
+    // its record, staged before, would later replace the one written here.
     struct Recorded {
         QString data, record, section;
+        std::function<void()> finishInterrupted;
     };
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(ws.fuelFilePath());
+    const auto vehicleSave = [&] { finishInterruptedSave(set); };
     const QString drivers = DriverDatabase::path();
     const Recorded files[] = {
-        {ws.fuelFilePath(), set.iniFile(), FormatRecord::Section},
+        {ws.fuelFilePath(), set.iniFile(), FormatRecord::Section, vehicleSave},
         {ws.isOpen() ? set.indicatorFile() : QString(),
-         IndicatorFile::recordFile(set.indicatorFile()), FormatRecord::IndicatorSection},
-        {drivers, DriverDatabase::recordFile(drivers), FormatRecord::Section},
-        {DocumentTable::path(), DocumentTable::recordFile(), FormatRecord::Section},
-        {ComparisonTable::path(), ComparisonTable::formats().recordFile, FormatRecord::Section},
+         IndicatorFile::recordFile(set.indicatorFile()), FormatRecord::IndicatorSection,
+         vehicleSave},
+        {drivers, DriverDatabase::recordFile(drivers), FormatRecord::Section,
+         [&] { DriverDatabase::finishInterruptedWrite(drivers); }},
+        {DocumentTable::path(), DocumentTable::recordFile(), FormatRecord::Section,
+         [] { DocumentTable::finishInterruptedWrite(); }},
+        {ComparisonTable::path(), ComparisonTable::formats().recordFile, FormatRecord::Section,
+         ComparisonTable::finishInterruptedChange},
     };
-    for (const Recorded &f : files)
-        if (!f.data.isEmpty() && QFileInfo::exists(f.data))
+    for (const Recorded &f : files) {
+        if (f.data.isEmpty())
+            continue;
+        f.finishInterrupted();
+        if (QFileInfo::exists(f.data))
             RecordedFormats::recordWhereMissing(f.record, unrecorded, f.section);
+    }
 }
 
 void refuseCellsNotCarried(const Workspace &ws, const FormatSettings &before,

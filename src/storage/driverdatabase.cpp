@@ -10,6 +10,7 @@
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/recordedformats.h"
+#include "storage/wholetablefile.h"
 #include "vehicle/drivercolumns.h"
 
 namespace DriverDatabase {
@@ -42,6 +43,7 @@ QByteArray stampOf(const QByteArray &bytes) {
 }
 
 QByteArray stamp(const QString &file) {
+    finishInterruptedWrite(file);
     const std::optional<QByteArray> bytes = readFileIfPresent(file, MaxFileSize);
     return bytes ? stampOf(*bytes) : QByteArray("none");
 }
@@ -50,8 +52,24 @@ QString recordFile(const QString &file) {
     return file + QStringLiteral(".ini");
 }
 
+void finishInterruptedWrite(const QString &file) {
+    finishInterruptedTableWrite(file, recordFile(file));
+}
+
+void stage(FileSetWriter &writer, const GridModel &grid, const QString &file, QByteArray *written) {
+    writer.setJournal(tableJournal(file), {file, recordFile(file)});
+    writer.addGrid(grid, file, [&](const QByteArray &plain) {
+        QByteArray bytes = scramble(plain);
+        if (written)
+            *written = bytes;
+        return bytes;
+    });
+    RecordedFormats::stage(writer, recordFile(file));
+}
+
 bool load(GridModel &grid, const QString &file, QByteArray *stamp,
           RecordedFormats::ReadNote *note) {
+    finishInterruptedWrite(file);
     std::optional<QByteArray> read = readFileIfPresent(file, MaxFileSize);
     if (!read) {
         if (stamp)

@@ -8,6 +8,7 @@
 
 #include "storage/recordedformats.h"
 
+class FileSetWriter;
 class GridModel;
 
 namespace DriverDatabase {
@@ -36,6 +37,17 @@ bool load(GridModel &grid, const QString &file, QByteArray *stamp = nullptr,
 // The file beside the database ("driver.fqd.ini") that records the formats
 // it was written in; written in the same commit as the database.
 QString recordFile(const QString &file);
+
+// The database and its record of formats are a set of their own, under a
+// journal beside them (not under the save of whichever vehicle wrote them,
+// whose journal no other vehicle's open would find). A write of the pair
+// cut off between its renames is finished here; load() and stamp() do so
+// first, and so must every other reader and writer of either file.
+void finishInterruptedWrite(const QString &file);
+// Stages the drivers grid, scrambled, for `file` and the record of the
+// formats in force for recordFile(file), as that set: `writer` is to hold
+// nothing else. `written` receives the bytes staged for `file`.
+void stage(FileSetWriter &writer, const GridModel &grid, const QString &file, QByteArray *written);
 
 // A fingerprint of the file as it is on disk now (a fixed mark when there is
 // none), so a save can tell that another installation wrote it meanwhile.

@@ -293,6 +293,7 @@ void VehicleFiles::loadSharedDrivers() {
     auto fresh = emptyLike(drivers);
     QByteArray stamp;
     const QString file = DriverDatabase::path();
+    DriverDatabase::finishInterruptedWrite(file); // before the stamp is taken
     const FileStamp before = FileStamp::of(file);
     RecordedFormats::ReadNote note;
     DriverDatabase::load(*fresh, file, &stamp, &note);
@@ -378,6 +379,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
     const QString driverDb = DriverDatabase::path();
     finishInterruptedSave(set);
+    DriverDatabase::finishInterruptedWrite(driverDb);
 
     // Read the whole set first: a file that cannot be read stops the open
     // here, with nothing shown and nothing written.
@@ -591,37 +593,35 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
     writer.setJournal(set.journalFile(), set.saveTargets());
-    bool drivers = false;
-    QByteArray written;
-    const QString driverDb = withDrivers ? DriverDatabase::path() : QString();
-    for (Module m : VehicleModules) {
-        if (m != Module::Drivers) {
+    for (Module m : VehicleModules)
+        if (m != Module::Drivers)
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
-        } else if (withDrivers) {
-            writer.addGrid(ws_.grid(m), driverDb, [&](const QByteArray &plain) {
-                written = DriverDatabase::scramble(plain);
-                return written;
-            });
-            drivers = true;
-        }
-    }
     // Fields typed on the vehicle-data page go with the set, so one save
     // stores all the user changed or none of it.
     if (vehicleData_)
         writer.addBytes(VehicleDataFile::encode(*vehicleData_), set.vehicleDataFile());
     // The record of the formats goes with the files written in them.
     RecordedFormats::stage(writer, set.iniFile());
-    if (drivers)
-        RecordedFormats::stage(writer, DriverDatabase::recordFile(driverDb));
+    // The shared drivers are a set of their own, under their own journal
+    // (every vehicle's open finishes it, and the start). Both sets are
+    // staged whole before either is renamed; the drivers go first, so the
+    // vehicle's records never land before the drivers they name.
+    if (withDrivers) {
+        const QString driverDb = DriverDatabase::path();
+        DriverDatabase::finishInterruptedWrite(driverDb);
+        FileSetWriter drivers;
+        drivers.setPermissionModel(set.fuelFile);
+        QByteArray written;
+        DriverDatabase::stage(drivers, ws_.grid(Module::Drivers), driverDb, &written);
+        drivers.commit();
+        driversDirty_ = false;
+        driverStamp_ = DriverDatabase::stampOf(written);
+        driverFile_ = drivers.stampOf(driverDb);
+        settingsIni().writeBool(Key::DDbEc, true);
+    }
     writer.commit();
     vehicleData_.reset();
     noteStamps(set, writer);
-    if (drivers) {
-        driversDirty_ = false;
-        driverStamp_ = DriverDatabase::stampOf(written);
-        driverFile_ = writer.stampOf(driverDb);
-        settingsIni().writeBool(Key::DDbEc, true);
-    }
 }
 
 void VehicleFiles::writeVehicleData(const VehicleFileSet &set) {

@@ -108,19 +108,27 @@ QString VehicleFileSet::journalFile() const {
 QStringList VehicleFileSet::saveTargets() const {
     QStringList files;
     for (Module m : VehicleModules)
-        files << (m == Module::Drivers ? DriverDatabase::path() : moduleFile(m));
+        if (m != Module::Drivers)
+            files << moduleFile(m);
     files << logbookFile() << indicatorFile() << vehicleDataFile();
     // The record of the formats the files are written in.
-    files << iniFile() << DriverDatabase::recordFile(DriverDatabase::path());
-    // The copy of the drivers a save under a new name may leave beside the set.
-    const QString driverCopy =
-        QDir(folder()).filePath(QFileInfo(DriverDatabase::path()).fileName());
-    files << driverCopy << DriverDatabase::recordFile(driverCopy);
+    files << iniFile();
+    // The copy of the drivers a save under a new name may leave beside the
+    // set; in the database's own folder that name is the database, which is
+    // no file of the set.
+    const QString database = DriverDatabase::path();
+    const QString driverCopy = QDir(folder()).filePath(QFileInfo(database).fileName());
+    if (QFileInfo(driverCopy).absoluteFilePath() != QFileInfo(database).absoluteFilePath())
+        files << driverCopy << DriverDatabase::recordFile(driverCopy);
     return files;
 }
 
 void finishInterruptedSave(const VehicleFileSet &set) {
-    const FileSetWriter::TargetFilter targets = FileSetWriter::oneOf(set.saveTargets());
+    // A save made before the driver database had a journal of its own
+    // named it in the vehicle's: such a journal is still followed whole.
+    const QString drivers = DriverDatabase::path();
+    const FileSetWriter::TargetFilter targets =
+        FileSetWriter::oneOf(set.saveTargets() << drivers << DriverDatabase::recordFile(drivers));
     // The base with any four-character extension: the fuel file as the save
     // that wrote the journal named it (the indicator file knows the base
     // alone). A journal followed in part would lose that save's fuel file.

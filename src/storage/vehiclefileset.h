@@ -33,7 +33,8 @@ struct VehicleFileSet {
     // in the set's own folder.
     QString journalFile() const;
     // Every file a save of the set may write: the renames its journal may
-    // ask for.
+    // ask for. The shared driver database is a set of its own (see
+    // DriverDatabase::finishInterruptedWrite), not one of these.
     QStringList saveTargets() const;
 
     static QString extension(Module m);     // ".fqf" ... ; empty for the drivers

@@ -9,21 +9,19 @@
 #include "storage/gridtextfile.h"
 #include "storage/recordedformats.h"
 
-namespace {
-// A table and the record of its formats are written together under a
-// journal beside the table; a write cut off between the renames is finished
-// before the table is read or written again.
-QString journalOf(const QString &file) {
+QString tableJournal(const QString &file) {
     const QFileInfo info(file);
     return info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".journal"));
 }
 
-void finishInterruptedTableWrite(const QString &file, const TableFormats &formats) {
-    if (formats.recordFile.isEmpty())
+void finishInterruptedTableWrite(const QString &file, const QString &recordFile) {
+    if (recordFile.isEmpty())
         return;
-    finishInterruptedWrite(journalOf(file), FileSetWriter::oneOf({file, formats.recordFile}),
+    finishInterruptedWrite(tableJournal(file), FileSetWriter::oneOf({file, recordFile}),
                            QStringLiteral("A write of %1").arg(QFileInfo(file).fileName()));
 }
+
+namespace {
 
 // A character no table cell holds: binary data read as text shows them.
 bool isBinaryUnit(char16_t u) {
@@ -35,7 +33,7 @@ bool isBinaryUnit(char16_t u) {
 bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
                     const std::function<QString(const QString &reason)> &message,
                     const TableFormats &formats, QString *note) {
-    finishInterruptedTableWrite(file, formats);
+    finishInterruptedTableWrite(file, formats.recordFile);
     const QFileInfo info(file);
     if (!info.exists())
         return false;
@@ -72,9 +70,9 @@ bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
 }
 
 void saveWholeTable(const GridModel &grid, const QString &file, const TableFormats &formats) {
-    finishInterruptedTableWrite(file, formats);
+    finishInterruptedTableWrite(file, formats.recordFile);
     FileSetWriter writer;
-    writer.setJournal(journalOf(file), {file, formats.recordFile});
+    writer.setJournal(tableJournal(file), {file, formats.recordFile});
     writer.addGrid(grid, file);
     RecordedFormats::stage(writer, formats.recordFile);
     writer.commit();

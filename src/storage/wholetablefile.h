@@ -36,6 +36,13 @@ bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
 // files stay whole then.
 void saveWholeTable(const GridModel &grid, const QString &file, const TableFormats &formats);
 
+// A table and the record of its formats are written as one set under a
+// journal beside the table; a write of them cut off between its renames is
+// finished by finishInterruptedTableWrite, which every reader and writer of
+// either file calls first (loadWholeTable and saveWholeTable do).
+QString tableJournal(const QString &file);
+void finishInterruptedTableWrite(const QString &file, const QString &recordFile);
+
 // Why a shared table's file did not read, kept so that no command writes the
 // table over the rows it could not show.
 class TableReadState {

@@ -18,12 +18,14 @@
 #include "reports/comparison.h"
 #include "reports/indicators.h"
 #include "reports/logbook.h"
+#include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/vehiclefiles.h"
 #include "storage/vehiclefileset.h"
 #include "testsupport.h"
 #include "valuerows.h"
+#include "vehicle/drivercolumns.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -286,4 +288,138 @@ TEST(SetJournals, AnIndicatorSaveFinishesAVehicleSaveCutOffFirst) {
         });
         EXPECT_EQ(opened, 0) << qPrintable(extension);
     }
+}
+
+// A save of Golf that writes the shared drivers (carried over into other
+// formats as Golf opened) killed at every step of its commits; then, under
+// the first formats again, the start with no vehicle, an open of another
+// vehicle and a plain read of the database each read the driver's day as
+// 5 March, and the drivers' journal is gone.
+TEST(SetJournals, TheDriversAVehicleSaveWroteReadWholeForEveryVehicle) {
+    const auto birthday = [](const GridModel &drivers) {
+        return drivers.rows() == 1 ? drivers.cell(0, DriverCol::DateOfBirth)
+                                   : QStringLiteral("%1 drivers").arg(drivers.rows());
+    };
+    using Reader = std::pair<const char *, std::function<QString()>>;
+    const Reader readers[] = {
+        {"start without a vehicle",
+         [&] {
+             Workspace ws;
+             VehicleFiles files(ws, QStringLiteral("alice"));
+             files.reopenAtStartup({});
+             return birthday(ws.grid(Module::Drivers));
+         }},
+        {"open of another vehicle",
+         [&] {
+             ScriptedPrompter prompts;
+             Workspace ws;
+             VehicleFiles files(ws, QStringLiteral("alice"));
+             return files.openRecent(platform::programFile(QStringLiteral("cars/Polo.fqf")))
+                        ? birthday(ws.grid(Module::Drivers))
+                        : QStringLiteral("not opened");
+         }},
+        {"plain read",
+         [&] {
+             GridModel drivers(driverColumns());
+             DriverDatabase::load(drivers, DriverDatabase::path());
+             return birthday(drivers);
+         }},
+    };
+    // Each vehicle saved once under the first formats, Golf with the driver.
+    const auto prepare = [&](ScriptedPrompter &prompts) {
+        formatSettings() = dayFirst();
+        for (const char *name : {"Polo", "Golf"}) {
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("alice"));
+            files.reopenAtStartup({});
+            ws.grid(Module::Fuel).addRow();
+            if (QByteArray(name) == "Golf") {
+                GridModel &drivers = ws.grid(Module::Drivers);
+                const int row = drivers.addRow();
+                drivers.setCell(row, DriverCol::Name, QStringLiteral("Anna"));
+                drivers.setCell(row, DriverCol::DateOfBirth, MarchFifthDayFirst);
+            }
+            prompts.answerFile(platform::programFile(QStringLiteral("cars/") + name));
+            ASSERT_TRUE(files.save());
+        }
+    };
+    const auto saveConverted = [] {
+        formatSettings() = monthFirst();
+        ScriptedPrompter prompts;
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("alice"));
+        if (files.openRecent(vehicleFile(".fqf")) && ws.changed())
+            files.save();
+    };
+    const FormatSettings formatsBefore = formatSettings();
+    for (const auto &[reader, read] : readers) {
+        int point = 0;
+        for (bool killed = true; killed; ++point) {
+            TempProgramFolder folder;
+            QDir().mkpath(folder.file("cars"));
+            ScriptedPrompter prompts;
+            prepare(prompts);
+            const int saved = runKilledAtCommitPoint(point, saveConverted);
+            killed = saved == -SIGKILL;
+            ASSERT_TRUE(killed || saved == 0) << reader << ", point " << point;
+            const int readWhole = runInChild([&] {
+                formatSettings() = dayFirst();
+                const QString got = read();
+                // Golf's own journal is for Golf's readers to finish.
+                const QStringList left = journalsIn(folder.path());
+                if (got == MarchFifthDayFirst && left.isEmpty())
+                    return true;
+                fprintf(stderr, "%s, point %d: read \"%s\", left %s\n", reader, point,
+                        qPrintable(got), qPrintable(left.join(' ')));
+                return false;
+            });
+            EXPECT_EQ(readWhole, 0) << reader << ", point " << point;
+            formatSettings() = formatsBefore;
+        }
+        // Both sets' commits were cut: the drivers' four steps and Golf's.
+        EXPECT_GT(point, 6) << reader;
+    }
+}
+
+// A vehicle kept in the driver database's own folder: another copy's save
+// of Golf that writes the drivers is killed while the drivers' journal is in
+// place, then a copy running since before saves Golf without the drivers.
+// That save leaves the drivers' staged files alone, so the next read
+// finishes their write whole.
+TEST(SetJournals, ASaveBesideTheDriversLeavesTheirCutOffWriteWhole) {
+    const FormatSettings formatsBefore = formatSettings();
+    for (int point = 1; point <= 3; ++point) {
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        formatSettings() = dayFirst();
+        const QString golf = platform::programFile(QStringLiteral("Golf.fqf"));
+        {
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("alice"));
+            ws.grid(Module::Fuel).addRow();
+            GridModel &drivers = ws.grid(Module::Drivers);
+            drivers.setCell(drivers.addRow(), DriverCol::DateOfBirth, MarchFifthDayFirst);
+            prompts.answerFile(platform::programFile(QStringLiteral("Golf")));
+            ASSERT_TRUE(files.save());
+        }
+        Workspace running;
+        VehicleFiles runningFiles(running, QStringLiteral("alice"));
+        ASSERT_TRUE(runningFiles.openRecent(golf));
+        ASSERT_EQ(runKilledAtCommitPoint(point,
+                                         [&] {
+                                             formatSettings() = monthFirst();
+                                             Workspace ws;
+                                             VehicleFiles files(ws, QStringLiteral("alice"));
+                                             if (files.openRecent(golf))
+                                                 files.save();
+                                         }),
+                  -SIGKILL);
+        running.grid(Module::Fuel).addRow();
+        ASSERT_TRUE(runningFiles.save());
+        GridModel drivers(driverColumns());
+        DriverDatabase::load(drivers, DriverDatabase::path());
+        ASSERT_EQ(drivers.rows(), 1);
+        EXPECT_EQ(drivers.cell(0, DriverCol::DateOfBirth), MarchFifthDayFirst) << "point " << point;
+    }
+    formatSettings() = formatsBefore;
 }

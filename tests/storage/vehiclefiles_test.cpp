@@ -609,20 +609,22 @@ TEST_F(VehicleFilesTest, DriversWrittenMeanwhileByAnotherUserAreNotReplacedUnask
 
 // The program killed at each point of a save's renames (by a hook of the set
 // writer, in a child process): the next open, in a fresh process, shows the
-// vehicle all of the new save (all of the old one when the kill came before
-// the journal was in place) and leaves no hidden file behind.
+// vehicle all of the new save or all of the old one, and the drivers too,
+// and leaves no hidden file behind once the next save is done.
 TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
     const auto hiddenIn = [](const QString &folder) {
         QStringList hidden = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
                                                     QDir::System | QDir::NoDotAndDotDot);
         return hidden.filter(QRegularExpression("^\\."));
     };
-    // Eight module files, the driver database and the records of the
-    // formats of both (the vehicle's settings file and "driver.fqd.ini"):
-    // renames 0 to 10, then the journal is removed (11); -1 cuts before the
-    // journal is in place.
-    for (int cut = -1; cut <= 11; ++cut) {
-        const QString sub = QStringLiteral("cut%1/").arg(cut + 1);
+    // The driver database and its record of formats go first, as a set of
+    // their own: points 0 to 3 (before its journal is in place, before each
+    // rename, before the journal is removed). Then the vehicle's eight module
+    // files and its settings file with their record: points 4 to 14.
+    for (int point = 0; point <= 14; ++point) {
+        const bool driversNew = point >= 1, vehicleNew = point >= 5;
+        const bool renamedNow = (point >= 1 && point <= 2) || (point >= 5 && point <= 13);
+        const QString sub = QStringLiteral("cut%1/").arg(point);
         QDir().mkpath(path(sub));
         ws.setChanged(false);
         ASSERT_TRUE(files.newFile());
@@ -631,34 +633,40 @@ TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
         ASSERT_TRUE(files.save());
         const auto oldRows = allRows(ws);
         for (Module m : VehicleModules)
-            ws.grid(m).setCell(1, 0, QStringLiteral("new %1").arg(cut));
+            ws.grid(m).setCell(1, 0, QStringLiteral("new %1").arg(point));
         const auto newRows = allRows(ws);
+        auto wanted = vehicleNew ? newRows : oldRows;
+        wanted[Module::Drivers] = (driversNew ? newRows : oldRows)[Module::Drivers];
 
-        ASSERT_EQ(runKilledAtCommitStep(cut, [&] { files.save(); }), -SIGKILL) << "cut " << cut;
+        ASSERT_EQ(runKilledAtCommitPoint(point, [&] { files.save(); }), -SIGKILL)
+            << "point " << point;
 
         const int opened = runInChild([&] {
+            appLogs().startRun(); // the start finishes the drivers' journal
             Workspace fresh;
             VehicleFiles reader(fresh, QStringLiteral("alice"));
-            appLogs().startRun();
             if (!reader.openRecent(path(sub + "Golf.fqf")))
                 return false;
-            bool ok = allRows(fresh) == (cut < 0 ? oldRows : newRows);
+            bool ok = allRows(fresh) == wanted;
             const QStringList notes = appLogs().applog().filter("cut off before its end");
-            ok = ok && notes.size() == (cut >= 0 && cut < 11 ? 1 : 0);
-            if (cut < 0) {
-                // What the killed save left without a journal goes with the next save.
+            ok = ok && notes.size() == (renamedNow ? 1 : 0);
+            if (!vehicleNew) {
+                // What the killed save left without a journal goes with the
+                // next save of the same files.
                 ok = ok && !hiddenIn(path(sub)).isEmpty();
                 fresh.setChanged(true);
+                fresh.grid(Module::Drivers).setCell(0, 0, QStringLiteral("again"));
                 ok = ok && reader.save();
             }
             ok = ok && hiddenIn(path(sub)).isEmpty() &&
                  hiddenIn(folder.path()).filter("driver.fqd").isEmpty();
             if (!ok)
-                fprintf(stderr, "cut %d: notes %s, hidden %s\n", cut, qPrintable(notes.join('|')),
-                        qPrintable(hiddenIn(path(sub)).join(' ')));
+                fprintf(stderr, "point %d: notes %s, hidden %s\n", point,
+                        qPrintable(notes.join('|')),
+                        qPrintable((hiddenIn(path(sub)) + hiddenIn(folder.path())).join(' ')));
             return ok;
         });
-        EXPECT_EQ(opened, 0) << "cut " << cut;
+        EXPECT_EQ(opened, 0) << "point " << point;
     }
 }
 

@@ -315,3 +315,15 @@ int runKilledAtCommitStep(int step, const std::function<void()> &write) {
         return true;
     });
 }
+
+int runKilledAtCommitPoint(int point, const std::function<void()> &write) {
+    return runInChild([&] {
+        int reached = 0;
+        FileSetWriter::setCommitHookForTest([&](int) {
+            if (reached++ == point)
+                ::raise(SIGKILL);
+        });
+        write();
+        return true;
+    });
+}

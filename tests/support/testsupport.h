@@ -221,3 +221,7 @@ private:
 // `step` (see FileSetWriter::setCommitHookForTest); as runInChild, so -SIGKILL
 // when the kill came.
 int runKilledAtCommitStep(int step, const std::function<void()> &write);
+// The same for a write of several sets, one commit after another: killed at
+// its `point`th commit step counted over all its commits from 0; the child
+// ends normally (0) when the write has no more steps than that.
+int runKilledAtCommitPoint(int point, const std::function<void()> &write);

@@ -41,6 +41,10 @@ QString recordFile(const QString &file) {
     return QFileInfo(file).dir().filePath(QStringLiteral("document.ini"));
 }
 
+void finishInterruptedWrite(const QString &file) {
+    finishInterruptedTableWrite(file, recordFile(file));
+}
+
 bool load(GridModel &grid, const QString &file, QString *note) {
     const QString shown = QDir::toNativeSeparators(file);
     return loadWholeTable(

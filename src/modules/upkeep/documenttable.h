@@ -57,6 +57,11 @@ void save(const GridModel &grid, const QString &file = path());
 // others, the save records the formats in force.
 QString recordFile(const QString &file = path());
 
+// The table and its layout file are written as one set: a write of them cut
+// off between its renames is finished here (load and save do so first), as
+// by every other writer of either file before it writes.
+void finishInterruptedWrite(const QString &file = path());
+
 } // namespace DocumentTable
 
 // A time stamp of an entry: the short date, a blank and the long time in the

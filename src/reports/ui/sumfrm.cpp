@@ -130,6 +130,9 @@ void Tsumfrm::FormShow() {
 }
 
 void Tsumfrm::TntMenuItem8Click() {
+    // Else a cut-off change of the table, finished later, puts back the
+    // layout file it staged over this layout.
+    ComparisonTable::finishInterruptedChange();
     SaveGridLayoutToIni(comparison.table, ComparisonTable::layoutPath(),
                         ComparisonTable::LayoutSuffix);
 }

@@ -9,9 +9,11 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/settingsdialogmodel.h"
 #include "app/ui/mainfrm.h"
 #include "app/ui/setfrm.h"
 #include "base/applogs.h"
@@ -20,6 +22,7 @@
 #include "base/settingsini.h"
 #include "formatswitch.h"
 #include "reports/calendarday.h"
+#include "reports/indicators.h"
 #include "reports/reminders.h"
 #include "storage/driverdatabase.h"
 #include "testsupport.h"
@@ -339,4 +342,66 @@ TEST_F(FormatChange, FormatsThatCannotReadBackAreMendedAtTheStart) {
     EXPECT_EQ(formatSettings().longTimeFormat(), "hh:nn:ss");
     EXPECT_EQ(appLogs().errorlog().filter("LongTimeFormat: it cannot read back").size(), 1)
         << appLogs().errorlog().join('\n').toStdString();
+}
+
+// Another copy of the program with Golf open (a fork of this one), its
+// formats switched, is killed at each step of a save that writes Golf and
+// the drivers in them. This copy then
+// changes the formats in the settings dialog and opens Golf again: every
+// record, the drivers' too, and the indicator file (as an older version
+// left it, without a record of its formats) still say the same days.
+TEST_F(FormatChange, ASaveCutOffElsewhereKeepsItsDaysThroughTheSettingsDialog) {
+    int firstDateLine = 0;
+    while (IndicatorFile::lineKind(firstDateLine) != ValueKind::Date)
+        ++firstDateLine;
+    const auto indicatorDay = [&](const QString &file) {
+        const auto lines = IndicatorFile::read(file);
+        const auto day =
+            lines ? formatSettings().parseDate(lines->value(firstDateLine)) : std::nullopt;
+        return day ? day->toString(Qt::ISODate) : QStringLiteral("no day");
+    };
+    // Day and month change places, nothing else: a cell read in the other
+    // formats reads as another day, not as nothing.
+    const FormatSettings dayFirst = formatsWith(u'.', u'/', QStringLiteral("dd/mm/yyyy"));
+    const FormatSettings monthFirst = formatsWith(u'.', u'/', QStringLiteral("mm/dd/yyyy"));
+    w.reset();
+    bool killed = true;
+    for (int point = 0; killed; ++point) {
+        TempProgramFolder here;
+        formatSettings() = dayFirst;
+        w = std::make_unique<Tmainfrm>();
+        Workspace &ws = w->workspace();
+        fillValueRows(ws, false);
+        ws.grid(Module::Fuel).setCell(0, FuelCol::Average, QString()); // worked out anew
+        prompts.answerFile(here.file("Golf"));
+        ASSERT_TRUE(w->savebtnClick());
+        const QStringList values = readValues(ws);
+        QStringList indicators(IndicatorFile::Lines, IndicatorFile::NotAvailable);
+        indicators[firstDateLine] = formatSettings().formatDate(ValueRowDate);
+        here.write("Golf.ind", IndicatorFile::encode(indicators));
+        IniFile(here.file("Golf.ini")).eraseSection(FormatRecord::IndicatorSection);
+
+        // The other copy saves under other formats than those on disk.
+        const int saved = runKilledAtCommitPoint(point, [&] {
+            formatSettings() = monthFirst;
+            settingsdialog::convertOpenRecords(ws, dayFirst, monthFirst);
+            ws.grid(Module::Drivers).setCell(0, 0, QStringLiteral("renamed"));
+            ws.setChanged(true);
+            w->savebtnClick();
+        });
+        killed = saved == -SIGKILL;
+        ASSERT_TRUE(killed || saved == 0) << "point " << point;
+
+        switchFormats(",", "/", "mm/dd/yyyy");
+        if (ws.changed())
+            prompts.answer(Prompter::No);
+        w->findChild<QAction *>(QStringLiteral("newfilebtn"))->trigger();
+        prompts.answerFile(here.file("Golf.fqf"));
+        w->openfilebtnClick();
+        ASSERT_TRUE(ws.isOpen()) << "point " << point;
+        EXPECT_EQ(readValues(ws), values) << "point " << point;
+        EXPECT_EQ(indicatorDay(here.file("Golf.ind")), ValueRowDate.toString(Qt::ISODate))
+            << "point " << point;
+        w.reset();
+    }
 }

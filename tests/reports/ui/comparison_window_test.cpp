@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <csignal>
 
 #include "base/inifile.h"
 #include "base/textcodec.h"
@@ -25,7 +26,10 @@
 #include "reports/comparison.h"
 #include "reports/ui/exportdialog.h"
 #include "reports/ui/sumfrm.h"
+#include "storage/gridtextfile.h"
 #include "storage/inactivevehicles.h"
+#include "testsupport.h"
+#include "valuerows.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/workspace.h"
 
@@ -224,6 +228,59 @@ TEST_F(ComparisonWindow, ADamagedTableIsShownEmptyAndNothingWritesOverIt) {
     EXPECT_TRUE(prompts.texts().last().contains(QLatin1String("\"Golf\" were not stored")));
     EXPECT_EQ(folder.read("alldata.dat"), damaged);
     EXPECT_FALSE(folder.exists("dis_vehicle.dat"));
+}
+
+// While this copy shows the window, another copy, its day and month in the
+// other order, marks a vehicle inactive and is killed at each step of that
+// write; here the table settings are saved. Shown again, the table keeps
+// its days, agrees with the list of inactive vehicles, and the settings
+// saved stay.
+TEST_F(ComparisonWindow, TableSettingsSavedWhileAChangeIsCutOffKeepTheTableWhole) {
+    const FormatSettings formatsBefore = formatSettings();
+    const FormatSettings dayFirst = formatsWith(u'.', u'/', QStringLiteral("dd/mm/yyyy"));
+    const FormatSettings monthFirst = formatsWith(u'.', u'/', QStringLiteral("mm/dd/yyyy"));
+    const auto toggle = [] {
+        VehicleComparison c;
+        c.reload();
+        Workspace ws;
+        c.toggleActivity(0, ws);
+    };
+    bool killed = true;
+    for (int point = 0; killed; ++point) {
+        formatSettings() = dayFirst;
+        for (const char *name : {"alldata.dat", "alldata.ini", "dis_vehicle.dat"})
+            QFile::remove(folder.file(name));
+        GridModel polo(comparisonColumns());
+        const int row = polo.addRow();
+        polo.setCell(row, ComparisonCol::VehicleName, QStringLiteral("Polo"));
+        polo.setCell(row, ComparisonCol::NextDueDate, QStringLiteral("05/03/2026"));
+        SaveGridToTextFile(polo, ComparisonTable::path());
+        toggle(); // written with the record of its formats, inactive
+        withComparison([&](Tsumfrm &d) {
+            const int written = runKilledAtCommitPoint(point, [&] {
+                formatSettings() = monthFirst;
+                toggle();
+            });
+            killed = written == -SIGKILL;
+            ASSERT_TRUE(killed || written == 0);
+            d.TntMenuItem8->trigger();
+            d.reject();
+        });
+        withComparison([&](Tsumfrm &d) {
+            ASSERT_EQ(table().rows(), 1);
+            EXPECT_EQ(formatSettings().parseDate(table().cell(0, ComparisonCol::NextDueDate)),
+                      QDate(2026, 3, 5))
+                << "point " << point;
+            EXPECT_EQ(table().checked(0, ComparisonCol::InactiveVehicle),
+                      ComparisonTable::inactiveVehicles().contains("Polo"))
+                << "point " << point;
+            d.reject();
+        });
+        EXPECT_TRUE(IniFile(ComparisonTable::layoutPath())
+                        .sectionExists(QStringLiteral("Common") + ComparisonTable::LayoutSuffix))
+            << "point " << point;
+    }
+    formatSettings() = formatsBefore;
 }
 
 namespace {

@@ -238,6 +238,9 @@ void Tdocfrm::activedocsClick() {
 }
 
 void Tdocfrm::TntMenuItem8Click() {
+    // Else a cut-off write of the table, finished later, puts back the
+    // layout file it staged over this layout.
+    DocumentTable::finishInterruptedWrite();
     SaveGridLayoutToIni(table, DocumentTable::layoutPath(), DocumentTable::LayoutSuffix);
 }
 

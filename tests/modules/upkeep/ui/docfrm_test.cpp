@@ -14,8 +14,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
+#include "base/inifile.h"
 #include "base/messagetable.h"
 #include "fuelwindowtest.h"
 #include "modaldialog.h"
@@ -24,6 +26,7 @@
 #include "modules/upkeep/ui/docfrm.h"
 #include "storage/gridtextfile.h"
 #include "testsupport.h"
+#include "valuerows.h"
 
 namespace {
 
@@ -256,6 +259,49 @@ TEST_F(DocumentWindowTest, ADamagedTableIsShownEmptyAndNeverWrittenOver) {
         EXPECT_EQ(table().rows(), 1);
         d.reject();
     });
+}
+
+// While this copy shows the window, another copy, its day and month in the
+// other order, rewrites the table and is killed at each step of that write;
+// here the table settings are saved. Shown again, the entry keeps its day
+// and the settings saved stay.
+TEST_F(DocumentWindowTest, TableSettingsSavedWhileAWriteIsCutOffKeepTheTableWhole) {
+    const FormatSettings formatsBefore = formatSettings();
+    const FormatSettings dayFirst = formatsWith(u'.', u'/', QStringLiteral("dd/mm/yyyy"));
+    const FormatSettings monthFirst = formatsWith(u'.', u'/', QStringLiteral("mm/dd/yyyy"));
+    const QString layout = QStringLiteral("Common") + DocumentTable::LayoutSuffix;
+    bool killed = true;
+    for (int point = 0; killed; ++point) {
+        formatSettings() = dayFirst;
+        for (const char *name : {"documents.dat", "document.ini"})
+            QFile::remove(folder.file(name));
+        GridModel entries(documentColumns());
+        const int row = entries.addRow();
+        entries.setCell(row, DocumentCol::DocumentType, QStringLiteral("Insurance"));
+        entries.setCell(row, DocumentCol::AddDateTime, QStringLiteral("05/03/2026"));
+        DocumentTable::save(entries);
+        withDocuments([&](Tdocfrm &d) {
+            const int written = runKilledAtCommitPoint(point, [&] {
+                formatSettings() = monthFirst;
+                GridModel other(documentColumns());
+                DocumentTable::load(other);
+                DocumentTable::save(other);
+            });
+            killed = written == -SIGKILL;
+            ASSERT_TRUE(killed || written == 0);
+            d.findChild<QAction *>(QStringLiteral("TntMenuItem8"))->trigger();
+            d.reject();
+        });
+        withDocuments([&](Tdocfrm &d) {
+            ASSERT_EQ(table().rows(), 1);
+            const auto day = formatSettings().parseDate(table().cell(0, DocumentCol::AddDateTime));
+            EXPECT_EQ(day, QDate(2026, 3, 5)) << "point " << point;
+            d.reject();
+        });
+        EXPECT_TRUE(IniFile(DocumentTable::layoutPath()).sectionExists(layout))
+            << "point " << point;
+    }
+    formatSettings() = formatsBefore;
 }
 
 } // namespace
