@@ -5,6 +5,7 @@
 #include "online/onlinedbpackage.h"
 #include "online/onlineprofile.h"
 #include "online/profilescrambler.h"
+#include "platform/filereading.h"
 #include "platform/filewriting.h"
 #include "platform/platform.h"
 #include "storage/gridtextfile.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace {
 QString programFile(const char *name) {
@@ -64,10 +64,17 @@ struct ExtractedTable {
 void settle(ExtractedTable &extracted, online::TableChoice choice, GridModel &shown) {
     const QString local = programFile(online::OnlineDbFileName);
     if (choice == online::TableChoice::TakeExtracted) {
-        if (std::rename(QFile::encodeName(extracted.path).constData(),
-                        QFile::encodeName(local).constData()) != 0)
-            throw EFCreateError(QStringLiteral("Cannot replace file \"%1\". %2")
-                                    .arg(local, platform::systemReason(errno)));
+        // Written whole through a staged file, on the disk with its folder
+        // entry before the old copy is gone.
+        const platform::FileRead table =
+            platform::readRegularFile(extracted.path, online::MaxOnlineDbBytes);
+        const QString reason =
+            table.ok()
+                ? platform::replaceFile(local, table.bytes)
+                : QStringLiteral("\"%1\" cannot be read").arg(QFileInfo(extracted.path).fileName());
+        if (!reason.isEmpty())
+            throw EFCreateError(
+                QStringLiteral("Cannot replace file \"%1\". %2").arg(local, reason));
         shown.takeRows(*extracted.rows);
         return;
     }

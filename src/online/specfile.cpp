@@ -6,12 +6,12 @@
 #include "base/textcodec.h"
 #include "online/specscrambler.h"
 #include "platform/filereading.h"
+#include "platform/filewriting.h"
 #include "platform/platform.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdio>
 
 IniFile OpenSpecFileIni() {
     return IniFile(platform::programFile(QLatin1String(online::SpecFileName)));
@@ -68,11 +68,14 @@ void DownloadSpecFile(int statusLine, const online::StatusSink &status, const Ca
     }
     const platform::FileRead bytes = platform::readRegularFile(download, online::MaxSpecFileBytes);
     if (bytes.ok() && isSpecFileBody(bytes.bytes)) {
-        accepted = std::rename(QFile::encodeName(download).constData(),
-                               QFile::encodeName(specFile).constData()) == 0;
+        // Through a staged file: on the disk with its folder entry before the
+        // old one is gone.
+        accepted = platform::replaceFile(specFile, bytes.bytes).isEmpty();
     }
-    if (accepted)
+    if (accepted) {
+        QFile::remove(download);
         return;
+    }
     onlineFtp.writeInteger(section, key, server != 0 ? 0 : 1);
     AppLogs &logs = appLogs();
     logs.appendErrorlog(formatSettings().formatDateTime(QDateTime::currentDateTime()) +

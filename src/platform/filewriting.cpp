@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -259,6 +260,46 @@ void removePrivateFolder(int fd, const QByteArray &path) {
         ::rmdir(path.constData());
 }
 
+// The staging folders in `folder` that a journal there names: the journals
+// are the user's own regular files in it that begin as one (of any version).
+// A commit cut off between its renames still needs those folders, whether
+// or not its journal turns out sound when it is finished.
+QStringList stagingFoldersInJournals(const QString &folder, int dirFd) {
+    static const QByteArray anyVersion = "fendelquist file set journal ";
+    QStringList named;
+    const QDir dir(folder);
+    const QString cleanFolder = QDir::cleanPath(dir.absolutePath());
+    const QStringList hidden = dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString &entry : hidden) {
+        const QByteArray name = QFile::encodeName(entry);
+        struct stat st {};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !isOwnRegularFile(st) || st.st_size > maxJournalBytes)
+            continue;
+        const Descriptor fd(::openat(dirFd, name.constData(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (fd.fd < 0 || ::fstat(fd.fd, &opened) != 0 || !isOwnRegularFile(opened) ||
+            opened.st_size > maxJournalBytes)
+            continue;
+        QByteArray text(qsizetype(opened.st_size), '\0');
+        const ssize_t got = ::pread(fd.fd, text.data(), std::size_t(text.size()), 0);
+        if (got < 0)
+            continue;
+        text.truncate(got);
+        if (!text.startsWith(anyVersion))
+            continue;
+        const QList<QByteArray> lines = text.split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QFileInfo staging(
+                QFileInfo(fromJournalName(dir, lines[i].split(' ').value(0))).absolutePath());
+            if (QDir::cleanPath(staging.absolutePath()) == cleanFolder)
+                named << staging.fileName();
+        }
+    }
+    return named;
+}
+
 } // namespace
 
 FileIdentity FileIdentity::of(const QString &path) {
@@ -284,9 +325,16 @@ void removeLeftovers(const QStringList &targets) {
             continue;
         const QStringList entries =
             QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        std::optional<QStringList> named; // looked up at the first candidate
         for (const QString &entry : entries) {
             if (std::none_of(names.cbegin(), names.cend(),
                              [&](const QString &n) { return isStagingFolderName(entry, n); }))
+                continue;
+            // What a pending journal names is no leftover: it goes when the
+            // journal is finished.
+            if (!named)
+                named = stagingFoldersInJournals(folder, dir.fd);
+            if (named->contains(entry))
                 continue;
             const QByteArray name = QFile::encodeName(entry);
             struct stat st {};

@@ -85,9 +85,11 @@ bool isStagingFolderName(const QString &entry, const QString &targetName);
 
 // Removes what writes of `targets` left when they were killed: the staging
 // folders beside them (see isStagingFolderName) that are the user's own,
-// that no one else may change (made 0700), and that no live writer holds,
-// with the regular files in them. Nothing else is touched: no visible file,
-// no file of another user, nothing of a name the program does not give.
+// that no one else may change (made 0700), that no live writer holds and
+// that no journal of the user's in the same folder names (a commit cut off
+// between its renames still needs them), with the regular files in them.
+// Nothing else is touched: no visible file, no file of another user,
+// nothing of a name the program does not give.
 void removeLeftovers(const QStringList &targets);
 
 // Waits up to `timeoutMs` for an exclusive lock on the open file `fd`,

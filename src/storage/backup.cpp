@@ -202,6 +202,10 @@ void writeArchive(const QString &archive, const QString &fuelFile,
                                                                              zip_source_free);
     std::vector<Backup::RecordEntry> records;
     try {
+        // A save of either set cut off between its renames is finished
+        // first: the archive holds one save of each, never a mix of two.
+        finishInterruptedSave(VehicleFileSet::fromFuelFile(fuelFile));
+        DriverDatabase::finishInterruptedWrite(DriverDatabase::path());
         records = Backup::recordEntries(fuelFile);
     } catch (const FqException &e) {
         archiveError(archive, e.message());

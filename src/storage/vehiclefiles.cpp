@@ -124,9 +124,7 @@ VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *pare
 VehicleFiles::~VehicleFiles() = default;
 
 IniFile VehicleFiles::settingsFile(const VehicleFileSet &set) {
-    IniFile ini(set.iniFile());
-    ini.setNewFileModel(set.fuelFile);
-    return ini;
+    return vehicleSettingsFile(set);
 }
 
 void VehicleFiles::setRegNumber(const QString &text) {

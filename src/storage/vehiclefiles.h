@@ -94,8 +94,8 @@ public:
         return QStringLiteral("The driver database has been changed by another user since it "
                               "was read. Replace it with the drivers shown here?");
     }
-    // The vehicle's settings file; a file created there takes the access
-    // rights of the fuel file.
+    // The vehicle's settings file (see vehicleSettingsFile): a cut-off save
+    // of the set is finished first.
     static IniFile settingsFile(const VehicleFileSet &set);
 
     static QString afterSaveLine() {

@@ -144,6 +144,13 @@ void finishInterruptedSave(const VehicleFileSet &set) {
             .arg(QDir::toNativeSeparators(set.fuelFile.isEmpty() ? set.basePath : set.fuelFile)));
 }
 
+IniFile vehicleSettingsFile(const VehicleFileSet &set) {
+    finishInterruptedSave(set);
+    IniFile ini(set.iniFile());
+    ini.setNewFileModel(set.fuelFile);
+    return ini;
+}
+
 QString networkFolder() {
     QString f = settingsIni().readString(Key::NetworkFolder, platform::programFolder());
     if (!f.isEmpty() && !f.endsWith(u'/') && !f.endsWith(u'\\'))

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "base/inifile.h"
 #include "vehicle/workspace.h"
 
 struct VehicleFileSet {
@@ -49,6 +50,14 @@ struct VehicleFileSet {
 // the journal may then rename any fuel file of the base. Throws FqException
 // when a rename fails.
 void finishInterruptedSave(const VehicleFileSet &set);
+
+// The set's settings file, one of its files: a save of the set cut off
+// between its renames is finished first, so that no write of the file alone
+// (the lock, the vehicle data, a picture) replaces one that save still has
+// to rename, which would leave the set a mix of two saves for good. A file
+// created there takes the fuel file's rights. Throws FqException when a
+// rename fails.
+IniFile vehicleSettingsFile(const VehicleFileSet &set);
 
 // The modules in the order their files are read and written.
 inline constexpr std::array<Module, 9> VehicleModules = {

@@ -1,7 +1,7 @@
 // Sets of files written together under a journal, met as a user meets them:
 // the program killed between the renames of a set, then what another copy
-// of the program reads, a start and an open; and where the indicator file's
-// journal lives.
+// of the program reads, a start and an open, a write of one of its files
+// alone and a backup; and where the indicator file's journal lives.
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -12,12 +12,15 @@
 #include <unistd.h>
 
 #include "base/formatsettings.h"
+#include "base/inifile.h"
 #include "grid/gridmodel.h"
 #include "modules/upkeep/documenttable.h"
+#include "modules/vehicledata/vehiclepictures.h"
 #include "platform/platform.h"
 #include "reports/comparison.h"
 #include "reports/indicators.h"
 #include "reports/logbook.h"
+#include "storage/backup.h"
 #include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
@@ -27,6 +30,7 @@
 #include "valuerows.h"
 #include "vehicle/drivercolumns.h"
 #include "vehicle/workspace.h"
+#include "zipreadback.h"
 
 namespace {
 
@@ -96,6 +100,16 @@ QString afterOpen(const std::function<bool(VehicleFiles &)> &open) {
 
 QStringList journalsIn(const QString &folder) {
     return QDir(folder).entryList({"*.journal"}, QDir::Files | QDir::Hidden);
+}
+
+// Golf saved once with one refuelling.
+void saveGolfOnce() {
+    ScriptedPrompter prompts;
+    Workspace ws;
+    VehicleFiles files(ws, QStringLiteral("alice"));
+    ws.grid(Module::Fuel).addRow();
+    prompts.answerFile(vehicleFile(""));
+    ASSERT_TRUE(files.save());
 }
 
 } // namespace
@@ -260,13 +274,7 @@ TEST(SetJournals, AnIndicatorSaveFinishesAVehicleSaveCutOffFirst) {
         TempProgramFolder folder;
         QDir().mkpath(folder.file("cars"));
         ScriptedPrompter prompts;
-        {
-            Workspace ws;
-            VehicleFiles files(ws, QStringLiteral("alice"));
-            ws.grid(Module::Fuel).addRow();
-            prompts.answerFile(vehicleFile(""));
-            ASSERT_TRUE(files.save());
-        }
+        saveGolfOnce();
         const QString fuelFile = vehicleFile(extension);
         if (fuelFile != vehicleFile(".fqf")) {
             ASSERT_TRUE(QFile::rename(vehicleFile(".fqf"), fuelFile));
@@ -422,4 +430,146 @@ TEST(SetJournals, ASaveBesideTheDriversLeavesTheirCutOffWriteWhole) {
         EXPECT_EQ(drivers.cell(0, DriverCol::DateOfBirth), MarchFifthDayFirst) << "point " << point;
     }
     formatSettings() = formatsBefore;
+}
+
+namespace {
+
+// Another copy's save of Golf adding a refuelling and a maintenance entry,
+// killed at its `point`th commit step; -SIGKILL when the kill came.
+int cutSaveOfGolf(int point) {
+    return runKilledAtCommitPoint(point, [] {
+        ScriptedPrompter prompts;
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("alice"));
+        if (!files.openRecent(vehicleFile(".fqf")))
+            return;
+        ws.grid(Module::Fuel).addRow();
+        ws.grid(Module::Maintenance).addRow();
+        ws.setChanged(true);
+        files.save();
+    });
+}
+
+// What a fresh copy opening `fuelFile` shows: "old" or "new" when the set
+// is all of one save and no journal is left beside it.
+QString setAsOpened(const QString &fuelFile) {
+    ScriptedPrompter prompts;
+    Workspace ws;
+    VehicleFiles files(ws, QStringLiteral("alice"));
+    if (!files.openRecent(fuelFile))
+        return QStringLiteral("not opened");
+    if (const QStringList left = journalsIn(QFileInfo(fuelFile).path()); !left.isEmpty())
+        return QStringLiteral("left ") + left.join(' ');
+    const int fuel = ws.grid(Module::Fuel).rows();
+    const int maintenance = ws.grid(Module::Maintenance).rows();
+    if (fuel == 1 && maintenance == 0)
+        return QStringLiteral("old");
+    if (fuel == 2 && maintenance == 1)
+        return QStringLiteral("new");
+    return QStringLiteral("%1 refuellings, %2 maintenance entries").arg(fuel).arg(maintenance);
+}
+
+// Runs `check` for a vehicle save killed at every commit point in turn, in
+// a fresh folder each time, until the save runs whole; `check` makes the
+// cut itself, by calling `cut`.
+void forEveryCutOfASave(
+    const std::function<void(int point, const std::function<void()> &cut)> &check) {
+    int point = 0;
+    for (bool killed = true; killed; ++point) {
+        TempProgramFolder folder;
+        QDir().mkpath(folder.file("cars"));
+        saveGolfOnce();
+        bool cutMade = false;
+        check(point, [&] {
+            const int saved = cutSaveOfGolf(point);
+            killed = saved == -SIGKILL;
+            cutMade = killed || saved == 0;
+        });
+        ASSERT_TRUE(cutMade) << "point " << point;
+    }
+    EXPECT_GT(point, 5); // the journal, each rename, the journal's end
+}
+
+} // namespace
+
+// A copy that had Golf open before another copy's save of it was killed
+// then writes Golf's settings file alone (the default driver, the lock it
+// frees on closing, the picture shown): the cut-off save is finished first,
+// so the next open shows the set all of one save, and that write kept.
+TEST(SetJournals, AWriteOfTheSettingsFileAloneFinishesACutOffSaveFirst) {
+    const struct {
+        const char *name;
+        std::function<void(VehicleFiles &)> write;
+        std::function<bool()> kept;
+    } writes[] = {
+        {"default driver", [](VehicleFiles &f) { f.storeDefaultDriver(QStringLiteral("Anna")); },
+         [] {
+             return VehicleFiles::settingsFile(VehicleFileSet::fromFuelFile(vehicleFile(".fqf")))
+                        .readString(QStringLiteral("VehicleData"), QStringLiteral("DefaultDriver"),
+                                    {}) == "Anna";
+         }},
+        {"lock freed", [](VehicleFiles &f) { f.releaseLock(); },
+         [] {
+             return IniFile(vehicleFile(".ini"))
+                        .readString(QStringLiteral("Disconnect"), QStringLiteral("UserName"), {}) ==
+                    "alice";
+         }},
+        {"picture shown",
+         [](VehicleFiles &) {
+             VehiclePictures::storeShown(vehicleFile(".ini"), QStringLiteral("Golf"),
+                                         QStringLiteral("golf.jpg"));
+         },
+         [] {
+             return VehiclePictures::stored(vehicleFile(".ini"), QStringLiteral("Golf_last")) ==
+                    "golf.jpg";
+         }},
+    };
+    for (const auto &w : writes) {
+        forEveryCutOfASave([&](int point, const std::function<void()> &cut) {
+            ScriptedPrompter prompts;
+            Workspace ws;
+            VehicleFiles running(ws, QStringLiteral("alice"));
+            EXPECT_TRUE(running.openRecent(vehicleFile(".fqf")));
+            cut();
+            const int opened = runInChild([&] {
+                w.write(running);
+                const QString got = setAsOpened(vehicleFile(".fqf"));
+                const QString want = point == 0 ? "old" : "new";
+                if (got == want && w.kept())
+                    return true;
+                fprintf(stderr, "%s, point %d: \"%s\" for \"%s\"\n", w.name, point, qPrintable(got),
+                        qPrintable(want));
+                return false;
+            });
+            EXPECT_EQ(opened, 0) << w.name << ", point " << point;
+        });
+    }
+}
+
+// A backup taken after a save of Golf was killed at any commit point holds
+// one save of the set, whole: restored into a folder of its own, it opens
+// all old or all new.
+TEST(SetJournals, ABackupAfterACutOffSaveHoldsOneSaveWhole) {
+    forEveryCutOfASave([&](int point, const std::function<void()> &cut) {
+        cut();
+        const int restored = runInChild([&] {
+            const QString archive = MakeBackupZip(vehicleFile(".fqf"), QDate(2026, 3, 5));
+            const zipreadback::ReadBack back = zipreadback::readArchive(archive);
+            const QString into = platform::programFile(QStringLiteral("restored"));
+            QDir().mkpath(into);
+            for (const zipreadback::Entry &e : back.entries) {
+                QFile f(into + u'/' + e.name);
+                if (!f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
+                    return false;
+            }
+            const QString got = setAsOpened(into + QStringLiteral("/Golf.fqf"));
+            const QString want = point == 0 ? "old" : "new";
+            if (back.ok && got == want)
+                return true;
+            fprintf(stderr, "point %d: \"%s\" for \"%s\"\n", point, qPrintable(got),
+                    qPrintable(want));
+            return false;
+        });
+        EXPECT_EQ(restored, 0) << "point " << point;
+    });
 }

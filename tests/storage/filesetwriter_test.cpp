@@ -267,6 +267,31 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
     }
 }
 
+// The removal of leftovers every write runs takes a staging folder no
+// journal names, and keeps those a pending journal names until the journal
+// is finished: their files are what it renames into place.
+TEST(FileSetWriter, LeftoversNamedByAPendingJournalStayUntilItIsFinished) {
+    TempProgramFolder folder;
+    ASSERT_TRUE(killedCommit(folder, 1));
+    const QString planted = ".b.fqm.fendelquist-save-Zz9Yy8";
+    folder.write(planted + "/b.fqm", "left by a write killed before its commit");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.file(planted)).constData(), 0700), 0);
+    const QString pendingA = stagedOf(folder, "a.fqf");
+    const QString pendingB = stagedOf(folder, "b.fqm");
+
+    FileSetWriter::removeLeftovers(setOf(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(planted)));
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(pendingA).path()));
+    EXPECT_TRUE(QFileInfo::exists(pendingB));
+
+    EXPECT_EQ(FileSetWriter::finishInterrupted(folder.file(".a.journal"), setOf(folder)),
+              QStringList{folder.file("b.fqm")});
+    EXPECT_EQ(folder.read("a.fqf"), "new a");
+    EXPECT_EQ(folder.read("b.fqm"), "new b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
+}
+
 // Another user of a public folder (1777) or of a group's (2770) leaves a
 // journal naming files of their own staged for the owner's: the owner's
 // open and save go on, nothing of theirs replaces the owner's files nor is

@@ -50,12 +50,11 @@ std::optional<QString> storedFile(const QString &folder, const QString &iniPath,
 }
 
 namespace {
-// The vehicle's settings file, created (when missing) with its fuel file's rights.
+// The vehicle's settings file, created (when missing) with its fuel file's
+// rights, after a cut-off save of its set is finished.
 IniFile vehicleIni(const QString &iniPath) {
-    IniFile ini(iniPath);
-    const QFileInfo info(iniPath);
-    ini.setNewFileModel(info.dir().filePath(info.completeBaseName() + QStringLiteral(".fqf")));
-    return ini;
+    const QString base = VehicleFileSet::fromFuelFile(iniPath).basePath;
+    return vehicleSettingsFile({base + VehicleFileSet::extension(Module::Fuel), base});
 }
 } // namespace
 
