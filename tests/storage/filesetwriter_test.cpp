@@ -12,16 +12,12 @@
 #include "base/applogs.h"
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
+#include "filewritechecks.h"
 #include "storage/filesetwriter.h"
 #include "testsupport.h"
 
 namespace {
 using platform::FileIdentity;
-
-// What is hidden in the folder: staged files and their private folders.
-QStringList hiddenFiles(const QString &folder) {
-    return QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 } // namespace
 
 TEST(FileSetWriter, NothingReachesTheTargetsBeforeCommit) {
@@ -131,21 +127,32 @@ QStringList setOf(const TempProgramFolder &folder) {
     return {folder.file("a.fqf"), folder.file("b.fqm")};
 }
 
-// Writes "new a" and "new b" over "old a" and "old b" under the journal
-// ".a.journal", in a child killed at `cut` (see setCommitHookForTest).
+// Writes "<prefix> a" and "<prefix> b" as the set, under the journal
+// ".a.journal".
+void saveSet(const TempProgramFolder &folder, const QByteArray &prefix) {
+    FileSetWriter writer;
+    writer.setJournal(folder.file(".a.journal"), setOf(folder));
+    writer.addBytes(prefix + " a", folder.file("a.fqf"));
+    writer.addBytes(prefix + " b", folder.file("b.fqm"));
+    writer.commit();
+}
+
+// The same, with the process killed at `cut` (see setCommitHookForTest).
+void saveSetKilledAt(const TempProgramFolder &folder, const QByteArray &prefix, int cut) {
+    FileSetWriter::setCommitHookForTest([cut](int at) {
+        if (at == cut)
+            ::raise(SIGKILL);
+    });
+    saveSet(folder, prefix);
+}
+
+// Writes "new a" and "new b" over "old a" and "old b", in a child killed at
+// `cut`.
 bool killedCommit(const TempProgramFolder &folder, int cut) {
     folder.write("a.fqf", "old a");
     folder.write("b.fqm", "old b");
     return runInChild([&] {
-               FileSetWriter::setCommitHookForTest([cut](int at) {
-                   if (at == cut)
-                       ::raise(SIGKILL);
-               });
-               FileSetWriter writer;
-               writer.setJournal(folder.file(".a.journal"), setOf(folder));
-               writer.addBytes("new a", folder.file("a.fqf"));
-               writer.addBytes("new b", folder.file("b.fqm"));
-               writer.commit();
+               saveSetKilledAt(folder, "new", cut);
                return true;
            }) == -SIGKILL;
 }
@@ -255,11 +262,7 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
         EXPECT_EQ(logLinesNaming(journal), logged + 1);
         // The next save goes on all the same, and leaves that journal be.
         const QByteArray left = fileBytes(journal);
-        FileSetWriter writer;
-        writer.setJournal(journal, setOf(folder));
-        writer.addBytes("newer a", folder.file("a.fqf"));
-        writer.addBytes("newer b", folder.file("b.fqm"));
-        EXPECT_NO_THROW(writer.commit());
+        EXPECT_NO_THROW(saveSet(folder, "newer"));
         EXPECT_EQ(folder.read("a.fqf"), "newer a");
         EXPECT_EQ(folder.read("b.fqm"), "newer b");
         EXPECT_EQ(fileBytes(journal), left);
@@ -306,15 +309,7 @@ TEST(FileSetWriter, AnotherUsersJournalIsNotFollowed) {
         folder.write("a.fqf", "old a");
         folder.write("b.fqm", "old b");
         const std::optional<bool> planted = runAsOtherUser(65534, 65534, 022, [&] {
-            FileSetWriter::setCommitHookForTest([](int at) {
-                if (at == 0)
-                    ::raise(SIGKILL);
-            });
-            FileSetWriter writer;
-            writer.setJournal(folder.file(".a.journal"), setOf(folder));
-            writer.addBytes("planted a", folder.file("a.fqf"));
-            writer.addBytes("planted b", folder.file("b.fqm"));
-            writer.commit();
+            saveSetKilledAt(folder, "planted", 0);
             return true;
         });
         if (!planted)
@@ -326,11 +321,7 @@ TEST(FileSetWriter, AnotherUsersJournalIsNotFollowed) {
 
         EXPECT_TRUE(FileSetWriter::finishInterrupted(journal, setOf(folder)).isEmpty());
         EXPECT_EQ(folder.read("a.fqf"), "old a");
-        FileSetWriter writer;
-        writer.setJournal(journal, setOf(folder));
-        writer.addBytes("mine a", folder.file("a.fqf"));
-        writer.addBytes("mine b", folder.file("b.fqm"));
-        EXPECT_NO_THROW(writer.commit());
+        EXPECT_NO_THROW(saveSet(folder, "mine"));
         EXPECT_EQ(folder.read("a.fqf"), "mine a");
         EXPECT_EQ(folder.read("b.fqm"), "mine b");
         EXPECT_EQ(hiddenFiles(folder.path()), theirs);
@@ -355,11 +346,7 @@ TEST(FileSetWriter, AnOpenRacingAnotherProcesssSaveWaitsForItsEnd) {
             if (at == 1 && (::write(atRename[1], "r", 1) != 1 || ::read(goOn[0], &c, 1) != 1))
                 ::_exit(2);
         });
-        FileSetWriter writer;
-        writer.setJournal(folder.file(".a.journal"), setOf(folder));
-        writer.addBytes("new a", folder.file("a.fqf"));
-        writer.addBytes("new b", folder.file("b.fqm"));
-        writer.commit();
+        saveSet(folder, "new");
         ::_exit(0);
     }
     char c = 0;
