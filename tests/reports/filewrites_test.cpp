@@ -15,6 +15,7 @@
 
 #include "base/fqexception.h"
 #include "filewritechecks.h"
+#include "indicatorfilelines.h"
 #include "flexreport/flexpanel.h"
 #include "flexreport/flexsettingsfile.h"
 #include "grid/gridmodel.h"
@@ -159,22 +160,6 @@ void saveDocumentTable(const QString &added) {
     DocumentTable::save(table);
 }
 
-int firstDateLine() {
-    int line = 0;
-    while (IndicatorFile::lineKind(line) != ValueKind::Date)
-        ++line;
-    return line;
-}
-
-// Indicator lines with `date` on the first date line.
-QStringList indicatorFileLines(const QString &date) {
-    QStringList lines;
-    for (int i = 0; i < IndicatorFile::Lines; ++i)
-        lines << IndicatorFile::NotAvailable;
-    lines[firstDateLine()] = date;
-    return lines;
-}
-
 } // namespace
 
 // The program killed before, between and after the renames of a set of two
@@ -244,12 +229,12 @@ TEST(FileWrites, ASetOfTwoKilledBetweenItsRenamesIsWholeAtTheNextStart) {
          [] {
              formatSettings() = dottedFormats();
              IndicatorFile::write(platform::programFile("cars/Golf.ind"),
-                                  indicatorFileLines("05.01.2026"));
+                                  indicatorLinesDated("05.01.2026"));
          },
          [] {
              formatSettings() = slashedFormats();
              IndicatorFile::write(platform::programFile("cars/Golf.ind"),
-                                  indicatorFileLines("01/05/2026"));
+                                  indicatorLinesDated("01/05/2026"));
          },
          [] {
              formatSettings() = slashedFormats();
@@ -260,7 +245,7 @@ TEST(FileWrites, ASetOfTwoKilledBetweenItsRenamesIsWholeAtTheNextStart) {
          },
          [](const TempProgramFolder &, bool) {
              const auto lines = IndicatorFile::read(platform::programFile("cars/Golf.ind"));
-             return lines && lines->value(firstDateLine()) == "01/05/2026";
+             return lines && lines->value(firstIndicatorDateLine()) == "01/05/2026";
          }},
     };
     const FormatSettings formatsBefore = formatSettings();

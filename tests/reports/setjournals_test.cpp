@@ -14,6 +14,7 @@
 #include "base/formatsettings.h"
 #include "base/inifile.h"
 #include "grid/gridmodel.h"
+#include "indicatorfilelines.h"
 #include "modules/upkeep/documenttable.h"
 #include "modules/vehicledata/vehiclepictures.h"
 #include "platform/platform.h"
@@ -50,24 +51,13 @@ QString vehicleFile(const QString &extension) {
     return platform::programFile(QStringLiteral("cars/Golf") + extension);
 }
 
-int firstDateLine() {
-    int line = 0;
-    while (IndicatorFile::lineKind(line) != ValueKind::Date)
-        ++line;
-    return line;
-}
-
 void writeIndicators(const QString &date) {
-    QStringList lines;
-    for (int i = 0; i < IndicatorFile::Lines; ++i)
-        lines << IndicatorFile::NotAvailable;
-    lines[firstDateLine()] = date;
-    IndicatorFile::write(vehicleFile(".ind"), lines);
+    IndicatorFile::write(vehicleFile(".ind"), indicatorLinesDated(date));
 }
 
 QString readIndicatorDate() {
     const auto lines = IndicatorFile::read(vehicleFile(".ind"));
-    return lines ? lines->value(firstDateLine()) : QStringLiteral("no file");
+    return lines ? lines->value(firstIndicatorDateLine()) : QStringLiteral("no file");
 }
 
 void saveDocumentTable(const QString &added) {
