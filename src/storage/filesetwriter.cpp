@@ -144,18 +144,22 @@ void FileSetWriter::removeLeftovers(const QStringList &targets) {
 }
 
 void FileSetWriter::commit() {
-    QStringList targets = journalTargets_;
+    QStringList written;
     for (const platform::StagedFileSet::Staged &s : set_.files())
-        targets << s.target;
+        written << s.target;
     if (!journal_.isEmpty()) {
         // A save of the set cut off earlier is finished before this one
         // takes its journal's place.
+        const QStringList targets = journalTargets_ + written;
         finishInterruptedWrite(
             journal_, oneOf(targets),
             QStringLiteral("A write of %1").arg(QDir::toNativeSeparators(targets.value(0))));
-        targets << journal_;
+        written << journal_;
     }
-    removeLeftovers(targets);
+    // Only what killed writes of these very files left: a file of the set
+    // not written now may be staged by a cut-off write whose journal lies in
+    // another folder (the notes' in the program folder), which needs it.
+    removeLeftovers(written);
     if (const auto f = set_.sync([](const QString &target) {
             if (syncHook())
                 syncHook()(target); // the writer's end removes what it staged

@@ -78,7 +78,7 @@ public:
 
     // Removes what writers of `targets` left when they were killed before
     // their commit (see platform::removeLeftovers): nothing but the program's
-    // own staging folders. Every commit does so for its own files.
+    // own staging folders. Every commit does so for the files it writes.
     static void removeLeftovers(const QStringList &targets);
 
     // A file the writer creates gets only what the umask allows, unless it

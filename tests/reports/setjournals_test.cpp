@@ -563,3 +563,33 @@ TEST(SetJournals, ABackupAfterACutOffSaveHoldsOneSaveWhole) {
         EXPECT_EQ(restored, 0) << "point " << point;
     });
 }
+
+// The notes' journal lives in the program folder, the vehicle's notes beside
+// the vehicle. A write of both killed between its renames, then a save of
+// the vehicle before the notes are shown: the save leaves the notes' staged
+// file alone, so the next read finishes their write whole.
+TEST(SetJournals, AVehicleSaveLeavesTheNotesCutOffWriteWhole) {
+    TempProgramFolder folder;
+    QDir().mkpath(folder.file("cars"));
+    saveGolfOnce();
+    const QString general = platform::programFile(QStringLiteral("log.dat"));
+    const QString notes = vehicleFile("_log.dat");
+    writeLogbookFiles(general, QStringLiteral("old general"), notes, QStringLiteral("old notes"));
+    ASSERT_EQ(runKilledAtCommitStep(1,
+                                    [&] {
+                                        writeLogbookFiles(general, QStringLiteral("new general"),
+                                                          notes, QStringLiteral("new notes"));
+                                    }),
+              -SIGKILL);
+    {
+        ScriptedPrompter prompts;
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("alice"));
+        ASSERT_TRUE(files.openRecent(vehicleFile(".fqf")));
+        ws.grid(Module::Fuel).addRow();
+        ws.setChanged(true);
+        ASSERT_TRUE(files.save());
+    }
+    EXPECT_EQ(readLogbookFile(general), QStringLiteral("new general"));
+    EXPECT_EQ(readLogbookFile(notes), QStringLiteral("new notes"));
+}
