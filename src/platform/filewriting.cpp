@@ -190,6 +190,16 @@ bool isPrivateFolder(const struct stat &st) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
 }
 
+// A private folder as a write left it: nothing about it changed since an
+// entry in it last came or went (each sets its change and modification
+// times alike). A folder of the user's renamed to a staging folder's name,
+// as any member of a group's folder may rename it, shows a later change
+// time; so does one whose rights were changed.
+bool isUntouchedPrivateFolder(const struct stat &st) {
+    return isPrivateFolder(st) && st.st_ctim.tv_sec == st.st_mtim.tv_sec &&
+           st.st_ctim.tv_nsec == st.st_mtim.tv_nsec;
+}
+
 bool isOwnRegularFile(const struct stat &st) {
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
@@ -339,13 +349,13 @@ void removeLeftovers(const QStringList &targets) {
             const QByteArray name = QFile::encodeName(entry);
             struct stat st {};
             if (::fstatat(dir.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !isPrivateFolder(st))
+                !isUntouchedPrivateFolder(st))
                 continue;
             const Descriptor staging(::openat(dir.fd, name.constData(),
                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat opened {};
             if (staging.fd < 0 || ::fstat(staging.fd, &opened) != 0 || opened.st_ino != st.st_ino ||
-                !isPrivateFolder(opened))
+                !isUntouchedPrivateFolder(opened))
                 continue;
             // A live writer holds its staging folder locked.
             if (::flock(staging.fd, LOCK_EX | LOCK_NB) != 0)

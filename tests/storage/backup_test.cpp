@@ -12,6 +12,7 @@
 #include "base/inifile.h"
 #include "base/settingsini.h"
 #include "base/unrecordedformats.h"
+#include "filewritechecks.h"
 #include "storage/backup.h"
 #include "storage/filesetwriter.h"
 #include "testsupport.h"
@@ -279,8 +280,7 @@ TEST_F(BackupTest, FoldersThatCannotBeUsed) {
 // into that folder removes it, and nothing of names the program does not give.
 TEST_F(BackupTest, TheNextBackupRemovesWhatAKilledOneLeft) {
     const QString staging = "backup/.Fendelquist_backup_car_2025_1_1.zip.fendelquist-save-Ab12Cd";
-    folder.write(staging + "/Fendelquist_backup_car_2025_1_1.zip", "PK cut off");
-    ::chmod(QFile::encodeName(folder.file(staging)).constData(), 0700);
+    plantLeftover(folder, staging, "Fendelquist_backup_car_2025_1_1.zip", "PK cut off");
     folder.write("backup/.Fendelquist_backup_car_2025_1_1.zip.Ab12Cd", "the user's");
     folder.write("backup/.other.zip.Ab12Cd", "not ours");
     MakeBackupZip(fuel, day);

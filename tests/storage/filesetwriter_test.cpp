@@ -277,8 +277,7 @@ TEST(FileSetWriter, LeftoversNamedByAPendingJournalStayUntilItIsFinished) {
     TempProgramFolder folder;
     ASSERT_TRUE(killedCommit(folder, 1));
     const QString planted = ".b.fqm.fendelquist-save-Zz9Yy8";
-    folder.write(planted + "/b.fqm", "left by a write killed before its commit");
-    ASSERT_EQ(::chmod(QFile::encodeName(folder.file(planted)).constData(), 0700), 0);
+    plantLeftover(folder, planted, "b.fqm", "left by a write killed before its commit");
     const QString pendingA = stagedOf(folder, "a.fqf");
     const QString pendingB = stagedOf(folder, "b.fqm");
 

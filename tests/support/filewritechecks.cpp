@@ -23,6 +23,13 @@ QStringList hiddenFiles(const QString &folder) {
                                               QDir::NoDotAndDotDot);
 }
 
+void plantLeftover(const TempProgramFolder &folder, const QString &staging, const QString &staged,
+                   const QByteArray &bytes) {
+    ASSERT_TRUE(QDir().mkpath(folder.file(staging)));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.file(staging)).constData(), 0700), 0);
+    folder.write(staging + u'/' + staged, bytes);
+}
+
 void expectWriteKeepsEveryFileItDidNotMake(const QString &n, const FileWrite &write) {
     TempProgramFolder folder;
     const QString staging = "." + n + ".fendelquist-save-";
@@ -48,13 +55,22 @@ void expectWriteKeepsEveryFileItDidNotMake(const QString &n, const FileWrite &wr
     const int heldFd = ::open(QFile::encodeName(folder.file(staging + "Held01")).constData(),
                               O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
-    folder.write(staging + "Left01/" + n, "cut off");
-    chmodOf(staging + "Left01", 0700);
+    // A folder of the user's, last changed long ago, renamed to a staging
+    // folder's name (as any member of a group's folder may rename it).
+    folder.write("Pictures/" + n, "the user's");
+    chmodOf("Pictures", 0755);
+    const timespec longAgo[2] = {{1600000000, 0}, {1600000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder.file("Pictures")).constData(), longAgo,
+                          0),
+              0);
+    ASSERT_TRUE(QDir(folder.path()).rename("Pictures", staging + "Moved1"));
+    plantLeftover(folder, staging + "Left01", n, "cut off");
 
     write(folder.file(n));
     ::close(heldFd);
     for (const QString &f : kept)
         EXPECT_EQ(folder.read(f), "the user's") << qPrintable(f);
+    EXPECT_EQ(folder.read(staging + "Moved1/" + n), "the user's");
     EXPECT_FALSE(folder.exists(staging + "Left01")); // a killed write's
 }
 

@@ -7,7 +7,15 @@
 #include <QStringList>
 #include <functional>
 
+class TempProgramFolder;
+
 using FileWrite = std::function<void(const QString &path)>;
+
+// Leaves `bytes` as `staged` in the staging folder `staging` of `folder`, as
+// a write killed before its commit leaves them: the folder made private
+// before the file came into it.
+void plantLeftover(const TempProgramFolder &folder, const QString &staging, const QString &staged,
+                   const QByteArray &bytes);
 
 // The file's access rights (lstat).
 unsigned fileModeOf(const QString &path);
@@ -18,7 +26,8 @@ QStringList hiddenFiles(const QString &folder);
 // The write removes nothing but what a killed write of the same file left:
 // its staging folder, the user's own, private and unlocked. Every file a
 // user keeps beside it stays: visible, hidden, another user's, one held
-// locked, and anything named like a staging folder that is not one.
+// locked, and anything named like a staging folder that is not one, a
+// folder of the user's renamed to such a name among them.
 void expectWriteKeepsEveryFileItDidNotMake(const QString &name, const FileWrite &write);
 
 // A link swapped in at the name of a staged file between its creation and
