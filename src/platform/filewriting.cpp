@@ -190,14 +190,24 @@ bool isPrivateFolder(const struct stat &st) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
 }
 
-// A private folder as a write left it: nothing about it changed since an
-// entry in it last came or went (each sets its change and modification
-// times alike). A folder of the user's renamed to a staging folder's name,
-// as any member of a group's folder may rename it, shows a later change
-// time; so does one whose rights were changed.
-bool isUntouchedPrivateFolder(const struct stat &st) {
-    return isPrivateFolder(st) && st.st_ctim.tv_sec == st.st_mtim.tv_sec &&
-           st.st_ctim.tv_nsec == st.st_mtim.tv_nsec;
+// Whether someone else may rename the entries of the folder `parent`: its
+// owner, where that is not the user, and anyone its rights let write to it
+// without the sticky bit (a group's vehicle folder, 2770).
+bool othersMayRenameIn(const struct stat &parent) {
+    return parent.st_uid != ::geteuid() || ((parent.st_mode & 022) && !(parent.st_mode & S_ISVTX));
+}
+
+// A private folder in `parent` as a write left it. Where others may rename
+// its entries, nothing about it may have changed since an entry in it last
+// came or went (each sets its change and modification times alike): a
+// folder of the user's that another renamed to a staging folder's name
+// shows a later change time. (A file system that keeps no such times, a
+// FAT stick, then keeps its leftovers; in a folder of the user's alone it
+// does not.)
+bool isUntouchedPrivateFolder(const struct stat &st, const struct stat &parent) {
+    return isPrivateFolder(st) &&
+           (!othersMayRenameIn(parent) || (st.st_ctim.tv_sec == st.st_mtim.tv_sec &&
+                                           st.st_ctim.tv_nsec == st.st_mtim.tv_nsec));
 }
 
 bool isOwnRegularFile(const struct stat &st) {
@@ -331,7 +341,8 @@ void removeLeftovers(const QStringList &targets) {
     for (const auto &[folder, names] : byFolder) {
         const Descriptor dir(
             ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.fd < 0)
+        struct stat parent {};
+        if (dir.fd < 0 || ::fstat(dir.fd, &parent) != 0)
             continue;
         const QStringList entries =
             QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -349,13 +360,13 @@ void removeLeftovers(const QStringList &targets) {
             const QByteArray name = QFile::encodeName(entry);
             struct stat st {};
             if (::fstatat(dir.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !isUntouchedPrivateFolder(st))
+                !isUntouchedPrivateFolder(st, parent))
                 continue;
             const Descriptor staging(::openat(dir.fd, name.constData(),
                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat opened {};
             if (staging.fd < 0 || ::fstat(staging.fd, &opened) != 0 || opened.st_ino != st.st_ino ||
-                !isUntouchedPrivateFolder(opened))
+                !isUntouchedPrivateFolder(opened, parent))
                 continue;
             // A live writer holds its staging folder locked.
             if (::flock(staging.fd, LOCK_EX | LOCK_NB) != 0)

@@ -85,8 +85,9 @@ bool isStagingFolderName(const QString &entry, const QString &targetName);
 
 // Removes what writes of `targets` left when they were killed: the staging
 // folders beside them (see isStagingFolderName) that are the user's own,
-// that no one else may change (made 0700) and that no one renamed or
-// changed since its last entry came or went, that no live writer holds and
+// that no one else may change (made 0700) and, where others may rename
+// what is in the folder, that nothing changed since its last entry came or
+// went (a renamed folder of the user's), that no live writer holds and
 // that no journal of the user's in the same folder names (a commit cut off
 // between its renames still needs them), with the regular files in them.
 // Nothing else is touched: no visible file, no file of another user,

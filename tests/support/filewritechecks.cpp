@@ -56,7 +56,8 @@ void expectWriteKeepsEveryFileItDidNotMake(const QString &n, const FileWrite &wr
                               O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
     // A folder of the user's, last changed long ago, renamed to a staging
-    // folder's name (as any member of a group's folder may rename it).
+    // folder's name, as any member of a group's folder (2770) may rename it.
+    chmodOf("", 02770);
     folder.write("Pictures/" + n, "the user's");
     chmodOf("Pictures", 0755);
     const timespec longAgo[2] = {{1600000000, 0}, {1600000000, 0}};
