@@ -58,7 +58,7 @@ QByteArray gridReaderBytes(QByteArray bytes) {
 }
 
 ImportTextDevice::ImportTextDevice(const QString &path, qint64 maxBytes)
-    : path_(path), maxBytes_(maxBytes) {
+    : maxBytes_(maxBytes) {
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo::exists(path))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". File not found").arg(shown));
