@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/textcodec.h"
 #include "grid/gridmodel.h"
 
 GridPrintSettings GridPrintSettings::wide() {
@@ -32,13 +33,6 @@ namespace {
 constexpr double kSlack = 1.02;
 constexpr int kLinePadding = 4; // above and below a cell's lines
 
-// A value prints on one line of its own: a line break in it is a blank.
-QString oneLine(QStringView text) {
-    QString t = text.toString();
-    t.replace(u'\n', u' ').replace(u'\r', u' ');
-    return t;
-}
-
 bool breaksLine(QStringView text) {
     return text.contains(u'\n') || text.contains(u'\r');
 }
@@ -52,7 +46,8 @@ void measure(QStringView text, const PrintFonts &fonts, bool header, Measured &m
     if (text.isEmpty())
         return;
     if (breaksLine(text)) {
-        const QString t = oneLine(text);
+        // A value prints on one line of its own: a line break in it is a blank.
+        const QString t = textcodec::oneLine(text.toString());
         measure(t, fonts, header, m);
         return;
     }
@@ -77,7 +72,7 @@ int sizeToFit(double text, double fixed, double room, int wanted) {
 
 QStringList printLines(QStringView text, double width, const PrintFonts &fonts, bool header,
                        int pixels) {
-    const QString t = oneLine(text);
+    const QString t = textcodec::oneLine(text.toString());
     if (fonts.width(t, header, pixels) <= width || !t.contains(u' '))
         return {t};
     QStringList lines;

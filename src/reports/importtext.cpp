@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -58,7 +59,7 @@ QByteArray gridReaderBytes(QByteArray bytes) {
 }
 
 ImportTextDevice::ImportTextDevice(const QString &path, qint64 maxBytes)
-    : path_(path), maxBytes_(maxBytes) {
+    : maxBytes_(maxBytes) {
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo::exists(path))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". File not found").arg(shown));
@@ -181,12 +182,6 @@ bool ImportTextDevice::decodeNext() {
         break;
     }
     }
-    const qsizetype at = out_.size();
-    out_.resize(at + text.size() * 2);
-    char *o = out_.data() + at;
-    for (const QChar c : text) { // UTF-16LE whatever the machine's order
-        *o++ = char(c.unicode() & 0xFF);
-        *o++ = char(c.unicode() >> 8);
-    }
+    out_ += QStringEncoder(QStringEncoder::Utf16LE)(text);
     return !out_.isEmpty() || !atEnd;
 }

@@ -49,7 +49,6 @@ private:
     void restart();
 
     QFile file_;
-    QString path_;
     qint64 maxBytes_;
     qint64 size_ = 0;
     qint64 read_ = 0;

@@ -178,6 +178,7 @@ TEST(GridPrintLayout, APrinterSetToLandscapeStaysSoAndOnlyTheRowsAskedForPrint) 
 
 TEST(GridPrintLayout, ALineBreakInAValuePrintsAsABlank) {
     EXPECT_EQ(printLines(u"two\nlines", 1000, fonts, false, 10), QStringList{"two lines"});
+    EXPECT_EQ(printLines(u"two\r\nlines", 1000, fonts, false, 10), QStringList{"two lines"});
     EXPECT_EQ(printLines(u"two\r\nlines", 40, fonts, false, 10),
               QStringList({"two", "lines"}));
     EXPECT_EQ(printLines(u"unbreakable", 10, fonts, false, 10), QStringList{"unbreakable"});

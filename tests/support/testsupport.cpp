@@ -305,25 +305,27 @@ void changeRowsAtRandom(GridModel &g, const std::function<int(int)> &pick,
     }
 }
 
-int runKilledAtCommitStep(int step, const std::function<void()> &write) {
+namespace {
+// Runs `write` in a forked child killed at the first commit step for which
+// `killHere` (given the step) says so.
+int runKilledWhen(const std::function<bool(int)> &killHere,
+                  const std::function<void()> &write) {
     return runInChild([&] {
-        FileSetWriter::setCommitHookForTest([step](int at) {
-            if (at == step)
+        FileSetWriter::setCommitHookForTest([&](int at) {
+            if (killHere(at))
                 ::raise(SIGKILL);
         });
         write();
         return true;
     });
 }
+} // namespace
+
+int runKilledAtCommitStep(int step, const std::function<void()> &write) {
+    return runKilledWhen([step](int at) { return at == step; }, write);
+}
 
 int runKilledAtCommitPoint(int point, const std::function<void()> &write) {
-    return runInChild([&] {
-        int reached = 0;
-        FileSetWriter::setCommitHookForTest([&](int) {
-            if (reached++ == point)
-                ::raise(SIGKILL);
-        });
-        write();
-        return true;
-    });
+    int reached = 0;
+    return runKilledWhen([&](int) { return reached++ == point; }, write);
 }

@@ -106,9 +106,28 @@ public:
 
     // Rows of the tables of switches and layout files.
     struct LayoutFile;
-    struct MenuSwitch;
-    struct PageToggle;
-    struct PanelToggle;
+    struct MenuSwitch {
+        const char *action;
+        const char *caption;
+        const SettingKey *key;
+        const char *handler;
+    };
+
+    struct PageToggle {
+        const char *action;
+        const char *caption;
+        Page page;
+        const SettingKey *key;
+        const char *handler;
+    };
+
+    struct PanelToggle {
+        const char *action;
+        const char *caption;
+        QWidget *Tmainfrm::*panel;
+        const SettingKey *key;
+        const char *handler;
+    };
 
 private:
     // Construction of the frame.

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <QScopeGuard>
+
 #include "base/handlertrace.h"
 
 namespace {
@@ -29,29 +31,22 @@ void GuardedApplication::caught(const QString &) {}
 
 void GuardedApplication::showOnce(const QString &text, bool pastFirst) {
     for (auto it = bursts_.begin(); it != bursts_.end();) {
-        if (!it->boxOpen && it->quiet.elapsed() >= BurstGapMs)
+        if (it->isValid() && it->elapsed() >= BurstGapMs)
             it = bursts_.erase(it);
         else
             ++it;
     }
-    Burst &burst = bursts_[text];
-    const bool partOfBurst = burst.boxOpen || burst.quiet.isValid();
-    burst.quiet.start();
-    if (partOfBurst)
+    if (const auto burst = bursts_.find(text); burst != bursts_.end()) {
+        if (burst->isValid())
+            burst->start();
         return;
-    burst.boxOpen = true;
+    }
+    bursts_.insert(text, QElapsedTimer());
     QMetaObject::invokeMethod(
         this,
         [this, text, pastFirst] {
-            struct Closed {
-                GuardedApplication *app;
-                const QString &text;
-                ~Closed() {
-                    Burst &burst = app->bursts_[text];
-                    burst.boxOpen = false;
-                    burst.quiet.start();
-                }
-            } closed{this, text};
+            // The quiet starts when the box closes, however it closes.
+            const auto closed = qScopeGuard([&] { bursts_[text].start(); });
             if (pastFirst)
                 FailureBoxesOnce::showPastFirst(text);
             else

@@ -28,10 +28,8 @@ protected:
     virtual void caught(const QString &boxText);
 
 private:
-    struct Burst {
-        bool boxOpen = false;  // due or on screen
-        QElapsedTimer quiet;   // since the last failure or the box closing
-    };
     void showOnce(const QString &text, bool pastFirst);
-    QHash<QString, Burst> bursts_;
+    // Per failure in a burst: the time since its box closed or it last came
+    // back after that; not yet started while its box is due or on screen.
+    QHash<QString, QElapsedTimer> bursts_;
 };

@@ -60,6 +60,15 @@ protected:
                 QTest::mouseClick(d.findChild<QPushButton *>("exportbtn"), Qt::LeftButton);
             });
     }
+    // Points the application's printer at the PDF file `name` in the test
+    // folder; returns its path.
+    QString printToPdf(const QString &name) {
+        QPrinter &printer = applicationPrinter();
+        const QString pdf = path(name);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return pdf;
+    }
 };
 
 } // namespace
@@ -138,10 +147,7 @@ TEST_F(GridOutputTest, ExportsToTheClipboardAndToAViewedFile) {
 }
 
 TEST_F(GridOutputTest, PrintsFromThePopupOntoTheApplicationsPrinter) {
-    QPrinter &printer = applicationPrinter();
-    const QString pdf = path("fuel.pdf");
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    const QString pdf = printToPdf("fuel.pdf");
     GridModel &fuel = ws().grid(Module::Fuel);
     for (int i = 3; i < 80; ++i) {
         fuel.addRow();
@@ -149,7 +155,7 @@ TEST_F(GridOutputTest, PrintsFromThePopupOntoTheApplicationsPrinter) {
     }
     ws().setChanged(false);
     w->modulePage(Module::Fuel)->popup()->findChild<QAction *>("Print1")->trigger();
-    printer.setOutputFormat(QPrinter::NativeFormat);
+    applicationPrinter().setOutputFormat(QPrinter::NativeFormat);
     ASSERT_TRUE(QFile::exists(pdf));
     if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
         QFile::copy(pdf, dir + QStringLiteral("/fuelprint.pdf"));
@@ -165,10 +171,7 @@ TEST_F(GridOutputTest, PrintsFromThePopupOntoTheApplicationsPrinter) {
 // A print to a file that fails half-way (the disk full) says so and leaves
 // the print there as it was.
 TEST_F(GridOutputTest, AFailedPrintToAFileIsReportedAndKeepsTheOldFile) {
-    QPrinter &printer = applicationPrinter();
-    const QString pdf = path("fuel.pdf");
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    const QString pdf = printToPdf("fuel.pdf");
     {
         QFile old(pdf);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -178,7 +181,7 @@ TEST_F(GridOutputTest, AFailedPrintToAFileIsReportedAndKeepsTheOldFile) {
         const FileSizeLimit limit(1000);
         w->modulePage(Module::Fuel)->popup()->findChild<QAction *>("Print1")->trigger();
     }
-    printer.setOutputFormat(QPrinter::NativeFormat);
+    applicationPrinter().setOutputFormat(QPrinter::NativeFormat);
     // The limit fails the error log's write as well, which says so after.
     const QStringList shownBoxes = prompts.texts().filter(QRegularExpression("^EPrinter: "));
     ASSERT_EQ(shownBoxes.size(), 1) << prompts.texts().join(u'\n').toStdString();
@@ -200,10 +203,7 @@ TEST_F(GridOutputTest, APrintWithoutAPrinterIsReportedAndPrintsNothing) {
 // landscape and every value prints whole, a long one wrapped in its cell; the
 // hidden column is not printed.
 TEST_F(GridOutputTest, APrintedGridShowsEveryValueWhole) {
-    QPrinter &printer = applicationPrinter();
-    const QString pdf = path("maintenance.pdf");
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    const QString pdf = printToPdf("maintenance.pdf");
     GridModel &m = ws().grid(Module::Maintenance);
     for (int c = 0; c < m.columns(); ++c)
         m.column(c).visible = true;
@@ -222,7 +222,7 @@ TEST_F(GridOutputTest, APrintedGridShowsEveryValueWhole) {
     }
     ws().setChanged(false);
     w->modulePage(Module::Maintenance)->popup()->findChild<QAction *>("print")->trigger();
-    printer.setOutputFormat(QPrinter::NativeFormat);
+    applicationPrinter().setOutputFormat(QPrinter::NativeFormat);
     ASSERT_TRUE(QFile::exists(pdf)) << prompts.texts().join(u'\n').toStdString();
     const QSizeF page = pdfPageSize(pdf);
     EXPECT_GT(page.width(), page.height()) << "landscape";

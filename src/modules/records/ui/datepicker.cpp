@@ -96,15 +96,23 @@ public:
     explicit DatePicker(QWidget *parent) : QDateEdit(parent) {
         lineEdit()->installEventFilter(this);
     }
+    ~DatePicker() override { setTyping(false); }
 
 protected:
+    // A picker put away while typing (its dialog closed) takes nothing and
+    // stops watching the application's clicks; a window minimised keeps
+    // the typed text.
+    void hideEvent(QHideEvent *event) override {
+        if (typing_ && !event->spontaneous())
+            cancelTyping();
+        QDateEdit::hideEvent(event);
+    }
+
     void showEvent(QShowEvent *event) override {
         // The short date format can change while the program runs (the
         // settings dialog) and is applied only after the dialogs are made
         // (start-up): the picker takes the format in force each time it is
         // shown.
-        if (typing_)
-            cancelTyping();
         const QString format = datePickerFormat();
         if (displayFormat() != format)
             setDisplayFormat(format);
