@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 #include "base/settingsini.h"
@@ -15,12 +16,16 @@ std::array<QString, FormatRecord::KeyCount> recordValues(const FormatSettings &f
             QString(f.decimalSeparator())};
 }
 
+bool isDigit(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
 // The count of runs of digits in `text`: a full date has three.
 int digitRuns(QStringView text) {
     int runs = 0;
     bool inRun = false;
     for (const QChar c : text) {
-        const bool digit = c.unicode() >= '0' && c.unicode() <= '9';
+        const bool digit = isDigit(c);
         if (digit && !inRun)
             ++runs;
         inRun = digit;
@@ -204,6 +209,12 @@ std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
         if (hasControl(value))
             return FormatFault{field, QStringLiteral("it holds a control character")};
     }
+    // The marker is looked for at the end of every time, shown or not: one
+    // with a digit would take the last digit off the seconds.
+    for (const auto &[field, marker] :
+         {std::pair{F::AmField, f.timeAMString()}, std::pair{F::PmField, f.timePMString()}})
+        if (std::any_of(marker.begin(), marker.end(), isDigit))
+            return FormatFault{field, QStringLiteral("it holds a digit")};
     if (f.dateSeparator() == f.decimalSeparator())
         return FormatFault{F::DateSeparatorField, QStringLiteral("it is the decimal separator")};
     if (f.timeSeparator() == f.dateSeparator())
