@@ -150,6 +150,7 @@ public:
     std::optional<double> parseNumberWithoutShortCut(QStringView text) const;
 
 private:
+    explicit FormatSettings(const QLocale &locale);
     void initFromLocale(const QLocale &locale);
     void refreshParsedFormat() const;
     // True when `t` has the form parseFullDate reads, `date` then set to
