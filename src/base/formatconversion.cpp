@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 #include "base/settingsini.h"
@@ -15,12 +16,16 @@ std::array<QString, FormatRecord::KeyCount> recordValues(const FormatSettings &f
             QString(f.decimalSeparator())};
 }
 
+bool isDigit(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
 // The count of runs of digits in `text`: a full date has three.
 int digitRuns(QStringView text) {
     int runs = 0;
     bool inRun = false;
     for (const QChar c : text) {
-        const bool digit = c.unicode() >= '0' && c.unicode() <= '9';
+        const bool digit = isDigit(c);
         if (digit && !inRun)
             ++runs;
         inRun = digit;
@@ -188,22 +193,15 @@ bool sameValueFormats(const FormatSettings &a, const FormatSettings &b) {
 }
 
 std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
-    enum : int {
-        Decimal = 0,
-        DateSep = 1,
-        TimeSep = 2,
-        ShortDate = 3,
-        LongTime = 6,
-        Am = 7,
-        Pm = 8
-    };
-    const std::pair<int, QString> values[] = {{Decimal, QString(f.decimalSeparator())},
-                                              {DateSep, QString(f.dateSeparator())},
-                                              {TimeSep, QString(f.timeSeparator())},
-                                              {ShortDate, f.shortDateFormat()},
-                                              {LongTime, f.longTimeFormat()},
-                                              {Am, f.timeAMString()},
-                                              {Pm, f.timePMString()}};
+    using F = FormatSettings;
+    const std::pair<int, QString> values[] = {
+        {F::DecimalSeparatorField, QString(f.decimalSeparator())},
+        {F::DateSeparatorField, QString(f.dateSeparator())},
+        {F::TimeSeparatorField, QString(f.timeSeparator())},
+        {F::ShortDateField, f.shortDateFormat()},
+        {F::LongTimeField, f.longTimeFormat()},
+        {F::AmField, f.timeAMString()},
+        {F::PmField, f.timePMString()}};
     for (const auto &[field, value] : values) {
         if (value.size() > MaxFormatLength)
             return FormatFault{
@@ -211,20 +209,26 @@ std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
         if (hasControl(value))
             return FormatFault{field, QStringLiteral("it holds a control character")};
     }
+    // The marker is looked for at the end of every time, shown or not: one
+    // with a digit would take the last digit off the seconds.
+    for (const auto &[field, marker] :
+         {std::pair{F::AmField, f.timeAMString()}, std::pair{F::PmField, f.timePMString()}})
+        if (std::any_of(marker.begin(), marker.end(), isDigit))
+            return FormatFault{field, QStringLiteral("it holds a digit")};
     if (f.dateSeparator() == f.decimalSeparator())
-        return FormatFault{DateSep, QStringLiteral("it is the decimal separator")};
+        return FormatFault{F::DateSeparatorField, QStringLiteral("it is the decimal separator")};
     if (f.timeSeparator() == f.dateSeparator())
-        return FormatFault{TimeSep, QStringLiteral("it is the date separator")};
+        return FormatFault{F::TimeSeparatorField, QStringLiteral("it is the date separator")};
     if (f.timeSeparator() == f.decimalSeparator())
-        return FormatFault{TimeSep, QStringLiteral("it is the decimal separator")};
+        return FormatFault{F::TimeSeparatorField, QStringLiteral("it is the decimal separator")};
     if (!f.timeAMString().isEmpty() &&
         f.timeAMString().compare(f.timePMString(), Qt::CaseInsensitive) == 0)
-        return FormatFault{Pm, QStringLiteral("it is the AM text")};
+        return FormatFault{F::PmField, QStringLiteral("it is the AM text")};
     for (const QDate &d : kProbeDays) {
         // A year two digits cannot hold is written with four where it matters.
         const QString date = writeDate({d, true, std::nullopt}, f);
         if (date.isEmpty())
-            return FormatFault{ShortDate,
+            return FormatFault{F::ShortDateField,
                                QStringLiteral("it cannot read back the dates it writes (%1)")
                                    .arg(shown(f.formatDate(d)))};
         for (const QTime &t : kProbeTimes) {
@@ -233,7 +237,7 @@ std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
             const auto alone = f.parseTime(time);
             if (!back || back->first != d || f.formatTime(back->second) != time || !alone ||
                 f.formatTime(*alone) != time)
-                return FormatFault{LongTime,
+                return FormatFault{F::LongTimeField,
                                    QStringLiteral("it cannot read back the times it writes (%1)")
                                        .arg(shown(time))};
         }
@@ -241,7 +245,7 @@ std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
     for (const double v : kProbeNumbers)
         if (f.parseNumber(f.formatNumber(v)) != v)
             return FormatFault{
-                Decimal,
+                F::DecimalSeparatorField,
                 QStringLiteral("numbers do not read back (%1)").arg(shown(f.formatNumber(v)))};
     return std::nullopt;
 }
@@ -255,20 +259,20 @@ QStringList mendValueFormats(FormatSettings &f) {
         mended << QStringLiteral("%1: %2").arg(
             QLatin1String(FormatSettings::overrideKeys()[size_t(fault->field)]->name), fault->why);
         switch (fault->field) {
-        case 0:
+        case FormatSettings::DecimalSeparatorField:
             f.setDecimalSeparator(u'.');
             break;
-        case 1:
+        case FormatSettings::DateSeparatorField:
             f.setDateSeparator(f.decimalSeparator() == u'/' ? u'-' : u'/');
             break;
-        case 2:
+        case FormatSettings::TimeSeparatorField:
             for (const QChar c : {u':', u'.', u'-'})
                 if (c != f.dateSeparator() && c != f.decimalSeparator()) {
                     f.setTimeSeparator(c);
                     break;
                 }
             break;
-        case 3: {
+        case FormatSettings::ShortDateField: {
             // The numbers of the format in their order, nothing else.
             QStringList parts;
             for (const QChar c : f.shortDateFormat().toLower()) {
@@ -283,8 +287,8 @@ QStringList mendValueFormats(FormatSettings &f) {
                 f.setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
             break;
         }
-        case 7:
-        case 8:
+        case FormatSettings::AmField:
+        case FormatSettings::PmField:
             f.setTimeAMString(QStringLiteral("AM"));
             f.setTimePMString(QStringLiteral("PM"));
             break;
@@ -328,17 +332,17 @@ namespace {
 // The record's key of a value by its place among FormatSettings::Overrides.
 Key overrideKey(int field) {
     switch (field) {
-    case 0:
+    case FormatSettings::DecimalSeparatorField:
         return DecimalSeparator;
-    case 1:
+    case FormatSettings::DateSeparatorField:
         return DateSeparator;
-    case 2:
+    case FormatSettings::TimeSeparatorField:
         return TimeSeparator;
-    case 3:
+    case FormatSettings::ShortDateField:
         return ShortDateFormat;
-    case 7:
+    case FormatSettings::AmField:
         return TimeAMString;
-    case 8:
+    case FormatSettings::PmField:
         return TimePMString;
     default:
         return LongTimeFormat;
@@ -389,13 +393,13 @@ Read read(const IniFile &ini, const FormatSettings &inForce, const QString &sect
         return result; // no record
     if (damage.isEmpty()) {
         FormatSettings::Overrides o = inForce.overrides();
-        o[0] = v[DecimalSeparator];
-        o[1] = v[DateSeparator];
-        o[2] = v[TimeSeparator];
-        o[3] = v[ShortDateFormat];
-        o[6] = v[LongTimeFormat];
-        o[7] = v[TimeAMString];
-        o[8] = v[TimePMString];
+        o[FormatSettings::DecimalSeparatorField] = v[DecimalSeparator];
+        o[FormatSettings::DateSeparatorField] = v[DateSeparator];
+        o[FormatSettings::TimeSeparatorField] = v[TimeSeparator];
+        o[FormatSettings::ShortDateField] = v[ShortDateFormat];
+        o[FormatSettings::LongTimeField] = v[LongTimeFormat];
+        o[FormatSettings::AmField] = v[TimeAMString];
+        o[FormatSettings::PmField] = v[TimePMString];
         FormatSettings f = inForce;
         // A separator is checked against the date format in force: the
         // second round checks each value against the recorded others.

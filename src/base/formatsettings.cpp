@@ -157,8 +157,10 @@ Digits digits15(double v) {
 
 } // namespace
 
-FormatSettings::FormatSettings() {
-    initFromLocale(QLocale::system());
+FormatSettings::FormatSettings() : FormatSettings(QLocale::system()) {}
+
+FormatSettings::FormatSettings(const QLocale &locale) {
+    initFromLocale(locale);
 }
 
 void FormatSettings::touch() {
@@ -177,9 +179,7 @@ void FormatSettings::setTimePMString(const QString &s) {
 }
 
 FormatSettings FormatSettings::fromLocale(const QLocale &locale) {
-    FormatSettings f;
-    f.initFromLocale(locale);
-    return f;
+    return FormatSettings(locale);
 }
 
 void FormatSettings::initFromLocale(const QLocale &locale) {

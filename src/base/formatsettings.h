@@ -62,6 +62,18 @@ public:
     // their fixed order: the decimal, date and time separators, the short and
     // long date formats, the short and long time formats, the AM and PM texts.
     static constexpr int OverrideCount = 9;
+    // Their places in that order.
+    enum OverrideField : int {
+        DecimalSeparatorField,
+        DateSeparatorField,
+        TimeSeparatorField,
+        ShortDateField,
+        LongDateField,
+        ShortTimeField,
+        LongTimeField,
+        AmField,
+        PmField,
+    };
     using Overrides = std::array<QString, OverrideCount>;
     // Their keys in the settings file, in the same order.
     static const std::array<const SettingKey *, OverrideCount> &overrideKeys();
@@ -138,6 +150,7 @@ public:
     std::optional<double> parseNumberWithoutShortCut(QStringView text) const;
 
 private:
+    explicit FormatSettings(const QLocale &locale);
     void initFromLocale(const QLocale &locale);
     void refreshParsedFormat() const;
     // True when `t` has the form parseFullDate reads, `date` then set to

@@ -1,5 +1,6 @@
 #include "vehicle/valuecolumns.h"
 
+#include "base/valueconverter.h"
 #include "grid/valueconversion.h"
 #include "vehicle/drivercolumns.h"
 #include "vehicle/eventcolumns.h"
@@ -37,14 +38,18 @@ std::span<const ValueColumn> valueColumns(Module m) {
 QString cellNotCarried(const Workspace &ws, const FormatSettings &from, const FormatSettings &to) {
     if (sameValueFormats(from, to))
         return {};
+    // The converter the conversion itself runs: the common cells are told
+    // by its quick reading, as fast as they are converted afterwards.
+    ValueConverter converter(from, to);
     for (Module m : allModules) {
         const GridModel &g = ws.grid(m);
         for (const ValueColumn &vc : valueColumns(m))
-            for (int r = 0; r < g.rows(); ++r)
-                if (carryValueText(g.cellView(r, vc.column), vc.kind, from, to).outcome ==
-                    CarriedValue::Kept)
+            for (int r = 0; r < g.rows(); ++r) {
+                converter.convert(g.cellView(r, vc.column), vc.kind);
+                if (converter.kept())
                     return QStringLiteral("%1 \"%2\"")
                         .arg(cellPlace(gridName(m), g, r, vc.column), g.cell(r, vc.column));
+            }
     }
     return {};
 }

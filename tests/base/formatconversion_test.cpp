@@ -121,6 +121,9 @@ TEST(FormatConversion, FormatsThatCannotReadBackWhatTheyWriteAreRefused) {
         {[](FormatSettings &f) { f.setTimeSeparator(u'/'); }, 2},
         {[](FormatSettings &f) { f.setTimePMString(QStringLiteral("am")); }, 8},
         {[](FormatSettings &f) { f.setTimeAMString(QString(1, QChar(0))); }, 7},
+        // A marker a time may end in, shown or not, is taken off its seconds.
+        {[](FormatSettings &f) { f.setTimeAMString(QStringLiteral("9")); }, 7},
+        {[](FormatSettings &f) { f.setTimePMString(QStringLiteral("09")); }, 8},
     };
     FormatSettings base = slashedFormats(); // "," for decimals, "/" between dates
     base.setDecimalSeparator(u'.');

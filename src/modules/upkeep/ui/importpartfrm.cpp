@@ -18,6 +18,7 @@
 #include "storage/recordedformats.h"
 #include "storage/vehiclefileset.h"
 #include "vehicle/partcolumns.h"
+#include "vehicle/workspace.h"
 
 Timportpartfrm::Timportpartfrm(QWidget *parent)
     : QDialog(parent), grid_(new GridModel(partColumns(), this)) {
@@ -75,7 +76,7 @@ void Timportpartfrm::loadParts(const QString &partsFile) {
     // The file holds the texts of the formats it was saved in, the parts
     // page those in force: the picker shows and hands on what the page shows.
     VehicleFileSet set;
-    set.basePath = partsFile.chopped(std::min<qsizetype>(4, partsFile.size()));
+    set.basePath = vehicleBasePath(partsFile);
     if (const auto from = RecordedFormats::differing(set.iniFile()))
         convertGridValues(loaded, PartCol::ValueColumns, *from, formatSettings());
     grid_->takeRows(loaded);
