@@ -364,8 +364,11 @@ void write(IniFile::Batch &batch, const FormatSettings &formats, const QString &
 }
 
 Read read(const IniFile &ini, const FormatSettings &inForce, const QString &section) {
+    return read(IniFile::Snapshot(ini), inForce, section);
+}
+
+Read read(const IniFile::Snapshot &snap, const FormatSettings &inForce, const QString &section) {
     Read result;
-    const IniFile::Snapshot snap(ini);
     const QString none(1, QChar(0)); // no value of a settings file
     std::array<QString, KeyCount> v;
     QString damage; // the first fault found: one is enough to refuse the record
@@ -419,7 +422,7 @@ Read read(const IniFile &ini, const FormatSettings &inForce, const QString &sect
     if (!damage.isEmpty())
         result.damage = QStringLiteral("The record of formats [%1] in %2 is damaged (%3); its "
                                        "data is read in the formats in force")
-                            .arg(section, QDir::toNativeSeparators(ini.fileName()), damage);
+                            .arg(section, QDir::toNativeSeparators(snap.fileName()), damage);
     return result;
 }
 

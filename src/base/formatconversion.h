@@ -110,6 +110,8 @@ struct Read {
 // The record in `ini`, read against `inForce` (the values a record does not
 // hold, such as the day and month names, are taken from there).
 Read read(const IniFile &ini, const FormatSettings &inForce, const QString &section = Section);
+Read read(const IniFile::Snapshot &ini, const FormatSettings &inForce,
+          const QString &section = Section);
 
 // The formats as a user recognises them: the short date as it is written
 // ("dd.mm.yyyy"), with the time and the decimal separator added where they

@@ -183,7 +183,8 @@ std::optional<QString> IniFile::rawValue(const QString &section, const QString &
     return valueIn(textcodec::splitLines(textcodec::decode(read.bytes)), section, key);
 }
 
-IniFile::Snapshot::Snapshot(const IniFile &ini) : lines_(ini.load(false).lines) {}
+IniFile::Snapshot::Snapshot(const IniFile &ini)
+    : lines_(ini.load(false).lines), fileName_(ini.fileName()) {}
 
 QString IniFile::Snapshot::readString(const QString &section, const QString &key,
                                       const QString &def) const {

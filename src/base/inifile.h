@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class IniFile {
@@ -126,10 +127,17 @@ private:
 class IniFile::Snapshot {
 public:
     explicit Snapshot(const IniFile &ini);
+    // The lines of an ini text already read from `fileName` (a section kept
+    // after the lines of another file's own).
+    Snapshot(QStringList lines, QString fileName)
+        : lines_(std::move(lines)), fileName_(std::move(fileName)) {}
+
+    QString fileName() const { return fileName_; }
 
     QString readString(const QString &section, const QString &key, const QString &def) const;
     int readInteger(const QString &section, const QString &key, int def) const;
 
 private:
     QStringList lines_;
+    QString fileName_;
 };

@@ -131,8 +131,12 @@ FlexPanelState readFlexReportFile(const QString &path) {
     if (!bytes)
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". No such file or directory")
                               .arg(QDir::toNativeSeparators(path)));
-    FlexPanelState p = flexPanelFromLines(textcodec::splitLines(textcodec::decode(*bytes)));
-    if (const auto from = RecordedFormats::differing(path))
+    const QStringList lines = textcodec::splitLines(textcodec::decode(*bytes));
+    FlexPanelState p = flexPanelFromLines(lines);
+    // The record is read from the lines after the panel's alone, and from the
+    // bytes read: an operand such as "[Formats]" is no record.
+    if (const auto from =
+            RecordedFormats::differing(IniFile::Snapshot(lines.mid(FlexFileLines), path)))
         convertOperands(p, *from);
     return p;
 }

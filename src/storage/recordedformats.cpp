@@ -12,7 +12,12 @@ namespace RecordedFormats {
 
 std::optional<FormatSettings> differing(const QString &iniFile, QString *damage,
                                         const QString &section) {
-    const FormatRecord::Read read = FormatRecord::read(IniFile(iniFile), formatSettings(), section);
+    return differing(IniFile::Snapshot(IniFile(iniFile)), damage, section);
+}
+
+std::optional<FormatSettings> differing(const IniFile::Snapshot &record, QString *damage,
+                                        const QString &section) {
+    const FormatRecord::Read read = FormatRecord::read(record, formatSettings(), section);
     if (!read.damage.isEmpty()) {
         appLogs().appendApplog(appLogs().traceLine(read.damage));
         if (damage)

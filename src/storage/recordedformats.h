@@ -25,6 +25,9 @@ namespace RecordedFormats {
 // data is then read in the formats in force).
 std::optional<FormatSettings> differing(const QString &iniFile, QString *damage = nullptr,
                                         const QString &section = FormatRecord::Section);
+// The same for a record read already (the lines a file keeps after its own).
+std::optional<FormatSettings> differing(const IniFile::Snapshot &record, QString *damage = nullptr,
+                                        const QString &section = FormatRecord::Section);
 
 // Stages `iniFile` with the record of the formats in force, so that the
 // record changes in the same commit as the files written in them. A file

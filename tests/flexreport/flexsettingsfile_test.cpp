@@ -158,6 +158,21 @@ TEST(FlexSettingsFile, OperandsAreReadInTheFormatsTheyWereWrittenIn) {
     }
 }
 
+// An operand that reads as a section header is no record of formats: the
+// record after the panel's lines still counts.
+TEST(FlexSettingsFile, AnOperandLikeASectionHeaderHidesNoRecord) {
+    TempProgramFolder folder;
+    DottedDateFormats formats;
+    formatSettings().setDecimalSeparator(u',');
+    FlexPanelState p = paymentExample();
+    p.x1 = {QStringLiteral("99,5"), -1};
+    p.y1 = {QStringLiteral("[Formats]"), -1};
+    writeFlexReportFile(folder.file("pay.flx"), p);
+    formatSettings().setDecimalSeparator(u'.');
+    formatSettings().setDateSeparator(u'/');
+    EXPECT_EQ(readFlexReportFile(folder.file("pay.flx")).x1.text, "99.5");
+}
+
 // A file of an older version holds no record: it reads in the formats the
 // settings file records for files without one, or else in those in force.
 TEST(FlexSettingsFile, AFileWithoutARecordReadsAsFilesWithoutOne) {
