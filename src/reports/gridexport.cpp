@@ -4,10 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include "base/formatsettings.h"
@@ -15,6 +12,7 @@
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
 #include "platform/filewriting.h"
+#include "platform/privatewrite.h"
 
 void GridExportSource::exportInfo(int &recordCount, int &fieldCount) {
     recordCount = grid_.rows();
@@ -376,24 +374,6 @@ void writeXlsx(Table &t, const QString &file, const QString &tmpDir, const QStri
                               .arg(shownAs, QString::fromUtf8(lxw_strerror(closed))));
 }
 
-// Copies the regular file at `from` into `to`; the system's reason when
-// that fails.
-QString copyInto(const QString &from, QFile &to) {
-    QFile in;
-    const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString reason = platform::systemReason(errno);
-        if (fd >= 0)
-            ::close(fd);
-        return reason;
-    }
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (!platform::writeAll(to, chunk.constData(), chunk.size()))
-            return to.errorString();
-    return in.error() == QFileDevice::NoError ? QString() : in.errorString();
-}
-
 void writeTo(Table &t, ExportFormat format, QIODevice &device) {
     Sink out(device);
     switch (format) {
@@ -462,19 +442,22 @@ void exportToFile(ExportSource &source, ExportFormat format, const QString &path
     // user chose it; anywhere else a link there is replaced like a file.
     const QString target = options.pickedPath ? pickedWriteTarget(path) : path;
     const platform::Replacement done =
-        platform::replaceFileWith(target, [&](QFile &staged, const QString &stagedPath) {
+        platform::replaceFileWith(target, [&](QFile &staged, const QString &) {
             if (format != ExportFormat::Excel) {
                 writeExport(source, format, staged, options);
                 return QString();
             }
             // The library writes its file, and its own temporary files, by
-            // name: into the private folder the staged file lies in, whence
-            // the bytes go on through the staged file's own descriptor.
-            const QString folder = QFileInfo(stagedPath).absolutePath();
-            const QString book = folder + QStringLiteral("/workbook.xlsx");
-            Table t(source, options);
-            writeXlsx(t, book, folder, QDir::toNativeSeparators(path));
-            return copyInto(book, staged);
+            // name: into a private folder of the user's no one else can
+            // steer, whence the bytes go on through the staged file's own
+            // descriptor.
+            return platform::writeThroughPrivateFile(
+                QStringLiteral("workbook.xlsx"), staged,
+                [&](const QString &book, const QString &folder) {
+                    Table t(source, options);
+                    writeXlsx(t, book, folder, QDir::toNativeSeparators(path));
+                    return QString();
+                });
         });
     if (done.step == platform::Replacement::Create)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")

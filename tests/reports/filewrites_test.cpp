@@ -33,6 +33,7 @@
 #include "testsupport.h"
 #include "valuerows.h"
 #include "vehicle/workspace.h"
+#include "zipreadback.h"
 
 namespace {
 // A writer of one of the program's files, given where it goes.
@@ -139,6 +140,23 @@ TEST(FileWrites, ALinkSwappedInForAStagedFileDirectsNothingElsewhere) {
         SCOPED_TRACE(qPrintable(w.name));
         expectLinkSwappedInForAStagedFileDirectsNothingElsewhere(w.name, w.write);
     }
+}
+
+// The workbook library writes by name: another user's swap at its first
+// write directs none of it elsewhere.
+TEST(FileWrites, AWorkbookExportIsSteeredByNoOtherUser) {
+    expectASwapAtTheLibrarysWriteDirectsNothingElsewhere(
+        "export.xlsx",
+        [](const QString &p) {
+            GridModel g({GridColumn{}});
+            for (int r = 0; r < 3000; ++r)
+                g.setCell(g.addRow(), 0, QStringLiteral("row %1").arg(r));
+            GridExportSource src(g, 10);
+            exportToFile(src, ExportFormat::Excel, p);
+        },
+        [](const QString &p) {
+            return zipreadback::readArchive(p).names().contains("xl/worksheets/sheet1.xml");
+        });
 }
 
 TEST(FileWrites, NewFilesTakeTheUmaskUnlessTheyAreAVehiclesInAGroupFolder) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/filewriting.h"
+#include "platform/privatewrite.h"
 #include "testsupport.h"
 
 unsigned fileModeOf(const QString &path) {
@@ -92,6 +94,70 @@ void expectLinkSwappedInForAStagedFileDirectsNothingElsewhere(const QString &nam
     EXPECT_FALSE(QFileInfo(folder.file(name)).isSymLink());
     EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
         << qPrintable(hiddenFiles(folder.path()).join(' '));
+}
+
+void expectASwapAtTheLibrarysWriteDirectsNothingElsewhere(
+    const QString &name, const FileWrite &write,
+    const std::function<bool(const QString &path)> &whole) {
+    for (const bool theirs : {true, false}) {
+        SCOPED_TRACE(theirs ? "a public folder of theirs" : "a group's folder");
+        TempProgramFolder folder;
+        folder.write("private/victim", "keep");
+        const QByteArray victim = QFile::encodeName(folder.file("private/victim"));
+        ASSERT_EQ(::chmod(victim.constData(), 0600), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+        const QByteArray shared = QFile::encodeName(folder.file("shared"));
+        const QByteArray temp = QFile::encodeName(folder.file("temp"));
+        for (const QByteArray &f : {shared, temp}) {
+            ASSERT_TRUE(QDir().mkpath(QFile::decodeName(f)));
+            if (::chown(f.constData(), theirs ? 65534 : 0, 65534) != 0)
+                GTEST_SKIP() << "needs to run as root to act as another user";
+            ASSERT_EQ(::chmod(f.constData(), theirs ? 01777 : 02770), 0);
+        }
+        const QByteArray tempBefore = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp);
+        std::optional<bool> swapped;
+        platform::setPrivateWriteHookForTest([&](const QString &privateFolder,
+                                                 const QString &file) {
+            const QByteArray lure = shared + "/lure";
+            const QByteArray bait = lure + '/' + QFile::encodeName(file);
+            const QByteArray own = QFile::encodeName(privateFolder);
+            // Plain system calls only: the child of a process with threads.
+            swapped = runAsOtherUser(65534, 65534, 022, [&] {
+                if (::mkdir(lure.constData(), 0755) != 0 ||
+                    ::symlink(victim.constData(), bait.constData()) != 0)
+                    return false;
+                std::vector<QByteArray> targets = {own};
+                DIR *dir = ::opendir(shared.constData());
+                while (const dirent *e = dir ? ::readdir(dir) : nullptr)
+                    if (e->d_name[0] == '.' && qstrcmp(e->d_name, ".") != 0 &&
+                        qstrcmp(e->d_name, "..") != 0)
+                        targets.push_back(shared + '/' + e->d_name);
+                if (dir)
+                    ::closedir(dir);
+                for (const QByteArray &t : targets)
+                    if (::rename(t.constData(), (t + ".moved").constData()) != 0 ||
+                        ::symlink(lure.constData(), t.constData()) != 0)
+                        return false;
+                return targets.size() >= 2; // the private folder and a staging folder
+            });
+        });
+        const QString target = QFile::decodeName(shared) + u'/' + name;
+        const QString error = thrown([&] { write(target); });
+        platform::setPrivateWriteHookForTest({});
+        qputenv("TMPDIR", tempBefore);
+        if (tempBefore.isNull())
+            qunsetenv("TMPDIR");
+        ASSERT_TRUE(swapped.has_value()) << "the library was handed no file";
+        if (!*swapped)
+            GTEST_SKIP() << "needs to run as root to act as another user";
+        EXPECT_EQ(folder.read("private/victim"), "keep");
+        EXPECT_EQ(fileModeOf(QFile::decodeName(victim)), 0600u);
+        if (error.isEmpty())
+            EXPECT_TRUE(whole(target));
+        else
+            EXPECT_TRUE(error.contains(QDir::toNativeSeparators(target))) << qPrintable(error);
+    }
 }
 
 void expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(const QString &name,

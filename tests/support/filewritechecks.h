@@ -38,6 +38,17 @@ void expectWriteKeepsEveryFileItDidNotMake(const QString &name, const FileWrite 
 void expectLinkSwappedInForAStagedFileDirectsNothingElsewhere(const QString &name,
                                                               const FileWrite &write);
 
+// Another user who may rename what stands in the target's folder and in the
+// user's temporary folder (a public folder of theirs, 1777, and a group's
+// folder, 2770) swaps, at the moment a library is handed the file it writes
+// by name, every folder there the write stages in for a link to a folder of
+// theirs where that file's name leads to a file of the user's elsewhere
+// (0600): that file keeps its bytes and rights, and the write puts a file
+// `whole` accepts at the target or fails naming it.
+void expectASwapAtTheLibrarysWriteDirectsNothingElsewhere(
+    const QString &name, const FileWrite &write,
+    const std::function<bool(const QString &path)> &whole);
+
 // A public folder (1777) under umask 077: the new file is the user's alone.
 // A group's vehicle folder (2770): a file of a vehicle's own set
 // (`vehicleFile`) stays writable by the group, any other is the user's

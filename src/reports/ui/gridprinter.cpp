@@ -7,14 +7,13 @@
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <limits>
 #include <map>
 #include <optional>
 
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
-#include "platform/filereading.h"
 #include "platform/filewriting.h"
+#include "platform/privatewrite.h"
 #include "reports/gridexport.h"
 
 namespace {
@@ -153,33 +152,32 @@ void runPrintJob(const QPrinter &chosen, const std::function<void(QPrinter &)> &
         printOn(*job, job->printerName(), draw);
         return;
     }
-    // The engine writes its file by name, so it writes into the private
-    // folder the file is staged in, whence the bytes go on through the
-    // staged file's own descriptor, checked whole, and into place as any
-    // save does: a print cut short leaves the file there as it was. The
-    // name was picked in the print dialog: a link there is followed.
+    // The engine writes its file by name, so it writes into a private
+    // folder of the user's no one else can steer, whence the bytes go on
+    // through the staged file's own descriptor, checked whole, and into
+    // place as any save does: a print cut short leaves the file there as it
+    // was. The name was picked in the print dialog: a link there is followed.
     const QString shown = QDir::toNativeSeparators(file);
     const QString target = pickedWriteTarget(file);
     const platform::Replacement done =
-        platform::replaceFileWith(target, [&](QFile &staged, const QString &stagedPath) {
-            // Beside the staged file, under a name that cannot be its own.
-            const QString pdf = stagedPath + QStringLiteral(".printing");
-            job->printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, pdf);
-            try {
-                printOn(*job, shown, draw);
-            } catch (const FqException &e) {
-                return e.message();
-            }
-            const platform::FileRead printed =
-                platform::readRegularFile(pdf, std::numeric_limits<qint64>::max());
-            if (!printed.ok())
-                return printed.reason;
-            if (!wholePdf(printed.bytes))
-                return QStringLiteral(
-                    "The printer could not write the whole file; the disk may be full.");
-            return platform::writeAll(staged, printed.bytes.constData(), printed.bytes.size())
-                       ? QString()
-                       : staged.errorString();
+        platform::replaceFileWith(target, [&](QFile &staged, const QString &) {
+            return platform::writeThroughPrivateFile(
+                QStringLiteral("print.pdf"), staged,
+                [&](const QString &pdf, const QString &) {
+                    job->printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, pdf);
+                    try {
+                        printOn(*job, shown, draw);
+                    } catch (const FqException &e) {
+                        return e.message();
+                    }
+                    return QString();
+                },
+                [](const QByteArray &printed) {
+                    return wholePdf(printed)
+                               ? QString()
+                               : QStringLiteral("The printer could not write the whole file; "
+                                                "the disk may be full.");
+                });
         });
     if (done.step == platform::Replacement::Done)
         return;

@@ -120,6 +120,13 @@ TEST(GridPrinterTest, APrintToAFileIsWrittenAsEverySaveIs) {
     expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder("print.pdf", printTo, false);
 }
 
+// The print engine writes by name: another user's swap at its first write
+// directs none of it elsewhere.
+TEST(GridPrinterTest, APrintToAFileIsSteeredByNoOtherUser) {
+    expectASwapAtTheLibrarysWriteDirectsNothingElsewhere(
+        "print.pdf", printTo, [](const QString &p) { return pdfText(p, 1).trimmed() == "new"; });
+}
+
 // A print that fails half-way, over an old file or where there was none:
 // the old file is whole (or there is still none), nothing is left beside it
 // and the failure says so; the next print goes through.
