@@ -1000,6 +1000,29 @@ void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep, bool 
                    extra);
 }
 
+bool mayBeGridText(const QByteArray &head) {
+    const auto *p = reinterpret_cast<const uchar *>(head.constData());
+    const qsizetype n = head.size();
+    if (detect(p, n) == Encoding::Latin1)
+        return !head.contains('\0');
+    for (qsizetype i = 2; i + 1 < n; i += 2)
+        if (p[i] == 0 && p[i + 1] == 0)
+            return false;
+    return true;
+}
+
+QString gridTextRefusal(const QString &path) {
+    QFile file;
+    if (!platform::openRegularFile(file, path).isEmpty())
+        return {}; // the load names what stands there
+    const QByteArray head = file.read(64 * 1024);
+    if (mayBeGridText(head))
+        return {};
+    return ioError(QStringLiteral("Cannot open file"), path,
+                   QStringLiteral("It holds binary data, as an archive or a picture does, not the "
+                                  "text of a car file."));
+}
+
 void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep, int blockSize,
                            ExtraFields extra) {
     QBuffer buffer;

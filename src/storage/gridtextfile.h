@@ -45,6 +45,18 @@ void LoadGridFromTextFile(GridModel &grid, const QString &path, QChar sep = u';'
                           bool *lastLineOpen = nullptr,
                           ExtraFields extra = ExtraFields::Refuse);
 
+// Whether `head`, the first bytes of a file, may begin a grid text file: its
+// characters (UTF-16 after the mark, else one per byte) hold no NUL, which
+// archives, pictures and other binary files hold in their first bytes and
+// no text this program writes holds.
+bool mayBeGridText(const QByteArray &head);
+
+// Why the file at `path` is not to be read as a grid text file: its first
+// 64 KiB fail mayBeGridText ("Cannot open file \"<path>\". It holds binary
+// data, ..."). Empty when it may be one, and when it cannot be read at all
+// (the load then says why).
+QString gridTextRefusal(const QString &path);
+
 // The same reader over bytes already in memory (tests, fuzzing, imports);
 // tests pass a small block size to cross the reader's block boundaries.
 void LoadGridFromTextBytes(GridModel &grid, const QByteArray &bytes, QChar sep = u';',

@@ -375,6 +375,13 @@ bool VehicleFiles::reopenAtStartup(const QString &fuelFile) {
 
 bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
+    // A file that does not read as one of a vehicle's (an archive or a
+    // picture named in the dialog) is refused before anything is written
+    // beside it: a settings file, a lock, a later save over it.
+    for (Module m : VehicleModules)
+        if (m != Module::Drivers)
+            if (const QString refused = gridTextRefusal(set.moduleFile(m)); !refused.isEmpty())
+                throw FqException(refused, QStringLiteral("EFOpenError"));
     const QString driverDb = DriverDatabase::path();
     finishInterruptedSave(set);
     DriverDatabase::finishInterruptedWrite(driverDb);

@@ -97,6 +97,31 @@ struct ReadCase {
     QList<QStringList> rows; // expected rows (3 columns)
 };
 
+// What may begin a grid text file: text in any of the encodings the reader
+// takes; an archive, a picture or UTF-16 without its mark (NULs read as
+// 8 bits) may not.
+TEST(GridTextFile, OnlyTextMayBeAGridTextFile) {
+    GridModel g(textColumns(3));
+    g.setCell(g.addRow(), 0, QStringLiteral("12.5 \u00e9\u20ac"));
+    const struct {
+        const char *what;
+        QByteArray head;
+        bool text;
+    } cases[] = {
+        {"the writer's file", GridToTextBytes(g), true},
+        {"the mark alone", GridToTextBytes(GridModel(textColumns(3))), true},
+        {"nothing", QByteArray(), true},
+        {"big-endian", QByteArray("\xFE\xFF\0a\0;\x20\xAC\0\r\0\n", 12), true},
+        {"8 bits", QByteArray("Stra\xDF" "e;12,5\r\n"), true},
+        {"a ZIP archive", QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10), false},
+        {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+        {"UTF-16 without its mark", utf16le(QStringLiteral("a;b\r\n"), false), false},
+        {"a NUL character", utf16le(QStringLiteral("a;") + QChar(0) + u'b'), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mayBeGridText(c.head), c.text) << c.what;
+}
+
 TEST(GridTextFile, ReadsPerTheQuoteCounterRules) {
     const ReadCase cases[] = {
         {"plain", utf16le("a;b;c\r\nd;e;f\r\n"), {{"a", "b", "c"}, {"d", "e", "f"}}},

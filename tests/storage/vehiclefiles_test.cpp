@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "base/messagetable.h"
 #include "base/settingsini.h"
 #include "platform/platform.h"
+#include "storage/backup.h"
 #include "storage/driverdatabase.h"
 #include "storage/driverscrambler.h"
 #include "storage/filesetwriter.h"
@@ -820,6 +822,38 @@ TEST_F(VehicleFilesTest, DamagedModuleFilesNeverChangeOnDisk) {
             EXPECT_FALSE(ws.isOpen()) << qPrintable(e.message());
         }
         EXPECT_EQ(folder.read("Golf.fqe"), bytes);
+    }
+}
+
+// A file that is no vehicle's, its name typed into the open dialog, is
+// refused with its name and why: nothing is written beside it (no settings
+// file, no lock), it stays as it was, and no save can go over it.
+TEST_F(VehicleFilesTest, AFileThatIsNoVehiclesIsRefusedAndNothingWrittenBesideIt) {
+    createSet("Golf");
+    const QString zip = MakeBackupZip(path("Golf.fqf"), QDate::currentDate());
+    ASSERT_FALSE(zip.isEmpty());
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0"
+                         "\x90wS\xde\0\0\0\x0cIDATx\x9c\x63\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9"
+                         "\xfe\x92\xef\0\0\0\0IEND\xae\x42\x60\x82",
+                         69);
+    folder.write("pictures/Golf.png", png);
+    QByteArray binary(4096, Qt::Uninitialized);
+    QRandomGenerator(50).fillRange(reinterpret_cast<quint32 *>(binary.data()), binary.size() / 4);
+    folder.write("data.fqf", binary);
+    for (const QString &file : {zip, path("pictures/Golf.png"), path("data.fqf")}) {
+        SCOPED_TRACE(qPrintable(file));
+        const QString dir = QFileInfo(file).absolutePath();
+        const auto before = folderBytes(dir);
+        prompts.answerFile(file);
+        EXPECT_EQ(thrown([&] { files.openFile(); }),
+                  "EFOpenError: Cannot open file \"" + file +
+                      "\". It holds binary data, as an archive or a picture does, not the text "
+                      "of a car file.");
+        EXPECT_FALSE(ws.isOpen());
+        EXPECT_EQ(folderBytes(dir), before);
+        prompts.answerFile(QString()); // a save asks for a name
+        EXPECT_FALSE(files.save());
+        EXPECT_EQ(folderBytes(dir), before);
     }
 }
 
