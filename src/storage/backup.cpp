@@ -66,6 +66,28 @@ QStringList archiveFiles(const QString &fuelFile) {
     return files;
 }
 
+QStringList entryNames(const QStringList &files) {
+    const QString drivers = DriverDatabase::path();
+    const auto ofDrivers = [&](const QString &file) {
+        return file == drivers || file == DriverDatabase::recordFile(drivers);
+    };
+    QStringList names, vehicleNames;
+    bool clash = false;
+    for (const QString &file : files)
+        if (!ofDrivers(file))
+            vehicleNames << QFileInfo(file).fileName();
+    for (const QString &file : files)
+        clash = clash || (ofDrivers(file) && vehicleNames.contains(QFileInfo(file).fileName()));
+    // A folder no file of the vehicle is named as either: unpacked, the
+    // two sit side by side as they did.
+    QString folder = QStringLiteral("drivers");
+    for (int n = 2; vehicleNames.contains(folder); ++n)
+        folder = QStringLiteral("drivers %1").arg(n);
+    for (const QString &file : files)
+        names << (clash && ofDrivers(file) ? folder + u'/' : QString()) + QFileInfo(file).fileName();
+    return names;
+}
+
 QString sourceComment(const QString &fuelFile) {
     return QFileInfo(fuelFile).absolutePath();
 }
@@ -219,14 +241,18 @@ void writeArchive(const QString &archive, const QString &fuelFile,
         entries.push_back({file, nullptr});
     for (const Backup::RecordEntry &r : records)
         entries.push_back({r.file, &r.bytes});
-    for (const auto &[file, bytes] : entries) {
-        const QFileInfo info(file);
+    QStringList files;
+    for (const Entry &e : entries)
+        files << e.file;
+    const QStringList names = Backup::entryNames(files);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto &[file, bytes] = entries[i];
         zip_source_t *src =
             bytes ? zip_source_buffer(a.za, bytes->constData(), zip_uint64_t(bytes->size()), 0)
                   : zip_source_file(a.za, QFile::encodeName(file).constData(), 0, -1);
         if (!src)
             archiveError(archive, QStringLiteral("\"%1\": %2").arg(native(file), zipError(a.za)));
-        const QByteArray name = info.fileName().toUtf8();
+        const QByteArray name = names[qsizetype(i)].toUtf8();
         const zip_int64_t idx = zip_file_add(a.za, name.constData(), src, ZIP_FL_ENC_UTF_8);
         if (idx < 0) {
             zip_source_free(src);

@@ -2,7 +2,7 @@
 // ZIP backups of the open vehicle: one archive per vehicle name and day, in
 // the folder "backup" beside the program (internal) or in the folder the
 // user chose (external). The archive holds each existing file of the set
-// under its bare name, deflated, with its time and permissions, and records
+// under its bare name (see entryNames), deflated, with its time and permissions, and records
 // the folder its files came from in its comment. After the files come the
 // records of the formats they were written in, so that the files read the
 // same wherever they are unpacked: the vehicle's settings file and the
@@ -54,6 +54,15 @@ struct RecordEntry {
     QByteArray bytes;
 };
 std::vector<RecordEntry> recordEntries(const QString &fuelFile);
+
+// The name each of `files` (archiveFiles, then the files the record entries
+// stand for) takes in the archive: its bare name, except that the driver
+// database and its record file go into a folder of their own ("drivers/")
+// when a file of the vehicle bears one of their names (a vehicle named
+// "driver.fqd" has the settings file "driver.fqd.ini"). No vehicle name
+// thus makes two entries of one name, and unpacked, every file sits beside
+// those it sat beside.
+QStringList entryNames(const QStringList &files);
 
 // The comment of an archive: the folder its files came from.
 QString sourceComment(const QString &fuelFile);

@@ -36,18 +36,19 @@ struct BackupTest : ::testing::Test {
         folder.write("driver.fqd", "drivers");
     }
 
-    QString makeVehicle(const QString &sub) {
-        const QStringList exts = {".fqf", ".fqm", ".fqv", ".fqe", ".fqt",     ".fqp",
-                                  ".fqa", ".fqr", ".ind", ".vdt", "_log.dat", ".ini"};
+    static inline const QStringList exts = {".fqf", ".fqm", ".fqv", ".fqe", ".fqt",     ".fqp",
+                                            ".fqa", ".fqr", ".ind", ".vdt", "_log.dat", ".ini"};
+
+    QString makeVehicle(const QString &sub, const QString &vehicle = QStringLiteral("car")) {
         for (const QString &ext : exts) {
-            const QString name = sub + "/car" + ext;
+            const QString name = sub + u'/' + vehicle + ext;
             folder.write(name, (sub + ext).toUtf8() + QByteArray(500, 'x'));
             QFile f(folder.file(name));
             f.open(QIODevice::ReadWrite);
             f.setFileTime(QDateTime(QDate(2024, 6, 1), QTime(10, 20, 30)),
                           QFileDevice::FileModificationTime);
         }
-        return folder.file(sub + "/car.fqf");
+        return folder.file(sub + u'/' + vehicle + ".fqf");
     }
 
     QString archive() const { return folder.file("backup/Fendelquist_backup_car_2025_1_1.zip"); }
@@ -139,6 +140,38 @@ TEST_F(BackupTest, TheRecordsOfFormatsGoWithTheFiles) {
     EXPECT_FALSE(car.valueExists("Connect", "Locked"));
     EXPECT_FALSE(car.valueExists("Connect", "UserName"));
     EXPECT_TRUE(records(entry("driver.fqd.ini"), FormatRecord::Section, dotted));
+}
+
+// A vehicle named as the driver database has the settings file
+// "driver.fqd.ini", the name of the drivers' record: the drivers' two go
+// into a folder of their own, and unpacked, every file is back beside
+// those it was beside, each with its record of formats.
+TEST_F(BackupTest, AVehicleNamedAsTheDriverDatabaseIsBackedUpAndRestored) {
+    const QString named = makeVehicle("cars", "driver.fqd");
+    const QString zipFile = folder.file("backup/Fendelquist_backup_driver.fqd_2025_1_1.zip");
+    EXPECT_EQ(MakeBackupZip(named, day), zipFile);
+    const ReadBack zip = readArchive(zipFile);
+    ASSERT_TRUE(zip.ok);
+    QStringList expected;
+    for (const QString &ext : exts.mid(0, 5))
+        expected << "driver.fqd" + ext;
+    expected << "drivers/driver.fqd";
+    for (const QString &ext : exts.mid(5))
+        expected << "driver.fqd" + ext;
+    expected << "drivers/driver.fqd.ini";
+    EXPECT_EQ(zip.names(), expected);
+
+    for (const Entry &e : zip.entries)
+        folder.write("restored/" + e.name, e.bytes);
+    for (const QString &ext : exts.mid(0, 11))
+        EXPECT_EQ(folder.read("restored/driver.fqd" + ext), folder.read("cars/driver.fqd" + ext))
+            << qPrintable(ext);
+    EXPECT_EQ(folder.read("restored/drivers/driver.fqd"), "drivers");
+    for (const QString &record : {"restored/driver.fqd.ini", "restored/drivers/driver.fqd.ini"})
+        EXPECT_TRUE(FormatRecord::read(IniFile(folder.file(record)), formatSettings(),
+                                       FormatRecord::Section)
+                        .formats)
+            << qPrintable(record);
 }
 
 TEST_F(BackupTest, ArchiveNamesCarryNoLeadingZeros) {
