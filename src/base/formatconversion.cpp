@@ -162,12 +162,20 @@ const QDate kProbeDays[] = {QDate(2031, 12, 24), QDate(1999, 1, 5), QDate(1905, 
 const QTime kProbeTimes[] = {QTime(0, 0, 0), QTime(1, 2, 3), QTime(13, 5, 7), QTime(12, 30, 45)};
 const double kProbeNumbers[] = {-1234.5, 0.25, 1e20};
 
+// A control character, a line or paragraph break, or none at all: the
+// settings files hold each value on one line. Marks that set the direction
+// of the text (Arabic formats carry them) are text.
 bool hasControl(const QString &s) {
     for (const QChar c : s)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-            c.isNull())
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph || c.isNull())
             return true;
     return false;
+}
+
+// True when the long time format shows the morning or afternoon text in force.
+bool showsMarker(const QString &longTime) {
+    return longTime.contains(QStringLiteral("ampm"), Qt::CaseInsensitive);
 }
 
 // A value as a message may show it: short, and printable.
@@ -215,15 +223,22 @@ std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
          {std::pair{F::AmField, f.timeAMString()}, std::pair{F::PmField, f.timePMString()}})
         if (std::any_of(marker.begin(), marker.end(), isDigit))
             return FormatFault{field, QStringLiteral("it holds a digit")};
-    if (f.dateSeparator() == f.decimalSeparator())
-        return FormatFault{F::DateSeparatorField, QStringLiteral("it is the decimal separator")};
-    if (f.timeSeparator() == f.dateSeparator())
-        return FormatFault{F::TimeSeparatorField, QStringLiteral("it is the date separator")};
-    if (f.timeSeparator() == f.decimalSeparator())
-        return FormatFault{F::TimeSeparatorField, QStringLiteral("it is the decimal separator")};
-    if (!f.timeAMString().isEmpty() &&
+    // Separators may be the same for dates, times and numbers (Swiss dates
+    // with "." and decimals with "."; Finnish times with "." as their dates):
+    // every cell is read as its column's kind. What the record files use
+    // themselves, digits, letters and blanks cannot stand between fields.
+    for (const auto &[field, c] : {std::pair{F::DecimalSeparatorField, f.decimalSeparator()},
+                                   std::pair{F::DateSeparatorField, f.dateSeparator()},
+                                   std::pair{F::TimeSeparatorField, f.timeSeparator()}}) {
+        const QString why = FormatSettings::checkSeparator(c);
+        if (!why.isEmpty())
+            return FormatFault{field, why};
+    }
+    if (f.decimalSeparator() == u'-' || f.decimalSeparator() == u'+')
+        return FormatFault{F::DecimalSeparatorField, QStringLiteral("it is a sign")};
+    if (showsMarker(f.longTimeFormat()) &&
         f.timeAMString().compare(f.timePMString(), Qt::CaseInsensitive) == 0)
-        return FormatFault{F::PmField, QStringLiteral("it is the AM text")};
+        return FormatFault{F::PmField, QStringLiteral("it is the AM text, and times show it")};
     for (const QDate &d : kProbeDays) {
         // A year two digits cannot hold is written with four where it matters.
         const QString date = writeDate({d, true, std::nullopt}, f);
@@ -231,15 +246,18 @@ std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
             return FormatFault{F::ShortDateField,
                                QStringLiteral("it cannot read back the dates it writes (%1)")
                                    .arg(shown(f.formatDate(d)))};
+        // Every time comes back whole, hours, minutes and seconds, alone and
+        // after a date: the records hold them so.
         for (const QTime &t : kProbeTimes) {
             const QString time = f.formatTime(t);
             const auto back = f.parseDateAndTime(date + u' ' + time);
             const auto alone = f.parseTime(time);
-            if (!back || back->first != d || f.formatTime(back->second) != time || !alone ||
-                f.formatTime(*alone) != time)
-                return FormatFault{F::LongTimeField,
-                                   QStringLiteral("it cannot read back the times it writes (%1)")
-                                       .arg(shown(time))};
+            if (!back || back->first != d || back->second != t || !alone || *alone != t)
+                return FormatFault{
+                    F::LongTimeField,
+                    QStringLiteral("it cannot read back the times it writes (%1 is written "
+                                   "\"%2\")")
+                        .arg(t.toString(QStringLiteral("HH:mm:ss")), shown(time))};
         }
     }
     for (const double v : kProbeNumbers)
@@ -266,11 +284,7 @@ QStringList mendValueFormats(FormatSettings &f) {
             f.setDateSeparator(f.decimalSeparator() == u'/' ? u'-' : u'/');
             break;
         case FormatSettings::TimeSeparatorField:
-            for (const QChar c : {u':', u'.', u'-'})
-                if (c != f.dateSeparator() && c != f.decimalSeparator()) {
-                    f.setTimeSeparator(c);
-                    break;
-                }
+            f.setTimeSeparator(u':');
             break;
         case FormatSettings::ShortDateField: {
             // The numbers of the format in their order, nothing else.

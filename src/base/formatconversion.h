@@ -41,16 +41,22 @@ struct FormatFault {
     QString why;
 };
 // The first such value of `f`, or nullopt when it writes and reads back
-// every date, date with time, time and number and its separators and
-// markers tell each other apart. What the files record (the separators, the
-// short date and long time formats, the AM and PM texts) is checked.
+// every date, date with time, time and number as the same value (a time
+// keeps its hours, minutes and seconds), no separator is one the record
+// files use themselves (a digit, a letter, a blank, ";", "|", '"'), no
+// value holds a control character or is absurdly long, and a time that
+// shows the AM or PM text tells them apart. Separators may coincide across
+// kinds: each cell is read as its column's kind. What the files record (the
+// separators, the short date and long time formats, the AM and PM texts)
+// is checked.
 std::optional<FormatFault> checkValueFormats(const FormatSettings &f);
 
-// Mends formats that checkValueFormats refuses (taken from a system locale,
-// or from the settings file of an earlier version) to the nearest that
-// pass: a time separator apart from the date and decimal ones, a long time
-// format of hours, minutes, seconds and the marker after them, distinct AM
-// and PM texts. Returns what was mended, one line per value.
+// Mends formats that checkValueFormats refuses (a system locale's that the
+// program cannot read back as they are, or those of the settings file of an
+// earlier version) to the nearest that pass: a long time format of hours,
+// minutes, seconds and the marker after them, a date of its numbers in
+// their order, distinct AM and PM texts. Returns what was mended, one line
+// per value.
 QStringList mendValueFormats(FormatSettings &f);
 
 // What becomes of a cell's text when its formats change.

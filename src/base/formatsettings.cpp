@@ -18,17 +18,60 @@ namespace {
 // Dates used to prove that a short date format can read back what it writes.
 const QDate kProbeDates[] = {QDate(2031, 12, 24), QDate(1999, 1, 5)};
 
-// Converts a pattern of the locale (Qt's letters) into the program's own.
-QString fromLocalePattern(const QString &qt, QChar dateSep, QChar timeSep) {
+// A mark that sets the direction of the text around it (Arabic dates carry
+// one beside each separator): written as part of a date, skipped in reading.
+bool isDirectionMark(QChar c) {
+    return c == QChar(0x200e) || c == QChar(0x200f) || c == QChar(0x061c);
+}
+
+// Converts a pattern of the locale (Qt's letters) into the program's own:
+// `sep` (the date separator in a date pattern, the time separator in a time
+// one) becomes the program's "/" or ":" (`placeholder`); any other text,
+// quoted in Qt's pattern or not, stays text. The time zone is not shown,
+// and the brackets or comma it stood in go with it.
+QString fromLocalePattern(const QString &qt, QChar sep, QChar placeholder) {
     QString out;
+    auto literal = [&out](const QString &text) {
+        QString quoted; // a run of characters the program's patterns would read
+        auto flush = [&] {
+            if (!quoted.isEmpty())
+                out += u'"' + quoted + u'"';
+            quoted.clear();
+        };
+        for (const QChar c : text) {
+            if (c == u'"') {
+                flush();
+                out += QStringLiteral("'\"'");
+            } else if (c.isLetter() || c == u'/' || c == u':' || c == u'\'') {
+                quoted += c;
+            } else {
+                flush();
+                out += c;
+            }
+        }
+        flush();
+    };
+    bool zone = false;
     for (qsizetype i = 0; i < qt.size(); ++i) {
         const QChar c = qt.at(i);
         if (c == u'\'') {
-            const qsizetype end = qt.indexOf(u'\'', i + 1);
-            const QString lit = qt.mid(i + 1, (end < 0 ? qt.size() : end) - i - 1);
-            if (!lit.isEmpty())
-                out += u'"' + lit + u'"';
-            i = end < 0 ? qt.size() : end;
+            if (i + 1 < qt.size() && qt.at(i + 1) == u'\'') { // '' is a quote
+                literal(QStringLiteral("'"));
+                ++i;
+                continue;
+            }
+            qsizetype end = i + 1;
+            QString lit;
+            for (; end < qt.size(); ++end) {
+                if (qt.at(end) != u'\'')
+                    lit += qt.at(end);
+                else if (end + 1 < qt.size() && qt.at(end + 1) == u'\'')
+                    lit += qt.at(++end);
+                else
+                    break;
+            }
+            literal(lit);
+            i = end;
             continue;
         }
         switch (c.unicode()) {
@@ -61,28 +104,42 @@ QString fromLocalePattern(const QString &qt, QChar dateSep, QChar timeSep) {
                 ++i;
             break;
         case 't':
-            break; // time zone: not shown by the program
+            zone = true;
+            break;
         default:
-            if (c == dateSep)
-                out += u'/';
-            else if (c == timeSep)
-                out += u':';
-            else if (c.isLetter())
-                out += u'"' + QString(c) + u'"';
+            if (c == sep)
+                out += placeholder;
             else
-                out += c;
+                literal(QString(c));
         }
+    }
+    if (zone) {
+        out.remove(QStringLiteral("()"));
+        out.remove(QStringLiteral("[]"));
+        while (!out.isEmpty() && (out.back() == u',' || out.back().isSpace()))
+            out.chop(1);
     }
     return out.trimmed();
 }
 
-QChar firstSeparator(const QString &qtPattern, QChar fallback) {
-    bool quoted = false;
+// The separator of a locale's pattern: the first character after a field
+// (one of `fields`) that is no letter, digit, blank or direction mark,
+// outside quoted texts ("'kl'. HH:mm:ss" has ":").
+QChar fieldSeparator(const QString &qtPattern, QStringView fields, QChar fallback) {
+    bool quoted = false, afterField = false;
     for (const QChar c : qtPattern) {
-        if (c == u'\'')
+        if (c == u'\'') {
             quoted = !quoted;
-        else if (!quoted && !c.isLetterOrNumber() && !c.isSpace())
+            afterField = false;
+        } else if (quoted) {
+            continue;
+        } else if (fields.contains(c)) {
+            afterField = true;
+        } else if (afterField && !c.isLetterOrNumber() && !c.isSpace() && !isDirectionMark(c)) {
             return c;
+        } else if (!isDirectionMark(c)) {
+            afterField = false;
+        }
     }
     return fallback;
 }
@@ -119,7 +176,7 @@ QString dateOrder(const QString &pattern) {
 QString literalSeparators(const QString &pattern) {
     QString seps;
     forEachUnquoted(pattern, [&](QChar ch) {
-        if (!ch.isLetterOrNumber() && !ch.isSpace() && ch != u'/')
+        if (!ch.isLetterOrNumber() && !ch.isSpace() && ch != u'/' && !isDirectionMark(ch))
             seps += ch;
     });
     return seps;
@@ -159,8 +216,8 @@ Digits digits15(double v) {
 
 FormatSettings::FormatSettings() : FormatSettings(QLocale::system()) {}
 
-FormatSettings::FormatSettings(const QLocale &locale) {
-    initFromLocale(locale);
+FormatSettings::FormatSettings(const QLocale &locale, QStringList *mended) {
+    initFromLocale(locale, mended);
 }
 
 void FormatSettings::touch() {
@@ -178,21 +235,23 @@ void FormatSettings::setTimePMString(const QString &s) {
     touch();
 }
 
-FormatSettings FormatSettings::fromLocale(const QLocale &locale) {
-    return FormatSettings(locale);
+FormatSettings FormatSettings::fromLocale(const QLocale &locale, QStringList *mended) {
+    return FormatSettings(locale, mended);
 }
 
-void FormatSettings::initFromLocale(const QLocale &locale) {
+void FormatSettings::initFromLocale(const QLocale &locale, QStringList *mended) {
     touch();
     const QString qtShortDate = locale.dateFormat(QLocale::ShortFormat);
     const QString qtLongTime = locale.timeFormat(QLocale::LongFormat);
     decimalSeparator_ = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().at(0);
     if (!checkSeparator(decimalSeparator_).isEmpty())
         decimalSeparator_ = u'.';
-    dateSeparator_ = firstSeparator(qtShortDate, u'/');
+    dateSeparator_ = fieldSeparator(qtShortDate, u"dMy", u'/');
     if (!checkSeparator(dateSeparator_).isEmpty())
         dateSeparator_ = u'/';
-    timeSeparator_ = firstSeparator(qtLongTime, u':');
+    timeSeparator_ = fieldSeparator(qtLongTime, u"hHms", u':');
+    if (!checkSeparator(timeSeparator_).isEmpty())
+        timeSeparator_ = u':';
 
     shortDayNames_.clear();
     longDayNames_.clear();
@@ -211,26 +270,30 @@ void FormatSettings::initFromLocale(const QLocale &locale) {
 
     // Records keep their dates as text for years: always four-digit years, and
     // a numeric short date even where the locale spells the month.
-    QString shortDate = fromLocalePattern(qtShortDate, dateSeparator_, timeSeparator_);
+    QString shortDate = fromLocalePattern(qtShortDate, dateSeparator_, u'/');
     if (!shortDate.contains(QStringLiteral("yyy"), Qt::CaseInsensitive))
         shortDate.replace(QStringLiteral("yy"), QStringLiteral("yyyy"), Qt::CaseInsensitive);
-    if (!checkShortDateFormat(shortDate).isEmpty()) {
-        const QString order = dateOrder(shortDate);
+    QStringList changed;
+    if (const QString why = checkShortDateFormat(shortDate); !why.isEmpty()) {
+        changed << QStringLiteral("DateFormat: ") + why;
+        // The nearest that reads back: the day, month and year in their
+        // order, the separator alone between them.
         QStringList parts;
-        for (const QChar c : order)
+        for (const QChar c : dateOrder(shortDate))
             parts << (c == u'D'   ? QStringLiteral("dd")
                       : c == u'M' ? QStringLiteral("mm")
                                   : QStringLiteral("yyyy"));
         shortDate = parts.join(u'/');
     }
     shortDateFormat_ = shortDate;
-    longDateFormat_ =
-        fromLocalePattern(locale.dateFormat(QLocale::LongFormat), dateSeparator_, timeSeparator_);
+    longDateFormat_ = fromLocalePattern(locale.dateFormat(QLocale::LongFormat), dateSeparator_, u'/');
     shortTimeFormat_ =
-        fromLocalePattern(locale.timeFormat(QLocale::ShortFormat), dateSeparator_, timeSeparator_);
-    longTimeFormat_ = fromLocalePattern(qtLongTime, dateSeparator_, timeSeparator_);
+        fromLocalePattern(locale.timeFormat(QLocale::ShortFormat), timeSeparator_, u':');
+    longTimeFormat_ = fromLocalePattern(qtLongTime, timeSeparator_, u':');
     refreshPlans();
-    mendValueFormats(*this);
+    changed << mendValueFormats(*this);
+    if (mended)
+        *mended = changed;
 }
 
 QString FormatSettings::checkSeparator(QChar c) {
@@ -567,6 +630,19 @@ void FormatSettings::refreshPlans() {
     // else the long time format shows ("." is the milliseconds' own).
     timeSeps_ = QString(timeSeparator_) + QStringLiteral(":") +
                 literalSeparators(longTimeFormat_).remove(u'.');
+    using Op = PatternPlan::Op;
+    const auto &steps = timePlan_.plan->steps;
+    auto affix = [](auto from, auto to, bool before) {
+        QString text;
+        for (auto s = from; s != to && (s->op == Op::Text || s->op == Op::MarkerInForce ||
+                                        s->op == Op::Marker);
+             ++s)
+            if (s->op == Op::Text)
+                text = before ? text + s->text : s->text + text;
+        return text.trimmed();
+    };
+    timePrefix_ = affix(steps.begin(), steps.end(), true);
+    timeSuffix_ = affix(steps.rbegin(), steps.rend(), false);
 }
 
 void FormatSettings::appendPlanned(FixedText &out, const PlanSlot &slot, const QString &pattern,
@@ -849,15 +925,21 @@ std::optional<QDate> FormatSettings::parseDateWithoutShortCut(QStringView text) 
     qsizetype i = 0;
     while (i < t.size()) {
         if (count > 0) {
-            // exactly one separator between numbers, blanks around it allowed
-            while (i < t.size() && t.at(i) == u' ')
-                ++i;
+            // exactly one separator between numbers, blanks and direction
+            // marks around it allowed
+            auto skipBlanks = [&] {
+                while (i < t.size() && (t.at(i) == u' ' || isDirectionMark(t.at(i))))
+                    ++i;
+            };
+            skipBlanks();
             if (i >= t.size() ||
                 (t.at(i) != dateSeparator_ && !parsedSeparators_.contains(t.at(i))))
                 return std::nullopt;
             ++i;
-            while (i < t.size() && t.at(i) == u' ')
-                ++i;
+            skipBlanks();
+            // A separator may end the date too ("2026. 2. 10.").
+            if (i == t.size() && count >= 2)
+                break;
         }
         if (count == 3)
             return std::nullopt;
@@ -916,19 +998,35 @@ std::optional<QTime> FormatSettings::parseTime(const QString &text) const {
 
 std::optional<QTime> FormatSettings::parseTime(QStringView text) const {
     QStringView t = text.trimmed();
-    // the marker, if any, ends the text
+    // The marker, if any, ends the text, or starts it where the format
+    // shows it first; the format's own texts around the fields are passed
+    // over.
     int shift = -1; // -1: 24-hour, 0: morning, 12: afternoon
     const std::pair<QStringView, int> markers[] = {{timeAMString_, 0}, {timePMString_, 12},
                                                    {u"AM", 0},         {u"PM", 12},
                                                    {u"A", 0},          {u"P", 12}};
-    for (const auto &[marker, hours] : markers) {
-        if (!marker.isEmpty() && t.endsWith(marker, Qt::CaseInsensitive)) {
-            t.chop(marker.size());
+    auto takeMarker = [&] {
+        for (const auto &[marker, hours] : markers) {
+            if (marker.isEmpty())
+                continue;
+            if (t.endsWith(marker, Qt::CaseInsensitive))
+                t.chop(marker.size());
+            else if (t.startsWith(marker, Qt::CaseInsensitive))
+                t = t.mid(marker.size());
+            else
+                continue;
             t = t.trimmed();
             shift = hours;
-            break;
+            return;
         }
-    }
+    };
+    takeMarker();
+    if (!timePrefix_.isEmpty() && t.startsWith(timePrefix_, Qt::CaseInsensitive))
+        t = t.mid(timePrefix_.size()).trimmed();
+    if (!timeSuffix_.isEmpty() && t.endsWith(timeSuffix_, Qt::CaseInsensitive))
+        t = t.chopped(timeSuffix_.size()).trimmed();
+    if (shift < 0)
+        takeMarker();
     const QStringView seps = timeSeps_;
     int parts[4] = {0, 0, 0, 0};
     int count = 0;

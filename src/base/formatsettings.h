@@ -24,7 +24,10 @@ struct SettingKey;
 class FormatSettings {
 public:
     FormatSettings(); // from the system locale
-    static FormatSettings fromLocale(const QLocale &locale);
+    // The locale's own formats. Where the record files could not read back
+    // what they write as they are, the nearest that can: `mended` then
+    // says what was changed, one line per value.
+    static FormatSettings fromLocale(const QLocale &locale, QStringList *mended = nullptr);
 
     QChar decimalSeparator() const { return decimalSeparator_; }
     QChar dateSeparator() const { return dateSeparator_; }
@@ -150,8 +153,8 @@ public:
     std::optional<double> parseNumberWithoutShortCut(QStringView text) const;
 
 private:
-    explicit FormatSettings(const QLocale &locale);
-    void initFromLocale(const QLocale &locale);
+    explicit FormatSettings(const QLocale &locale, QStringList *mended = nullptr);
+    void initFromLocale(const QLocale &locale, QStringList *mended);
     void refreshParsedFormat() const;
     // True when `t` has the form parseFullDate reads, `date` then set to
     // the day it names, or nullopt when there is no such day.
@@ -189,6 +192,9 @@ private:
     // those change.
     PlanSlot datePlan_, timePlan_;
     QString timeSeps_;
+    // The texts the long time format shows before its first field and after
+    // its last ("kl." in "kl. 14:05:07"), which parseTime passes over.
+    QString timePrefix_, timeSuffix_;
 };
 
 // The settings in force for the process.

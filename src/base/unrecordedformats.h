@@ -23,8 +23,20 @@ void recordOnce(IniFile &settings, const FormatSettings &formats);
 
 // The formats recorded in `settings`, read against `inForce` (the values a
 // record does not hold come from there); nullopt when there is no record or
-// it does not read, `damage` then saying why.
+// it does not read, `damage` then saying why. A record that holds what an
+// earlier start made of the formats of `system` in place of its own (see
+// replacedAtAnEarlierStart) reads as that locale's own: the files were
+// written in those.
 std::optional<FormatSettings> read(const IniFile &settings, const FormatSettings &inForce,
-                                   QString *damage = nullptr);
+                                   QString *damage = nullptr,
+                                   const QLocale &system = QLocale::system());
+
+// True when `recorded` is what an earlier start made of the formats of
+// `locale`, taking them for unusable where they were not: a date separator
+// that was the decimal one (or a direction mark) replaced by "/" (or "-"),
+// a time separator that was the date's or the decimal one by the first of
+// ":", ".", "-" apart from both; the date and time otherwise in the same
+// order, as the locale's or made plain.
+bool replacedAtAnEarlierStart(const FormatSettings &recorded, const QLocale &locale);
 
 } // namespace UnrecordedFormats

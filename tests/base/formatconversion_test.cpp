@@ -23,7 +23,7 @@ TEST(FormatConversion, CellsAreCarriedOverOrKeptWhereTheyWouldReadOtherwise) {
     using O = CarriedValue::Outcome;
     const FormatSettings dots = dottedFormats(), slashes = slashedFormats();
     const FormatSettings twoDigitYears = withShortDate(slashes, QStringLiteral("mm/dd/yy"));
-    const FormatSettings uhr = withLongTime(slashes, QStringLiteral("hh:nn:ss \"Uhr\""));
+    const FormatSettings uhr = withLongTime(slashes, QStringLiteral("hh \"Uhr\" nn:ss"));
     struct Case {
         K kind;
         const char *text;
@@ -90,6 +90,18 @@ TEST(FormatConversion, TimesFollowTheSeparatorAndTheMarkers) {
               "12/24/2026 1.05.07 nachm.");
     EXPECT_EQ(convertValueText(u"12/24/2026 1.05.07 nachm.", ValueKind::Date, to, from),
               "24.12.2026 13:05:07");
+    // Real locales: Finnish times with "." as their dates, Swiss decimals
+    // with "." as their dates.
+    const FormatSettings fi = FormatSettings::fromLocale(QLocale(QStringLiteral("fi_FI")));
+    const FormatSettings ch = FormatSettings::fromLocale(QLocale(QStringLiteral("de_CH")));
+    EXPECT_EQ(convertValueText(u"10.2.2026 13.05.07", ValueKind::Date, fi, ch),
+              "10.02.2026 13:05:07");
+    EXPECT_EQ(convertValueText(u"10.02.2026 13:05:07", ValueKind::Date, ch, fi),
+              "10.2.2026 13.05.07");
+    EXPECT_EQ(convertValueText(u"1,5", ValueKind::Number, fi, ch), "1.5");
+    EXPECT_EQ(convertValueText(u"1.5", ValueKind::Number, ch, fi), "1,5");
+    EXPECT_EQ(convertValueText(u"10.02.2026", ValueKind::Date, ch, slashedFormats()),
+              "02/10/2026");
 }
 
 TEST(FormatConversion, FormatsThatWriteAlikeAreTheSameHoweverSpelled) {
@@ -111,15 +123,19 @@ TEST(FormatConversion, FormatsThatWriteAlikeAreTheSameHoweverSpelled) {
 TEST(FormatConversion, FormatsThatCannotReadBackWhatTheyWriteAreRefused) {
     // The field refused, by its place among the overrides.
     const std::pair<std::function<void(FormatSettings &)>, int> cases[] = {
-        {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("hh:nn:ss \"Uhr\"")); }, 6},
+        {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("hh \"Uhr\" nn:ss")); }, 6},
         {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("hh:nn \"h\"")); }, 6},
         {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("%n%s")); }, 6},
         {[](FormatSettings &f) { f.setLongTimeFormat(QString(100, u'h')); }, 6},
         {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("hh:nn\tss")); }, 6},
-        {[](FormatSettings &f) { f.setDateSeparator(u'.'); }, 1}, // the decimal separator
-        {[](FormatSettings &f) { f.setTimeSeparator(u'.'); }, 2},
-        {[](FormatSettings &f) { f.setTimeSeparator(u'/'); }, 2},
-        {[](FormatSettings &f) { f.setTimePMString(QStringLiteral("am")); }, 8},
+        // A time that loses its minutes, or its seconds.
+        {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("h")); }, 6},
+        {[](FormatSettings &f) { f.setLongTimeFormat(QStringLiteral("hh:nn")); }, 6},
+        {[](FormatSettings &f) {
+             f.setLongTimeFormat(QStringLiteral("h:nn:ss AMPM"));
+             f.setTimePMString(QStringLiteral("am"));
+         },
+         8},
         {[](FormatSettings &f) { f.setTimeAMString(QString(1, QChar(0))); }, 7},
         // A marker a time may end in, shown or not, is taken off its seconds.
         {[](FormatSettings &f) { f.setTimeAMString(QStringLiteral("9")); }, 7},
@@ -136,10 +152,27 @@ TEST(FormatConversion, FormatsThatCannotReadBackWhatTheyWriteAreRefused) {
         EXPECT_EQ(fault->field, field) << fault->why.toStdString();
         EXPECT_LT(fault->why.size(), 80) << fault->why.toStdString();
     }
+    // Separators that coincide across kinds, as real locales have them, and
+    // AM and PM texts alike where no time shows them.
+    const std::function<void(FormatSettings &)> accepted[] = {
+        [](FormatSettings &f) { f.setDateSeparator(u'.'); }, // the decimal separator
+        [](FormatSettings &f) { f.setTimeSeparator(u'.'); },
+        [](FormatSettings &f) { f.setTimeSeparator(u'/'); },
+        [](FormatSettings &f) { f.setTimePMString(QStringLiteral("am")); },
+        [](FormatSettings &f) { f = FormatSettings::fromLocale(QLocale(QStringLiteral("de_CH"))); },
+        [](FormatSettings &f) { f = FormatSettings::fromLocale(QLocale(QStringLiteral("fi_FI"))); },
+    };
+    for (const auto &change : accepted) {
+        FormatSettings f = base;
+        change(f);
+        const auto fault = checkValueFormats(f);
+        EXPECT_FALSE(fault) << fault->why.toStdString();
+    }
 }
 
 TEST(FormatConversion, EverySystemLocaleGivesFormatsThatReadBack) {
-    for (const char *name : {"es_ES", "fa_IR", "ko_KR", "ja_JP", "fi_FI", "de_DE", "en_US", "C"}) {
+    for (const char *name : {"es_ES", "fa_IR", "ko_KR", "ja_JP", "fi_FI", "de_DE", "en_US", "C",
+                             "de_CH", "nn_NO", "fr_CH", "he_IL", "ar_EG"}) {
         const FormatSettings f = FormatSettings::fromLocale(QLocale(QLatin1String(name)));
         const auto fault = checkValueFormats(f);
         EXPECT_FALSE(fault) << name << ": " << fault->why.toStdString();
@@ -201,11 +234,8 @@ TEST(FormatRecord, WrittenFormatsReadBackAndADamagedRecordIsRefused) {
         {"DecimalSeparator", ""},
         {"ShortDateFormat", "dd/yyyy"}, // cannot read back its dates
         {"TimeSeparator", ";"},         // the files' own cell separator
-        {"DateSeparator", ","},         // the decimal separator
-        {"TimeSeparator", "."},         // the date separator
-        {"TimeSeparator", ","},         // the decimal separator
-        {"TimePMString", "am"},         // the AM text
-        {"LongTimeFormat", "hh:nn:ss \"Uhr\""},
+        {"TimeSeparator", "7"},         // a digit
+        {"LongTimeFormat", "hh \"Uhr\" nn:ss"},
         {"LongTimeFormat", "%n%s"},
         {"LongTimeFormat", QStringLiteral("hh:nn") + QChar(0) + QStringLiteral(":ss")},
         {"TimeAMString", QStringLiteral("a\x01m")},

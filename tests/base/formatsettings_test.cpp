@@ -263,6 +263,43 @@ TEST(FormatSettingsLocale, DefaultsComeFromTheLocaleAndAlwaysReadBack) {
     EXPECT_EQ(c.formatDate(QDate(2026, 3, 4)), "04/03/2026");
 }
 
+// Real locales beside the made-up dotted formats above: their separators
+// coincide across kinds, and each text reads as the kind it is read as.
+TEST(FormatSettingsLocale, ALocalesOwnSeparatorsStandWhereTheyCoincide) {
+    struct Case {
+        const char *locale;
+        QChar decimal, date, time;
+        const char *dateTime; // 10 February 2026 at 13:05:07
+        const char *number;   // 1.5
+    };
+    const Case cases[] = {
+        {"de_CH", u'.', u'.', u':', "10.02.2026 13:05:07", "1.5"},
+        {"he_IL", u'.', u'.', u':', "10.2.2026 13:05:07", "1.5"},
+        {"fi_FI", u',', u'.', u'.', "10.2.2026 13.05.07", "1,5"},
+        {"da_DK", u',', u'.', u'.', "10.02.2026 13.05.07", "1,5"},
+        {"fr_CH", u',', u'.', u'.', "10.02.2026 13.05:07 h", "1,5"},
+        // The quoted "kl" and the point after it are text: ":" separates the time.
+        {"nn_NO", u',', u'.', u':', "10.02.2026 kl. 13:05:07", "1,5"},
+        {"ko_KR", u'.', u'.', u':', "2026. 2. 10. 1:05:07 \uC624\uD6C4", "1.5"},
+        // A direction mark beside each separator.
+        {"ar_EG", QChar(0x066b), u'/', u':', "10\u200f/2\u200f/2026 1:05:07 \u0645",
+         "1\u066b5"},
+    };
+    const QDateTime when(QDate(2026, 2, 10), QTime(13, 5, 7));
+    for (const Case &c : cases) {
+        const FormatSettings f = FormatSettings::fromLocale(QLocale(QLatin1String(c.locale)));
+        const QString dateTime = QString::fromUtf8(c.dateTime);
+        EXPECT_EQ(f.decimalSeparator(), c.decimal) << c.locale;
+        EXPECT_EQ(f.dateSeparator(), c.date) << c.locale;
+        EXPECT_EQ(f.timeSeparator(), c.time) << c.locale;
+        EXPECT_EQ(f.formatDateTime(when), dateTime) << c.locale;
+        EXPECT_EQ(f.parseDateTime(dateTime), when) << c.locale;
+        EXPECT_EQ(f.parseDate(f.formatDate(when.date())), when.date()) << c.locale;
+        EXPECT_EQ(f.formatNumber(1.5), QString::fromUtf8(c.number)) << c.locale;
+        EXPECT_EQ(f.parseNumber(QString::fromUtf8(c.number)), 1.5) << c.locale;
+    }
+}
+
 TEST_F(FormatSettingsTest, TimesAndDateTimesParse) {
     f.setShortDateFormat("dd/mm/yyyy");
     f.setDateSeparator(u'.');

@@ -68,7 +68,7 @@ TEST(ValueConverter, GivesWhatTheGeneralConversionGives) {
         {"to a time without seconds", dotted,
          with(slashed, [](FormatSettings &f) { f.setLongTimeFormat("hh:nn"); })},
         {"to a time that does not read back", dotted,
-         with(slashed, [](FormatSettings &f) { f.setLongTimeFormat("hh:nn:ss \"Uhr\""); })},
+         with(slashed, [](FormatSettings &f) { f.setLongTimeFormat("hh \"Uhr\" nn:ss"); })},
         {"from a literal separator", with(dotted, [](FormatSettings &f) {
              f.setShortDateFormat("yyyy-mm-dd");
          }),

@@ -291,3 +291,21 @@ TEST(FlexPanelLists, CaptionsAndDistinctOperandTexts) {
     EXPECT_TRUE(flexOperandTexts(g, -1).isEmpty());
     EXPECT_TRUE(flexOperandTexts(GridModel(paymentColumns()), PaymentCol::Item).isEmpty());
 }
+
+// Under a real locale whose dates and decimals share ".", the value
+// operands read as numbers and the category operands as dates: each as the
+// kind of the column it is compared with.
+TEST_F(FlexRun, OperandsReadAsTheirColumnsKindUnderSwissFormats) {
+    formatSettings() = FormatSettings::fromLocale(QLocale(QStringLiteral("de_CH")));
+    auto op = [](int i) { return FlexCombo{flexOperators().at(i), i}; };
+    payments({{"10.02.2026", "1.5"}, {"02.10.2026", "2.5"}, {"05.01.2026", "1.25"}});
+    p.xcrit = op(Greater);
+    p.x1 = {QStringLiteral("1.3"), -1};
+    p.ycrit = op(Between);
+    p.y1 = {QStringLiteral("01.02.2026"), -1};
+    p.y2 = {QStringLiteral("12.02.2026"), -1};
+    p.datetp = true;
+    order(false, true);
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(dataRows(), QStringList({"10.02.2026|1.5"}));
+}

@@ -27,14 +27,7 @@ struct RecordedFormatsTest : ::testing::Test {
 
     // Saves a vehicle "Golf" with a value row in every grid in the formats
     // in force.
-    void saveGolf() {
-        Workspace ws;
-        VehicleFiles files(ws, QStringLiteral("alice"));
-        fillValueRows(ws);
-        prompts.answerFile(folder.file("Golf"));
-        ASSERT_TRUE(files.save());
-        ASSERT_TRUE(files.newFile());
-    }
+    void saveGolf() { saveValueRows(prompts, folder.file("Golf")); }
     IniFile golfIni() const { return IniFile(folder.file("Golf.ini")); }
     // What was shown besides the file dialogs: the boxes.
     QStringList boxes() const {
@@ -257,20 +250,21 @@ TEST_F(RecordedFormatsTest, ADamagedRecordOfASharedTableOrTheIndicatorsIsTold) {
     values.VehicleName = "Golf";
     values.Distance = "1234,5";
     comparison.statSaving("Golf", values, "12000,25");
-    IniFile(DocumentTable::recordFile()).writeString("Formats", "TimePMString", "AM");
-    IniFile(ComparisonTable::formats().recordFile).writeString("Formats", "DateSeparator", ",");
-    IniFile(folder.file("Golf.ini")).writeString("IndicatorFormats", "DateSeparator", ",");
+    // A time that would lose its minutes; a digit between the parts of a date.
+    IniFile(DocumentTable::recordFile()).writeString("Formats", "LongTimeFormat", "h");
+    IniFile(ComparisonTable::formats().recordFile).writeString("Formats", "DateSeparator", "7");
+    IniFile(folder.file("Golf.ini")).writeString("IndicatorFormats", "DateSeparator", "7");
 
     formatSettings() = slashedFormats();
     QString note;
     GridModel read(documentColumns());
     ASSERT_TRUE(DocumentTable::load(read, DocumentTable::path(), &note));
-    EXPECT_TRUE(note.contains("TimePMString")) << note;
+    EXPECT_TRUE(note.contains("LongTimeFormat")) << note;
     EXPECT_EQ(read.cell(0, DocumentCol::AddDateTime), "10.02.2026"); // as it stands
     note.clear();
     VehicleComparison again;
     again.reload(&note);
-    EXPECT_TRUE(note.contains("DateSeparator: it is the decimal separator")) << note;
+    EXPECT_TRUE(note.contains("DateSeparator: \"7\" cannot be a separator")) << note;
     EXPECT_EQ(again.table.cell(0, ComparisonCol::Distance), "1234,5");
     note.clear();
     const auto indicators = IndicatorFile::read(ind, &note);

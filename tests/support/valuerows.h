@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "base/formatsettings.h"
+#include "storage/vehiclefiles.h"
 #include "storage/vehiclefileset.h"
+#include "testsupport.h"
 #include "vehicle/eventcolumns.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/maintenancecolumns.h"
@@ -72,6 +74,17 @@ inline void fillValueRows(Workspace &ws, bool keptTexts = true) {
     GridModel &upkeep = ws.grid(Module::Maintenance);
     for (const QString &kept : {NoSuchDay, FreeText})
         upkeep.setCell(upkeep.addRow(), MaintenanceCol::DueDate, kept);
+}
+
+// Saves a vehicle of those rows as `path` (".fqf" added) in the formats in
+// force, answering the file dialog with `prompts`, and closes it.
+inline void saveValueRows(ScriptedPrompter &prompts, const QString &path) {
+    Workspace ws;
+    VehicleFiles files(ws, QStringLiteral("alice"));
+    fillValueRows(ws);
+    prompts.answerFile(path);
+    ASSERT_TRUE(files.save());
+    ASSERT_TRUE(files.newFile());
 }
 
 inline void expectSameValues(const Workspace &ws) {

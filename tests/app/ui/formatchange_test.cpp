@@ -185,20 +185,19 @@ TEST_F(FormatChange, ACellThatCannotBeCarriedOverIsNeverLeftToBeMisread) {
     const Case cases[] = {
         {"a time format with a word",
          {},
-         with(LongTime, "hh:nn:ss \"Uhr\""),
+         with(LongTime, "hh \"Uhr\" nn:ss"),
          "EConvertError: Long Time Format: it cannot read back the times it writes"},
         {"a time format with a letter",
          {},
          with(LongTime, "hh:nn \"h\""),
          "EConvertError: Long Time Format: it cannot read back"},
-        {"a locale's time format",
+        {"a time format that drops the minutes",
          {},
-         with(LongTime, "h:nn:ss ()"),
-         "EConvertError: Long Time Format: it cannot read back"},
-        {"the date separator for times",
-         {},
-         with(TimeSep, "/"),
-         "EConvertError: Time Separator: it is the date separator"},
+         with(LongTime, "h"),
+         "EConvertError: Long Time Format: it cannot read back the times it writes (01:02:03 is "
+         "written \"1\")"},
+        {"a locale's time format with a text after it", {}, with(LongTime, "h:nn:ss ()"), {}},
+        {"the date separator for times", {}, with(TimeSep, "/"), {}},
         {"a birth year past two digits", "07.06.1965", with(ShortDate, "mm/dd/yy"), {}},
         {"a date of two numbers", "12.05", toSlashes, {}},
         {"a text that would read as a day", "12/24/2026", toSlashes,
@@ -298,10 +297,9 @@ TEST_F(FormatChange, ADamagedRecordIsReportedOnceAndNothingIsRewritten) {
     const QStringList values = readValues(ws);
     w->newfilebtnClick();
     const std::pair<const char *, QString> damages[] = {
-        {"DateSeparator", ","}, // the decimal separator
-        {"TimeSeparator", "."}, // the date separator
-        {"TimeSeparator", ","}, // the decimal separator
-        {"TimePMString", "AM"}, // the AM text
+        {"DateSeparator", "7"},  // a digit
+        {"TimeSeparator", ";"},  // the files' own cell separator
+        {"LongTimeFormat", "h"}, // drops the minutes
         {"LongTimeFormat", QStringLiteral("hh:nn") + QChar(1) + QStringLiteral(":ss")},
         {"LongTimeFormat", "%n%s"},
         {"LongTimeFormat", QString(10000, u'n')},
@@ -336,7 +334,7 @@ TEST_F(FormatChange, ADamagedRecordIsReportedOnceAndNothingIsRewritten) {
 // are mended at the start to the nearest that can, and the error log says so.
 TEST_F(FormatChange, FormatsThatCannotReadBackAreMendedAtTheStart) {
     w.reset();
-    settingsIni().writeString(Key::LongTimeFormat, "hh:nn:ss \"Uhr\"");
+    settingsIni().writeString(Key::LongTimeFormat, "hh \"Uhr\" nn:ss");
     w = std::make_unique<Tmainfrm>();
     EXPECT_FALSE(checkValueFormats(formatSettings()));
     EXPECT_EQ(formatSettings().longTimeFormat(), "hh:nn:ss");

@@ -23,6 +23,7 @@
 #include "app/ui/mainfrm.h"
 #include "app/ui/setfrm.h"
 #include "app/ui/shellcommands.h"
+#include "base/formatconversion.h"
 #include "base/formatsettings.h"
 #include "base/inifile.h"
 #include "base/settingsini.h"
@@ -278,4 +279,69 @@ TEST_F(SettingsDialog, EveryPageAndTheAboutBoxDraw) {
                         keep(&d, QStringLiteral("about"));
                         d.close();
                     });
+}
+
+// A locale's own formats pass the dialog, separators that coincide across
+// kinds included, and so does setting them back where an earlier start had
+// replaced them; a long time format that drops the minutes is refused
+// before OK, naming the field and the time it cannot read back.
+TEST_F(SettingsDialog, ALocalesOwnFormatsAreTakenAndATimeThatLosesItsMinutesIsNot) {
+    struct Case {
+        const char *locale;
+        int field;       // the separator an earlier start replaced
+        QString own;     // the locale's
+        QString earlier; // what it was replaced by
+    };
+    for (const Case &c : {Case{"de_CH", 1, ".", "/"}, Case{"fi_FI", 2, ".", ":"}}) {
+        SCOPED_TRACE(c.locale);
+        // Started under the locale: no formats of the settings file's own.
+        {
+            IniFile::Batch batch(settingsIni());
+            for (const SettingKey *k : FormatSettings::overrideKeys())
+                batch.deleteKey(k->sectionName(), k->keyName());
+            batch.commit();
+        }
+        const FormatSettings own = FormatSettings::fromLocale(QLocale(QLatin1String(c.locale)));
+        formatSettings() = own;
+        withDialog([&](Tsetfrm *d) {
+            d->setpages->setCurrentIndex(1);
+            EXPECT_EQ(d->ds[size_t(c.field)]->text(), c.own);
+            QTest::mouseClick(d->okbtn, Qt::LeftButton);
+            EXPECT_FALSE(d->isVisible());
+        });
+        EXPECT_TRUE(sameValueFormats(formatSettings(), own));
+
+        FormatSettings replaced = own;
+        replaced.applyOverrides([&] {
+            FormatSettings::Overrides o = own.overrides();
+            o[size_t(c.field)] = c.earlier;
+            return o;
+        }());
+        formatSettings() = replaced;
+        // As an earlier version's dialog wrote them.
+        settingsIni().writeString(*FormatSettings::overrideKeys()[size_t(c.field)], c.earlier);
+        withDialog([&](Tsetfrm *d) {
+            d->setpages->setCurrentIndex(1);
+            retype(d->ds[size_t(c.field)], c.own);
+            QTest::mouseClick(d->okbtn, Qt::LeftButton);
+            EXPECT_FALSE(d->isVisible());
+        });
+        EXPECT_TRUE(sameValueFormats(formatSettings(), own));
+        EXPECT_EQ(stored(c.field == 1 ? "DateSeparator" : "TimeSeparator"), c.own);
+
+        const QByteArray before = folder.read("fendelquist.ini");
+        const qsizetype told = prompts.texts().size();
+        withDialog([&](Tsetfrm *d) {
+            d->setpages->setCurrentIndex(1);
+            retype(d->ds[6], "h");
+            QTest::mouseClick(d->okbtn, Qt::LeftButton);
+            EXPECT_TRUE(d->isVisible());
+        });
+        EXPECT_EQ(folder.read("fendelquist.ini"), before);
+        ASSERT_EQ(prompts.texts().size(), told + 1);
+        const QString said = prompts.texts().last();
+        EXPECT_TRUE(said.contains("Long Time Format: it cannot read back the times it writes"))
+            << said.toStdString();
+        EXPECT_TRUE(sameValueFormats(formatSettings(), own));
+    }
 }
