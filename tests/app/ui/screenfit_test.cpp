@@ -1,0 +1,139 @@
+// The program on a 1366 x 768 screen with a panel: with a vehicle open that
+// holds records of every kind, the main window on every page (and every tab
+// of a page) and every dialog it owns ask for no more room than the screen
+// has; what does not fit scrolls inside its page.
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLayout>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "fuelwindowtest.h"
+#include "modaldialog.h"
+#include "valuerows.h"
+
+namespace {
+
+// The room of a 1366 x 768 screen less a panel.
+constexpr QSize screenRoom(1366, 720);
+
+// The least size `w` can be given, as its layout asks for it now.
+QSize leastSize(QWidget *w) {
+    w->ensurePolished();
+    if (QLayout *l = w->layout())
+        l->activate();
+    return w->minimumSizeHint().expandedTo(w->minimumSize());
+}
+
+bool fits(QSize s) {
+    return s.width() <= screenRoom.width() && s.height() <= screenRoom.height();
+}
+
+class ScreenFit : public RecordPageWindowTest {
+protected:
+    void SetUp() override {
+        RecordPageWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        openGolf();
+        fillValueRows(ws());
+        fillValueRows(ws());
+        ASSERT_TRUE(w->savebtnClick());
+    }
+};
+
+TEST_F(ScreenFit, EveryPageAndTabOfTheMainWindowFits) {
+    QTabWidget *pages = w->pagesWidget();
+    for (int p = 0; p < pages->count(); ++p) {
+        pages->setCurrentIndex(p);
+        QCoreApplication::processEvents();
+        const QString page = pages->tabText(p);
+        // Every tab inside the page as well, each brought up in turn.
+        QList<QTabWidget *> tabs = pages->widget(p)->findChildren<QTabWidget *>();
+        tabs.prepend(nullptr);
+        for (QTabWidget *inner : tabs) {
+            for (int t = 0; t < (inner ? inner->count() : 1); ++t) {
+                if (inner)
+                    inner->setCurrentIndex(t);
+                QCoreApplication::processEvents();
+                const QSize least = leastSize(w.get());
+                EXPECT_TRUE(fits(least)) << page << (inner ? " / " + inner->tabText(t) : QString())
+                                         << ": " << least.width() << " x " << least.height();
+            }
+        }
+    }
+}
+
+TEST_F(ScreenFit, EveryDialogFits) {
+    // The dialogs made when they are first asked for, besides those made
+    // with the window.
+    for (const char *command : {"Settings1", "About1"})
+        withModalDialog([&] { press(command); },
+                        [&](QDialog &d) {
+                            const QSize least = leastSize(&d);
+                            EXPECT_TRUE(fits(least))
+                                << command << ": " << least.width() << " x " << least.height();
+                            d.reject();
+                        });
+    for (QDialog *d : w->findChildren<QDialog *>()) {
+        const QSize least = leastSize(d);
+        EXPECT_TRUE(fits(least)) << d->metaObject()->className() << " " << d->objectName() << ": "
+                                 << least.width() << " x " << least.height();
+    }
+}
+
+// A date typed into any date field of a dialog that is no date is refused
+// with a message naming the field by the label the user reads beside it.
+TEST_F(ScreenFit, ARefusedDateNamesItsFieldByItsLabel) {
+    struct Case {
+        const char *button; // opens the dialog
+        const char *box;    // a box to tick that brings the field up, or nullptr
+        const char *picker;
+        const char *label;
+    } cases[] = {
+        {"addfuelbtn", nullptr, "fdate", "Fillup Date"},
+        {"addmaintenancebtn", nullptr, "tdate", "Date"},
+        {"addmaintenancebtn", "recurring", "duedate", "Due Date"},
+        {"addpaymentbtn", nullptr, "pdate", "Date"},
+        {"addpaymentbtn", nullptr, "preminder", "Reminder"},
+        {"addtripbtn", nullptr, "datefrom", "Date From"},
+        {"addtripbtn", nullptr, "dateto", "Date To"},
+        {"addtirebtn", nullptr, "tdatefrom", "Date (operation date or from)"},
+        {"addtirebtn", nullptr, "tdateto", "Date (to)"},
+        {"adddriverbtn", "yb", "yearofbirth", "Date of Birth"},
+        {"addpartbtn", nullptr, "partdate", "Date"},
+        {"addpartbtn", nullptr, "reminder", "Reminder"},
+        {"addeventbtn", nullptr, "eventdate", "Date"},
+        {"addeventbtn", nullptr, "reminder", "Reminder"},
+        {"indbtn", nullptr, "mot1", "Last date"},
+        {"indbtn", nullptr, "date4", "Next date"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picker);
+        withModalDialog([&] { click(c.button); },
+                        [&](QDialog &d) {
+                            QApplication::setActiveWindow(&d);
+                            auto *picker = d.findChild<QDateEdit *>(QLatin1String(c.picker));
+                            ASSERT_NE(picker, nullptr);
+                            if (c.box)
+                                QTest::mouseClick(d.findChild<QCheckBox *>(c.box), Qt::LeftButton);
+                            picker->setEnabled(true); // where a box switches it on
+                            picker->setFocus(Qt::TabFocusReason);
+                            const qsizetype before = prompts.texts().size();
+                            QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+                            QTest::keyClicks(picker, "45.13.2026");
+                            QTest::keyClick(picker, Qt::Key_Tab);
+                            QCoreApplication::processEvents();
+                            const QStringList shown = prompts.texts().mid(before);
+                            EXPECT_EQ(shown.value(0).section(u':', 0, 0), c.label);
+                            d.reject();
+                        });
+    }
+}
+
+} // namespace
