@@ -263,7 +263,10 @@ void Tmainfrm::build(VehicleCommandsFactory commands) {
     connectWorkspace();
     connectLayoutCommands();
     shell = new ShellCommands(*this);
+    // The size the window has when it is no longer maximised, within the
+    // screen it opens on.
     resize(1100, 760);
+    keepOnScreen(this);
 
     lngManager().registerForm(this);
     if (Tlistfrm *lists = Tlistfrm::instance()) {

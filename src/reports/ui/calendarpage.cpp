@@ -7,10 +7,27 @@
 
 #include "grid/ui/gridview.h"
 
+namespace {
+// The month calendar asks for the width of its day names (the locale's short
+// ones, "Mo." under Swiss German) plus their margins, but not for the grid
+// line of each column nor the fraction of a pixel a name's width rounds
+// off: the widest name was cut to "…". Each column gets that room as well.
+class DayCalendar : public QCalendarWidget {
+public:
+    using QCalendarWidget::QCalendarWidget;
+    QSize minimumSizeHint() const override {
+        QSize s = QCalendarWidget::minimumSizeHint();
+        const int columns = verticalHeaderFormat() == NoVerticalHeader ? 7 : 8;
+        s.rwidth() += columns * ((isGridVisible() ? 1 : 0) + 1);
+        return s;
+    }
+};
+} // namespace
+
 CalendarPage::CalendarPage(GridModel *model, QWidget *parent)
     : ModulePage(QStringLiteral("calendarpage"), model, QStringLiteral("NextGrid13"),
                  QStringLiteral("calendarpopup"), parent) {
-    calendar = new QCalendarWidget(this);
+    calendar = new DayCalendar(this);
     calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setGridVisible(true);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -2,19 +2,30 @@
 // holds records of every kind, the main window on every page (and every tab
 // of a page) and every dialog it owns ask for no more room than the screen
 // has; what does not fit scrolls inside its page.
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
+#include "base/settingsini.h"
 #include "fuelwindowtest.h"
+#include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
 #include "modaldialog.h"
+#include "reports/ui/calendarpage.h"
+#include "reports/ui/duefrm.h"
 #include "valuerows.h"
 
 namespace {
@@ -87,6 +98,24 @@ TEST_F(ScreenFit, EveryDialogFits) {
     }
 }
 
+// The due items' list keeps the size and place it had: one kept on a larger
+// screen opens inside this one.
+TEST_F(ScreenFit, AStoredSizeLargerThanTheScreenIsBroughtInside) {
+    SettingsIni &ini = settingsIni();
+    ini.writeInteger(Key::DueFormWidth, 4000);
+    ini.writeInteger(Key::DueFormHeight, 3000);
+    ini.writeInteger(Key::DueFormLeft, -300);
+    ini.writeInteger(Key::DueFormTop, 2500);
+    withModalDialog<Tduefrm>([&] { press("DueItemList1"); },
+                             [&](Tduefrm &d) {
+                                 const QRect area = d.screen()->availableGeometry();
+                                 EXPECT_TRUE(area.contains(d.frameGeometry()))
+                                     << d.frameGeometry().width() << " x "
+                                     << d.frameGeometry().height();
+                                 d.reject();
+                             });
+}
+
 // A date typed into any date field of a dialog that is no date is refused
 // with a message naming the field by the label the user reads beside it.
 TEST_F(ScreenFit, ARefusedDateNamesItsFieldByItsLabel) {
@@ -134,6 +163,58 @@ TEST_F(ScreenFit, ARefusedDateNamesItsFieldByItsLabel) {
                             d.reject();
                         });
     }
+}
+
+// The calendar's day names stand whole in its header under a locale whose
+// short names are wide ("Mo." under Swiss German), the calendar as narrow as
+// its page lets it be.
+TEST(CalendarHeader, ShowsWholeDayNamesUnderTheUsersLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("de_CH")));
+    {
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        Tmainfrm w;
+        w.pagesWidget()->setCurrentIndex(Tmainfrm::CalendarPageIndex);
+        w.resize(leastSize(&w));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QCalendarWidget *calendar = w.calendarPage->calendar;
+        auto *days = calendar->findChild<QTableView *>();
+        ASSERT_NE(days, nullptr);
+        const int margins = 2 * (days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        for (int c = 0; c < days->model()->columnCount(); ++c) {
+            if (days->isColumnHidden(c))
+                continue;
+            const QModelIndex header = days->model()->index(0, c);
+            const QString name = header.data().toString();
+            const QVariant font = header.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : days->font());
+            // The cell less its grid line and the text's margins.
+            const int room = days->columnWidth(c) - (days->showGrid() ? 1 : 0) - margins;
+            EXPECT_EQ(metrics.elidedText(name, Qt::ElideRight, room), name)
+                << "column " << c << ": " << room << " for " << metrics.horizontalAdvance(name);
+        }
+        EXPECT_EQ(days->model()->index(0, 0).data().toString(),
+                  QLocale(QStringLiteral("de_CH")).dayName(1, QLocale::ShortFormat));
+
+        // A day's entry too wide for its column shows whole as its tooltip;
+        // one that fits has none.
+        GridModel &list = w.workspace().calendarGrid();
+        list.setCell(list.addRow(), 0, QStringLiteral("MAINTENANCE-(REMINDER)"));
+        list.setCell(list.addRow(), 0, QStringLiteral("FUEL"));
+        QTableView *table = w.calendarPage->gridView()->table();
+        table->setColumnWidth(0, 60);
+        auto tipAt = [&](int row) {
+            const QPoint at = table->visualRect(table->model()->index(row, 0)).center();
+            QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(table->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        EXPECT_EQ(tipAt(1), "");
+        EXPECT_EQ(tipAt(0), "MAINTENANCE-(REMINDER)");
+    }
+    QLocale::setDefault(before);
 }
 
 } // namespace
