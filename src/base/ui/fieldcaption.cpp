@@ -1,16 +1,21 @@
 #include "base/ui/fieldcaption.h"
 
+#include <QAbstractSpinBox>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QWidget>
+
+#include "base/fqexception.h"
 
 namespace {
 
@@ -135,4 +140,37 @@ QString fieldCaption(const QWidget *field) {
             if (QString text = group->title().remove(u'&').simplified(); !text.isEmpty())
                 return text;
     return {};
+}
+
+void namingRefusedFields(QWidget *form, const std::function<void()> &body) {
+    try {
+        body();
+    } catch (const EConvertError &e) {
+        static const QRegularExpression quoted(QStringLiteral("^'(.*)' is not "));
+        const QRegularExpressionMatch m = quoted.match(e.message());
+        if (!m.hasMatch())
+            throw;
+        const QString value = m.captured(1).trimmed();
+        QWidget *holder = nullptr;
+        for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+            if (!edit->isVisibleTo(form) || edit->text().trimmed() != value)
+                continue;
+            // A drop-down's text is the drop-down's; a date's is no number.
+            QWidget *field = edit;
+            if (auto *box = qobject_cast<QComboBox *>(edit->parentWidget()))
+                field = box;
+            else if (qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+                continue;
+            if (holder)
+                throw; // two fields hold it: which one is meant is unknown
+            holder = field;
+        }
+        const QString caption = holder ? fieldCaption(holder) : QString();
+        if (caption.isEmpty())
+            throw;
+        holder->setFocus(Qt::OtherFocusReason);
+        if (e.message().startsWith(caption + u':'))
+            throw;
+        throw EConvertError(caption + QStringLiteral(": ") + e.message());
+    }
 }

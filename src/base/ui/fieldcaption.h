@@ -5,8 +5,16 @@
 // above it), the label before it in a row or column. A message about a typed
 // value names the field by this caption, never by its internal name.
 #include <QString>
+#include <functional>
 
 class QWidget;
 
 // Empty when no label can be found, not even a titled group around it.
 QString fieldCaption(const QWidget *field);
+
+// Runs `body`, a handler of the form `form`. A typed value it refuses
+// ("'4x' is not a valid floating point value") is named by its field: the
+// one shown text field of the form that holds the quoted text gets its
+// caption put before the message (unless the message starts with it
+// already) and takes the focus to be typed into again.
+void namingRefusedFields(QWidget *form, const std::function<void()> &body);

@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "grid/ui/gridview.h"
@@ -36,6 +37,21 @@ CalendarPage::CalendarPage(GridModel *model, QWidget *parent)
     row->addWidget(calendar, 0, Qt::AlignTop);
     row->addWidget(gridView(), 1);
     pageLayout()->addLayout(row, 1);
+    // The module and the day of an entry are short words that must be read
+    // whole ("MAINTENANCE-(REMINDER)" in any font): their columns widen to
+    // them as the list fills. A longer action shows whole as its tooltip.
+    QTableView *table = gridView()->table();
+    auto widen = [table] {
+        for (int c : {0, 1}) {
+            if (c >= table->model()->columnCount() || table->isColumnHidden(c))
+                continue;
+            const int wanted = static_cast<QAbstractItemView *>(table)->sizeHintForColumn(c);
+            if (wanted > table->columnWidth(c))
+                table->setColumnWidth(c, wanted);
+        }
+    };
+    connect(table->model(), &QAbstractItemModel::rowsInserted, this, widen);
+    connect(table->model(), &QAbstractItemModel::modelReset, this, widen);
     addSubmenu(QStringLiteral("PrintOptions7"), QStringLiteral("Print Options"))
         ->addAction(QStringLiteral("Print"))
         ->setObjectName(QStringLiteral("Print9"));

@@ -8,7 +8,9 @@
 #include <QDialog>
 #include <QHelpEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -24,6 +26,7 @@
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "modaldialog.h"
+#include "modules/fuel/ui/fuelfrm.h"
 #include "reports/ui/calendarpage.h"
 #include "reports/ui/duefrm.h"
 #include "valuerows.h"
@@ -77,6 +80,27 @@ TEST_F(ScreenFit, EveryPageAndTabOfTheMainWindowFits) {
                                          << ": " << least.width() << " x " << least.height();
             }
         }
+    }
+}
+
+// A window that fills its screen stays inside it whatever page is brought
+// up: no page asks the window to grow.
+TEST_F(ScreenFit, APageSwitchKeepsTheWindowInsideItsScreen) {
+    const QRect area = w->screen()->availableGeometry();
+    w->showNormal();
+    const QSize border = w->frameGeometry().size() - w->size();
+    w->resize(area.size() - border);
+    w->move(area.topLeft());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(area.contains(w->frameGeometry()));
+    QTabWidget *pages = w->pagesWidget();
+    for (int p = 0; p < pages->count(); ++p) {
+        pages->setCurrentIndex(p);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_TRUE(area.contains(w->frameGeometry()))
+            << pages->tabText(p) << ": " << w->frameGeometry().width() << " x "
+            << w->frameGeometry().height();
     }
 }
 
@@ -165,6 +189,31 @@ TEST_F(ScreenFit, ARefusedDateNamesItsFieldByItsLabel) {
     }
 }
 
+// A number typed into a record dialog that is no number is refused with its
+// field's label, as the user reads it beside the field.
+TEST_F(ScreenFit, ARefusedNumberNamesItsFieldByItsLabel) {
+    withModalDialog<Tfuelfrm>([&] { click("addfuelbtn"); },
+                              [&](Tfuelfrm &d) {
+                                  QApplication::setActiveWindow(&d);
+                                  for (const auto &[field, text] :
+                                       {std::pair{d.lastodometer, "1000"},
+                                        {d.odometer, "1400"},
+                                        {d.quantity, "4x"},
+                                        {d.totalprice, "60"},
+                                        {d.unitprice, "1.5"}}) {
+                                      field->clear();
+                                      QTest::keyClicks(field, text);
+                                  }
+                                  const qsizetype before = prompts.texts().size();
+                                  QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                                  EXPECT_EQ(prompts.texts().mid(before),
+                                            QStringList{"EConvertError: Quantity: '4x' is not a "
+                                                        "valid floating point value"});
+                                  EXPECT_TRUE(d.quantity->hasFocus());
+                                  d.reject();
+                              });
+}
+
 // The calendar's day names stand whole in its header under a locale whose
 // short names are wide ("Mo." under Swiss German), the calendar as narrow as
 // its page lets it be.
@@ -204,6 +253,9 @@ TEST(CalendarHeader, ShowsWholeDayNamesUnderTheUsersLocale) {
         list.setCell(list.addRow(), 0, QStringLiteral("MAINTENANCE-(REMINDER)"));
         list.setCell(list.addRow(), 0, QStringLiteral("FUEL"));
         QTableView *table = w.calendarPage->gridView()->table();
+        // The module's column widened to it as the list filled.
+        EXPECT_GE(table->columnWidth(0),
+                  static_cast<QAbstractItemView *>(table)->sizeHintForColumn(0));
         table->setColumnWidth(0, 60);
         auto tipAt = [&](int row) {
             const QPoint at = table->visualRect(table->model()->index(row, 0)).center();
