@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "base/fqexception.h"

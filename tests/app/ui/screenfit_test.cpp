@@ -98,6 +98,7 @@ TEST_F(ScreenFit, APageSwitchKeepsTheWindowInsideItsScreen) {
         pages->setCurrentIndex(p);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        screenshot(w.get(), QStringLiteral("screen-fit-page-%1").arg(p));
         EXPECT_TRUE(area.contains(w->frameGeometry()))
             << pages->tabText(p) << ": " << w->frameGeometry().width() << " x "
             << w->frameGeometry().height();
