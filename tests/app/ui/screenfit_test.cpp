@@ -108,14 +108,22 @@ TEST_F(ScreenFit, APageSwitchKeepsTheWindowInsideItsScreen) {
 TEST_F(ScreenFit, EveryDialogFits) {
     // The dialogs made when they are first asked for, besides those made
     // with the window.
-    for (const char *command : {"Settings1", "About1"})
-        withModalDialog([&] { press(command); },
-                        [&](QDialog &d) {
-                            const QSize least = leastSize(&d);
-                            EXPECT_TRUE(fits(least))
-                                << command << ": " << least.width() << " x " << least.height();
-                            d.reject();
-                        });
+    const std::pair<const char *, std::function<void()>> asked[] = {
+        {"Settings", [&] { press("Settings1"); }},
+        {"About", [&] { press("About1"); }},
+        {"Export",
+         [&] {
+             w->pagesWidget()->setCurrentIndex(Tmainfrm::FuelPageIndex);
+             clickCell(Module::Fuel, 0, 1);
+             click("exportfuelbtn");
+         }},
+    };
+    for (const auto &[name, open] : asked)
+        withModalDialog(open, [&, name = name](QDialog &d) {
+            const QSize least = leastSize(&d);
+            EXPECT_TRUE(fits(least)) << name << ": " << least.width() << " x " << least.height();
+            d.reject();
+        });
     for (QDialog *d : w->findChildren<QDialog *>()) {
         const QSize least = leastSize(d);
         EXPECT_TRUE(fits(least)) << d->metaObject()->className() << " " << d->objectName() << ": "
