@@ -9,15 +9,12 @@
 #include <QHelpEvent>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QToolBar>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
