@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -44,6 +45,7 @@
 #include "base/settingsini.h"
 #include "base/textconvert.h"
 #include "base/ui/messageboxprompter.h"
+#include "base/ui/scrollpanel.h"
 #include "base/unrecordedformats.h"
 #include "flexreport/ui/flexreportmodule.h"
 #include "grid/gridlayout.h"
@@ -243,7 +245,9 @@ void Tmainfrm::build(VehicleCommandsFactory commands) {
     mainsplit = new QSplitter(Qt::Vertical, central);
     mainsplit->setObjectName(QStringLiteral("mainsplit"));
     mainsplit->setChildrenCollapsible(false);
-    mainsplit->addWidget(fuelpanel);
+    // The vehicle strip scrolls inside its part of the splitter: on a low
+    // screen it gives way to the page instead of making the window taller.
+    mainsplit->addWidget(scrollingPanel(fuelpanel, mainsplit));
     mainsplit->addWidget(pages);
     mainsplit->setStretchFactor(1, 1);
     layout->addWidget(mainsplit, 1);
@@ -259,7 +263,10 @@ void Tmainfrm::build(VehicleCommandsFactory commands) {
     connectWorkspace();
     connectLayoutCommands();
     shell = new ShellCommands(*this);
+    // The size the window has when it is no longer maximised, within the
+    // screen it opens on.
     resize(1100, 760);
+    keepOnScreen(this);
 
     lngManager().registerForm(this);
     if (Tlistfrm *lists = Tlistfrm::instance()) {

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -22,6 +23,7 @@
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
 #include "base/prompter.h"
+#include "base/ui/scrollpanel.h"
 #include "base/settingsini.h"
 #include "flexreport/flexrun.h"
 #include "flexreport/flexsettingsfile.h"
@@ -186,7 +188,8 @@ FlexReportPage::FlexReportPage(Workspace &workspace, QCheckBox *labelBox, QCheck
     repname->setFrameShape(QFrame::Panel);
     repname->setFrameShadow(QFrame::Sunken);
     pl->addWidget(repname);
-    tabs->addTab(params, QStringLiteral("Report Parameters"));
+    // The parameters scroll inside their tab on a low screen.
+    tabs->addTab(scrollingPanel(params, tabs), QStringLiteral("Report Parameters"));
 
     auto *dataView = new GridView(data_.get(), tabs);
     dataView->setObjectName(QStringLiteral("NextGrid15"));

@@ -18,6 +18,7 @@
 
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
+#include "base/ui/scrollpanel.h"
 #include "base/ui/settingswitch.h"
 #include "grid/columntable.h"
 #include "grid/gridlayout.h"
@@ -146,6 +147,8 @@ void Tduefrm::fill(const std::vector<DueItem> &items) {
     if (ini.valueExists(Key::DueFormWidth) && ini.valueExists(Key::DueFormHeight))
         resize(ini.readInteger(Key::DueFormWidth), ini.readInteger(Key::DueFormHeight));
     move(ini.readInteger(Key::DueFormLeft), ini.readInteger(Key::DueFormTop));
+    // A size or place stored on a larger screen is brought inside this one.
+    keepOnScreen(this);
 }
 
 void Tduefrm::showEvent(QShowEvent *event) {

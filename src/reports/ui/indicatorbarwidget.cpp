@@ -6,8 +6,17 @@
 #include <algorithm>
 
 IndicatorBarWidget::IndicatorBarWidget(QWidget *parent) : QWidget(parent) {
-    setFixedSize(17, 253);
+    // 253 pixels tall where there is room; shorter on a low screen, so the
+    // vehicle strip leaves the page its room.
+    setFixedWidth(17);
+    setMinimumHeight(60);
+    setMaximumHeight(253);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setCursor(Qt::PointingHandCursor);
+}
+
+QSize IndicatorBarWidget::sizeHint() const {
+    return {17, 253};
 }
 
 void IndicatorBarWidget::setPosition(int position) {

@@ -10,6 +10,7 @@ class IndicatorBarWidget : public QWidget {
 public:
     explicit IndicatorBarWidget(QWidget *parent = nullptr);
 
+    QSize sizeHint() const override;
     int position() const { return position_; }
     void setPosition(int position);
     QColor endColour() const { return endColour_; }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
 #include "base/prompter.h"
+#include "base/ui/scrollpanel.h"
 #include "modules/records/ui/datepicker.h"
 #include "reports/indicators.h"
 #include "reports/reminders.h"
@@ -55,14 +57,17 @@ Tindicatorfrm::Tindicatorfrm(QWidget *parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma")));
     auto *layout = new QVBoxLayout(this);
-    auto *columns = new QHBoxLayout;
-    auto *odometers = new QGroupBox(QStringLiteral("Odometer based indicators"), this);
-    auto *dates = new QGroupBox(QStringLiteral("Date based indicators"), this);
+    // The eight indicators scroll inside the dialog on a low screen.
+    auto *boxesArea = new QWidget(this);
+    auto *columns = new QHBoxLayout(boxesArea);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto *odometers = new QGroupBox(QStringLiteral("Odometer based indicators"), boxesArea);
+    auto *dates = new QGroupBox(QStringLiteral("Date based indicators"), boxesArea);
     auto *odoLayout = new QVBoxLayout(odometers);
     auto *dateLayout = new QVBoxLayout(dates);
     columns->addWidget(odometers);
     columns->addWidget(dates);
-    layout->addLayout(columns);
+    layout->addWidget(scrollingPanel(boxesArea, this), 1);
 
     for (const IndicatorLines &l : indicatorLines) {
         const BoxNames &n = boxNames[l.indicator - 1];
@@ -146,6 +151,8 @@ int Tindicatorfrm::showFor(const QString &path, std::function<void()> written) {
     path_ = path;
     written_ = std::move(written);
     HandlerTrace(label("FormShow"), [this] { FormShow(); });
+    adjustSize();
+    keepOnScreen(this);
     return exec();
 }
 

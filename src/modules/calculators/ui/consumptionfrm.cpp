@@ -71,10 +71,12 @@ void showFields(Tconsumptionfrm &w, const calc::ConsumptionFields &f) {
 
 void Tconsumptionfrm::okbtnClick() {
     calc::ConsumptionFields f = read(*this);
-    calctool::run([&] { calc::consumptionArrow(f); }, [&] { showFields(*this, f); });
+    calctool::run(
+        this, [&] { calc::consumptionArrow(f); }, [&] { showFields(*this, f); });
 }
 
 void Tconsumptionfrm::calcbtnClick() {
     calc::ConsumptionFields f = read(*this);
-    calctool::run([&] { calc::consumptionCalculate(f); }, [&] { showFields(*this, f); });
+    calctool::run(
+        this, [&] { calc::consumptionCalculate(f); }, [&] { showFields(*this, f); });
 }

@@ -90,12 +90,13 @@ void Tconvertfrm::showEvent(QShowEvent *event) {
 }
 
 void Tconvertfrm::FormShow() {
-    calctool::run([this] { input->setText(calc::fixed(ws_.averageConsumption, 2)); });
+    calctool::run(this, [this] { input->setText(calc::fixed(ws_.averageConsumption, 2)); });
 }
 
 void Tconvertfrm::okbtnClick() {
     calc::ConverterFields f = fields();
-    calctool::run([&] { calc::convert(f); }, [&] { show(f); });
+    calctool::run(
+        this, [&] { calc::convert(f); }, [&] { show(f); });
 }
 
 // The speeds follow every keystroke; a text that is no number yet (a lone
@@ -106,5 +107,6 @@ void Tconvertfrm::speedChange(bool fromKm) {
     const QString &text = fromKm ? f.orikm : f.orimph;
     if (!text.isEmpty() && !formatSettings().parseNumber(text))
         return;
-    calctool::run([&] { fromKm ? calc::speedFromKm(f) : calc::speedFromMph(f); }, [&] { show(f); });
+    calctool::run(
+        this, [&] { fromKm ? calc::speedFromKm(f) : calc::speedFromMph(f); }, [&] { show(f); });
 }

@@ -89,6 +89,7 @@ void Testimationfrm::FormShow() {
     calc::EstimationFields f = fields();
     bool enough = true;
     calctool::run(
+        this,
         [&] { enough = calc::estimationShow(f, ws_.grid(Module::Fuel), QDate::currentDate()); },
         [&] { show(f); });
     if (!enough)
@@ -97,10 +98,12 @@ void Testimationfrm::FormShow() {
 
 void Testimationfrm::shouldbtnClick() {
     calc::EstimationFields f = fields();
-    calctool::run([&] { calc::estimationOdometer(f); }, [&] { odo1->setText(f.odo1); });
+    calctool::run(
+        this, [&] { calc::estimationOdometer(f); }, [&] { odo1->setText(f.odo1); });
 }
 
 void Testimationfrm::ondatebtnClick() {
     calc::EstimationFields f = fields();
-    calctool::run([&] { calc::estimationDate(f); }, [&] { date2->setDate(f.date2); });
+    calctool::run(
+        this, [&] { calc::estimationDate(f); }, [&] { date2->setDate(f.date2); });
 }

@@ -56,7 +56,7 @@ void Trequiredfuelfrm::showEvent(QShowEvent *event) {
 }
 
 void Trequiredfuelfrm::FormShow() {
-    calctool::run([this] {
+    calctool::run(this, [this] {
         const int method = settingsIni().readInteger(Key::CalcMethod, 0);
         if (QAbstractButton *b = calcmethod->button(method))
             b->setChecked(true);
@@ -74,9 +74,10 @@ void Trequiredfuelfrm::okbtnClick() {
     f.requiredfuel = requiredfuel->text();
     f.fuelcost = fuelcost->text();
     f.calcmethod = qMax(calcmethod->checkedId(), 0);
-    calctool::run([&] { calc::journeyCalculate(f); },
-                  [&] {
-                      requiredfuel->setText(f.requiredfuel);
-                      fuelcost->setText(f.fuelcost);
-                  });
+    calctool::run(
+        this, [&] { calc::journeyCalculate(f); },
+        [&] {
+            requiredfuel->setText(f.requiredfuel);
+            fuelcost->setText(f.fuelcost);
+        });
 }

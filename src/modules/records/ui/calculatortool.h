@@ -9,15 +9,18 @@
 
 #include "base/fqexception.h"
 #include "base/prompter.h"
+#include "base/ui/fieldcaption.h"
 
 namespace calctool {
 
-// Runs a calculator's handler. An error stops it and its message is shown
-// in a box; nothing is logged, and `show` puts whatever the handler wrote
-// before it stopped into the fields either way.
-inline void run(const std::function<void()> &body, const std::function<void()> &show = {}) {
+// Runs a handler of the calculator window `form`. An error stops it and its
+// message is shown in a box, a refused typed value named by its field;
+// nothing is logged, and `show` puts whatever the handler wrote before it
+// stopped into the fields either way.
+inline void run(QWidget *form, const std::function<void()> &body,
+                const std::function<void()> &show = {}) {
     try {
-        body();
+        namingRefusedFields(form, body);
     } catch (const FqException &e) {
         if (show)
             show();

@@ -2,15 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
 #include "base/formatsettings.h"
 #include "base/prompter.h"
+#include "base/ui/fieldcaption.h"
 
 QString datePickerFormat() {
     const FormatSettings &fs = formatSettings();
@@ -41,45 +39,6 @@ QString datePickerFormat() {
 }
 
 namespace {
-// The caption beside the picker in its form, or its name when it has none.
-QString fieldName(const QWidget *picker) {
-    // The caption the user reads beside the field: the form row's label or
-    // the label left of it in a grid, the field itself possibly wrapped
-    // with a check box in a row widget of its own.
-    auto caption = [](const QWidget *label) -> QString {
-        const auto *l = qobject_cast<const QLabel *>(label);
-        if (!l)
-            return {};
-        QString text = l->text().trimmed();
-        text.remove(u'&');
-        while (text.endsWith(u':') || text.endsWith(u'>') || text.endsWith(u'-'))
-            text.chop(1);
-        return text.trimmed();
-    };
-    for (const QWidget *w = picker; w && !w->isWindow(); w = w->parentWidget()) {
-        const QWidget *parent = w->parentWidget();
-        if (!parent)
-            break;
-        if (auto *form = qobject_cast<QFormLayout *>(parent->layout())) {
-            const QString text = caption(form->labelForField(const_cast<QWidget *>(w)));
-            if (!text.isEmpty())
-                return text;
-        }
-        if (auto *grid = qobject_cast<QGridLayout *>(parent->layout())) {
-            const int index = grid->indexOf(w);
-            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-            if (index >= 0) {
-                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-                QLayoutItem *left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
-                const QString text = left ? caption(left->widget()) : QString();
-                if (!text.isEmpty())
-                    return text;
-            }
-        }
-    }
-    return picker->objectName();
-}
-
 // The date editor on its own reads a key at a time into the section under
 // the cursor: a whole date typed over a selected day lands in the wrong
 // sections and is silently corrected, a digit typed into a full section is
@@ -254,10 +213,10 @@ private:
         typed_.clear();
         // One number alone goes into the section the cursor or selection
         // stands in; a whole selection is replaced by whatever is typed.
-        startSection_ = lineEdit()->selectedText() == lineEdit()->text() &&
-                                lineEdit()->hasSelectedText()
-                            ? QDateTimeEdit::NoSection
-                            : currentSection();
+        startSection_ =
+            lineEdit()->selectedText() == lineEdit()->text() && lineEdit()->hasSelectedText()
+                ? QDateTimeEdit::NoSection
+                : currentSection();
         before_ = date();
     }
 
@@ -336,7 +295,8 @@ private:
         // The box opens once the event that ended the typing is done: a
         // modal box inside a focus change or a click would take the rest of
         // that click (the release on Cancel) for itself.
-        QMetaObject::invokeMethod(this, [this, typed] { refuse(typed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, typed] { refuse(typed); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -349,9 +309,10 @@ private:
         const FormatSettings &fs = formatSettings();
         QString form = fs.shortDateFormat();
         form.replace(u'/', fs.dateSeparator());
-        prompter().warning(QStringLiteral("%1: \"%2\" is not a date of the form %3. The date "
-                                          "stays %4.")
-                               .arg(fieldName(this), typed, form, fs.formatDate(date())));
+        const QString caption = fieldCaption(this);
+        prompter().warning((caption.isEmpty() ? QString() : caption + QStringLiteral(": ")) +
+                           QStringLiteral("\"%1\" is not a date of the form %2. The date stays %3.")
+                               .arg(typed, form, fs.formatDate(date())));
         // Back on the field to type again, wherever the click went.
         if (isVisible())
             setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "base/handlertrace.h"
+#include "base/ui/fieldcaption.h"
 #include "grid/gridmodel.h"
 #include "vehicle/vehiclecommands.h"
 
@@ -36,7 +37,8 @@ RecordDialog::RecordDialog(const QString &name, const QString &caption, VehicleC
 }
 
 void RecordDialog::handle(const char *handler, const std::function<void()> &body) {
-    HandlerTrace(objectName() + u'.' + QLatin1String(handler), body);
+    HandlerTrace(objectName() + u'.' + QLatin1String(handler),
+                 [this, &body] { namingRefusedFields(this, body); });
 }
 
 void RecordDialog::onClick(QAbstractButton *b, const char *handler, std::function<void()> body) {

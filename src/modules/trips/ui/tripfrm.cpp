@@ -15,6 +15,7 @@
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
 #include "base/textconvert.h"
+#include "base/ui/fieldcaption.h"
 #include "modules/records/ui/datepicker.h"
 #include "modules/records/ui/recordfields.h"
 #include "modules/trips/tripcost.h"
@@ -144,15 +145,14 @@ void Ttripfrm::addfuelbtnClick() {
 void Ttripfrm::okbtnClick() {
     if (tripname->text().isEmpty())
         return;
-    for (const auto &[caption, field] :
-         {std::pair{"Odometer From", odometerfrom}, std::pair{"Odometer To", odometerto}}) {
+    for (QLineEdit *field : {odometerfrom, odometerto}) {
         if (field->text().isEmpty())
             continue;
         try {
             strToFloat(field->text());
         } catch (const EConvertError &e) {
             field->setFocus();
-            throw EConvertError(QLatin1String(caption) + QStringLiteral(": ") + e.message());
+            throw EConvertError(fieldCaption(field) + QStringLiteral(": ") + e.message());
         }
     }
     GridModel &trips = ws_.grid(Module::Trips);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
 #include "base/prompter.h"
+#include "base/ui/scrollpanel.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "grid/ui/modulepage.h"
@@ -70,7 +72,8 @@ VehicleDataPage::VehicleDataPage(GridModel *model, QWidget *parent) : QWidget(pa
             form->addRow(label, edit);
             vd[n - 1] = edit;
         }
-        tabs->addTab(page, QString::fromLatin1(t.tab));
+        // A long form scrolls inside its tab on a low screen.
+        tabs->addTab(scrollingPanel(page, tabs), QString::fromLatin1(t.tab));
     }
     fixedLayout->addWidget(tabs);
     TntSpeedButton7 = new QToolButton(fixed);

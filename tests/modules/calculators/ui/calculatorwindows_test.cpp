@@ -96,7 +96,8 @@ TEST_F(CalculatorWindowsTest, JourneyCost) {
         EXPECT_EQ(field(m, "fuelcost")->text(), "26.00");
         type(m, "unitprice", "x");
         push(m, "okbtn");
-        EXPECT_EQ(prompts.texts().last(), "'x' is not a valid floating point value");
+        EXPECT_EQ(prompts.texts().last(),
+                  "Fuel Unit Price: 'x' is not a valid floating point value");
     });
     fromMenu("JourneyCostCalculator1", [](QWidget *m) {
         EXPECT_EQ(field(m, "distance")->text(), "250"); // kept

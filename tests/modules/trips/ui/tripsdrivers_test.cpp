@@ -343,7 +343,7 @@ TEST_F(TripsAndDrivers, CalculateEstimatesTheCostFromTheFuelFooters) {
         EXPECT_EQ(prompts.texts().size(), shown);
         d.addfuelbtn->click();
         EXPECT_EQ(prompts.texts().last(),
-                  "EConvertError: '12,5x' is not a valid floating point value");
+                  "EConvertError: Odometer To: '12,5x' is not a valid floating point value");
         d.cancelbtn->click();
     });
     EXPECT_EQ(trips().rows(), 0);
