@@ -178,49 +178,6 @@ void editJournal(const TempProgramFolder &folder,
 qsizetype logLinesNaming(const QString &text) {
     return appLogs().applog().filter(text).size();
 }
-// A save of the set by another process, stalled before its second rename
-// until goOn().
-class StalledSaver {
-public:
-    StalledSaver(const TempProgramFolder &folder, const QByteArray &prefix) {
-        if (::pipe(atRename_) != 0 || ::pipe(goOn_) != 0 || (pid_ = ::fork()) < 0) {
-            ADD_FAILURE() << "cannot start the saver";
-            return;
-        }
-        if (pid_ == 0) {
-            FileSetWriter::setCommitHookForTest([this](int at) {
-                char c = 0;
-                if (at == 1 && (::write(atRename_[1], "r", 1) != 1 || ::read(goOn_[0], &c, 1) != 1))
-                    ::_exit(2);
-            });
-            saveSet(folder, prefix);
-            ::_exit(0);
-        }
-        char c = 0;
-        EXPECT_EQ(::read(atRename_[0], &c, 1), 1);
-    }
-    ~StalledSaver() {
-        if (pid_ > 0 && !ended_) {
-            ::kill(pid_, SIGKILL);
-            ended();
-        }
-        for (int fd : {atRename_[0], atRename_[1], goOn_[0], goOn_[1]})
-            ::close(fd);
-    }
-    void goOn() { EXPECT_EQ(::write(goOn_[1], "g", 1), 1); }
-    // Waits for its end: whether it saved.
-    bool ended() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        ended_ = true;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-private:
-    int atRename_[2] = {-1, -1}, goOn_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool ended_ = false;
-};
 } // namespace
 
 // A journal is followed only when it and every file it names are what its
@@ -428,7 +385,7 @@ TEST(FileSetWriter, AnOpenRacingAnotherProcesssSaveWaitsForItsEnd) {
     TempProgramFolder folder;
     folder.write("a.fqf", "old a");
     folder.write("b.fqm", "old b");
-    StalledSaver saver(folder, "new"); // half-way through its renames
+    StalledSaver saver([&] { saveSet(folder, "new"); }); // half-way through its renames
     bool waited = false;
     FileSetWriter::setWaitHookForTest([&] {
         waited = true;
@@ -490,7 +447,7 @@ TEST(FileSetWriter, NothingReadsOrWritesIntoASaveAtWork) {
     TempProgramFolder folder;
     folder.write("a.fqf", "old a");
     folder.write("b.fqm", "old b");
-    StalledSaver saver(folder, "first");
+    StalledSaver saver([&] { saveSet(folder, "first"); });
     FileSetWriter::setLockWaitForTest(0); // the wait runs out at once
     int waits = 0;
     FileSetWriter::setWaitHookForTest([&] { ++waits; });

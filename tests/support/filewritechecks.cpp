@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/filewriting.h"
+#include "storage/filesetwriter.h"
 #include "testsupport.h"
 
 unsigned fileModeOf(const QString &path) {
@@ -123,4 +126,42 @@ void expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(const QString &name
         ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
     }
     ::umask(oldMask);
+}
+
+StalledSaver::StalledSaver(const std::function<void()> &save) {
+    if (::pipe(atRename_) != 0 || ::pipe(goOn_) != 0 || (pid_ = ::fork()) < 0) {
+        ADD_FAILURE() << "cannot start the saver";
+        return;
+    }
+    if (pid_ == 0) {
+        FileSetWriter::setCommitHookForTest([this](int at) {
+            char c = 0;
+            if (at == 1 && (::write(atRename_[1], "r", 1) != 1 || ::read(goOn_[0], &c, 1) != 1))
+                ::_exit(2);
+        });
+        save();
+        ::_exit(0);
+    }
+    char c = 0;
+    EXPECT_EQ(::read(atRename_[0], &c, 1), 1);
+}
+
+StalledSaver::~StalledSaver() {
+    if (pid_ > 0 && !ended_) {
+        ::kill(pid_, SIGKILL);
+        ended();
+    }
+    for (int fd : {atRename_[0], atRename_[1], goOn_[0], goOn_[1]})
+        ::close(fd);
+}
+
+void StalledSaver::goOn() {
+    EXPECT_EQ(::write(goOn_[1], "g", 1), 1);
+}
+
+bool StalledSaver::ended() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ended_ = true;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -47,3 +47,21 @@ void expectLinkSwappedInForAStagedFileDirectsNothingElsewhere(const QString &nam
 void expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(const QString &name,
                                                              const FileWrite &write,
                                                              bool vehicleFile);
+
+// A save (`save`, a commit of a set under its journal) in another process,
+// stalled before its second rename until goOn().
+class StalledSaver {
+public:
+    explicit StalledSaver(const std::function<void()> &save);
+    ~StalledSaver();
+    StalledSaver(const StalledSaver &) = delete;
+    StalledSaver &operator=(const StalledSaver &) = delete;
+    void goOn();
+    // Waits for its end: whether it saved.
+    bool ended();
+
+private:
+    int atRename_[2] = {-1, -1}, goOn_[2] = {-1, -1};
+    int pid_ = -1;
+    bool ended_ = false;
+};
