@@ -85,6 +85,16 @@ struct Hold {
 
 std::map<QString, Hold> &holds() {
     static std::map<QString, Hold> h;
+    static pid_t owner = ::getpid();
+    // A child forked while a lock was held holds none of it: its copy of
+    // the descriptor goes (the parent's lock stays with the parent's).
+    if (owner != ::getpid()) {
+        for (auto &[key, hold] : h)
+            if (hold.fd >= 0)
+                ::close(hold.fd);
+        h.clear();
+        owner = ::getpid();
+    }
     return h;
 }
 

@@ -263,6 +263,12 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
              ASSERT_TRUE(QFile::copy(staging + "-moved/b.fqm", staging + "/b.fqm"));
          },
          false},
+        {"a folder at the journal's name", 0,
+         [](Folder f) {
+             ASSERT_TRUE(QFile::remove(f.file(".a.journal")));
+             ASSERT_TRUE(QDir().mkpath(f.file(".a.journal")));
+         },
+         false},
         // The very set saved since by other means: the journal would put
         // the older save over it.
         {"a target saved since", 0,
@@ -294,7 +300,7 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
         EXPECT_EQ(folder.read("b.fqm"), later ? "later b" : "old b");
         // One of the user's own is set aside, out of every later save's way,
         // never to be replayed; a link to elsewhere stays as it is.
-        const bool symlink = QFileInfo(journal).isSymLink();
+        const bool symlink = QFileInfo(journal).isSymLink() || QFileInfo(journal).isDir();
         EXPECT_EQ(FileIdentity::of(journal).exists(), symlink);
         EXPECT_EQ(QDir(folder.path())
                       .entryList({".a.journal.set-aside-*"}, QDir::Files | QDir::Hidden)
@@ -302,7 +308,7 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
                   symlink ? 0 : 1);
         EXPECT_EQ(logLinesNaming(journal), logged + 1);
         // The next save goes on all the same, with a journal of its own.
-        const QByteArray left = fileBytes(journal);
+        const QByteArray left = fileBytes(journal); // a folder's: "<missing>"
         int journaled = 0;
         FileSetWriter::setCommitHookForTest([&](int at) {
             if (at == 0)
@@ -376,6 +382,18 @@ TEST(FileSetWriter, AnotherUsersJournalIsNotFollowed) {
         EXPECT_EQ(folder.read("b.fqm"), "mine b");
         EXPECT_EQ(hiddenFiles(folder.path()), theirs);
         EXPECT_EQ(logLinesNaming(journal), logged + 1);
+        // A save of the owner's killed half-way keeps its journal beside
+        // theirs, where the owner's next open finds and finishes it.
+        ASSERT_EQ(runInChild([&] {
+                      saveSetKilledAt(folder, "cut", 1);
+                      return true;
+                  }),
+                  -SIGKILL);
+        EXPECT_EQ(FileSetWriter::finishInterrupted(journal, setOf(folder)),
+                  QStringList{folder.file("b.fqm")});
+        EXPECT_EQ(folder.read("a.fqf"), "cut a");
+        EXPECT_EQ(folder.read("b.fqm"), "cut b");
+        EXPECT_EQ(hiddenFiles(folder.path()), theirs);
     }
 }
 
