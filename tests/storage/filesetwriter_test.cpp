@@ -557,6 +557,34 @@ TEST(FileSetWriter, ASetIsWholeOrNotAtAllAlsoWithoutLinks) {
     EXPECT_FALSE(folder.exists("b.fqm"));
 }
 
+// Another member of a group's folder cannot link the owner's files that
+// only the owner may write, and never moves them into a private folder of
+// their own (a kill would leave them where their owner cannot reach): the
+// save is refused before any rename, with the reason.
+TEST(FileSetWriter, AFileThatCanGetNoSecondNameIsNotReplacedInPart) {
+    TempProgramFolder folder;
+    const QByteArray path = QFile::encodeName(folder.path());
+    ASSERT_EQ(::chown(path.constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(path.constData(), 02770), 0);
+    folder.write("a.fqf", "old a");
+    folder.write("b.fqm", "old b");
+    for (const char *f : {"a.fqf", "b.fqm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.file(f)).constData(), 0644), 0);
+    const std::optional<bool> refused = runAsOtherUser(65534, 65534, 002, [&] {
+        const QString error = thrown([&] { saveSet(folder, "theirs"); });
+        if (!error.contains("no second name"))
+            fprintf(stderr, "%s\n", qPrintable(error));
+        return error.contains("no second name");
+    });
+    if (!refused)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    EXPECT_TRUE(*refused);
+    EXPECT_EQ(folder.read("a.fqf"), "old a");
+    EXPECT_EQ(folder.read("b.fqm"), "old b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
+}
+
 // The tests' guard puts back every hook a test leaves set (the first test
 // leaves one; the second would see it run).
 TEST(FileSetWriterHooks, ALeftHookIsPutBackByTheGuard) {

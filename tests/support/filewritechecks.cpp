@@ -128,15 +128,15 @@ void expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(const QString &name
     ::umask(oldMask);
 }
 
-StalledSaver::StalledSaver(const std::function<void()> &save) {
+StalledSaver::StalledSaver(const std::function<void()> &save, int step) {
     if (::pipe(atRename_) != 0 || ::pipe(goOn_) != 0 || (pid_ = ::fork()) < 0) {
         ADD_FAILURE() << "cannot start the saver";
         return;
     }
     if (pid_ == 0) {
-        FileSetWriter::setCommitHookForTest([this](int at) {
+        FileSetWriter::setCommitHookForTest([this, step, reached = 0](int) mutable {
             char c = 0;
-            if (at == 1 && (::write(atRename_[1], "r", 1) != 1 || ::read(goOn_[0], &c, 1) != 1))
+            if (reached++ == step && (::write(atRename_[1], "r", 1) != 1 || ::read(goOn_[0], &c, 1) != 1))
                 ::_exit(2);
         });
         save();

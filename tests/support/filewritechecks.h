@@ -48,11 +48,13 @@ void expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(const QString &name
                                                              const FileWrite &write,
                                                              bool vehicleFile);
 
-// A save (`save`, a commit of a set under its journal) in another process,
-// stalled before its second rename until goOn().
+// A save (`save`, commits of sets under their journals) in another
+// process, stalled at its `step`th commit step (counted over all its
+// commits from 0; the default, before the second rename of the first)
+// until goOn().
 class StalledSaver {
 public:
-    explicit StalledSaver(const std::function<void()> &save);
+    explicit StalledSaver(const std::function<void()> &save, int step = 2);
     ~StalledSaver();
     StalledSaver(const StalledSaver &) = delete;
     StalledSaver &operator=(const StalledSaver &) = delete;
