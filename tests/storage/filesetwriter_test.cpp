@@ -175,6 +175,18 @@ void editJournal(const TempProgramFolder &folder,
     folder.write(".a.journal", lines.join('\n'));
 }
 
+// Gives the folder to the group of the other user the tests act as (mode
+// `folderMode`) and writes "old a" and "old b" there with `fileMode`.
+void shareOldSet(const TempProgramFolder &folder, unsigned folderMode, unsigned fileMode) {
+    const QByteArray path = QFile::encodeName(folder.path());
+    ASSERT_EQ(::chown(path.constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(path.constData(), folderMode), 0);
+    folder.write("a.fqf", "old a");
+    folder.write("b.fqm", "old b");
+    for (const char *f : {"a.fqf", "b.fqm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.file(f)).constData(), fileMode), 0);
+}
+
 qsizetype logLinesNaming(const QString &text) {
     return appLogs().applog().filter(text).size();
 }
@@ -357,13 +369,7 @@ TEST(FileSetWriter, AnotherUsersJournalIsNotFollowed) {
     for (const unsigned mode : {01777u, 02770u}) {
         SCOPED_TRACE(mode);
         TempProgramFolder folder;
-        const QByteArray path = QFile::encodeName(folder.path());
-        ASSERT_EQ(::chown(path.constData(), 0, 65534), 0);
-        ASSERT_EQ(::chmod(path.constData(), mode), 0);
-        folder.write("a.fqf", "old a");
-        folder.write("b.fqm", "old b");
-        for (const char *f : {"a.fqf", "b.fqm"}) // the group's, as in a group folder
-            ASSERT_EQ(::chmod(QFile::encodeName(folder.file(f)).constData(), 0666), 0);
+        shareOldSet(folder, mode, 0666);
         const std::optional<bool> planted = runAsOtherUser(65534, 65534, 022, [&] {
             saveSetKilledAt(folder, "planted", 0);
             return true;
@@ -427,13 +433,7 @@ TEST(FileSetWriter, AnOpenRacingAnotherProcesssSaveWaitsForItsEnd) {
 // replayed, and the log names it.
 TEST(FileSetWriter, AnOlderSaveIsNeverReplayedOverANewerOne) {
     TempProgramFolder folder;
-    const QByteArray path = QFile::encodeName(folder.path());
-    ASSERT_EQ(::chown(path.constData(), 0, 65534), 0);
-    ASSERT_EQ(::chmod(path.constData(), 02770), 0);
-    folder.write("a.fqf", "old a");
-    folder.write("b.fqm", "old b");
-    for (const char *f : {"a.fqf", "b.fqm"})
-        ASSERT_EQ(::chmod(QFile::encodeName(folder.file(f)).constData(), 0660), 0);
+    shareOldSet(folder, 02770, 0660);
     ASSERT_EQ(runInChild([&] {
                   saveSetKilledAt(folder, "A's", 0);
                   return true;
@@ -563,13 +563,7 @@ TEST(FileSetWriter, ASetIsWholeOrNotAtAllAlsoWithoutLinks) {
 // save is refused before any rename, with the reason.
 TEST(FileSetWriter, AFileThatCanGetNoSecondNameIsNotReplacedInPart) {
     TempProgramFolder folder;
-    const QByteArray path = QFile::encodeName(folder.path());
-    ASSERT_EQ(::chown(path.constData(), 0, 65534), 0);
-    ASSERT_EQ(::chmod(path.constData(), 02770), 0);
-    folder.write("a.fqf", "old a");
-    folder.write("b.fqm", "old b");
-    for (const char *f : {"a.fqf", "b.fqm"})
-        ASSERT_EQ(::chmod(QFile::encodeName(folder.file(f)).constData(), 0644), 0);
+    shareOldSet(folder, 02770, 0644);
     const std::optional<bool> refused = runAsOtherUser(65534, 65534, 002, [&] {
         const QString error = thrown([&] { saveSet(folder, "theirs"); });
         if (!error.contains("no second name"))
