@@ -48,8 +48,9 @@ public:
     // Stage raw bytes for `target`. Throws FqException.
     void addBytes(const QByteArray &bytes, const QString &target);
     // Rename every staged file into place, in the order staged. Throws
-    // FqException when a rename fails; the files renamed before it are put
-    // back as they were (where the file system links files).
+    // FqException when a rename fails (every file is put back as it was),
+    // when an old file can get no second name (nothing is renamed), or when
+    // another program's save holds the set past the wait.
     void commit();
 
     int staged() const { return int(set_.files().size()); }
