@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -223,11 +224,16 @@ void writeArchive(const QString &archive, const QString &fuelFile,
     const std::unique_ptr<zip_source_t, void (*)(zip_source_t *)> bytesOwner(buffer,
                                                                              zip_source_free);
     std::vector<Backup::RecordEntry> records;
+    // Both sets held shared until the archive has read them (at its close):
+    // no save is at work meanwhile.
+    std::optional<FileSetReadLock> reading, readingDrivers;
     try {
         // A save of either set cut off between its renames is finished
         // first: the archive holds one save of each, never a mix of two.
         finishInterruptedSave(VehicleFileSet::fromFuelFile(fuelFile));
         DriverDatabase::finishInterruptedWrite(DriverDatabase::path());
+        reading.emplace(readingSet(VehicleFileSet::fromFuelFile(fuelFile)));
+        readingDrivers.emplace(DriverDatabase::reading(DriverDatabase::path()));
         records = Backup::recordEntries(fuelFile);
     } catch (const FqException &e) {
         archiveError(archive, e.message());
@@ -280,6 +286,8 @@ void writeArchive(const QString &archive, const QString &fuelFile,
     if (zip_close(a.za) < 0)
         archiveError(archive, zipError(a.za));
     a.za = nullptr;
+    readingDrivers.reset();
+    reading.reset();
 
     QByteArray bytes;
     zip_stat_t st;

@@ -56,6 +56,10 @@ void finishInterruptedWrite(const QString &file) {
     finishInterruptedTableWrite(file, recordFile(file));
 }
 
+FileSetReadLock reading(const QString &file) {
+    return FileSetReadLock(tableJournal(file), [&] { finishInterruptedWrite(file); });
+}
+
 void stage(FileSetWriter &writer, const GridModel &grid, const QString &file, QByteArray *written) {
     writer.setJournal(tableJournal(file), {file, recordFile(file)});
     writer.addGrid(grid, file, [&](const QByteArray &plain) {

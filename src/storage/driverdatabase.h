@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "storage/filesetwriter.h"
 #include "storage/recordedformats.h"
 
 class FileSetWriter;
@@ -44,6 +45,8 @@ QString recordFile(const QString &file);
 // cut off between its renames is finished here; load() and stamp() do so
 // first, and so must every other reader and writer of either file.
 void finishInterruptedWrite(const QString &file);
+// Holds the pair's lock shared while it is read (see readingSet).
+FileSetReadLock reading(const QString &file);
 // Stages the drivers grid, scrambled, for `file` and the record of the
 // formats in force for recordFile(file), as that set: `writer` is to hold
 // nothing else. `written` receives the bytes staged for `file`.

@@ -7,6 +7,7 @@
 
 #include "base/applogs.h"
 #include "base/fqexception.h"
+#include "platform/filesetjournal.h"
 #include "storage/gridtextfile.h"
 
 namespace {
@@ -31,8 +32,12 @@ std::function<void()> &waitHook() {
 }
 
 // How long an open or a save waits for another process's save of the same
-// set to end before it leaves the journal to that writer.
-constexpr int journalWaitMs = 5000;
+// set to end before it refuses.
+constexpr int defaultLockWaitMs = 5000;
+int &lockWaitMs() {
+    static int ms = defaultLockWaitMs;
+    return ms;
+}
 
 // Errors name the user's file, never the temporary one standing in for it.
 [[noreturn]] void createError(const QString &path, const QString &reason) {
@@ -63,6 +68,15 @@ void noteJournalOnce(const QString &journal, const platform::FileIdentity &id, c
     logLine(QStringLiteral("The journal \"%1\" is not followed and stays as it is: %2")
                 .arg(QDir::toNativeSeparators(journal), why));
 }
+
+void noteSetAside(const QString &journal, const QString &aside, const QString &why) {
+    logLine(QStringLiteral("The journal \"%1\" is not followed and was set aside as \"%2\": %3")
+                .arg(QDir::toNativeSeparators(journal), QFileInfo(aside).fileName(), why));
+}
+
+QString folderOf(const QString &path) {
+    return QFileInfo(path).absolutePath();
+}
 } // namespace
 
 void FileSetWriter::setFailureHookForTest(FailureHook hook) {
@@ -79,6 +93,53 @@ void FileSetWriter::setCommitHookForTest(CommitHook hook) {
 
 void FileSetWriter::setWaitHookForTest(std::function<void()> hook) {
     waitHook() = std::move(hook);
+}
+
+void FileSetWriter::setLockWaitForTest(int ms) {
+    lockWaitMs() = ms;
+}
+
+void FileSetWriter::resetHooksForTest() {
+    failureHook() = {};
+    syncHook() = {};
+    commitHook() = {};
+    waitHook() = {};
+    lockWaitMs() = defaultLockWaitMs;
+    platform::StagedFileSet::setStagedHookForTest({});
+    platform::StagedFileSet::setFaultHookForTest({});
+}
+
+void FileSetWriter::throwBusy(const QString &journal) {
+    QString name = QFileInfo(journal).fileName();
+    if (name.startsWith(u'.'))
+        name.remove(0, 1);
+    if (name.endsWith(QStringLiteral(".journal")))
+        name.chop(8);
+    throw FqException(
+        QStringLiteral("%1 is being saved by another program; try again").arg(name),
+        QStringLiteral("EInOutError"));
+}
+
+FileSetReadLock::FileSetReadLock(const QString &journal, const std::function<void()> &recover) {
+    const auto pending = [&] {
+        for (const QString &name : platform::journalNames(journal))
+            if (platform::FileIdentity::of(name).exists())
+                return true;
+        return false;
+    };
+    // Under the shared lock a journal is no live writer's: one cut off is
+    // finished (under the writer's lock) before the set is read. One that
+    // stays (another user's) is read past.
+    for (int attempt = 0;; ++attempt) {
+        lock_ = platform::SetLock(folderOf(journal), platform::SetLock::Shared, lockWaitMs(),
+                                  waitHook());
+        if (!lock_.held())
+            FileSetWriter::throwBusy(journal);
+        if (attempt == 2 || !pending())
+            return;
+        lock_.release();
+        recover();
+    }
 }
 
 // Stages a file for `target` and opens `file` on the descriptor that
@@ -144,6 +205,15 @@ void FileSetWriter::removeLeftovers(const QStringList &targets) {
 }
 
 void FileSetWriter::commit() {
+    // One save of the set at a time: held from before its journal until the
+    // journal is gone.
+    platform::SetLock lock;
+    if (!journal_.isEmpty() && set_.files().size() > 1) {
+        lock = platform::SetLock(folderOf(journal_), platform::SetLock::Exclusive, lockWaitMs(),
+                                 waitHook());
+        if (!lock.held())
+            throwBusy(journal_);
+    }
     QStringList written;
     for (const platform::StagedFileSet::Staged &s : set_.files())
         written << s.target;
@@ -165,17 +235,10 @@ void FileSetWriter::commit() {
                 syncHook()(target); // the writer's end removes what it staged
         }))
         writeError(set_.files()[std::size_t(f.index)].target, f.reason);
-    QString journalSkipped;
-    const auto f = set_.commit(
-        journal_,
-        [](int renamed) {
-            if (commitHook())
-                commitHook()(renamed);
-        },
-        &journalSkipped);
-    if (!journalSkipped.isEmpty()) {
-        noteJournalOnce(journal_, platform::FileIdentity::of(journal_), journalSkipped);
-    }
+    const auto f = set_.commit(journal_, [](int renamed) {
+        if (commitHook())
+            commitHook()(renamed);
+    });
     if (!f)
         return;
     const QString &file = f.index < 0 ? journal_ : set_.files()[std::size_t(f.index)].target;
@@ -197,14 +260,13 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const QStri
 
 QStringList FileSetWriter::finishInterrupted(const QString &journal, const TargetFilter &allowed) {
     const platform::StagedFileSet::Finished r =
-        platform::StagedFileSet::finishInterrupted(journal, allowed, journalWaitMs, waitHook());
+        platform::StagedFileSet::finishInterrupted(journal, allowed, lockWaitMs(), waitHook());
+    if (r.busy)
+        throwBusy(journal);
+    if (!r.setAside.isEmpty())
+        noteSetAside(journal, r.setAside, r.setAsideWhy);
     if (!r.refused.isEmpty())
         noteJournalOnce(journal, r.journalIdentity, r.refused);
-    if (r.busy)
-        logLine(QStringLiteral("The journal \"%1\" was left to its writer, still saving after %2 "
-                               "seconds")
-                    .arg(QDir::toNativeSeparators(journal))
-                    .arg(journalWaitMs / 1000));
     if (r.failure)
         createError(r.failedTarget, r.failure.reason);
     return r.renamed;

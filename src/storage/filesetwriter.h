@@ -10,11 +10,14 @@
 //
 // The renames themselves take a moment (a network round trip each on a
 // share). A set given a journal names its staged files, their targets and
-// what identifies each in it before the first rename, holds it locked, and
-// removes it after the last and after the folders are synced, so a commit
-// cut off in between (the program killed, the machine down) is finished by
+// what each replaces in it before the first rename, and removes it after
+// the last and after the folders are synced, so a commit cut off in between
+// (the program killed, the machine down) is finished or taken back by
 // finishInterrupted() before the set is read or written again: the set is
-// then all new, never a mix of two saves.
+// then one save whole, never a mix of two, and never an older save over a
+// newer one. The writer holds the set's lock from before its journal until
+// the journal is gone, a reader holds it shared (FileSetReadLock): one save
+// at a time, and nothing reads a save at work.
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -45,8 +48,9 @@ public:
     // Stage raw bytes for `target`. Throws FqException.
     void addBytes(const QByteArray &bytes, const QString &target);
     // Rename every staged file into place, in the order staged. Throws
-    // FqException when a rename fails; the files renamed before it are put
-    // back as they were (where the file system links files).
+    // FqException when a rename fails (every file is put back as it was),
+    // when an old file can get no second name (nothing is renamed), or when
+    // another program's save holds the set past the wait.
     void commit();
 
     int staged() const { return int(set_.files().size()); }
@@ -60,16 +64,16 @@ public:
         journalTargets_ = targets;
     }
 
-    // Finishes the commit that `journal` records once its writer is no longer
-    // at it: a live writer (another process saving the set) is waited for,
-    // up to a few seconds; on a timeout nothing is touched and the log says
-    // so. The journal is followed only when it and its staged files are the
-    // user's own regular files, every entry reads, names a target of
-    // `targets` (or that `allowed` accepts) and a staged file that is the one
-    // recorded: all entries or none. One that fails a check stays as it is,
-    // named once in the application log, and nothing is renamed on its word.
-    // Returns the targets renamed now. Throws FqException when a rename
-    // fails (the journal stays for the next try).
+    // Finishes the commit that `journal` records, under the set's lock: a
+    // live writer (another process saving the set) is waited for, up to a
+    // few seconds; on a timeout nothing is touched and FqException says
+    // "<name> is being saved by another program; try again". The journal is
+    // followed only as platform::StagedFileSet::finishInterrupted says: all
+    // entries or none, and only while every target is what it replaces or
+    // the staged file. One of the user's that fails is set aside (never
+    // replayed), another user's stays; either is named once in the
+    // application log. Returns the targets renamed now. Throws FqException
+    // when a rename fails (every file is put back).
     static QStringList finishInterrupted(const QString &journal, const QStringList &targets);
     using TargetFilter = std::function<bool(const QString &absolutePath)>;
     static QStringList finishInterrupted(const QString &journal, const TargetFilter &allowed);
@@ -109,9 +113,15 @@ public:
     // after the last one, before the journal is removed (n).
     using CommitHook = std::function<void(int renamed)>;
     static void setCommitHookForTest(CommitHook hook);
-    // Tests race a writer: the hook runs when finishInterrupted finds the
-    // journal held and starts to wait for it.
+    // Tests race a writer: the hook runs when a writer, a reader or
+    // finishInterrupted finds the set's lock held and starts to wait for it.
     static void setWaitHookForTest(std::function<void()> hook);
+    // How long a wait for the set's lock lasts (tests shorten it).
+    static void setLockWaitForTest(int ms);
+    // Puts back every test hook of the file sets (the tests' guard does).
+    static void resetHooksForTest();
+    // The error a wait for `journal`'s set that ran out throws.
+    [[noreturn]] static void throwBusy(const QString &journal);
 
 private:
     int stage(const QString &target, QFile &file);
@@ -124,6 +134,18 @@ private:
     QStringList vehicleFiles_;
     QString journal_;
     QStringList journalTargets_;
+};
+
+// Holds the lock of the set whose journal is `journal` shared while the set
+// is read, so no save is at work meanwhile; a save of it cut off is first
+// finished by `recover` (under the writer's lock). Throws FqException when
+// another program's save holds it past the wait.
+class FileSetReadLock {
+public:
+    FileSetReadLock(const QString &journal, const std::function<void()> &recover);
+
+private:
+    platform::SetLock lock_;
 };
 
 // Finishes the commit `journal` records (see FileSetWriter::finishInterrupted)

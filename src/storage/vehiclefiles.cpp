@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "base/applogs.h"
@@ -387,7 +388,10 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     DriverDatabase::finishInterruptedWrite(driverDb);
 
     // Read the whole set first: a file that cannot be read stops the open
-    // here, with nothing shown and nothing written.
+    // here, with nothing shown and nothing written. No save of either set
+    // is at work meanwhile.
+    std::optional<FileSetReadLock> reading(readingSet(set));
+    std::optional<FileSetReadLock> readingDrivers(DriverDatabase::reading(driverDb));
     LoadedSet loaded;
     for (size_t i = 0; i < VehicleModules.size(); ++i) {
         const Module m = VehicleModules[i];
@@ -452,6 +456,8 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
             .damage;
     if (!indicatorDamage.isEmpty())
         loaded.notes << indicatorDamage;
+    readingDrivers.reset();
+    reading.reset();
 
     // What the open writes comes before anything is shown, so a file that
     // cannot be written (a read-only folder) stops the open as well.

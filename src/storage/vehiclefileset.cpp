@@ -144,6 +144,10 @@ void finishInterruptedSave(const VehicleFileSet &set) {
             .arg(QDir::toNativeSeparators(set.fuelFile.isEmpty() ? set.basePath : set.fuelFile)));
 }
 
+FileSetReadLock readingSet(const VehicleFileSet &set) {
+    return FileSetReadLock(set.journalFile(), [&] { finishInterruptedSave(set); });
+}
+
 IniFile vehicleSettingsFile(const VehicleFileSet &set) {
     finishInterruptedSave(set);
     IniFile ini(set.iniFile());

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/inifile.h"
+#include "storage/filesetwriter.h"
 #include "vehicle/workspace.h"
 
 struct VehicleFileSet {
@@ -58,6 +59,12 @@ void finishInterruptedSave(const VehicleFileSet &set);
 // created there takes the fuel file's rights. Throws FqException when a
 // rename fails.
 IniFile vehicleSettingsFile(const VehicleFileSet &set);
+
+// Holds the set's lock shared while its files are read (the grids with the
+// record of their formats), a save of it cut off finished first: what is
+// read is one save whole. Throws FqException when another program's save
+// holds it past the wait.
+FileSetReadLock readingSet(const VehicleFileSet &set);
 
 // The modules in the order their files are read and written.
 inline constexpr std::array<Module, 9> VehicleModules = {

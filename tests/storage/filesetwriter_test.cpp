@@ -1,7 +1,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -172,6 +175,18 @@ void editJournal(const TempProgramFolder &folder,
     folder.write(".a.journal", lines.join('\n'));
 }
 
+// Gives the folder to the group of the other user the tests act as (mode
+// `folderMode`) and writes "old a" and "old b" there with `fileMode`.
+void shareOldSet(const TempProgramFolder &folder, unsigned folderMode, unsigned fileMode) {
+    const QByteArray path = QFile::encodeName(folder.path());
+    ASSERT_EQ(::chown(path.constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(path.constData(), folderMode), 0);
+    folder.write("a.fqf", "old a");
+    folder.write("b.fqm", "old b");
+    for (const char *f : {"a.fqf", "b.fqm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.file(f)).constData(), fileMode), 0);
+}
+
 qsizetype logLinesNaming(const QString &text) {
     return appLogs().applog().filter(text).size();
 }
@@ -219,16 +234,17 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
          [](Folder f) { editJournal(f, [](QList<QByteArray> &l) { l[0] = "journal"; }); }, false},
         {"a file outside the set", 0,
          [](Folder f) {
-             f.write(".secret.fendelquist-save-AbC123/secret", "planted");
-             ::chmod(QFile::encodeName(f.file(".secret.fendelquist-save-AbC123")).constData(),
-                     0700);
+             plantLeftover(f, ".secret.fendelquist-save-AbC123", "secret", "planted");
              const FileIdentity id =
                  FileIdentity::of(f.file(".secret.fendelquist-save-AbC123/secret"));
+             const FileIdentity folderId = FileIdentity::of(f.file(".secret.fendelquist-save-AbC123"));
              editJournal(f, [&](QList<QByteArray> &l) {
                  l.insert(1, ".secret.fendelquist-save-AbC123%2Fsecret secret " +
                                  QByteArray::number(id.size) + ' ' +
                                  QByteArray::number(id.modifiedNs) + ' ' +
-                                 QByteArray::number(id.inode));
+                                 QByteArray::number(id.inode) + ' ' +
+                                 QByteArray::number(folderId.device) + ' ' +
+                                 QByteArray::number(folderId.inode) + " none");
              });
          },
          false},
@@ -236,6 +252,41 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
          [](Folder f) {
              ASSERT_TRUE(QFile::rename(f.file(".a.journal"), f.file("elsewhere.journal")));
              ASSERT_TRUE(QFile::link(f.file("elsewhere.journal"), f.file(".a.journal")));
+         },
+         false},
+        // A member of the folder's group may link a file of the user's there.
+        {"the journal a hard link", 0,
+         [](Folder f) {
+             ASSERT_EQ(::link(QFile::encodeName(f.file(".a.journal")).constData(),
+                              QFile::encodeName(f.file("elsewhere.journal")).constData()),
+                       0);
+         },
+         false},
+        {"a journal of an earlier build", 0,
+         [](Folder f) {
+             editJournal(f, [](QList<QByteArray> &l) { l[0] = "fendelquist file set journal 1"; });
+         },
+         false},
+        {"a folder others may write to named as the staging folder", 0,
+         [](Folder f) {
+             const QString staging = QFileInfo(stagedOf(f, "b.fqm")).path();
+             ASSERT_TRUE(QDir().rename(staging, staging + "-moved"));
+             ASSERT_TRUE(QDir().mkpath(staging));
+             ASSERT_TRUE(QFile::copy(staging + "-moved/b.fqm", staging + "/b.fqm"));
+         },
+         false},
+        {"a folder at the journal's name", 0,
+         [](Folder f) {
+             ASSERT_TRUE(QFile::remove(f.file(".a.journal")));
+             ASSERT_TRUE(QDir().mkpath(f.file(".a.journal")));
+         },
+         false},
+        // The very set saved since by other means: the journal would put
+        // the older save over it.
+        {"a target saved since", 0,
+         [](Folder f) {
+             f.write("a.fqf", "later a");
+             f.write("b.fqm", "later b");
          },
          false},
     };
@@ -256,13 +307,29 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
                 << qPrintable(hiddenFiles(folder.path()).join(" "));
             continue;
         }
-        EXPECT_EQ(folder.read("a.fqf"), "old a");
-        EXPECT_EQ(folder.read("b.fqm"), "old b");
-        EXPECT_TRUE(QFileInfo(journal).exists());
+        const bool later = folder.read("a.fqf") == "later a";
+        EXPECT_EQ(folder.read("a.fqf"), later ? "later a" : "old a");
+        EXPECT_EQ(folder.read("b.fqm"), later ? "later b" : "old b");
+        // One of the user's own is set aside, out of every later save's way,
+        // never to be replayed; a link to elsewhere stays as it is.
+        const bool symlink = QFileInfo(journal).isSymLink() || QFileInfo(journal).isDir();
+        EXPECT_EQ(FileIdentity::of(journal).exists(), symlink);
+        EXPECT_EQ(QDir(folder.path())
+                      .entryList({".a.journal.set-aside-*"}, QDir::Files | QDir::Hidden)
+                      .size(),
+                  symlink ? 0 : 1);
         EXPECT_EQ(logLinesNaming(journal), logged + 1);
-        // The next save goes on all the same, and leaves that journal be.
-        const QByteArray left = fileBytes(journal);
+        // The next save goes on all the same, with a journal of its own.
+        const QByteArray left = fileBytes(journal); // a folder's: "<missing>"
+        int journaled = 0;
+        FileSetWriter::setCommitHookForTest([&](int at) {
+            if (at == 0)
+                journaled = int(QFileInfo::exists(journal) + QFileInfo::exists(journal + "." +
+                                                             QString::number(::geteuid())));
+        });
         EXPECT_NO_THROW(saveSet(folder, "newer"));
+        FileSetWriter::setCommitHookForTest({});
+        EXPECT_EQ(journaled, symlink ? 2 : 1);
         EXPECT_EQ(folder.read("a.fqf"), "newer a");
         EXPECT_EQ(folder.read("b.fqm"), "newer b");
         EXPECT_EQ(fileBytes(journal), left);
@@ -302,11 +369,7 @@ TEST(FileSetWriter, AnotherUsersJournalIsNotFollowed) {
     for (const unsigned mode : {01777u, 02770u}) {
         SCOPED_TRACE(mode);
         TempProgramFolder folder;
-        const QByteArray path = QFile::encodeName(folder.path());
-        ASSERT_EQ(::chown(path.constData(), 0, 65534), 0);
-        ASSERT_EQ(::chmod(path.constData(), mode), 0);
-        folder.write("a.fqf", "old a");
-        folder.write("b.fqm", "old b");
+        shareOldSet(folder, mode, 0666);
         const std::optional<bool> planted = runAsOtherUser(65534, 65534, 022, [&] {
             saveSetKilledAt(folder, "planted", 0);
             return true;
@@ -325,6 +388,18 @@ TEST(FileSetWriter, AnotherUsersJournalIsNotFollowed) {
         EXPECT_EQ(folder.read("b.fqm"), "mine b");
         EXPECT_EQ(hiddenFiles(folder.path()), theirs);
         EXPECT_EQ(logLinesNaming(journal), logged + 1);
+        // A save of the owner's killed half-way keeps its journal beside
+        // theirs, where the owner's next open finds and finishes it.
+        ASSERT_EQ(runInChild([&] {
+                      saveSetKilledAt(folder, "cut", 1);
+                      return true;
+                  }),
+                  -SIGKILL);
+        EXPECT_EQ(FileSetWriter::finishInterrupted(journal, setOf(folder)),
+                  QStringList{folder.file("b.fqm")});
+        EXPECT_EQ(folder.read("a.fqf"), "cut a");
+        EXPECT_EQ(folder.read("b.fqm"), "cut b");
+        EXPECT_EQ(hiddenFiles(folder.path()), theirs);
     }
 }
 
@@ -334,41 +409,189 @@ TEST(FileSetWriter, AnOpenRacingAnotherProcesssSaveWaitsForItsEnd) {
     TempProgramFolder folder;
     folder.write("a.fqf", "old a");
     folder.write("b.fqm", "old b");
-    int atRename[2], goOn[2];
-    ASSERT_EQ(::pipe(atRename), 0);
-    ASSERT_EQ(::pipe(goOn), 0);
-    const pid_t saver = ::fork();
-    ASSERT_GE(saver, 0);
-    if (saver == 0) {
-        FileSetWriter::setCommitHookForTest([&](int at) {
-            char c = 0;
-            if (at == 1 && (::write(atRename[1], "r", 1) != 1 || ::read(goOn[0], &c, 1) != 1))
-                ::_exit(2);
-        });
-        saveSet(folder, "new");
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(atRename[0], &c, 1), 1); // half-way through its renames
+    StalledSaver saver([&] { saveSet(folder, "new"); }); // half-way through its renames
     bool waited = false;
     FileSetWriter::setWaitHookForTest([&] {
         waited = true;
-        EXPECT_EQ(::write(goOn[1], "g", 1), 1);
+        saver.goOn();
     });
     const QStringList renamed =
         FileSetWriter::finishInterrupted(folder.file(".a.journal"), setOf(folder));
     FileSetWriter::setWaitHookForTest({});
-    if (!waited)
-        ::kill(saver, SIGKILL);
-    int status = 0;
-    ::waitpid(saver, &status, 0);
-    for (int fd : {atRename[0], atRename[1], goOn[0], goOn[1]})
-        ::close(fd);
     EXPECT_TRUE(waited);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(saver.ended());
     EXPECT_TRUE(renamed.isEmpty());
     EXPECT_EQ(folder.read("a.fqf"), "new a");
     EXPECT_EQ(folder.read("b.fqm"), "new b");
     EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
         << qPrintable(hiddenFiles(folder.path()).join(" "));
+}
+
+// Two accounts in a group's folder (2770): A's save killed before its first
+// rename, B's save after it. A's next open keeps B's set: A's journal
+// records what it replaces, which is gone, so it is set aside, never
+// replayed, and the log names it.
+TEST(FileSetWriter, AnOlderSaveIsNeverReplayedOverANewerOne) {
+    TempProgramFolder folder;
+    shareOldSet(folder, 02770, 0660);
+    ASSERT_EQ(runInChild([&] {
+                  saveSetKilledAt(folder, "A's", 0);
+                  return true;
+              }),
+              -SIGKILL);
+    const std::optional<bool> saved = runAsOtherUser(65534, 65534, 002, [&] {
+        saveSet(folder, "B's");
+        return true;
+    });
+    if (!saved)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    ASSERT_TRUE(*saved);
+    ASSERT_EQ(folder.read("a.fqf"), "B's a");
+    const QString journal = folder.file(".a.journal");
+    const qsizetype logged = logLinesNaming(journal);
+    EXPECT_TRUE(FileSetWriter::finishInterrupted(journal, setOf(folder)).isEmpty());
+    EXPECT_EQ(folder.read("a.fqf"), "B's a");
+    EXPECT_EQ(folder.read("b.fqm"), "B's b");
+    EXPECT_FALSE(FileIdentity::of(journal).exists());
+    EXPECT_EQ(logLinesNaming(journal), logged + 1);
+    EXPECT_NO_THROW(saveSet(folder, "A's next"));
+    EXPECT_EQ(folder.read("b.fqm"), "A's next b");
+}
+
+// A writer stalled half-way through its renames holds the set's lock: a
+// reader, a recovery and a second writer whose wait runs out are refused
+// and touch nothing; when the first goes on, the set is its save whole.
+TEST(FileSetWriter, NothingReadsOrWritesIntoASaveAtWork) {
+    TempProgramFolder folder;
+    folder.write("a.fqf", "old a");
+    folder.write("b.fqm", "old b");
+    StalledSaver saver([&] { saveSet(folder, "first"); });
+    FileSetWriter::setLockWaitForTest(0); // the wait runs out at once
+    int waits = 0;
+    FileSetWriter::setWaitHookForTest([&] { ++waits; });
+    const QString journal = folder.file(".a.journal");
+    const QString busy = "EInOutError: a is being saved by another program; try again";
+    EXPECT_EQ(thrown([&] { FileSetWriter::finishInterrupted(journal, setOf(folder)); }), busy);
+    EXPECT_EQ(thrown([&] { FileSetReadLock reading(journal, [] {}); }), busy);
+    EXPECT_EQ(thrown([&] { saveSet(folder, "second"); }), busy);
+    EXPECT_EQ(waits, 3);
+    EXPECT_EQ(folder.read("b.fqm"), "old b"); // nothing of the second save
+    saver.goOn();
+    EXPECT_TRUE(saver.ended());
+    EXPECT_EQ(folder.read("a.fqf"), "first a");
+    EXPECT_EQ(folder.read("b.fqm"), "first b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
+    EXPECT_NO_THROW(saveSet(folder, "second"));
+    EXPECT_EQ(folder.read("b.fqm"), "second b");
+}
+
+namespace {
+// Refuses every hard link, as a file system or share without them does.
+int noLinks(const char *call, const QString &) {
+    return std::strcmp(call, "link") == 0 ? EPERM : 0;
+}
+} // namespace
+
+// Whole or not at all, with links and where every link is refused: a
+// rename refused half-way puts every file back; a kill at any step is
+// finished by the next open, read whole by a running copy and saved over.
+TEST(FileSetWriter, ASetIsWholeOrNotAtAllAlsoWithoutLinks) {
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        for (const char *refused : {"a.fqf", "b.fqm"}) {
+            SCOPED_TRACE(refused);
+            TempProgramFolder folder;
+            folder.write("a.fqf", "old a");
+            folder.write("b.fqm", "old b");
+            platform::StagedFileSet::setFaultHookForTest(
+                [&](const char *call, const QString &target) {
+                    if (std::strcmp(call, "rename") == 0 && target.endsWith(refused))
+                        return EACCES;
+                    return links ? 0 : noLinks(call, target);
+                });
+            EXPECT_TRUE(thrown([&] { saveSet(folder, "new"); }).contains("Permission denied"));
+            platform::StagedFileSet::setFaultHookForTest({});
+            EXPECT_EQ(folder.read("a.fqf"), "old a");
+            EXPECT_EQ(folder.read("b.fqm"), "old b");
+            EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+                << qPrintable(hiddenFiles(folder.path()).join(" "));
+        }
+        for (int cut = -1; cut <= 2; ++cut) {
+            SCOPED_TRACE(cut);
+            TempProgramFolder folder;
+            if (!links)
+                platform::StagedFileSet::setFaultHookForTest(noLinks);
+            ASSERT_TRUE(killedCommit(folder, cut));
+            platform::StagedFileSet::setFaultHookForTest({});
+            const QString journal = folder.file(".a.journal");
+            const QByteArray want = cut < 0 ? "old" : "new";
+            EXPECT_EQ(runInChild([&] { // a running copy's read
+                          const FileSetReadLock reading(journal, [&] {
+                              FileSetWriter::finishInterrupted(journal, setOf(folder));
+                          });
+                          return folder.read("a.fqf") == want + " a" &&
+                                 folder.read("b.fqm") == want + " b";
+                      }),
+                      0);
+            EXPECT_EQ(folder.read("a.fqf"), want + " a");
+            EXPECT_EQ(folder.read("b.fqm"), want + " b");
+            EXPECT_NO_THROW(saveSet(folder, "newer"));
+            EXPECT_EQ(folder.read("a.fqf"), "newer a");
+            EXPECT_EQ(folder.read("b.fqm"), "newer b");
+            EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+                << qPrintable(hiddenFiles(folder.path()).join(" "));
+        }
+    }
+    // A set without a journal cannot move its old files aside: where no
+    // second name can be made it is refused, with the reason, before any
+    // rename.
+    TempProgramFolder folder;
+    folder.write("a.fqf", "old a");
+    platform::StagedFileSet::setFaultHookForTest(noLinks);
+    FileSetWriter writer;
+    writer.addBytes("new a", folder.file("a.fqf"));
+    writer.addBytes("new b", folder.file("b.fqm"));
+    EXPECT_TRUE(thrown([&] { writer.commit(); }).contains("no second name"));
+    EXPECT_EQ(folder.read("a.fqf"), "old a");
+    EXPECT_FALSE(folder.exists("b.fqm"));
+}
+
+// Another member of a group's folder cannot link the owner's files that
+// only the owner may write, and never moves them into a private folder of
+// their own (a kill would leave them where their owner cannot reach): the
+// save is refused before any rename, with the reason.
+TEST(FileSetWriter, AFileThatCanGetNoSecondNameIsNotReplacedInPart) {
+    TempProgramFolder folder;
+    shareOldSet(folder, 02770, 0644);
+    const std::optional<bool> refused = runAsOtherUser(65534, 65534, 002, [&] {
+        const QString error = thrown([&] { saveSet(folder, "theirs"); });
+        if (!error.contains("no second name"))
+            fprintf(stderr, "%s\n", qPrintable(error));
+        return error.contains("no second name");
+    });
+    if (!refused)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    EXPECT_TRUE(*refused);
+    EXPECT_EQ(folder.read("a.fqf"), "old a");
+    EXPECT_EQ(folder.read("b.fqm"), "old b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
+}
+
+// The tests' guard puts back every hook a test leaves set (the first test
+// leaves one; the second would see it run).
+TEST(FileSetWriterHooks, ALeftHookIsPutBackByTheGuard) {
+    FileSetWriter::setCommitHookForTest([](int) { ADD_FAILURE() << "a hook left set ran"; });
+    FileSetWriter::setFailureHookForTest([](const QString &) { ADD_FAILURE() << "left"; });
+    FileSetWriter::setSyncHookForTest([](const QString &) { ADD_FAILURE() << "left"; });
+    platform::StagedFileSet::setFaultHookForTest([](const char *, const QString &) { return EIO; });
+    platform::StagedFileSet::setStagedHookForTest([](const QString &) { ADD_FAILURE() << "left"; });
+    FileSetWriter::setLockWaitForTest(0);
+}
+
+TEST(FileSetWriterHooks, TheNextTestSeesNone) {
+    TempProgramFolder folder;
+    EXPECT_NO_THROW(saveSet(folder, "clean"));
+    EXPECT_EQ(folder.read("a.fqf"), "clean a");
 }

@@ -22,6 +22,7 @@
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/vehiclefiles.h"
+#include "filewritechecks.h"
 #include "testsupport.h"
 #include "vehiclefilestestutil.h"
 
@@ -670,6 +671,30 @@ TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
         });
         EXPECT_EQ(opened, 0) << "point " << point;
     }
+}
+
+// An open while another program saves the vehicle reads nothing of that
+// save at work: it refuses when its wait runs out, and otherwise reads the
+// set once the save has ended, all of it.
+TEST_F(VehicleFilesTest, AnOpenDuringAnotherProgramsSaveRefusesOrReadsItWhole) {
+    createSet("Golf");
+    ASSERT_TRUE(files.openRecent(path("Golf.fqf")));
+    for (Module m : VehicleModules)
+        ws.grid(m).setCell(1, 0, QStringLiteral("saved by the other program"));
+    const auto saved = allRows(ws);
+    ws.setChanged(true);
+    // The drivers' commit takes steps 0 to 3; 6 is the vehicle's second rename.
+    StalledSaver saver([&] { files.save(); }, 6);
+    Workspace other;
+    VehicleFiles reader(other, QStringLiteral("bob"));
+    FileSetWriter::setLockWaitForTest(0);
+    EXPECT_EQ(thrown([&] { reader.openRecent(path("Golf.fqf")); }),
+              "EInOutError: Golf is being saved by another program; try again");
+    FileSetWriter::setLockWaitForTest(60000);
+    FileSetWriter::setWaitHookForTest([&] { saver.goOn(); });
+    EXPECT_TRUE(reader.openRecent(path("Golf.fqf")));
+    EXPECT_TRUE(saver.ended());
+    EXPECT_EQ(allRows(other), saved);
 }
 
 TEST_F(VehicleFilesTest, SaveDialogAsksBeforeOverwritingTheDerivedFuelFile) {

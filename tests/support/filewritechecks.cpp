@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/filewriting.h"
 #include "platform/privatewrite.h"
+#include "storage/filesetwriter.h"
 #include "testsupport.h"
 
 unsigned fileModeOf(const QString &path) {
@@ -30,6 +33,13 @@ void plantLeftover(const TempProgramFolder &folder, const QString &staging, cons
     ASSERT_TRUE(QDir().mkpath(folder.file(staging)));
     ASSERT_EQ(::chmod(QFile::encodeName(folder.file(staging)).constData(), 0700), 0);
     folder.write(staging + u'/' + staged, bytes);
+    // The mark a write leaves in the folder it made: the folder's identity.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.file(staging)).constData(), &st), 0);
+    const QString mark = staging + QStringLiteral("/.fendelquist-staging");
+    folder.write(mark, "fendelquist staging folder " + QByteArray::number(quint64(st.st_dev)) +
+                           ' ' + QByteArray::number(quint64(st.st_ino)) + '\n');
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.file(mark)).constData(), 0600), 0);
 }
 
 void expectWriteKeepsEveryFileItDidNotMake(const QString &n, const FileWrite &write) {
@@ -40,7 +50,8 @@ void expectWriteKeepsEveryFileItDidNotMake(const QString &n, const FileWrite &wr
         n + ".bak001",           n + ".a1b2c3",           n + ".final1",
         "." + n + ".backup",     "." + n + ".AbC123",     "." + n + ".AbC123.old",
         ".export-Qw3rTy.tmp",    staging + "Fi1e00",      "." + n + ".c1d2e3",
-        staging + "Other1/" + n, staging + "Open01/" + n, staging + "Held01/" + n};
+        staging + "Other1/" + n, staging + "Open01/" + n, staging + "Held01/" + n,
+        staging + "backup/" + n, staging + "Backup/" + n};
     for (const QString &f : kept)
         folder.write(f, "the user's");
     const auto chmodOf = [&](const QString &f, unsigned mode) {
@@ -49,6 +60,9 @@ void expectWriteKeepsEveryFileItDidNotMake(const QString &n, const FileWrite &wr
     chmodOf(staging + "Open01", 0775); // others may write to it: not a private folder
     chmodOf(staging + "Held01", 0700);
     chmodOf(staging + "Other1", 0700);
+    // The user's own folders that happen to be named like staging folders.
+    chmodOf(staging + "backup", 0700);
+    chmodOf(staging + "Backup", 0755);
     if (::geteuid() == 0) { // another user's, where this process may give them files
         for (const QString &theirs : {"." + n + ".c1d2e3", staging + "Other1"})
             ASSERT_EQ(::chown(QFile::encodeName(folder.file(theirs)).constData(), 65534, 65534), 0);
@@ -178,4 +192,42 @@ void expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(const QString &name
         ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
     }
     ::umask(oldMask);
+}
+
+StalledSaver::StalledSaver(const std::function<void()> &save, int step) {
+    if (::pipe(atRename_) != 0 || ::pipe(goOn_) != 0 || (pid_ = ::fork()) < 0) {
+        ADD_FAILURE() << "cannot start the saver";
+        return;
+    }
+    if (pid_ == 0) {
+        FileSetWriter::setCommitHookForTest([this, step, reached = 0](int) mutable {
+            char c = 0;
+            if (reached++ == step && (::write(atRename_[1], "r", 1) != 1 || ::read(goOn_[0], &c, 1) != 1))
+                ::_exit(2);
+        });
+        save();
+        ::_exit(0);
+    }
+    char c = 0;
+    EXPECT_EQ(::read(atRename_[0], &c, 1), 1);
+}
+
+StalledSaver::~StalledSaver() {
+    if (pid_ > 0 && !ended_) {
+        ::kill(pid_, SIGKILL);
+        ended();
+    }
+    for (int fd : {atRename_[0], atRename_[1], goOn_[0], goOn_[1]})
+        ::close(fd);
+}
+
+void StalledSaver::goOn() {
+    EXPECT_EQ(::write(goOn_[1], "g", 1), 1);
+}
+
+bool StalledSaver::ended() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ended_ = true;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -58,3 +58,23 @@ void expectASwapAtTheLibrarysWriteDirectsNothingElsewhere(
 void expectNewFileTakesTheUmaskUnlessAVehiclesInAGroupFolder(const QString &name,
                                                              const FileWrite &write,
                                                              bool vehicleFile);
+
+// A save (`save`, commits of sets under their journals) in another
+// process, stalled at its `step`th commit step (counted over all its
+// commits from 0; the default, before the second rename of the first)
+// until goOn().
+class StalledSaver {
+public:
+    explicit StalledSaver(const std::function<void()> &save, int step = 2);
+    ~StalledSaver();
+    StalledSaver(const StalledSaver &) = delete;
+    StalledSaver &operator=(const StalledSaver &) = delete;
+    void goOn();
+    // Waits for its end: whether it saved.
+    bool ended();
+
+private:
+    int atRename_[2] = {-1, -1}, goOn_[2] = {-1, -1};
+    int pid_ = -1;
+    bool ended_ = false;
+};

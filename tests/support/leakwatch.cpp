@@ -4,6 +4,7 @@
 
 #include "base/prompter.h"
 #include "platform/platform.h"
+#include "storage/filesetwriter.h"
 
 namespace {
 // The date, time and number formats, as the texts they read and write.
@@ -24,6 +25,8 @@ void LeakWatch::OnTestStart(const ::testing::TestInfo &) {
 }
 
 void LeakWatch::OnTestEnd(const ::testing::TestInfo &) {
+    // A hook left set would steer the writes of the tests after.
+    FileSetWriter::resetHooksForTest();
     // A working folder that was deleted reads as none at all.
     if (const QString now = QDir::currentPath(); now != workingFolder_) {
         ADD_FAILURE() << "the test left the working folder at \""

@@ -1,0 +1,219 @@
+#include "platform/filesetjournal.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const QByteArray anyVersion = "fendelquist file set journal ";
+const QByteArray journalHeader = anyVersion + '3';
+constexpr qint64 maxJournalBytes = 1024 * 1024;
+
+// The names written in a journal: relative to its folder where they lie
+// below it, so a share mounted elsewhere on another machine reads them all
+// the same.
+QByteArray journalName(const QDir &folder, const QString &path) {
+    QString name = folder.relativeFilePath(QFileInfo(path).absoluteFilePath());
+    if (name.startsWith(QStringLiteral("../")))
+        name = QFileInfo(path).absoluteFilePath();
+    return QUrl::toPercentEncoding(name);
+}
+
+QString fromJournalName(const QDir &folder, const QByteArray &name) {
+    return QDir::cleanPath(folder.absoluteFilePath(QUrl::fromPercentEncoding(name)));
+}
+
+QByteArray identityText(const FileIdentity &id) {
+    return QByteArray::number(id.size) + ' ' + QByteArray::number(id.modifiedNs) + ' ' +
+           QByteArray::number(id.inode);
+}
+
+const char *oldWord(JournalEntry::Old old) {
+    switch (old) {
+    case JournalEntry::Link:
+        return "link";
+    case JournalEntry::Moved:
+        return "moved";
+    case JournalEntry::None:
+        break;
+    }
+    return "none";
+}
+
+// Reads the journal text's own file at most this long.
+bool readAll(int fd, qint64 size, QByteArray &text) {
+    text.resize(qsizetype(size));
+    return ::pread(fd, text.data(), std::size_t(size), 0) == size;
+}
+
+} // namespace
+
+QByteArray encodeJournal(const QString &journal, const std::vector<JournalEntry> &entries) {
+    const QDir folder = QFileInfo(journal).absoluteDir();
+    QByteArray text = journalHeader + '\n';
+    for (const JournalEntry &e : entries) {
+        text += journalName(folder, e.staged) + ' ' + journalName(folder, e.target) + ' ' +
+                identityText(e.stagedId) + ' ' + QByteArray::number(e.folderDevice) + ' ' +
+                QByteArray::number(e.folderInode) + ' ' + oldWord(e.old);
+        if (e.old != JournalEntry::None)
+            text += ' ' + identityText(e.oldId) + ' ' + QByteArray::number(e.oldId.device);
+        text += '\n';
+    }
+    return text;
+}
+
+std::optional<std::vector<JournalEntry>> parseJournal(const QString &journal,
+                                                      const QByteArray &text, QString *why) {
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.value(0) != journalHeader) {
+        *why = lines.value(0).startsWith(anyVersion)
+                   ? QStringLiteral("it is a journal of an earlier version")
+                   : QStringLiteral("it does not begin as a journal");
+        return std::nullopt;
+    }
+    const QDir folder = QFileInfo(journal).absoluteDir();
+    std::vector<JournalEntry> entries;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].split(' ');
+        bool ok = f.size() == 8 || f.size() == 12;
+        const auto number = [&](qsizetype at) {
+            bool read = false;
+            const qint64 n = f.value(at).toLongLong(&read);
+            ok = ok && read;
+            return n;
+        };
+        JournalEntry e;
+        e.staged = fromJournalName(folder, f.value(0));
+        e.target = fromJournalName(folder, f.value(1));
+        e.folderDevice = quint64(number(5));
+        e.folderInode = quint64(number(6));
+        e.stagedId = {number(2), number(3), quint64(number(4)), e.folderDevice};
+        const QByteArray old = f.value(7);
+        e.old = old == "link"    ? JournalEntry::Link
+                : old == "moved" ? JournalEntry::Moved
+                                 : JournalEntry::None;
+        if (e.old == JournalEntry::None)
+            ok = ok && old == "none" && f.size() == 8;
+        else
+            e.oldId = {number(8), number(9), quint64(number(10)), quint64(number(11))};
+        if (!ok || e.stagedId.size < 0) {
+            *why = QStringLiteral("line %1 does not read").arg(i + 1);
+            return std::nullopt;
+        }
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+QStringList journalNames(const QString &journal) {
+    return {journal, journal + u'.' + QString::number(::geteuid())};
+}
+
+JournalFile openJournal(const QString &path) {
+    JournalFile j;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return j;
+    j.identity = FileIdentity::of(st);
+    j.state = JournalFile::Foreign;
+    if (!isOwnRegularFile(st)) {
+        j.why = QStringLiteral("it is no regular file of the user's own");
+        return j;
+    }
+    j.fd = Descriptor(
+        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (j.fd.fd < 0 || ::fstat(j.fd.fd, &opened) != 0 || opened.st_ino != st.st_ino ||
+        opened.st_dev != st.st_dev) {
+        j.why = QStringLiteral("it cannot be read");
+        return j;
+    }
+    j.state = JournalFile::Unsound;
+    if (opened.st_nlink != 1) {
+        j.why = QStringLiteral("it has another name (a link)");
+    } else if (opened.st_mode & 022) {
+        j.why = QStringLiteral("others may write it");
+    } else if (opened.st_size > maxJournalBytes) {
+        j.why = QStringLiteral("it is too large");
+    } else if (!readAll(j.fd.fd, opened.st_size, j.text)) {
+        j.why = QStringLiteral("it cannot be read");
+    } else if (!j.text.startsWith(journalHeader + '\n')) {
+        j.why = j.text.startsWith(anyVersion)
+                    ? QStringLiteral("it is a journal of an earlier version")
+                    : QStringLiteral("it does not begin as a journal");
+    } else {
+        j.state = JournalFile::Read;
+    }
+    return j;
+}
+
+QString setJournalAside(const QString &path, int fd) {
+    const QByteArray from = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!isSameFile(from, fd))
+            return {};
+        const QString aside = path + QStringLiteral(".set-aside-") +
+                              QString::number(QDateTime::currentMSecsSinceEpoch()) + u'-' +
+                              QString::number(attempt);
+        const QByteArray to = QFile::encodeName(aside);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
+            0)
+            return aside;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return {};
+        struct stat st {};
+        if (::lstat(to.constData(), &st) == 0)
+            continue;
+        return ::rename(from.constData(), to.constData()) == 0 ? aside : QString();
+    }
+    return {};
+}
+
+QStringList stagingFoldersInJournals(const QString &folder, int dirFd) {
+    QStringList named;
+    const QDir dir(folder);
+    const QString cleanFolder = QDir::cleanPath(dir.absolutePath());
+    const QStringList hidden = dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString &entry : hidden) {
+        const QByteArray name = QFile::encodeName(entry);
+        struct stat st {};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !isOwnRegularFile(st) || st.st_size > maxJournalBytes)
+            continue;
+        const Descriptor fd(::openat(dirFd, name.constData(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        QByteArray text;
+        if (fd.fd < 0 || ::fstat(fd.fd, &opened) != 0 || !isOwnRegularFile(opened) ||
+            opened.st_size > maxJournalBytes || !readAll(fd.fd, opened.st_size, text) ||
+            !text.startsWith(anyVersion))
+            continue;
+        // Every version names the staged file first on each line.
+        const QList<QByteArray> lines = text.split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QFileInfo staging(
+                QFileInfo(fromJournalName(dir, lines[i].split(' ').value(0))).absolutePath());
+            if (QDir::cleanPath(staging.absolutePath()) == cleanFolder)
+                named << staging.fileName();
+        }
+    }
+    return named;
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+// The private folders a write stages its files in, beside their targets,
+// and what proves such a folder the program's own: no other user can put
+// anything in one, and none is removed that the program cannot show it made.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+struct stat;
+
+namespace platform {
+
+// What identifies the state of a file: a rename keeps all of it, a write
+// changes size or time, a new file has a new inode.
+struct FileIdentity {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    static FileIdentity of(const QString &path); // size -1 when there is nothing
+    static FileIdentity of(const struct stat &st);
+    bool exists() const { return size >= 0; }
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// An open descriptor, closed with its owner.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int d) : fd(d) {}
+    Descriptor(Descriptor &&o) noexcept : fd(std::exchange(o.fd, -1)) {}
+    Descriptor &operator=(Descriptor &&o) noexcept {
+        std::swap(fd, o.fd);
+        return *this;
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor();
+    int release() { return std::exchange(fd, -1); }
+};
+
+// Whether the folder entry `entry` is named as the private folder a write of
+// the file named `targetName` beside it stages in:
+// ".<name>.fendelquist-save-XXXXXX". The name alone proves nothing.
+bool isStagingFolderName(const QString &entry, const QString &targetName);
+
+// Makes a staging folder for `target` beside it (mode 0700), opens it and
+// marks it as made here: a file in it names the folder's own device and
+// inode, which no folder renamed to such a name carries. Returns 0, or the
+// errno of the failure (nothing is then left).
+int makeStagingFolder(const QString &target, QByteArray &path, Descriptor &fd);
+
+// Whether the folder open at `fd` is a staging folder this program made: a
+// private folder of the user's (no one else may change it) whose mark names
+// that very folder.
+bool isMarkedStagingFolder(int fd);
+
+// Empties and removes the staging folder `fd` has open, at `path`: the
+// user's own regular files in it go (the staged files, the second names of
+// old files, the mark), and the folder when nothing else is left in it.
+// The caller has proved the folder this program's own.
+void removeStagingFolder(int fd, const QByteArray &path);
+
+// Removes what writes of `targets` left when they were killed: the staging
+// folders beside them that carry this program's mark for that very folder,
+// that no live writer holds and that no journal of the user's in the same
+// folder names (a commit cut off between its renames still needs them).
+// Nothing else is touched: a folder of the user's named (or renamed by
+// another) like a staging folder stays whole.
+void removeLeftovers(const QStringList &targets);
+
+// Low-level helpers the writing units share.
+QByteArray nameBytes(const QString &path); // the file name, encoded
+bool isPrivateFolder(const struct stat &st);
+bool isOwnRegularFile(const struct stat &st);
+bool isSameFile(const QByteArray &path, int fd);  // `path` names what `fd` has open
+void unlinkIfSame(const QByteArray &path, int fd); // removes it only then
+
+} // namespace platform
