@@ -275,6 +275,7 @@ void IniFile::applyWrite(Lines &l, const QString &section, const QString &key,
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
+    const auto held = guardWrite();
     Lines l = load(true);
     applyWrite(l, section, key, value);
     save(l);
@@ -329,6 +330,7 @@ QStringList IniFile::Batch::linesAlone() const {
 void IniFile::Batch::commit() {
     if (writes_.empty())
         return;
+    const auto held = ini_.guardWrite();
     ini_.save(applied());
     writes_.clear();
 }
@@ -379,6 +381,7 @@ QStringList IniFile::readSections() const {
 }
 
 void IniFile::eraseSection(const QString &section) {
+    const auto held = guardWrite();
     Lines l = load(true);
     bool changed = false;
     for (qsizetype header; (header = l.findSection(section)) >= 0; changed = true)
@@ -399,6 +402,7 @@ bool IniFile::applyDelete(Lines &l, const QString &section, const QString &key) 
 }
 
 void IniFile::deleteKey(const QString &section, const QString &key) {
+    const auto held = guardWrite();
     Lines l = load(true);
     if (applyDelete(l, section, key))
         save(l);

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,6 +33,13 @@ public:
     void setNewFileModel(const QString &model) { newFileModel_ = model; }
     // The umask alone even with a model.
     void setNewFilePrivate() { newFilePrivate_ = true; }
+
+    // Held from before a write reads the file until its new content is in
+    // place: a file that belongs to a set saved as a whole (a vehicle's
+    // settings file) must not be rewritten from what it held before a save
+    // of the set replaced it. The guard may throw to refuse the write.
+    using WriteGuard = std::function<std::shared_ptr<void>()>;
+    void setWriteGuard(WriteGuard guard) { writeGuard_ = std::move(guard); }
 
     // A missing file, section or key gives the default. A key present with an
     // empty value gives the empty text to readString but the default to the
@@ -80,9 +89,12 @@ private:
     // False when there was no such key.
     static bool applyDelete(Lines &lines, const QString &section, const QString &key);
 
+    std::shared_ptr<void> guardWrite() const { return writeGuard_ ? writeGuard_() : nullptr; }
+
     QString path_;
     QString newFileModel_;
     bool newFilePrivate_ = false;
+    WriteGuard writeGuard_;
 };
 
 // Writes gathered and applied in one rewrite of the file, for a caller that

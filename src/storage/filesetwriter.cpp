@@ -204,6 +204,14 @@ void FileSetWriter::removeLeftovers(const QStringList &targets) {
     platform::removeLeftovers(targets);
 }
 
+std::shared_ptr<void> FileSetWriter::holdSet(const QString &journal) {
+    auto lock = std::make_shared<platform::SetLock>(folderOf(journal), platform::SetLock::Exclusive,
+                                                     lockWaitMs(), waitHook());
+    if (!lock->held())
+        throwBusy(journal);
+    return lock;
+}
+
 void FileSetWriter::commit() {
     // One save of the set at a time: held from before its journal until the
     // journal is gone.

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,11 @@ public:
     static QStringList finishInterrupted(const QString &journal, const QStringList &targets);
     using TargetFilter = std::function<bool(const QString &absolutePath)>;
     static QStringList finishInterrupted(const QString &journal, const TargetFilter &allowed);
+    // Holds the lock of the set whose journal is `journal` as a save does,
+    // for a write of one of its files alone (a vehicle's settings file): no
+    // save of the set is at work meanwhile. Throws FqException when another
+    // program's save holds it past the wait.
+    static std::shared_ptr<void> holdSet(const QString &journal);
     // The filter accepting the files of `targets`.
     static TargetFilter oneOf(const QStringList &targets);
 

@@ -152,6 +152,9 @@ IniFile vehicleSettingsFile(const VehicleFileSet &set) {
     finishInterruptedSave(set);
     IniFile ini(set.iniFile());
     ini.setNewFileModel(set.fuelFile);
+    // A key written alone (the vehicle's lock, its data) is not written
+    // from what the file held before a save of the set replaced it.
+    ini.setWriteGuard([journal = set.journalFile()] { return FileSetWriter::holdSet(journal); });
     return ini;
 }
 

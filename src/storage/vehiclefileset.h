@@ -55,9 +55,11 @@ void finishInterruptedSave(const VehicleFileSet &set);
 // The set's settings file, one of its files: a save of the set cut off
 // between its renames is finished first, so that no write of the file alone
 // (the lock, the vehicle data, a picture) replaces one that save still has
-// to rename, which would leave the set a mix of two saves for good. A file
+// to rename, which would leave the set a mix of two saves for good; each
+// write of it then holds the set's lock (FileSetWriter::holdSet), so none
+// is made from what the file held before a save at work replaced it. A file
 // created there takes the fuel file's rights. Throws FqException when a
-// rename fails.
+// rename fails or another program's save holds the set past the wait.
 IniFile vehicleSettingsFile(const VehicleFileSet &set);
 
 // Holds the set's lock shared while its files are read (the grids with the

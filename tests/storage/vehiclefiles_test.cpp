@@ -697,6 +697,32 @@ TEST_F(VehicleFilesTest, AnOpenDuringAnotherProgramsSaveRefusesOrReadsItWhole) {
     EXPECT_EQ(allRows(other), saved);
 }
 
+// A key of the vehicle's settings file written alone (its lock, its data)
+// while another program saves the set waits for that save: it is written
+// over the save's settings file, never from the one the save replaced.
+TEST_F(VehicleFilesTest, AWriteOfTheSettingsFileAloneWaitsForAnotherProgramsSave) {
+    createSet("Golf");
+    ASSERT_TRUE(files.openRecent(path("Golf.fqf")));
+    const QByteArray before = fileBytes(path("Golf.ini"));
+    ASSERT_FALSE(before.contains("[Formats]")); // the save adds its record
+    ws.setChanged(true);
+    StalledSaver saver([&] { files.save(); }, 6);
+    const auto writeAlone = [&] {
+        vehicleSettingsFile(VehicleFileSet::fromFuelFile(path("Golf.fqf")))
+            .writeString(QStringLiteral("Test"), QStringLiteral("Key"), QStringLiteral("alone"));
+    };
+    FileSetWriter::setLockWaitForTest(0);
+    EXPECT_EQ(thrown(writeAlone), "EInOutError: Golf is being saved by another program; try again");
+    EXPECT_EQ(fileBytes(path("Golf.ini")), before);
+    FileSetWriter::setLockWaitForTest(60000);
+    FileSetWriter::setWaitHookForTest([&] { saver.goOn(); });
+    writeAlone();
+    EXPECT_TRUE(saver.ended());
+    const IniFile ini(path("Golf.ini"));
+    EXPECT_TRUE(ini.sectionExists(QStringLiteral("Formats")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Test"), QStringLiteral("Key"), {}), "alone");
+}
+
 TEST_F(VehicleFilesTest, SaveDialogAsksBeforeOverwritingTheDerivedFuelFile) {
     createSet("Golf");
     const auto golf = setBytes("Golf");

@@ -4,7 +4,9 @@
 
 #include "base/prompter.h"
 #include "platform/platform.h"
+#include "platform/privatewrite.h"
 #include "storage/filesetwriter.h"
+#include "storage/vehiclelock.h"
 
 namespace {
 // The date, time and number formats, as the texts they read and write.
@@ -27,6 +29,8 @@ void LeakWatch::OnTestStart(const ::testing::TestInfo &) {
 void LeakWatch::OnTestEnd(const ::testing::TestInfo &) {
     // A hook left set would steer the writes of the tests after.
     FileSetWriter::resetHooksForTest();
+    platform::setPrivateWriteHookForTest({});
+    VehicleLock::setAfterWriteHookForTest({});
     // A working folder that was deleted reads as none at all.
     if (const QString now = QDir::currentPath(); now != workingFolder_) {
         ADD_FAILURE() << "the test left the working folder at \""
