@@ -703,8 +703,8 @@ TEST_F(VehicleFilesTest, AnOpenDuringAnotherProgramsSaveRefusesOrReadsItWhole) {
 TEST_F(VehicleFilesTest, AWriteOfTheSettingsFileAloneWaitsForAnotherProgramsSave) {
     createSet("Golf");
     ASSERT_TRUE(files.openRecent(path("Golf.fqf")));
+    IniFile(path("Golf.ini")).eraseSection(QStringLiteral("Formats")); // the save adds it back
     const QByteArray before = fileBytes(path("Golf.ini"));
-    ASSERT_FALSE(before.contains("[Formats]")); // the save adds its record
     ws.setChanged(true);
     StalledSaver saver([&] { files.save(); }, 6);
     const auto writeAlone = [&] {
