@@ -201,12 +201,7 @@ TEST(FormatRecord, WrittenFormatsReadBackAndADamagedRecordIsRefused) {
         {"DecimalSeparator", ""},
         {"ShortDateFormat", "dd/yyyy"}, // cannot read back its dates
         {"TimeSeparator", ";"},         // the files' own cell separator
-        {"DateSeparator", ","},         // the decimal separator
-        {"TimeSeparator", "."},         // the date separator
-        {"TimeSeparator", ","},         // the decimal separator
-        {"TimePMString", "am"},         // the AM text
-        {"LongTimeFormat", "hh:nn:ss \"Uhr\""},
-        {"LongTimeFormat", "%n%s"},
+        {"LongTimeFormat", "%n%s"},     // no hours
         {"LongTimeFormat", QStringLiteral("hh:nn") + QChar(0) + QStringLiteral(":ss")},
         {"TimeAMString", QStringLiteral("a\x01m")},
         {"LongTimeFormat", QString(10000, u'h')},
@@ -222,6 +217,30 @@ TEST(FormatRecord, WrittenFormatsReadBackAndADamagedRecordIsRefused) {
         // Short enough for a status line.
         EXPECT_LT(damaged.damage.size() - ini.fileName().size(), 200)
             << damaged.damage.toStdString();
+    }
+    // Separators that coincide across kinds are a locale's own (de_CH, fi_FI),
+    // and a text after the time is what the format writes: each cell is
+    // read as its column's kind, so none of these is damage.
+    const std::pair<const char *, QString> sound[] = {
+        {"DateSeparator", ","},
+        {"TimeSeparator", "."},
+        {"TimeSeparator", ","},
+        {"TimePMString", "am"}, // a 24-hour format shows neither
+        {"LongTimeFormat", "hh:nn:ss \"Uhr\""},
+    };
+    for (const auto &[key, value] : sound) {
+        IniFile::Batch again(ini);
+        FormatRecord::write(again, dottedFormats());
+        again.writeString(QStringLiteral("Formats"), QLatin1String(key), value);
+        again.commit();
+        const FormatRecord::Read read = FormatRecord::read(ini, inForce);
+        ASSERT_TRUE(read.formats) << key << " " << read.damage.toStdString();
+        // What such a record wrote reads back as the same day and time.
+        EXPECT_EQ(convertValueText(read.formats->formatDateTime(QDateTime(QDate(2026, 2, 10),
+                                                                          QTime(13, 5, 7))),
+                                   ValueKind::Date, *read.formats, inForce),
+                  "02/10/2026 13:05:07")
+            << key;
     }
     IniFile::Batch whole(ini);
     FormatRecord::write(whole, dottedFormats());
