@@ -241,6 +241,8 @@ WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVis
         return out.isEmpty() ? QStringList{fallback} : out;
     };
 
+    // Choices taken from the cells, or from their silence, need the cells.
+    bool datesFromCells = false;
     std::vector<Choices> dateChoices;
     if (damaged(ShortDateFormat))
         dateChoices.push_back({ShortDateFormat,
@@ -250,15 +252,19 @@ WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVis
         // A short date that shows its separator gives it.
         const QString shown =
             damaged(ShortDateFormat) ? QString() : literalSeparators(base.shortDateFormat());
+        datesFromCells = datesFromCells || shown.isEmpty();
         dateChoices.push_back(
             {DateSeparator, asList(shown.isEmpty() ? dateSeps : shown.left(1), QStringLiteral("/"))});
     }
     if (damaged(TimeSeparator)) {
         const QString shown =
             damaged(LongTimeFormat) ? QString() : literalSeparators(base.longTimeFormat());
+        datesFromCells = datesFromCells || shown.isEmpty();
         dateChoices.push_back(
             {TimeSeparator, asList(shown.isEmpty() ? timeSeps : shown.left(1), QStringLiteral(":"))});
     }
+    datesFromCells = datesFromCells || damaged(ShortDateFormat) || damaged(LongTimeFormat) ||
+                     damaged(TimeAMString) || damaged(TimePMString);
     if (damaged(LongTimeFormat))
         dateChoices.push_back({LongTimeFormat,
                                {markers.isEmpty() ? QStringLiteral("hh:nn:ss")
@@ -286,7 +292,8 @@ WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVis
     if (!dateChoices.empty()) {
         const std::vector<FormatSettings> candidates = combine(base, dateChoices);
         size_t chosen = 0;
-        if (candidates.empty() || !oneReading(candidates, ValueKind::Date, cells, &chosen)) {
+        if (candidates.empty() || (datesFromCells && !cells) ||
+            !oneReading(candidates, ValueKind::Date, cells, &chosen)) {
             out.datesUnknown = true;
             unknown << QStringLiteral("the order and separators of its dates");
         } else {
@@ -297,7 +304,8 @@ WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVis
         std::vector<FormatSettings> candidates =
             combine(out.formats, {{DecimalSeparator, asList(decimals, QStringLiteral("."))}});
         size_t chosen = 0;
-        if (candidates.empty() || !oneReading(candidates, ValueKind::Number, cells, &chosen)) {
+        if (candidates.empty() || !cells ||
+            !oneReading(candidates, ValueKind::Number, cells, &chosen)) {
             out.numbersUnknown = true;
             unknown << QStringLiteral("the decimal separator of its numbers");
         } else {

@@ -249,6 +249,41 @@ TEST(FormatRecord, WrittenFormatsReadBackAndADamagedRecordIsRefused) {
     EXPECT_TRUE(FormatRecord::read(ini, inForce).damage.contains("TimeAMString: it is missing"));
 }
 
+TEST(FormatRecord, TheRecordsEarlierVersionsTookFromTheLocaleReadAsTheySay) {
+    TempProgramFolder folder;
+    IniFile ini(folder.file(QStringLiteral("golf.ini")));
+    const FormatSettings inForce = slashedFormats();
+    // Long time formats taken from the locale as they stood, with texts
+    // around the numbers that a time reader does not expect.
+    const struct {
+        const char *locale;
+        QString longTime, am, pm;
+    } earlier[] = {
+        {"es_ES", QStringLiteral("h:nn:ss ()"), QStringLiteral("a. m."), QStringLiteral("p. m.")},
+        {"ja_JP", QStringLiteral("h\"時\"nn\"分\"ss\"秒\""), QStringLiteral("午前"),
+         QStringLiteral("午後")},
+        {"ko_KR", QStringLiteral("ampm h\"시\" n\"분\" s\"초\""), QStringLiteral("오전"),
+         QStringLiteral("오후")},
+    };
+    for (const auto &e : earlier) {
+        FormatSettings f = FormatSettings::fromLocale(QLocale(QLatin1String(e.locale)));
+        f.setLongTimeFormat(e.longTime);
+        f.setTimeAMString(e.am);
+        f.setTimePMString(e.pm);
+        IniFile::Batch batch(ini);
+        FormatRecord::write(batch, f);
+        batch.commit();
+        const FormatRecord::Read read = FormatRecord::read(ini, inForce);
+        ASSERT_TRUE(read.formats) << e.locale << " " << read.damage.toStdString();
+        for (const QTime &t : {QTime(13, 5, 7), QTime(1, 2, 3)}) {
+            const QString written = f.formatDateTime(QDateTime(QDate(2026, 2, 10), t));
+            EXPECT_EQ(convertValueText(written, ValueKind::Date, *read.formats, inForce),
+                      "02/10/2026 " + t.toString("HH:mm:ss"))
+                << e.locale << " " << written.toStdString();
+        }
+    }
+}
+
 TEST(FormatRecord, TheNoteNamesBothFormatsAsTheUserWritesThem) {
     FormatSettings slashes = slashedFormats();
     slashes.setDecimalSeparator(u',');

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/applogs.h"
+#include "base/fqexception.h"
 #include "base/formatconversion.h"
 #include "base/inifile.h"
 #include "modules/upkeep/documenttable.h"
@@ -255,10 +256,15 @@ TEST_F(RecordedFormatsTest, ADamagedRecordOfASharedTableOrTheIndicatorsIsTold) {
     formatSettings() = slashedFormats();
     QString note;
     GridModel read(documentColumns());
-    ASSERT_TRUE(DocumentTable::load(read, DocumentTable::path(), &note));
-    EXPECT_TRUE(note.contains("ShortDateFormat: it is missing")) << note;
-    EXPECT_EQ(read.cell(0, DocumentCol::AddDateTime), "10.02.2026"); // as it stands
-    note.clear();
+    // The shared table is not taken, so no command writes over it.
+    try {
+        DocumentTable::load(read, DocumentTable::path(), &note);
+        ADD_FAILURE() << "the document table was taken";
+    } catch (const FqException &e) {
+        EXPECT_TRUE(e.message().contains("ShortDateFormat: it is missing")) << e.message();
+        EXPECT_TRUE(e.message().contains("\"ShortDateFormat=\"")) << e.message();
+    }
+    EXPECT_EQ(read.rows(), 0);
     VehicleComparison again;
     again.reload(&note);
     EXPECT_TRUE(note.contains("DecimalSeparator")) << note;
