@@ -39,18 +39,60 @@ struct DateAndTime {
     bool withYear = true; // false: two numbers, the current year
     std::optional<QTime> time;
 };
+// The time `f` writes as `text`, found by writing: its numbers are the
+// hours, minutes, seconds and milliseconds in turn, and the time must come
+// back as the very text (of the two halves of the day, exactly one). So a
+// long time format whose texts parseTime does not take ("13:05:07 ()",
+// "13時05分07秒", "오후 1시 5분 7초", as earlier versions wrote them from
+// the locale) still reads as what it says.
+std::optional<QTime> timeByWriting(QStringView text, const FormatSettings &f) {
+    const QStringView t = text.trimmed();
+    int parts[4] = {0, 0, 0, 0};
+    int count = 0;
+    for (qsizetype i = 0; i < t.size();) {
+        if (!isDigit(t.at(i))) {
+            ++i;
+            continue;
+        }
+        if (count == 4)
+            return std::nullopt;
+        int value = 0;
+        const qsizetype start = i;
+        while (i < t.size() && isDigit(t.at(i)) && i - start < 3)
+            value = value * 10 + (t.at(i++).unicode() - '0');
+        parts[count++] = value;
+    }
+    if (count == 0)
+        return std::nullopt;
+    std::optional<QTime> found;
+    for (const int hour : {parts[0], parts[0] + 12, parts[0] - 12}) {
+        const QTime time(hour, parts[1], parts[2], parts[3]);
+        if (!time.isValid() || f.formatTime(time) != t)
+            continue;
+        if (found && *found != time)
+            return std::nullopt; // both halves of the day write alike
+        found = time;
+    }
+    return found;
+}
+
 std::optional<DateAndTime> readDate(QStringView text, const FormatSettings &f) {
     if (const auto d = f.parseDate(text))
         return DateAndTime{*d, digitRuns(text) == 3, std::nullopt};
     const auto dt = f.parseDateAndTime(text);
-    if (!dt)
-        return std::nullopt;
     // The date part is the text up to the blank the time follows.
     const QStringView t = text.trimmed();
     for (qsizetype split = t.indexOf(u' '); split >= 0; split = t.indexOf(u' ', split + 1)) {
         const QStringView datePart = t.left(split);
-        if (f.parseDate(datePart) == dt->first)
-            return DateAndTime{dt->first, digitRuns(datePart) == 3, dt->second};
+        const auto date = f.parseDate(datePart);
+        if (!date)
+            continue;
+        if (dt) {
+            if (*date == dt->first)
+                return DateAndTime{dt->first, digitRuns(datePart) == 3, dt->second};
+        } else if (const auto time = timeByWriting(t.mid(split + 1), f)) {
+            return DateAndTime{*date, digitRuns(datePart) == 3, *time};
+        }
     }
     return std::nullopt;
 }
@@ -332,6 +374,23 @@ CarriedValue carryValueText(QStringView text, ValueKind kind, const FormatSettin
     return kind == ValueKind::Date ? carryDate(text, from, to) : carryNumber(text, from, to);
 }
 
+std::optional<QString> FormatRecord::readValue(QStringView text, ValueKind kind,
+                                              const FormatSettings &f) {
+    if (kind == ValueKind::Number) {
+        const auto v = f.parseNumber(text);
+        return v ? std::optional(QString::number(*v, 'g', 17)) : std::nullopt;
+    }
+    const auto v = readDate(text, f);
+    if (!v)
+        return std::nullopt;
+    QString out = v->date.toString(Qt::ISODate);
+    if (!v->withYear)
+        out += u'~';
+    if (v->time)
+        out += u'T' + v->time->toString(QStringLiteral("HH:mm:ss.zzz"));
+    return out;
+}
+
 std::optional<QString> convertValueText(QStringView text, ValueKind kind,
                                         const FormatSettings &from, const FormatSettings &to) {
     CarriedValue c = carryValueText(text, kind, from, to);
@@ -341,28 +400,6 @@ std::optional<QString> convertValueText(QStringView text, ValueKind kind,
 }
 
 namespace FormatRecord {
-
-namespace {
-// The record's key of a value by its place among FormatSettings::Overrides.
-Key overrideKey(int field) {
-    switch (field) {
-    case FormatSettings::DecimalSeparatorField:
-        return DecimalSeparator;
-    case FormatSettings::DateSeparatorField:
-        return DateSeparator;
-    case FormatSettings::TimeSeparatorField:
-        return TimeSeparator;
-    case FormatSettings::ShortDateField:
-        return ShortDateFormat;
-    case FormatSettings::AmField:
-        return TimeAMString;
-    case FormatSettings::PmField:
-        return TimePMString;
-    default:
-        return LongTimeFormat;
-    }
-}
-} // namespace
 
 QString keyName(Key k) {
     static const char *const names[KeyCount] = {"ShortDateFormat", "DateSeparator", "TimeSeparator",
@@ -383,60 +420,91 @@ Read read(const IniFile &ini, const FormatSettings &inForce, const QString &sect
 
 Read read(const IniFile::Snapshot &snap, const FormatSettings &inForce, const QString &section) {
     Read result;
+    result.section = section;
+    result.fileName = snap.fileName();
     const QString none(1, QChar(0)); // no value of a settings file
-    std::array<QString, KeyCount> v;
-    QString damage; // the first fault found: one is enough to refuse the record
-    int missing = 0;
+    result.recorded = snap.lineOf(section) > 0;
     for (int k = 0; k < KeyCount; ++k) {
         const QString name = keyName(Key(k));
-        QString &value = v[size_t(k)];
-        value = snap.readString(section, name, none);
-        QString why;
+        const QString value = snap.readString(section, name, none);
+        QString &why = result.faults[size_t(k)];
+        result.lines[size_t(k)] = snap.lineOf(section, name);
         if (value == none) {
-            ++missing;
             why = QStringLiteral("it is missing");
-        } else if (value.size() > MaxFormatLength) {
-            why = QStringLiteral("it is longer than %1 characters").arg(MaxFormatLength);
-        } else if (hasControl(value)) {
-            why = QStringLiteral("it holds a control character");
-        } else if ((k == DateSeparator || k == TimeSeparator || k == DecimalSeparator) &&
-                   value.size() != 1) {
-            why = QStringLiteral("\"%1\" is no single character").arg(shown(value));
+            continue;
         }
-        if (damage.isEmpty() && !why.isEmpty())
-            damage = name + QStringLiteral(": ") + why;
+        result.recorded = true;
+        result.values[size_t(k)] = value;
+        if (value.size() > MaxFormatLength)
+            why = QStringLiteral("it is longer than %1 characters").arg(MaxFormatLength);
+        else if (hasControl(value))
+            why = QStringLiteral("it holds a control character");
+        else if ((k == DateSeparator || k == TimeSeparator || k == DecimalSeparator) &&
+                 value.size() != 1)
+            why = QStringLiteral("\"%1\" is no single character").arg(shown(value));
     }
-    if (missing == KeyCount)
+    if (!result.recorded)
         return result; // no record
-    if (damage.isEmpty()) {
-        FormatSettings::Overrides o = inForce.overrides();
-        o[FormatSettings::DecimalSeparatorField] = v[DecimalSeparator];
-        o[FormatSettings::DateSeparatorField] = v[DateSeparator];
-        o[FormatSettings::TimeSeparatorField] = v[TimeSeparator];
-        o[FormatSettings::ShortDateField] = v[ShortDateFormat];
-        o[FormatSettings::LongTimeField] = v[LongTimeFormat];
-        o[FormatSettings::AmField] = v[TimeAMString];
-        o[FormatSettings::PmField] = v[TimePMString];
-        FormatSettings f = inForce;
-        // A separator is checked against the date format in force: the
-        // second round checks each value against the recorded others.
-        f.applyOverrides(o);
-        const FormatSettings::Overrides refused = f.applyOverrides(o);
-        for (size_t i = 0; i < refused.size() && damage.isEmpty(); ++i)
-            if (!refused[i].isEmpty())
-                damage = keyName(overrideKey(int(i))) + QStringLiteral(": ") + refused[i];
-        if (damage.isEmpty())
-            if (const auto fault = checkValueFormats(f))
-                damage = keyName(overrideKey(fault->field)) + QStringLiteral(": ") + fault->why;
-        if (damage.isEmpty() && recordValues(f) != v)
-            damage = QStringLiteral("the values do not fit together");
-        if (damage.isEmpty())
-            result.formats = f;
+    // Each field is put over a plain short date, so that no value in force
+    // decides whether a recorded one reads.
+    FormatSettings f = inForce;
+    f.setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    const auto take = [&](Key k, const std::function<QString(const QString &)> &set) {
+        QString &why = result.faults[size_t(k)];
+        if (why.isEmpty())
+            why = set(result.values[size_t(k)]);
+    };
+    take(DecimalSeparator, [&](const QString &v) { return f.setDecimalSeparator(v.at(0)); });
+    take(DateSeparator, [&](const QString &v) { return f.setDateSeparator(v.at(0)); });
+    take(TimeSeparator, [&](const QString &v) { return f.setTimeSeparator(v.at(0)); });
+    take(ShortDateFormat, [&](const QString &v) { return f.setShortDateFormat(v); });
+    take(LongTimeFormat, [&](const QString &v) {
+        // Every time shows its hours.
+        bool hours = false;
+        QChar quote;
+        for (const QChar c : v) {
+            if (!quote.isNull())
+                quote = c == quote ? QChar() : quote;
+            else if (c == u'"' || c == u'\'')
+                quote = c;
+            else
+                hours = hours || c.toLower() == u'h';
+        }
+        if (!hours)
+            return QStringLiteral("it shows no hours");
+        f.setLongTimeFormat(v);
+        return QString();
+    });
+    // The marker is looked for at the end of every time: one with a digit
+    // would take the last digit off the seconds.
+    for (const Key k : {TimeAMString, TimePMString})
+        take(k, [&](const QString &v) {
+            if (std::any_of(v.begin(), v.end(), isDigit))
+                return QStringLiteral("it holds a digit");
+            if (k == TimeAMString)
+                f.setTimeAMString(v);
+            else
+                f.setTimePMString(v);
+            return QString();
+        });
+    if (result.faults[TimeAMString].isEmpty() && result.faults[TimePMString].isEmpty() &&
+        result.faults[LongTimeFormat].isEmpty() && !f.timeAMString().isEmpty() &&
+        f.longTimeFormat().contains(QStringLiteral("ampm"), Qt::CaseInsensitive) &&
+        f.timeAMString().compare(f.timePMString(), Qt::CaseInsensitive) == 0)
+        result.faults[TimePMString] = QStringLiteral("it is the AM text");
+    QStringList damaged;
+    for (int k = 0; k < KeyCount; ++k)
+        if (!result.faults[size_t(k)].isEmpty())
+            damaged << keyName(Key(k)) + QStringLiteral(": ") + result.faults[size_t(k)];
+    if (damaged.isEmpty()) {
+        result.formats = f;
+        return result;
     }
-    if (!damage.isEmpty())
-        result.damage = QStringLiteral("The record of formats [%1] in %2 is damaged (%3); its "
-                                       "data is read in the formats in force")
-                            .arg(section, QDir::toNativeSeparators(snap.fileName()), damage);
+    QString what = damaged.first();
+    if (damaged.size() > 1)
+        what += QStringLiteral(", and %1 more").arg(damaged.size() - 1);
+    result.damage = QStringLiteral("The record of formats [%1] in %2 is damaged (%3)")
+                        .arg(section, QDir::toNativeSeparators(snap.fileName()), what);
     return result;
 }
 

@@ -9,6 +9,8 @@
 // or says so: no text is left to read as another value.
 #include <QString>
 #include <QStringView>
+#include <array>
+#include <functional>
 #include <optional>
 
 #include "base/formatsettings.h"
@@ -106,18 +108,54 @@ QString keyName(Key k);
 // Adds the record of `formats` to the batch.
 void write(IniFile::Batch &batch, const FormatSettings &formats, const QString &section = Section);
 
+// A record is read field by field: a field that is missing or does not
+// read is damaged on its own, and the others stand as they are written
+// (separators that coincide across kinds included: every cell is read as
+// its column's kind).
 struct Read {
     // The formats the file was written in: those in force with the
     // recorded values put over them. Empty when there is no record, or
-    // when it is damaged.
+    // when a field of it is damaged.
     std::optional<FormatSettings> formats;
-    QString damage; // why the record was not taken; empty when it was or there is none
+    QString damage; // why the record was not taken whole; empty when it was or there is none
+    bool recorded = false; // the section, or a key of it, is there
+    std::array<QString, KeyCount> values; // as written
+    std::array<QString, KeyCount> faults; // why each field does not read; empty when it does
+    std::array<int, KeyCount> lines{};    // each key's line in the file (the section's when missing)
+    QString section, fileName;
 };
 // The record in `ini`, read against `inForce` (the values a record does not
 // hold, such as the day and month names, are taken from there).
 Read read(const IniFile &ini, const FormatSettings &inForce, const QString &section = Section);
 Read read(const IniFile::Snapshot &ini, const FormatSettings &inForce,
           const QString &section = Section);
+
+// Visits the value texts of the data a record is for, each with its
+// column's kind; every call visits them all.
+using CellVisitor =
+    std::function<void(const std::function<void(QStringView text, ValueKind kind)> &)>;
+
+// The formats of a damaged record, its damaged fields worked out from what
+// is sound: the record's other fields (a short date that shows its
+// separator) and the file's own cells (the separator they all use, the
+// date order only they can read in). Never from the formats in force: a
+// field the cells leave open stays unknown.
+struct WorkedOut {
+    // The formats the data reads in; where `datesUnknown` or
+    // `numbersUnknown`, those of that kind are the ones in force, so that
+    // nothing of that kind is carried over on a guess.
+    FormatSettings formats;
+    bool datesUnknown = false;   // the date order (or what else dates need) is not known
+    bool numbersUnknown = false; // the decimal separator is not known
+    QString note;                // what was worked out, or what is not known, and why
+    // The line to mend: which field, where, and how (for the box).
+    QString mend;
+};
+WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVisitor &cells);
+
+// The value of a cell as `f` reads it as `kind`, in a form that compares
+// across formats; nullopt when it does not read.
+std::optional<QString> readValue(QStringView text, ValueKind kind, const FormatSettings &f);
 
 // The formats as a user recognises them: the short date as it is written
 // ("dd.mm.yyyy"), with the time and the decimal separator added where they

@@ -191,6 +191,22 @@ QString IniFile::Snapshot::readString(const QString &section, const QString &key
     return valueIn(lines_, section, key).value_or(def);
 }
 
+int IniFile::Snapshot::lineOf(const QString &section, const QString &key) const {
+    int header = 0;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const Parsed p = parseLine(lines_.at(i));
+        if (p.kind == Kind::Section) {
+            if (header)
+                break;
+            if (same(p.name, section))
+                header = int(i + 1);
+        } else if (header && !key.isEmpty() && p.kind == Kind::Entry && same(p.name, key)) {
+            return int(i + 1);
+        }
+    }
+    return header;
+}
+
 int IniFile::Snapshot::readInteger(const QString &section, const QString &key, int def) const {
     return integerOr(valueIn(lines_, section, key), def);
 }

@@ -148,6 +148,9 @@ public:
 
     QString readString(const QString &section, const QString &key, const QString &def) const;
     int readInteger(const QString &section, const QString &key, int def) const;
+    // The line (counted from 1) of the key in the section, or of the
+    // section's header when the key is missing; 0 when the section is.
+    int lineOf(const QString &section, const QString &key = {}) const;
 
 private:
     QStringList lines_;

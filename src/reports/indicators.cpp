@@ -72,6 +72,11 @@ std::optional<QStringList> read(const QString &path, QString *note) {
                                 .arg(lines.at(i));
             }
             return kept;
+        },
+        [&](const std::function<void(QStringView, ValueKind)> &visit) {
+            for (int i = 0; i < lines.size(); ++i)
+                if (const auto kind = lineKind(i))
+                    visit(lines.at(i), *kind);
         });
     if (note)
         *note = said.text;

@@ -94,7 +94,8 @@ bool load(GridModel &grid, const QString &file, QByteArray *stamp,
     LoadGridFromFileBytes(grid, bytes, file);
     RecordedFormats::ReadNote said;
     said.text = RecordedFormats::convertRead(grid, DriverCol::ValueColumns, recordFile(file),
-                                             QStringLiteral("the drivers"), &said.converted);
+                                             QStringLiteral("the drivers"), &said.converted,
+                                             &said.readOnly);
     if (note)
         *note = said;
     return true;

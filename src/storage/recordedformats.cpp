@@ -1,5 +1,7 @@
 #include "storage/recordedformats.h"
 
+#include <QDir>
+
 #include "base/applogs.h"
 #include "base/settingsini.h"
 #include "base/unrecordedformats.h"
@@ -10,27 +12,68 @@
 
 namespace RecordedFormats {
 
+namespace {
+
+// The formats the data beside `record` was written in, as differing() says.
+struct Resolved {
+    std::optional<FormatSettings> from;
+    QString damage;   // the damage of the record and what became of it
+    QString readOnly; // the box, when part of the data cannot be known
+};
+Resolved resolve(const IniFile::Snapshot &record, const QString &section,
+                 const FormatRecord::CellVisitor &cells, const QString &what) {
+    Resolved out;
+    const FormatRecord::Read read = FormatRecord::read(record, formatSettings(), section);
+    if (read.formats) {
+        out.from = read.formats;
+    } else if (!read.recorded) {
+        // A file without a record of its own reads in the formats recorded
+        // for such files, whatever the formats in force have become since.
+        out.from = UnrecordedFormats::read(settingsIni(), formatSettings());
+    } else {
+        const FormatRecord::WorkedOut worked = FormatRecord::workOut(read, formatSettings(), cells);
+        out.from = worked.formats;
+        out.damage = worked.note;
+        appLogs().appendApplog(appLogs().traceLine(worked.note));
+        if (!worked.mend.isEmpty())
+            out.readOnly =
+                QStringLiteral("Read-only: %1. Nothing is saved over it, for %2. To read it "
+                               "fully, %3, giving the formats it was written in.")
+                    .arg(what, worked.note.left(1).toLower() + worked.note.mid(1), worked.mend);
+    }
+    if (out.from && sameValueFormats(*out.from, formatSettings()))
+        out.from.reset();
+    return out;
+}
+
+} // namespace
+
 std::optional<FormatSettings> differing(const QString &iniFile, QString *damage,
-                                        const QString &section) {
-    return differing(IniFile::Snapshot(IniFile(iniFile)), damage, section);
+                                        const QString &section,
+                                        const FormatRecord::CellVisitor &cells,
+                                        QString *readOnly) {
+    return differing(IniFile::Snapshot(IniFile(iniFile)), damage, section, cells, readOnly);
 }
 
 std::optional<FormatSettings> differing(const IniFile::Snapshot &record, QString *damage,
-                                        const QString &section) {
-    const FormatRecord::Read read = FormatRecord::read(record, formatSettings(), section);
-    if (!read.damage.isEmpty()) {
-        appLogs().appendApplog(appLogs().traceLine(read.damage));
-        if (damage)
-            *damage = read.damage;
-    }
-    std::optional<FormatSettings> from = read.formats;
-    // A file without a record of its own reads in the formats recorded for
-    // such files, whatever the formats in force have become since.
-    if (!from && read.damage.isEmpty())
-        from = UnrecordedFormats::read(settingsIni(), formatSettings());
-    if (!from || sameValueFormats(*from, formatSettings()))
-        return std::nullopt;
-    return from;
+                                        const QString &section,
+                                        const FormatRecord::CellVisitor &cells,
+                                        QString *readOnly) {
+    Resolved r = resolve(record, section, cells, QDir::toNativeSeparators(record.fileName()));
+    if (damage)
+        *damage = r.damage;
+    if (readOnly)
+        *readOnly = r.readOnly;
+    return r.from;
+}
+
+FormatRecord::CellVisitor gridCells(const GridModel &grid, std::span<const ValueColumn> columns) {
+    return [&grid, columns](const std::function<void(QStringView, ValueKind)> &visit) {
+        for (int r = 0; r < grid.rows(); ++r)
+            for (const ValueColumn &c : columns)
+                if (c.column < grid.columns())
+                    visit(grid.cell(r, c.column), c.kind);
+    };
 }
 
 void stage(FileSetWriter &writer, const QString &iniFile, const QString &section,
@@ -55,21 +98,25 @@ void recordWhereMissing(const QString &iniFile, const FormatSettings &written,
 }
 
 ReadNote convertRecorded(const QString &iniFile, const QString &section, const QString &what,
-                         const std::function<QStringList(const FormatSettings &from)> &convert) {
+                         const std::function<QStringList(const FormatSettings &from)> &convert,
+                         const FormatRecord::CellVisitor &cells) {
     ReadNote note;
-    const auto from = differing(iniFile, &note.text, section);
-    if (!from)
-        return note; // the damage was logged where it was found
-    const QStringList kept = convert(*from);
+    const Resolved r = resolve(IniFile::Snapshot(IniFile(iniFile)), section, cells, what);
+    note.text = r.damage; // logged where it was found
+    note.readOnly = r.readOnly;
+    if (!r.from)
+        return note;
+    const QStringList kept = convert(*r.from);
     note.converted = true;
-    note.text = FormatRecord::conversionNote(what, *from, formatSettings());
+    QString said = FormatRecord::conversionNote(what, *r.from, formatSettings());
     if (!kept.isEmpty())
-        note.text += QStringLiteral("; cells that could not be carried over and are kept as "
-                                    "written (see the application log): %1")
-                         .arg(kept.size());
-    appLogs().appendApplog(appLogs().traceLine(note.text));
+        said += QStringLiteral("; cells that could not be carried over and are kept as "
+                               "written (see the application log): %1")
+                    .arg(kept.size());
+    appLogs().appendApplog(appLogs().traceLine(said));
     for (const QString &place : kept)
         appLogs().appendApplog(appLogs().traceLine(QStringLiteral("Kept as written: ") + place));
+    note.text = note.text.isEmpty() ? said : note.text + QStringLiteral("; ") + said;
     return note;
 }
 
@@ -83,15 +130,19 @@ QStringList keptPlaces(const QString &gridName, const GridModel &grid,
 }
 
 QString convertRead(GridModel &grid, std::span<const ValueColumn> columns, const QString &iniFile,
-                    const QString &what, bool *converted) {
-    const ReadNote note =
-        convertRecorded(iniFile, FormatRecord::Section, what, [&](const FormatSettings &from) {
+                    const QString &what, bool *converted, QString *readOnly) {
+    const ReadNote note = convertRecorded(
+        iniFile, FormatRecord::Section, what,
+        [&](const FormatSettings &from) {
             std::vector<GridCell> kept;
             convertGridValues(grid, columns, from, formatSettings(), &kept);
             return keptPlaces(what, grid, kept);
-        });
+        },
+        gridCells(grid, columns));
     if (converted)
         *converted = note.converted;
+    if (readOnly)
+        *readOnly = note.readOnly;
     return note.text;
 }
 

@@ -20,14 +20,23 @@ namespace RecordedFormats {
 // The formats `iniFile` records, when they differ from those in force; a
 // file that records none was written in the formats the settings file
 // records for such files (base/unrecordedformats.h). Nullopt when those are
-// the formats in force, when neither is recorded, or for a record that does
-// not read: that is told once in the application log and by `damage` (the
-// data is then read in the formats in force).
+// the formats in force, or when neither is recorded. A damaged record is
+// told once in the application log and by `damage`; its damaged fields are
+// worked out from its sound ones and the data's `cells` where given (see
+// FormatRecord::workOut), and what stays unknown is read in the formats in
+// force and named in `readOnly`: the data is then not to be written over.
 std::optional<FormatSettings> differing(const QString &iniFile, QString *damage = nullptr,
-                                        const QString &section = FormatRecord::Section);
+                                        const QString &section = FormatRecord::Section,
+                                        const FormatRecord::CellVisitor &cells = {},
+                                        QString *readOnly = nullptr);
 // The same for a record read already (the lines a file keeps after its own).
 std::optional<FormatSettings> differing(const IniFile::Snapshot &record, QString *damage = nullptr,
-                                        const QString &section = FormatRecord::Section);
+                                        const QString &section = FormatRecord::Section,
+                                        const FormatRecord::CellVisitor &cells = {},
+                                        QString *readOnly = nullptr);
+
+// The value cells of a grid, for FormatRecord::workOut.
+FormatRecord::CellVisitor gridCells(const GridModel &grid, std::span<const ValueColumn> columns);
 
 // Stages `iniFile` with the record of the formats in force, so that the
 // record changes in the same commit as the files written in them. A file
@@ -51,6 +60,10 @@ void recordWhereMissing(const QString &iniFile, const FormatSettings &written,
 struct ReadNote {
     QString text;           // for the user; empty when there was nothing to say
     bool converted = false; // the data was carried over (and is to be written again)
+    // The record is damaged and neither it nor the data tells how part of
+    // the data reads: the box that says so, naming the file, the field and
+    // the line to mend. Empty otherwise. Nothing is to be saved over the data.
+    QString readOnly;
 };
 
 // The one way data is read under its record: when the record of `section`
@@ -59,8 +72,10 @@ struct ReadNote {
 // written. The note ("Dates and numbers of <what> were converted from ...
 // to ...", with the count of cells kept), or the damage of the record, is
 // written to the application log, the kept cells listed there one by one.
+// `cells` are the data's value cells as read, for working out a damaged record.
 ReadNote convertRecorded(const QString &iniFile, const QString &section, const QString &what,
-                         const std::function<QStringList(const FormatSettings &from)> &convert);
+                         const std::function<QStringList(const FormatSettings &from)> &convert,
+                         const FormatRecord::CellVisitor &cells = {});
 
 // The places of the grid's `kept` cells, named after `gridName`, with their texts.
 QStringList keptPlaces(const QString &gridName, const GridModel &grid,
@@ -69,6 +84,6 @@ QStringList keptPlaces(const QString &gridName, const GridModel &grid,
 // A grid read from `iniFile`'s data file, carried over as convertRecorded
 // does; returns the note, empty when nothing was to be done.
 QString convertRead(GridModel &grid, std::span<const ValueColumn> columns, const QString &iniFile,
-                    const QString &what, bool *converted = nullptr);
+                    const QString &what, bool *converted = nullptr, QString *readOnly = nullptr);
 
 } // namespace RecordedFormats

@@ -76,6 +76,7 @@ struct VehicleFiles::LoadedSet {
     QStringList notes;    // the conversions into the formats in force, for the user
     bool converted = false;
     bool driversConverted = false;
+    QString driversReadOnly; // see VehicleFiles::driversReadOnlyReason
     QByteArray driverStamp;
     FileStamp driverFile;
     bool driversShown = false; // the drivers grid already shows the database
@@ -240,6 +241,7 @@ void VehicleFiles::resetWorkspace() {
     ws_.setFuelFilePath({});
     stamps_ = {};
     saveFailed_ = false;
+    readOnly_.clear();
     setRegNumber({});
     setDefaultDriver({});
     inactive_ = false;
@@ -305,7 +307,10 @@ void VehicleFiles::loadSharedDrivers() {
     driversLoaded_ = true;
     // Drivers carried over into the formats in force are written with the
     // next save, with the record of those formats.
-    driversDirty_ = note.converted;
+    driversDirty_ = note.converted && note.readOnly.isEmpty();
+    driversReadOnly_ = note.readOnly;
+    if (!note.readOnly.isEmpty())
+        prompter().warning(note.readOnly);
     if (!note.text.isEmpty())
         emit ws_.events().statusNote(note.text);
 }
@@ -409,7 +414,8 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
                     DriverDatabase::load(*loaded.grids[i], driverDb, &loaded.driverStamp, &note);
                 if (!note.text.isEmpty())
                     loaded.notes << note.text;
-                loaded.driversConverted = note.converted;
+                loaded.driversConverted = note.converted && note.readOnly.isEmpty();
+                loaded.driversReadOnly = note.readOnly;
             } catch (const FqException &) {
                 // The grid no longer stands for what the file holds.
                 driversLoaded_ = false;
@@ -445,10 +451,21 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
                 kept << RecordedFormats::keptPlaces(gridName(m), *loaded.grids[i], cells);
             }
             return kept;
+        },
+        [&](const std::function<void(QStringView, ValueKind)> &visit) {
+            for (size_t i = 0; i < VehicleModules.size(); ++i)
+                if (VehicleModules[i] != Module::Drivers && loaded.existed[i])
+                    RecordedFormats::gridCells(*loaded.grids[i], valueColumns(VehicleModules[i]))(
+                        visit);
         });
     if (!note.text.isEmpty())
         loaded.notes.prepend(note.text);
-    loaded.converted = note.converted;
+    // A vehicle opened read-only is no change to be saved.
+    loaded.converted = note.converted && note.readOnly.isEmpty();
+    // One box for each file that cannot be read fully, before anything is shown.
+    for (const QString &box : {note.readOnly, loaded.driversReadOnly})
+        if (!box.isEmpty())
+            prompter().warning(box);
     // The indicator file is read with the bars, whose note the open's own
     // replaces: a damaged record of it is told here.
     const QString indicatorDamage =
@@ -498,6 +515,9 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     const QStringList notes = loaded.notes;
     driversLoaded_ = true;
     driversDirty_ = loaded.driversConverted;
+    if (!loaded.driversShown)
+        driversReadOnly_ = loaded.driversReadOnly;
+    readOnly_ = note.readOnly;
     loaded = {};
     vehicleData_.reset();
     ws_.setFuelFilePath(set.fuelFile);
@@ -593,6 +613,17 @@ bool VehicleFiles::mayReplaceDrivers() {
     return prompter().question(driversChangedQuestion()) == Prompter::Yes;
 }
 
+bool VehicleFiles::savingAllowed() {
+    // The drivers only when this save would write them.
+    const QString why = !readOnly_.isEmpty() ? readOnly_
+                        : driversLoaded_ && driversDirty_ ? driversReadOnly_
+                                                          : QString();
+    if (why.isEmpty())
+        return true;
+    prompter().warning(QStringLiteral("Nothing was saved. ") + why);
+    return false;
+}
+
 bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set,
                                   const std::function<bool()> &mayWrite) {
     IniFile ini = settingsFile(set);
@@ -655,6 +686,8 @@ void VehicleFiles::finishSave() {
 }
 
 bool VehicleFiles::save() {
+    if (!savingAllowed())
+        return false;
     if (!ws_.isOpen())
         return saveThroughDialog();
     const VehicleFileSet set = currentSet();
@@ -722,7 +755,7 @@ bool VehicleFiles::saveThroughDialog() {
 }
 
 bool VehicleFiles::saveAs() {
-    if (!ws_.isOpen())
+    if (!ws_.isOpen() || !savingAllowed())
         return false;
     VehicleFileSet set;
     if (askSaveName(set).isEmpty())

@@ -84,6 +84,12 @@ public:
     bool vehicleInactive() const { return inactive_; }
     // The drivers grid holds the database's rows (or the database is absent).
     bool driversLoaded() const { return driversLoaded_; }
+    // The open vehicle was opened read-only: the record of its formats is
+    // damaged past working out, so nothing is saved over its files. Why,
+    // as the box at the open said it; empty when it may be saved.
+    const QString &readOnlyReason() const { return readOnly_; }
+    // The same for the shared drivers.
+    const QString &driversReadOnlyReason() const { return driversReadOnly_; }
 
     RecentFiles &recentFiles() { return recent_; }
     const RecentFiles &recentFiles() const { return recent_; }
@@ -157,5 +163,8 @@ private:
     // The module files as this window read or last wrote them.
     std::array<FileStamp, VehicleModules.size()> stamps_{};
     bool saveFailed_ = false; // the last save into the open set did not finish
+    QString readOnly_, driversReadOnly_; // see readOnlyReason()
+    // False, with a box, when a save is refused because of a read-only open.
+    bool savingAllowed();
     bool switching_ = false;
 };

@@ -60,8 +60,13 @@ bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
     if (cutShort)
         throw EReadError(message(QStringLiteral("it was cut short")));
     if (!formats.recordFile.isEmpty()) {
-        const QString said = RecordedFormats::convertRead(fresh, formats.columns,
-                                                          formats.recordFile, info.fileName());
+        QString readOnly;
+        const QString said = RecordedFormats::convertRead(
+            fresh, formats.columns, formats.recordFile, info.fileName(), nullptr, &readOnly);
+        // A shared table is written by many commands: one whose dates or
+        // numbers cannot be known is not taken, so none writes over it.
+        if (!readOnly.isEmpty())
+            throw EReadError(message(readOnly));
         if (note)
             *note = said;
     }

@@ -26,7 +26,8 @@ struct TableFormats {
 // With `formats`, a table written in other formats than those in force is
 // carried over into them as it is read; `note` receives what the user is to
 // be told of it (see RecordedFormats::convertRecorded), or of a damaged
-// record.
+// record. A damaged record that leaves the date order or the decimal
+// separator unknown throws EReadError naming the line to mend.
 bool loadWholeTable(GridModel &grid, const QString &file, qint64 maxBytes,
                     const std::function<QString(const QString &reason)> &message,
                     const TableFormats &formats = {}, QString *note = nullptr);

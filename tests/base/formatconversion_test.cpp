@@ -236,7 +236,7 @@ TEST(FormatRecord, WrittenFormatsReadBackAndADamagedRecordIsRefused) {
         {"TimeSeparator", ";"},         // the files' own cell separator
         {"TimeSeparator", "7"},         // a digit
         {"LongTimeFormat", "hh \"Uhr\" nn:ss"},
-        {"LongTimeFormat", "%n%s"},
+        {"LongTimeFormat", "%n%s"},     // no hours
         {"LongTimeFormat", QStringLiteral("hh:nn") + QChar(0) + QStringLiteral(":ss")},
         {"TimeAMString", QStringLiteral("a\x01m")},
         {"LongTimeFormat", QString(10000, u'h')},
@@ -253,11 +253,70 @@ TEST(FormatRecord, WrittenFormatsReadBackAndADamagedRecordIsRefused) {
         EXPECT_LT(damaged.damage.size() - ini.fileName().size(), 200)
             << damaged.damage.toStdString();
     }
+    // Separators that coincide across kinds are a locale's own (de_CH, fi_FI),
+    // and a text after the time is what the format writes: each cell is
+    // read as its column's kind, so none of these is damage.
+    const std::pair<const char *, QString> sound[] = {
+        {"DateSeparator", ","},
+        {"TimeSeparator", "."},
+        {"TimeSeparator", ","},
+        {"TimePMString", "am"}, // a 24-hour format shows neither
+        {"LongTimeFormat", "hh:nn:ss \"Uhr\""},
+    };
+    for (const auto &[key, value] : sound) {
+        IniFile::Batch again(ini);
+        FormatRecord::write(again, dottedFormats());
+        again.writeString(QStringLiteral("Formats"), QLatin1String(key), value);
+        again.commit();
+        const FormatRecord::Read read = FormatRecord::read(ini, inForce);
+        ASSERT_TRUE(read.formats) << key << " " << read.damage.toStdString();
+        // What such a record wrote reads back as the same day and time.
+        EXPECT_EQ(convertValueText(read.formats->formatDateTime(QDateTime(QDate(2026, 2, 10),
+                                                                          QTime(13, 5, 7))),
+                                   ValueKind::Date, *read.formats, inForce),
+                  "02/10/2026 13:05:07")
+            << key;
+    }
     IniFile::Batch whole(ini);
     FormatRecord::write(whole, dottedFormats());
     whole.commit();
     ini.deleteKey(QStringLiteral("Formats"), QStringLiteral("TimeAMString"));
     EXPECT_TRUE(FormatRecord::read(ini, inForce).damage.contains("TimeAMString: it is missing"));
+}
+
+TEST(FormatRecord, TheRecordsEarlierVersionsTookFromTheLocaleReadAsTheySay) {
+    TempProgramFolder folder;
+    IniFile ini(folder.file(QStringLiteral("golf.ini")));
+    const FormatSettings inForce = slashedFormats();
+    // Long time formats taken from the locale as they stood, with texts
+    // around the numbers that a time reader does not expect.
+    const struct {
+        const char *locale;
+        QString longTime, am, pm;
+    } earlier[] = {
+        {"es_ES", QStringLiteral("h:nn:ss ()"), QStringLiteral("a. m."), QStringLiteral("p. m.")},
+        {"ja_JP", QStringLiteral("h\"時\"nn\"分\"ss\"秒\""), QStringLiteral("午前"),
+         QStringLiteral("午後")},
+        {"ko_KR", QStringLiteral("ampm h\"시\" n\"분\" s\"초\""), QStringLiteral("오전"),
+         QStringLiteral("오후")},
+    };
+    for (const auto &e : earlier) {
+        FormatSettings f = FormatSettings::fromLocale(QLocale(QLatin1String(e.locale)));
+        f.setLongTimeFormat(e.longTime);
+        f.setTimeAMString(e.am);
+        f.setTimePMString(e.pm);
+        IniFile::Batch batch(ini);
+        FormatRecord::write(batch, f);
+        batch.commit();
+        const FormatRecord::Read read = FormatRecord::read(ini, inForce);
+        ASSERT_TRUE(read.formats) << e.locale << " " << read.damage.toStdString();
+        for (const QTime &t : {QTime(13, 5, 7), QTime(1, 2, 3)}) {
+            const QString written = f.formatDateTime(QDateTime(QDate(2026, 2, 10), t));
+            EXPECT_EQ(convertValueText(written, ValueKind::Date, *read.formats, inForce),
+                      "02/10/2026 " + t.toString("HH:mm:ss"))
+                << e.locale << " " << written.toStdString();
+        }
+    }
 }
 
 TEST(FormatRecord, TheNoteNamesBothFormatsAsTheUserWritesThem) {

@@ -1,10 +1,12 @@
 // A vehicle and the shared tables saved under one set of date and number
 // formats and read under another, as two users on one folder (or one user
 // who changed the formats) meet them.
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "base/applogs.h"
+#include "base/fqexception.h"
 #include "base/formatconversion.h"
 #include "base/inifile.h"
 #include "modules/upkeep/documenttable.h"
@@ -122,18 +124,6 @@ TEST_F(RecordedFormatsTest, AVehicleWithoutARecordOrWithADamagedOneIsReadAsItSta
     formatSettings() = slashedFormats();
     EXPECT_EQ(openAsSaved(), QStringList());
 
-    // A damaged record is told once and nothing is converted on a guess.
-    {
-        IniFile ini = golfIni();
-        IniFile::Batch batch(ini);
-        FormatRecord::write(batch, dottedFormats());
-        batch.writeString("Formats", "DateSeparator", "..");
-        batch.commit();
-    }
-    const QStringList told = openAsSaved();
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.at(0).contains("DateSeparator")) << told.at(0);
-    EXPECT_EQ(golfIni().readString("Formats", "DateSeparator", {}), "..");
     EXPECT_EQ(boxes(), QStringList());
 }
 
@@ -250,25 +240,170 @@ TEST_F(RecordedFormatsTest, ADamagedRecordOfASharedTableOrTheIndicatorsIsTold) {
     values.VehicleName = "Golf";
     values.Distance = "1234,5";
     comparison.statSaving("Golf", values, "12000,25");
-    // A time that would lose its minutes; a digit between the parts of a date.
-    IniFile(DocumentTable::recordFile()).writeString("Formats", "LongTimeFormat", "h");
-    IniFile(ComparisonTable::formats().recordFile).writeString("Formats", "DateSeparator", "7");
-    IniFile(folder.file("Golf.ini")).writeString("IndicatorFormats", "DateSeparator", "7");
+    // A short date lost: no cell tells 10 Feb from 2 Oct, so the dates stay
+    // as they stand. A decimal separator lost: the numbers show theirs.
+    IniFile(DocumentTable::recordFile()).deleteKey("Formats", "ShortDateFormat");
+    IniFile(ComparisonTable::formats().recordFile).writeString("Formats", "DecimalSeparator", "");
+    IniFile(folder.file("Golf.ini")).writeString("IndicatorFormats", "ShortDateFormat", "?");
 
     formatSettings() = slashedFormats();
     QString note;
     GridModel read(documentColumns());
-    ASSERT_TRUE(DocumentTable::load(read, DocumentTable::path(), &note));
-    EXPECT_TRUE(note.contains("LongTimeFormat")) << note;
-    EXPECT_EQ(read.cell(0, DocumentCol::AddDateTime), "10.02.2026"); // as it stands
-    note.clear();
+    // The shared table is not taken, so no command writes over it.
+    try {
+        DocumentTable::load(read, DocumentTable::path(), &note);
+        ADD_FAILURE() << "the document table was taken";
+    } catch (const FqException &e) {
+        EXPECT_TRUE(e.message().contains("ShortDateFormat: it is missing")) << e.message();
+        EXPECT_TRUE(e.message().contains("\"ShortDateFormat=\"")) << e.message();
+    }
+    EXPECT_EQ(read.rows(), 0);
     VehicleComparison again;
     again.reload(&note);
-    EXPECT_TRUE(note.contains("DateSeparator: \"7\" cannot be a separator")) << note;
-    EXPECT_EQ(again.table.cell(0, ComparisonCol::Distance), "1234,5");
+    EXPECT_TRUE(note.contains("DecimalSeparator")) << note;
+    EXPECT_EQ(again.table.cell(0, ComparisonCol::Distance), "1234.5");
     note.clear();
     const auto indicators = IndicatorFile::read(ind, &note);
     ASSERT_TRUE(indicators);
     EXPECT_TRUE(note.contains("[IndicatorFormats]")) << note;
     EXPECT_EQ(indicators->at(6), "10.02.2026");
+}
+
+namespace {
+
+// A locale's own formats, its separators as its patterns show them (this
+// build's start may still mend some of them).
+FormatSettings localeOwn(const char *name) {
+    const QLocale l{QLatin1String(name)};
+    FormatSettings f = FormatSettings::fromLocale(l);
+    const auto firstSeparator = [](const QString &pattern) {
+        for (const QChar c : pattern)
+            if (!c.isLetterOrNumber() && !c.isSpace() && c != u'\'')
+                return c;
+        return QChar();
+    };
+    EXPECT_EQ(f.setDecimalSeparator(l.decimalPoint().at(0)), QString());
+    EXPECT_EQ(f.setDateSeparator(firstSeparator(l.dateFormat(QLocale::ShortFormat))), QString());
+    EXPECT_EQ(f.setTimeSeparator(firstSeparator(l.timeFormat(QLocale::LongFormat))), QString());
+    return f;
+}
+
+// "mm.dd.yyyy" with "," for decimals: the other date order than de_DE's.
+FormatSettings otherOrder() {
+    return formatsWith(u',', u'.', QStringLiteral("mm/dd/yyyy"));
+}
+
+} // namespace
+
+TEST_F(RecordedFormatsTest, NoRecordWholeOrDamagedMakesADayReadAsAnother) {
+    formatSettings() = localeOwn("de_DE");
+    saveGolf();
+    const QString iniPath = folder.file("Golf.ini");
+    const QByteArray sound = fileBytes(iniPath);
+    const QByteArray fuel = fileBytes(folder.file("Golf.fqf"));
+
+    // Each field missing, then garbage, then the section garbled: read
+    // right, or read-only where neither the record nor the cells (all days
+    // 12 or less) tell the date order.
+    struct Damage {
+        QString key; // empty: the section garbled
+        QString value;
+        bool missing;
+        bool readOnly;
+    };
+    std::vector<Damage> damages;
+    const std::pair<const char *, const char *> garbage[] = {
+        {"ShortDateFormat", "garbage"}, {"DateSeparator", "xy"}, {"TimeSeparator", "7"},
+        {"LongTimeFormat", "not a time"}, {"TimeAMString", "1"}, {"TimePMString", "2"},
+        {"DecimalSeparator", "12"}};
+    for (const auto &[key, value] : garbage) {
+        const bool order = QLatin1String(key) == QLatin1String("ShortDateFormat");
+        damages.push_back({key, {}, true, order});
+        damages.push_back({key, value, false, order});
+    }
+    damages.push_back({{}, {}, false, true});
+
+    for (const Damage &d : damages) {
+        SCOPED_TRACE((d.key.isEmpty() ? QStringLiteral("garbled section")
+                                      : d.key + (d.missing ? " missing" : " = " + d.value))
+                         .toStdString());
+        QByteArray bytes = sound;
+        if (d.key.isEmpty()) {
+            // Every line of the section but its header turned to noise.
+            QList<QByteArray> lines = sound.split('\n');
+            bool inSection = false;
+            for (QByteArray &line : lines) {
+                if (line.startsWith('['))
+                    inSection = line.startsWith("[Formats]");
+                else if (inSection && !line.trimmed().isEmpty())
+                    line = "#%\x7f" + line.mid(3).replace('=', '~');
+            }
+            bytes = lines.join('\n');
+        }
+        folder.write(QStringLiteral("Golf.ini"), bytes);
+        if (!d.key.isEmpty()) {
+            IniFile ini(iniPath);
+            if (d.missing)
+                ini.deleteKey("Formats", d.key);
+            else
+                ini.writeString("Formats", d.key, d.value);
+        }
+        const QByteArray damaged = fileBytes(iniPath);
+
+        formatSettings() = otherOrder();
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("bob"));
+        const size_t shownBefore = prompts.shown().size();
+        prompts.answerFile(folder.file("Golf.fqf"));
+        ASSERT_TRUE(files.openFile());
+        QStringList told;
+        for (size_t i = shownBefore; i < prompts.shown().size(); ++i)
+            if (prompts.shown()[i].text != "Open File")
+                told << prompts.shown()[i].text;
+        if (!d.readOnly) {
+            EXPECT_TRUE(files.readOnlyReason().isEmpty()) << files.readOnlyReason();
+            EXPECT_EQ(told, QStringList());
+            expectSameValues(ws);
+        } else {
+            // One box: the file, the field, its line; no date was carried
+            // over on a guess.
+            ASSERT_EQ(told.size(), 1) << told.join('\n');
+            EXPECT_EQ(told.at(0), files.readOnlyReason());
+            EXPECT_TRUE(told.at(0).contains(iniPath)) << told.at(0);
+            EXPECT_TRUE(told.at(0).contains("\"ShortDateFormat=\"")) << told.at(0);
+            EXPECT_TRUE(told.at(0).contains(QRegularExpression("\\(line [1-9]"))) << told.at(0);
+            EXPECT_EQ(ws.grid(Module::Fuel).cell(0, FuelCol::Date).left(10), "10.02.2026");
+            EXPECT_FALSE(ws.changed());
+            // Save and Save As are refused, and nothing is written.
+            EXPECT_FALSE(files.save());
+            EXPECT_FALSE(files.saveAs());
+            ASSERT_GE(prompts.shown().size(), 2u);
+            EXPECT_TRUE(prompts.shown().back().text.startsWith("Nothing was saved."));
+            EXPECT_EQ(fileBytes(folder.file("Golf.fqf")), fuel);
+            EXPECT_TRUE(fileBytes(iniPath).contains(damaged.mid(damaged.indexOf("[Formats]"), 40)));
+        }
+        files.releaseLock();
+        formatSettings() = localeOwn("de_DE");
+    }
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+TEST_F(RecordedFormatsTest, RecordsOfLocalesWhoseSeparatorsCoincideReadAsTheySay) {
+    // de_CH: "." for dates and decimals; fi_FI: "." for dates and times.
+    for (const char *name : {"de_CH", "fi_FI"}) {
+        SCOPED_TRACE(name);
+        formatSettings() = localeOwn(name);
+        if (folder.exists("Golf.fqf"))
+            prompts.answer(Prompter::Yes); // overwrite the last locale's
+        saveGolf();
+        formatSettings() = otherOrder();
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("bob"));
+        prompts.answerFile(folder.file("Golf.fqf"));
+        ASSERT_TRUE(files.openFile());
+        EXPECT_TRUE(files.readOnlyReason().isEmpty()) << files.readOnlyReason();
+        expectSameValues(ws);
+        files.releaseLock();
+    }
+    EXPECT_EQ(boxes(), QStringList{"Existing file! Would you like to overwrite?"});
 }

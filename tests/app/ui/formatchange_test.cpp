@@ -296,6 +296,8 @@ TEST_F(FormatChange, ADamagedRecordIsReportedOnceAndNothingIsRewritten) {
     ASSERT_TRUE(w->savebtnClick());
     const QStringList values = readValues(ws);
     w->newfilebtnClick();
+    // A field that does not read is worked out from the others and the
+    // cells (separators that coincide across kinds are no damage at all).
     const std::pair<const char *, QString> damages[] = {
         {"DateSeparator", "7"},  // a digit
         {"TimeSeparator", ";"},  // the files' own cell separator
@@ -321,7 +323,7 @@ TEST_F(FormatChange, ADamagedRecordIsReportedOnceAndNothingIsRewritten) {
         EXPECT_EQ(statusLine().count("is damaged"), 1) << statusLine().toStdString();
         EXPECT_TRUE(statusLine().contains(QLatin1String(key))) << statusLine().toStdString();
         EXPECT_LT(statusLine().size(), 300);
-        EXPECT_EQ(readValues(ws), values); // read as it stands, not converted on a guess
+        EXPECT_EQ(readValues(ws), values);
         EXPECT_FALSE(ws.changed());
         w->newfilebtnClick();
         EXPECT_EQ(ini.readString("Formats", QLatin1String(key), {}), recorded);

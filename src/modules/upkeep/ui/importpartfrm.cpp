@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/handlertrace.h"
+#include "base/prompter.h"
 #include "grid/gridlayout.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
@@ -66,10 +67,10 @@ void Timportpartfrm::handle(const char *handler, const std::function<void()> &bo
     HandlerTrace(objectName() + u'.' + QLatin1String(handler), body);
 }
 
-void Timportpartfrm::loadParts(const QString &partsFile) {
+bool Timportpartfrm::loadParts(const QString &partsFile) {
     grid_->clearRows();
     if (!QFileInfo::exists(partsFile))
-        return;
+        return true;
     // Read into a grid of its own first: a damaged file shows nothing half.
     GridModel loaded(partColumns());
     LoadGridFromTextFile(loaded, partsFile);
@@ -77,14 +78,26 @@ void Timportpartfrm::loadParts(const QString &partsFile) {
     // page those in force: the picker shows and hands on what the page shows.
     VehicleFileSet set;
     set.basePath = vehicleBasePath(partsFile);
-    if (const auto from = RecordedFormats::differing(set.iniFile()))
+    QString readOnly;
+    if (const auto from =
+            RecordedFormats::differing(set.iniFile(), nullptr, FormatRecord::Section,
+                                       RecordedFormats::gridCells(loaded, PartCol::ValueColumns),
+                                       &readOnly))
         convertGridValues(loaded, PartCol::ValueColumns, *from, formatSettings());
+    // Parts whose dates or numbers cannot be known are not offered: a
+    // picked one would carry them into this vehicle as other values.
+    if (!readOnly.isEmpty()) {
+        prompter().warning(readOnly);
+        return false;
+    }
     grid_->takeRows(loaded);
+    return true;
 }
 
 QString Timportpartfrm::pick(const QString &partsFile) {
     PickedPartRef.clear();
-    loadParts(partsFile);
+    if (!loadParts(partsFile))
+        return {};
     exec();
     return PickedPartRef;
 }

@@ -20,7 +20,9 @@ public:
 
     // Empties the grid and loads the parts file into it when the file exists.
     // A file that cannot be read whole throws and leaves the grid empty.
-    void loadParts(const QString &partsFile);
+    // False, after a box, when the parts are not offered: the record of
+    // their formats leaves their dates or numbers unknown.
+    bool loadParts(const QString &partsFile);
     // Loads the parts file, shows the picker and returns what was picked.
     QString pick(const QString &partsFile);
 
