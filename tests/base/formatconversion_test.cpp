@@ -235,7 +235,6 @@ TEST(FormatRecord, WrittenFormatsReadBackAndADamagedRecordIsRefused) {
         {"ShortDateFormat", "dd/yyyy"}, // cannot read back its dates
         {"TimeSeparator", ";"},         // the files' own cell separator
         {"TimeSeparator", "7"},         // a digit
-        {"LongTimeFormat", "hh \"Uhr\" nn:ss"},
         {"LongTimeFormat", "%n%s"},     // no hours
         {"LongTimeFormat", QStringLiteral("hh:nn") + QChar(0) + QStringLiteral(":ss")},
         {"TimeAMString", QStringLiteral("a\x01m")},
@@ -262,6 +261,8 @@ TEST(FormatRecord, WrittenFormatsReadBackAndADamagedRecordIsRefused) {
         {"TimeSeparator", ","},
         {"TimePMString", "am"}, // a 24-hour format shows neither
         {"LongTimeFormat", "hh:nn:ss \"Uhr\""},
+        // Times an earlier version wrote so are read by writing them.
+        {"LongTimeFormat", "hh \"Uhr\" nn:ss"},
     };
     for (const auto &[key, value] : sound) {
         IniFile::Batch again(ini);

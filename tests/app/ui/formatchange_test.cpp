@@ -301,7 +301,6 @@ TEST_F(FormatChange, ADamagedRecordIsReportedOnceAndNothingIsRewritten) {
     const std::pair<const char *, QString> damages[] = {
         {"DateSeparator", "7"},  // a digit
         {"TimeSeparator", ";"},  // the files' own cell separator
-        {"LongTimeFormat", "h"}, // drops the minutes
         {"LongTimeFormat", QStringLiteral("hh:nn") + QChar(1) + QStringLiteral(":ss")},
         {"LongTimeFormat", "%n%s"},
         {"LongTimeFormat", QString(10000, u'n')},
