@@ -29,7 +29,8 @@ QString notAFile(const QString &why) {
 // with: each is carried over as the kind of its column, or, for a column of
 // free text, as the category format reads it. An operand rewritten names no
 // item any more (the items are sorted by their text), so it keeps its text.
-void convertOperands(FlexPanelState &p, const FormatSettings &from) {
+// The operands with the kind each is read as (none: kept as text).
+std::vector<std::pair<FlexCombo *, std::optional<ValueKind>>> operandsOf(FlexPanelState &p) {
     const std::optional<Module> module = flexSourceModule(p.replist.index);
     auto kindOf = [&](const FlexCombo &column) -> std::optional<ValueKind> {
         if (module)
@@ -43,12 +44,14 @@ void convertOperands(FlexPanelState &p, const FormatSettings &from) {
         categoryKind = ValueKind::Number;
     else if (!categoryKind && p.datetp)
         categoryKind = ValueKind::Date;
-    const std::pair<FlexCombo *, std::optional<ValueKind>> operands[] = {
-        {&p.x1, kindOf(p.x0).value_or(ValueKind::Number)},
-        {&p.x2, kindOf(p.x0).value_or(ValueKind::Number)},
-        {&p.y1, categoryKind},
-        {&p.y2, categoryKind}};
-    for (const auto &[operand, kind] : operands)
+    return {{&p.x1, kindOf(p.x0).value_or(ValueKind::Number)},
+            {&p.x2, kindOf(p.x0).value_or(ValueKind::Number)},
+            {&p.y1, categoryKind},
+            {&p.y2, categoryKind}};
+}
+
+void convertOperands(FlexPanelState &p, const FormatSettings &from) {
+    for (const auto &[operand, kind] : operandsOf(p))
         if (kind)
             if (auto text = convertValueText(operand->text, *kind, from, formatSettings()))
                 *operand = FlexCombo{*text, -1};
@@ -135,8 +138,25 @@ FlexPanelState readFlexReportFile(const QString &path) {
     FlexPanelState p = flexPanelFromLines(lines);
     // The record is read from the lines after the panel's alone, and from the
     // bytes read: an operand such as "[Formats]" is no record.
-    if (const auto from =
-            RecordedFormats::differing(IniFile::Snapshot(lines.mid(FlexFileLines), path)))
+    // A damaged field is worked out from the operands, each read as its
+    // column's kind; where that leaves their dates or numbers unknown the
+    // file is not loaded: an operand read in other formats would compare
+    // with another day.
+    const auto operands = operandsOf(p);
+    const FormatRecord::CellVisitor cells = [&](const auto &visit) {
+        for (const auto &[operand, kind] : operands)
+            if (kind)
+                visit(operand->text, *kind);
+    };
+    QString damage, mend;
+    const auto from = RecordedFormats::differing(IniFile::Snapshot(lines.mid(FlexFileLines), path),
+                                                 &damage, FormatRecord::Section, cells, nullptr,
+                                                 &mend);
+    if (!mend.isEmpty())
+        throw EReadError(QStringLiteral("The report settings \"%1\" were not loaded: %2. To load "
+                                        "them, %3, giving the formats they were written in.")
+                             .arg(QDir::toNativeSeparators(path), damage, mend));
+    if (from)
         convertOperands(p, *from);
     return p;
 }

@@ -19,6 +19,7 @@ struct Resolved {
     std::optional<FormatSettings> from;
     QString damage;   // the damage of the record and what became of it
     QString readOnly; // the box, when part of the data cannot be known
+    QString mend;     // then the record's lines to mend
 };
 Resolved resolve(const IniFile::Snapshot &record, const QString &section,
                  const FormatRecord::CellVisitor &cells, const QString &what) {
@@ -35,6 +36,7 @@ Resolved resolve(const IniFile::Snapshot &record, const QString &section,
         out.from = worked.formats;
         out.damage = worked.note;
         appLogs().appendApplog(appLogs().traceLine(worked.note));
+        out.mend = worked.mend;
         if (!worked.mend.isEmpty())
             out.readOnly =
                 QStringLiteral("Read-only: %1. Nothing is saved over it, for %2. To read it "
@@ -51,19 +53,21 @@ Resolved resolve(const IniFile::Snapshot &record, const QString &section,
 std::optional<FormatSettings> differing(const QString &iniFile, QString *damage,
                                         const QString &section,
                                         const FormatRecord::CellVisitor &cells,
-                                        QString *readOnly) {
-    return differing(IniFile::Snapshot(IniFile(iniFile)), damage, section, cells, readOnly);
+                                        QString *readOnly, QString *mend) {
+    return differing(IniFile::Snapshot(IniFile(iniFile)), damage, section, cells, readOnly, mend);
 }
 
 std::optional<FormatSettings> differing(const IniFile::Snapshot &record, QString *damage,
                                         const QString &section,
                                         const FormatRecord::CellVisitor &cells,
-                                        QString *readOnly) {
+                                        QString *readOnly, QString *mend) {
     Resolved r = resolve(record, section, cells, QDir::toNativeSeparators(record.fileName()));
     if (damage)
         *damage = r.damage;
     if (readOnly)
         *readOnly = r.readOnly;
+    if (mend)
+        *mend = r.mend;
     return r.from;
 }
 

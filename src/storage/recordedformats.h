@@ -25,15 +25,16 @@ namespace RecordedFormats {
 // worked out from its sound ones and the data's `cells` where given (see
 // FormatRecord::workOut), and what stays unknown is read in the formats in
 // force and named in `readOnly`: the data is then not to be written over.
+// `mend`, when given, then says which of the record's lines to mend.
 std::optional<FormatSettings> differing(const QString &iniFile, QString *damage = nullptr,
                                         const QString &section = FormatRecord::Section,
                                         const FormatRecord::CellVisitor &cells = {},
-                                        QString *readOnly = nullptr);
+                                        QString *readOnly = nullptr, QString *mend = nullptr);
 // The same for a record read already (the lines a file keeps after its own).
 std::optional<FormatSettings> differing(const IniFile::Snapshot &record, QString *damage = nullptr,
                                         const QString &section = FormatRecord::Section,
                                         const FormatRecord::CellVisitor &cells = {},
-                                        QString *readOnly = nullptr);
+                                        QString *readOnly = nullptr, QString *mend = nullptr);
 
 // The value cells of a grid, for FormatRecord::workOut.
 FormatRecord::CellVisitor gridCells(const GridModel &grid, std::span<const ValueColumn> columns);

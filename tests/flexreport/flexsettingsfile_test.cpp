@@ -1,7 +1,9 @@
 // The report settings file: its bytes, its extension rule, and the files it
 // refuses before taking anything.
+#include <QLocale>
 #include <gtest/gtest.h>
 
+#include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "base/unrecordedformats.h"
@@ -187,4 +189,50 @@ TEST(FlexSettingsFile, AFileWithoutARecordReadsAsFilesWithoutOne) {
     EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99,5");
     UnrecordedFormats::recordOnce(settingsIni(), dotted);
     EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99.5");
+}
+
+// A record with a field missing or garbled: the field is worked out from the
+// others and the operands, each read as its column's kind, or the file is
+// not loaded, naming the line to mend. No operand reads as another day.
+TEST(FlexSettingsFile, ADamagedRecordLetsNoOperandReadAsAnotherDay) {
+    TempProgramFolder folder;
+    DottedDateFormats formats; // puts back the formats in force
+    const FormatSettings german = FormatSettings::fromLocale(QLocale(QStringLiteral("de_DE")));
+    FormatSettings slashed = german;
+    slashed.setDecimalSeparator(u'.');
+    slashed.setDateSeparator(u'/');
+    slashed.setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
+    const char *const keys[] = {"ShortDateFormat", "DateSeparator", "TimeSeparator",
+                                "LongTimeFormat",  "TimeAMString",  "TimePMString",
+                                "DecimalSeparator"};
+    for (const char *key : keys) {
+        for (const QString &damage : {QString(), QStringLiteral("=7x\x01")}) {
+            SCOPED_TRACE(std::string(key) + (damage.isEmpty() ? " missing" : " garbled"));
+            formatSettings() = german;
+            FlexPanelState p = paymentExample();
+            p.x1 = {QStringLiteral("99,5"), -1};
+            p.y1 = {QStringLiteral("01.02.2025"), -1};
+            p.ycrit = {QStringLiteral("="), 3};
+            writeFlexReportFile(folder.file("pay.flx"), p);
+            QStringList lines =
+                textcodec::splitLines(textcodec::decode(folder.read("pay.flx")));
+            for (qsizetype i = lines.size() - 1; i >= 0; --i)
+                if (lines[i].startsWith(QLatin1String(key) + u'=')) {
+                    if (damage.isEmpty())
+                        lines.removeAt(i);
+                    else
+                        lines[i] = QLatin1String(key) + damage;
+                }
+            folder.write("pay.flx", textcodec::utf16LeLines(lines));
+            formatSettings() = slashed;
+            try {
+                const FlexPanelState read = readFlexReportFile(folder.file("pay.flx"));
+                EXPECT_EQ(read.y1.text, "02/01/2025");
+                EXPECT_EQ(read.x1.text, "99.5");
+            } catch (const FqException &e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String(key))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains("pay.flx")) << e.message().toStdString();
+            }
+        }
+    }
 }
