@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -120,6 +121,44 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QString &journal,
 
 QStringList journalNames(const QString &journal) {
     return {journal, journal + u'.' + QString::number(::geteuid())};
+}
+
+bool othersCommitCutOff(const QString &journal) {
+    const QFileInfo info(journal);
+    const QString base = info.fileName();
+    const QStringList names =
+        QDir(info.absolutePath()).entryList({base, base + QStringLiteral(".*")}, QDir::Files |
+                                                QDir::Hidden | QDir::System);
+    for (const QString &entry : names) {
+        const QString suffix = entry.mid(base.size());
+        bool number = suffix.isEmpty();
+        if (!number && suffix.size() > 1)
+            suffix.mid(1).toUInt(&number);
+        if (!number)
+            continue; // a journal set aside, or no journal at all
+        const QByteArray name = QFile::encodeName(info.absoluteDir().filePath(entry));
+        const Descriptor fd(
+            ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid == ::geteuid() || st.st_nlink != 1 || (st.st_mode & 002) ||
+            st.st_size > maxJournalBytes)
+            continue;
+        QByteArray text;
+        if (!readAll(fd.fd, st.st_size, text) || !text.startsWith(journalHeader + '\n'))
+            continue;
+        QString why;
+        const auto entries = parseJournal(info.absoluteDir().filePath(entry), text, &why);
+        if (!entries || entries->empty())
+            continue;
+        const auto isNew = [](const JournalEntry &e) {
+            return FileIdentity::of(e.target) == e.stagedId;
+        };
+        const auto renamed = std::count_if(entries->cbegin(), entries->cend(), isNew);
+        if (renamed > 0 && renamed < qsizetype(entries->size()))
+            return true;
+    }
+    return false;
 }
 
 JournalFile openJournal(const QString &path) {

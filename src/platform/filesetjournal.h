@@ -43,6 +43,15 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QString &journal,
 // at the first. Readers look at both, in that order.
 QStringList journalNames(const QString &journal);
 
+// Whether another account's journal of the set (at `journal`, or at that
+// account's own name beside it) records a commit cut off between its
+// renames: some targets are its new files, others not yet. Only that
+// account can finish it (its staging folders are private), and until then
+// the set mixes two saves. False where there is no such journal, or none
+// this account may read (journals are readable by the group that shares
+// the set's files).
+bool othersCommitCutOff(const QString &journal);
+
 // A journal file as found at a journal's name.
 struct JournalFile {
     enum State {
@@ -57,7 +66,7 @@ struct JournalFile {
     FileIdentity identity;
 };
 // Opens the journal at `path`: followed only as a regular file of the
-// user's with one link, that no one else may write (it is made 0600),
+// user's with one link, that no one else may write (it is made 0600, or 0640 for a set shared with the group),
 // beginning with the mark of this version.
 JournalFile openJournal(const QString &path);
 

@@ -264,6 +264,14 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
             return f;
         }
         const Staged &d = draft.files_.back();
+        // Readable by the group that shares the set's files: another
+        // account then tells a commit of this one cut off between its
+        // renames (othersCommitCutOff), which only this account can finish.
+        struct stat first {};
+        if (::fstatat(entries.front().folderFd, nameBytes(entries.front().entry.staged).constData(),
+                      &first, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (first.st_mode & S_IRGRP))
+            ::fchmod(d.fd, S_IRUSR | S_IWUSR | S_IRGRP);
         journalFd.fd = ::dup(d.fd);
         QFile out;
         if (journalFd.fd < 0 ||

@@ -74,6 +74,16 @@ void noteSetAside(const QString &journal, const QString &aside, const QString &w
                 .arg(QDir::toNativeSeparators(journal), QFileInfo(aside).fileName(), why));
 }
 
+// The set a journal is of, as the user knows it (".Golf.journal": Golf).
+QString setName(const QString &journal) {
+    QString name = QFileInfo(journal).fileName();
+    if (name.startsWith(u'.'))
+        name.remove(0, 1);
+    if (name.endsWith(QStringLiteral(".journal")))
+        name.chop(8);
+    return name;
+}
+
 QString folderOf(const QString &path) {
     return QFileInfo(path).absolutePath();
 }
@@ -110,11 +120,7 @@ void FileSetWriter::resetHooksForTest() {
 }
 
 void FileSetWriter::throwBusy(const QString &journal) {
-    QString name = QFileInfo(journal).fileName();
-    if (name.startsWith(u'.'))
-        name.remove(0, 1);
-    if (name.endsWith(QStringLiteral(".journal")))
-        name.chop(8);
+    const QString name = setName(journal);
     throw FqException(
         QStringLiteral("%1 is being saved by another program; try again").arg(name),
         QStringLiteral("EInOutError"));
@@ -135,8 +141,16 @@ FileSetReadLock::FileSetReadLock(const QString &journal, const std::function<voi
                                   waitHook());
         if (!lock_.held())
             FileSetWriter::throwBusy(journal);
-        if (attempt == 2 || !pending())
+        if (attempt == 2 || !pending()) {
+            if (platform::othersCommitCutOff(journal))
+                throw FqException(
+                    QStringLiteral("%1 was cut off between its renames in a save by another "
+                                   "account and mixes two saves; it is whole again when that "
+                                   "account opens it. Nothing was read.")
+                        .arg(setName(journal)),
+                    QStringLiteral("EInOutError"));
             return;
+        }
         lock_.release();
         recover();
     }

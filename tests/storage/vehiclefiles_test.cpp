@@ -1050,6 +1050,67 @@ TEST_F(VehicleFilesTest, TwoAccountsShareOneFolder) {
     }
 }
 
+// Another account's save cut off between its renames leaves the set a mix
+// of two saves until that account finishes it (its staging folders are its
+// own): a second account's open refuses rather than read the mix, and
+// reads the whole set once the first has opened the vehicle again.
+TEST_F(VehicleFilesTest, AnOpenRefusesASetAnotherAccountsCutOffSaveLeftMixed) {
+    constexpr unsigned alice = 4001, bob = 4002, team = 4100;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString share = path("team") + "/";
+    QDir().mkpath(share);
+    ASSERT_EQ(::chown(QFile::encodeName(share).constData(), 0, team), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 02770), 0);
+    const auto asUser = [&](unsigned uid, const QString &name,
+                            const std::function<bool(Workspace &, VehicleFiles &)> &body) {
+        const QString home = path(name) + "/";
+        QDir().mkpath(home);
+        EXPECT_EQ(::chown(QFile::encodeName(home).constData(), uid, team), 0);
+        return runAsOtherUser(uid, team, 002, [&] {
+            platform::setProgramFolder(home);
+            settingsIni().writeString(Key::NetworkFolder, share);
+            Workspace w;
+            VehicleFiles f(w, name);
+            return body(w, f);
+        });
+    };
+    const auto created = asUser(alice, "alice", [&](Workspace &w, VehicleFiles &f) {
+        fillWorkspace(w, 2);
+        prompts.answerFile(share + "Golf");
+        if (!f.save())
+            return false;
+        // Her next save is killed after the vehicle's first rename.
+        w.grid(Module::Fuel).setCell(0, 1, QStringLiteral("her second save"));
+        w.setChanged(true);
+        return runKilledAtCommitPoint(6, [&] { f.save(); }) == -SIGKILL;
+    });
+    if (!created)
+        GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+    ASSERT_TRUE(*created);
+    const auto bobOpens = [&](const QString &refusal) {
+        return asUser(bob, "bob", [&](Workspace &w, VehicleFiles &f) {
+            QString message;
+            try {
+                if (!f.openRecent(share + "Golf.fqf"))
+                    return false;
+            } catch (const FqException &e) {
+                message = e.message();
+            }
+            if (message != refusal && !(message.contains(refusal) && !refusal.isEmpty()))
+                fprintf(stderr, "bob's open: %s\n", qPrintable(message));
+            return refusal.isEmpty()
+                       ? message.isEmpty() &&
+                             w.grid(Module::Fuel).cell(0, 1) == QStringLiteral("her second save")
+                       : message.contains(refusal);
+        });
+    };
+    EXPECT_EQ(bobOpens(QStringLiteral("Golf was cut off between its renames")), true);
+    ASSERT_EQ(asUser(alice, "alice",
+                     [&](Workspace &, VehicleFiles &f) { return f.openRecent(share + "Golf.fqf"); }),
+              true);
+    EXPECT_EQ(bobOpens(QString()), true);
+}
+
 TEST_F(VehicleFilesTest, ASaveNeverReplacesAnotherUsersSavedWorkUnseen) {
     createSet("Golf");
     prompts.answerFile(path("Golf.fqf"));
