@@ -70,6 +70,24 @@ struct VehicleFilesTest : ::testing::Test {
     }
 
     IniFile vehicleIni(const QString &base) const { return IniFile(path(base + ".ini")); }
+
+    // Runs `body` as the account `name` (see runAsOtherUser), with a program
+    // folder of its own ("<name><suffix>/") whose vehicles go to `share`.
+    std::optional<bool> asAccount(unsigned uid, unsigned gid, unsigned umask, const QString &name,
+                                  const QString &share,
+                                  const std::function<bool(Workspace &, VehicleFiles &)> &body,
+                                  const QString &suffix = {}) {
+        const QString programFolder = path(name + suffix) + "/";
+        QDir().mkpath(programFolder);
+        EXPECT_EQ(::chown(QFile::encodeName(programFolder).constData(), uid, gid), 0);
+        return runAsOtherUser(uid, gid, umask, [&] {
+            platform::setProgramFolder(programFolder);
+            settingsIni().writeString(Key::NetworkFolder, share);
+            Workspace w;
+            VehicleFiles f(w, name);
+            return body(w, f);
+        });
+    }
 };
 } // namespace
 
@@ -1003,16 +1021,7 @@ TEST_F(VehicleFilesTest, TwoAccountsShareOneFolder) {
         ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), c.mode), 0);
         const auto asUser = [&](unsigned uid, unsigned gid, const QString &name,
                                 const std::function<bool(Workspace &, VehicleFiles &)> &body) {
-            const QString home = path(name + c.folder) + "/";
-            QDir().mkpath(home);
-            EXPECT_EQ(::chown(QFile::encodeName(home).constData(), uid, gid), 0);
-            return runAsOtherUser(uid, gid, 022, [&] {
-                platform::setProgramFolder(home);
-                settingsIni().writeString(Key::NetworkFolder, share);
-                Workspace w;
-                VehicleFiles f(w, name);
-                return body(w, f);
-            });
+            return asAccount(uid, gid, 022, name, share, body, c.folder);
         };
 
         const auto created =
@@ -1063,16 +1072,7 @@ TEST_F(VehicleFilesTest, AnOpenRefusesASetAnotherAccountsCutOffSaveLeftMixed) {
     ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 02770), 0);
     const auto asUser = [&](unsigned uid, const QString &name,
                             const std::function<bool(Workspace &, VehicleFiles &)> &body) {
-        const QString home = path(name) + "/";
-        QDir().mkpath(home);
-        EXPECT_EQ(::chown(QFile::encodeName(home).constData(), uid, team), 0);
-        return runAsOtherUser(uid, team, 002, [&] {
-            platform::setProgramFolder(home);
-            settingsIni().writeString(Key::NetworkFolder, share);
-            Workspace w;
-            VehicleFiles f(w, name);
-            return body(w, f);
-        });
+        return asAccount(uid, team, 002, name, share, body);
     };
     const auto created = asUser(alice, "alice", [&](Workspace &w, VehicleFiles &f) {
         fillWorkspace(w, 2);

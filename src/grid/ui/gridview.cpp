@@ -286,8 +286,6 @@ public:
                 QToolTip::showText(event->globalPos(), text, view->viewport(), cell);
                 return true;
             }
-            QToolTip::hideText();
-            return true;
         }
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
