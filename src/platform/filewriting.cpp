@@ -112,7 +112,7 @@ QString replacementRefusal(const QString &path) {
 }
 
 Replacement replaceFileWith(const QString &path,
-                            const std::function<QString(QFile &, const QString &)> &write,
+                            const std::function<QString(QFile &)> &write,
                             const QString &model, bool shared) {
     if (QString refused = replacementRefusal(path); !refused.isEmpty())
         return {Replacement::Create, refused};
@@ -131,7 +131,7 @@ Replacement replaceFileWith(const QString &path,
     if (!file.open(s.fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
                    QFileDevice::DontCloseHandle))
         return {Replacement::Create, file.errorString()};
-    if (QString reason = write(file, s.path); !reason.isEmpty())
+    if (QString reason = write(file); !reason.isEmpty())
         return {Replacement::Write, reason};
     file.close();
     if (const StagedFileSet::Failure f = set.seal(0, replacementPermissions(path, model, shared)))
@@ -147,7 +147,7 @@ QString replaceFile(const QString &path, const QByteArray &bytes, const QString 
                     bool shared) {
     return replaceFileWith(
                path,
-               [&](QFile &f, const QString &) {
+               [&](QFile &f) {
                    return writeAll(f, bytes.constData(), bytes.size()) ? QString()
                                                                        : f.errorString();
                },

@@ -65,13 +65,12 @@ QString replaceFile(const QString &path, const QByteArray &bytes, const QString 
 QString replacementRefusal(const QString &path);
 
 // The same with the content written by `write` into the staged file, given
-// as a file open on the descriptor that created it and by its path (for a
-// library that writes by name; the path lies in a folder no other user may
-// enter). `write` returns the reason of a failure, empty on success, or
+// as a file open on the descriptor that created it (a library that writes
+// by name writes through platform::writeThroughPrivateFile). `write` returns the reason of a failure, empty on success, or
 // throws; the staged file then goes. Tells at which step a failure came
 // (see Replacement in stagedfileset.h).
 Replacement replaceFileWith(const QString &path,
-                            const std::function<QString(QFile &file, const QString &staged)> &write,
+                            const std::function<QString(QFile &file)> &write,
                             const QString &model = {}, bool shared = false);
 
 // The folder's entry of a file renamed into it reaches the disk.

@@ -442,7 +442,7 @@ void exportToFile(ExportSource &source, ExportFormat format, const QString &path
     // user chose it; anywhere else a link there is replaced like a file.
     const QString target = options.pickedPath ? pickedWriteTarget(path) : path;
     const platform::Replacement done =
-        platform::replaceFileWith(target, [&](QFile &staged, const QString &) {
+        platform::replaceFileWith(target, [&](QFile &staged) {
             if (format != ExportFormat::Excel) {
                 writeExport(source, format, staged, options);
                 return QString();

@@ -1139,7 +1139,7 @@ void WriteGridToDevice(const GridModel &grid, QIODevice &file, const QString &pa
 
 void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepChar) {
     const platform::Replacement done =
-        platform::replaceFileWith(path, [&](QFile &staged, const QString &) {
+        platform::replaceFileWith(path, [&](QFile &staged) {
             WriteGridToDevice(grid, staged, QDir::toNativeSeparators(path), sepChar);
             return QString();
         });

@@ -160,7 +160,7 @@ void runPrintJob(const QPrinter &chosen, const std::function<void(QPrinter &)> &
     const QString shown = QDir::toNativeSeparators(file);
     const QString target = pickedWriteTarget(file);
     const platform::Replacement done =
-        platform::replaceFileWith(target, [&](QFile &staged, const QString &) {
+        platform::replaceFileWith(target, [&](QFile &staged) {
             return platform::writeThroughPrivateFile(
                 QStringLiteral("print.pdf"), staged,
                 [&](const QString &pdf, const QString &) {
