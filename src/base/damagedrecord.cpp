@@ -24,13 +24,15 @@ void note(QString &seen, QChar c) {
         seen += c;
 }
 
-// The character after the first run of digits of `t`, when it is none of a
-// digit, a blank or a letter.
+// The character after the first run of digits of `t` (and the direction
+// marks beside it), when it is none of a digit, a blank or a letter.
 QChar afterFirstNumber(QStringView t) {
     qsizetype i = 0;
     while (i < t.size() && !isDigit(t.at(i)))
         ++i;
     while (i < t.size() && isDigit(t.at(i)))
+        ++i;
+    while (i < t.size() && isDirectionMark(t.at(i)))
         ++i;
     if (i >= t.size() || t.at(i).isSpace() || t.at(i).isLetterOrNumber())
         return {};
@@ -50,22 +52,6 @@ QString markerOf(QStringView time) {
     while (i > 0 && !isDigit(time.at(i - 1)))
         --i;
     return time.mid(i).trimmed().toString();
-}
-
-// The unquoted characters of a pattern that are neither letters, digits,
-// blanks nor the separator a "/" or ":" stands for.
-QString literalSeparators(const QString &pattern) {
-    QString out;
-    QChar quote;
-    for (const QChar c : pattern) {
-        if (!quote.isNull())
-            quote = c == quote ? QChar() : quote;
-        else if (c == u'"' || c == u'\'')
-            quote = c;
-        else if (!c.isLetterOrNumber() && !c.isSpace() && c != u'/' && c != u':')
-            note(out, c);
-    }
-    return out;
 }
 
 // Whether the candidates, compared over the cells of `kind`, agree on one
@@ -248,21 +234,21 @@ WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVis
         dateChoices.push_back({ShortDateFormat,
                                {QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"),
                                 QStringLiteral("yyyy/mm/dd")}});
-    if (damaged(DateSeparator)) {
-        // A short date that shows its separator gives it.
+    // A format that shows its separator gives it (":" stands for the time
+    // separator as "/" does for the date's); else the cells do.
+    const auto separatorChoices = [&](Key sep, Key pattern, const QString &format,
+                                      const QString &seen, const QString &fallback) {
+        if (!damaged(sep))
+            return;
         const QString shown =
-            damaged(ShortDateFormat) ? QString() : literalSeparators(base.shortDateFormat());
+            damaged(pattern) ? QString() : literalSeparators(format).remove(u':');
         datesFromCells = datesFromCells || shown.isEmpty();
-        dateChoices.push_back(
-            {DateSeparator, asList(shown.isEmpty() ? dateSeps : shown.left(1), QStringLiteral("/"))});
-    }
-    if (damaged(TimeSeparator)) {
-        const QString shown =
-            damaged(LongTimeFormat) ? QString() : literalSeparators(base.longTimeFormat());
-        datesFromCells = datesFromCells || shown.isEmpty();
-        dateChoices.push_back(
-            {TimeSeparator, asList(shown.isEmpty() ? timeSeps : shown.left(1), QStringLiteral(":"))});
-    }
+        dateChoices.push_back({sep, asList(shown.isEmpty() ? seen : shown.left(1), fallback)});
+    };
+    separatorChoices(DateSeparator, ShortDateFormat, base.shortDateFormat(), dateSeps,
+                     QStringLiteral("/"));
+    separatorChoices(TimeSeparator, LongTimeFormat, base.longTimeFormat(), timeSeps,
+                     QStringLiteral(":"));
     datesFromCells = datesFromCells || damaged(ShortDateFormat) || damaged(LongTimeFormat) ||
                      damaged(TimeAMString) || damaged(TimePMString);
     if (damaged(LongTimeFormat))

@@ -18,12 +18,6 @@ namespace {
 // Dates used to prove that a short date format can read back what it writes.
 const QDate kProbeDates[] = {QDate(2031, 12, 24), QDate(1999, 1, 5)};
 
-// A mark that sets the direction of the text around it (Arabic dates carry
-// one beside each separator): written as part of a date, skipped in reading.
-bool isDirectionMark(QChar c) {
-    return c == QChar(0x200e) || c == QChar(0x200f) || c == QChar(0x061c);
-}
-
 // Converts a pattern of the locale (Qt's letters) into the program's own:
 // `sep` (the date separator in a date pattern, the time separator in a time
 // one) becomes the program's "/" or ":" (`placeholder`); any other text,
@@ -171,17 +165,6 @@ QString dateOrder(const QString &pattern) {
     return order.size() == 3 ? order : QStringLiteral("MDY");
 }
 
-// The separators a short date format shows besides "/": its unquoted
-// characters that are neither letters nor digits nor blanks.
-QString literalSeparators(const QString &pattern) {
-    QString seps;
-    forEachUnquoted(pattern, [&](QChar ch) {
-        if (!ch.isLetterOrNumber() && !ch.isSpace() && ch != u'/' && !isDirectionMark(ch))
-            seps += ch;
-    });
-    return seps;
-}
-
 // A value that is no finite number, as the formatters write it.
 QString nonFiniteText(double v) {
     if (std::isnan(v))
@@ -213,6 +196,19 @@ Digits digits15(double v) {
 }
 
 } // namespace
+
+bool isDirectionMark(QChar c) {
+    return c == QChar(0x200e) || c == QChar(0x200f) || c == QChar(0x061c);
+}
+
+QString literalSeparators(const QString &pattern) {
+    QString seps;
+    forEachUnquoted(pattern, [&](QChar ch) {
+        if (!ch.isLetterOrNumber() && !ch.isSpace() && ch != u'/' && !isDirectionMark(ch))
+            seps += ch;
+    });
+    return seps;
+}
 
 FormatSettings::FormatSettings() : FormatSettings(QLocale::system()) {}
 

@@ -197,5 +197,14 @@ private:
     QString timePrefix_, timeSuffix_;
 };
 
+// A mark that sets the direction of the text around it (Arabic dates carry
+// one beside each separator): written as part of a date, skipped in reading.
+bool isDirectionMark(QChar c);
+
+// The separators a date or time format shows besides "/": its unquoted
+// characters that are neither letters nor digits nor blanks nor direction
+// marks.
+QString literalSeparators(const QString &pattern);
+
 // The settings in force for the process.
 FormatSettings &formatSettings();

@@ -40,8 +40,11 @@ QStringList numbersOf(const QString &text) {
 
 } // namespace
 
-bool replacedAtAnEarlierStart(const FormatSettings &recorded, const QLocale &locale) {
-    const FormatSettings own = FormatSettings::fromLocale(locale);
+namespace {
+// The same, given the locale's own formats.
+bool replacedOwn(const FormatSettings &recorded, const QLocale &locale, const FormatSettings &own) {
+    if (sameValueFormats(recorded, own))
+        return false; // nothing was replaced
     const QChar decimal = own.decimalSeparator();
     QChar date = earlierSeparator(locale.dateFormat(QLocale::ShortFormat), u'/');
     if (!FormatSettings::checkSeparator(date).isEmpty())
@@ -55,8 +58,6 @@ bool replacedAtAnEarlierStart(const FormatSettings &recorded, const QLocale &loc
                 time = c;
                 break;
             }
-    if (sameValueFormats(recorded, own))
-        return false; // nothing was replaced
     const QDate day(2031, 12, 24);
     const QTime afternoon(13, 5, 7);
     const bool markers = (recorded.timeAMString() == own.timeAMString() &&
@@ -67,6 +68,11 @@ bool replacedAtAnEarlierStart(const FormatSettings &recorded, const QLocale &loc
            recorded.decimalSeparator() == decimal && markers &&
            numbersOf(recorded.formatDate(day)) == numbersOf(own.formatDate(day)) &&
            numbersOf(recorded.formatTime(afternoon)) == numbersOf(own.formatTime(afternoon));
+}
+} // namespace
+
+bool replacedAtAnEarlierStart(const FormatSettings &recorded, const QLocale &locale) {
+    return replacedOwn(recorded, locale, FormatSettings::fromLocale(locale));
 }
 
 void recordOnce(IniFile &settings, const FormatSettings &formats) {
@@ -83,8 +89,11 @@ std::optional<FormatSettings> read(const IniFile &settings, const FormatSettings
     FormatRecord::Read read = FormatRecord::read(settings, inForce, Section);
     if (damage)
         *damage = read.damage;
-    if (read.formats && replacedAtAnEarlierStart(*read.formats, system))
-        return FormatSettings::fromLocale(system);
+    if (read.formats) {
+        FormatSettings own = FormatSettings::fromLocale(system);
+        if (replacedOwn(*read.formats, system, own))
+            return own;
+    }
     return read.formats;
 }
 

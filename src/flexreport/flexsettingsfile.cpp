@@ -25,11 +25,9 @@ QString notAFile(const QString &why) {
     return QStringLiteral("Not a report settings file: %1").arg(why);
 }
 
-// The operands are texts typed or picked from the cells they are compared
-// with: each is carried over as the kind of its column, or, for a column of
-// free text, as the category format reads it. An operand rewritten names no
-// item any more (the items are sorted by their text), so it keeps its text.
-// The operands with the kind each is read as (none: kept as text).
+// The operands with the kind each is read as when the report runs (none:
+// kept as text): the value's as numbers, the category's as the kind of its
+// column or, for a column of free text, as the category format reads it.
 std::vector<std::pair<FlexCombo *, std::optional<ValueKind>>> operandsOf(FlexPanelState &p) {
     const std::optional<Module> module = flexSourceModule(p.replist.index);
     auto kindOf = [&](const FlexCombo &column) -> std::optional<ValueKind> {
@@ -44,12 +42,16 @@ std::vector<std::pair<FlexCombo *, std::optional<ValueKind>>> operandsOf(FlexPan
         categoryKind = ValueKind::Number;
     else if (!categoryKind && p.datetp)
         categoryKind = ValueKind::Date;
-    return {{&p.x1, kindOf(p.x0).value_or(ValueKind::Number)},
-            {&p.x2, kindOf(p.x0).value_or(ValueKind::Number)},
+    return {{&p.x1, ValueKind::Number},
+            {&p.x2, ValueKind::Number},
             {&p.y1, categoryKind},
             {&p.y2, categoryKind}};
 }
 
+// The operands are texts typed or picked from the cells they are compared
+// with: each is carried over as the kind it is read as. An operand rewritten
+// names no item any more (the items are sorted by their text), so it keeps
+// its text.
 void convertOperands(FlexPanelState &p, const FormatSettings &from) {
     for (const auto &[operand, kind] : operandsOf(p))
         if (kind)

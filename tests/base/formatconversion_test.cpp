@@ -330,3 +330,32 @@ TEST(FormatRecord, TheNoteNamesBothFormatsAsTheUserWritesThem) {
         "Dates and numbers of Golf were converted from dd.mm.yyyy with \",\" to "
         "mm/dd/yyyy with \".\"");
 }
+
+// A lost separator is worked out from the dates of the file also where the
+// locale writes a direction mark beside it (the Arabic locales), and from
+// the short date where it shows its own: the day is the one written.
+TEST(FormatRecord, ALostSeparatorIsWorkedOutFromTheLocalesOwnDates) {
+    TempProgramFolder folder;
+    const FormatSettings inForce = slashedFormats();
+    for (const char *name : {"ar_EG", "ar_SA", "de_CH", "fi_FI", "ko_KR", "nn_NO"}) {
+        SCOPED_TRACE(name);
+        const FormatSettings own = FormatSettings::fromLocale(QLocale(QLatin1String(name)));
+        IniFile ini(folder.file(QStringLiteral("%1.ini").arg(QLatin1String(name))));
+        IniFile::Batch batch(ini);
+        FormatRecord::write(batch, own);
+        batch.commit();
+        ini.deleteKey(QStringLiteral("Formats"), QStringLiteral("DateSeparator"));
+        const QString day = own.formatDate(QDate(2026, 2, 10));
+        const QString dayAndTime = own.formatDateTime(QDateTime(QDate(2026, 2, 3), QTime(9, 5, 7)));
+        const FormatRecord::Read read = FormatRecord::read(ini, inForce);
+        ASSERT_FALSE(read.formats);
+        const FormatRecord::WorkedOut worked =
+            FormatRecord::workOut(read, inForce, [&](const auto &visit) {
+                visit(day, ValueKind::Date);
+                visit(dayAndTime, ValueKind::Date);
+            });
+        ASSERT_FALSE(worked.datesUnknown) << worked.note.toStdString();
+        EXPECT_EQ(worked.formats.dateSeparator(), own.dateSeparator());
+        EXPECT_EQ(worked.formats.parseDate(day), QDate(2026, 2, 10));
+    }
+}
