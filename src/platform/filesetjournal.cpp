@@ -123,17 +123,29 @@ QStringList journalNames(const QString &journal) {
     return {journal, journal + u'.' + QString::number(::geteuid())};
 }
 
+bool ownJournalPending(const QString &journal) {
+    for (const QString &name : journalNames(journal)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(name).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            return true;
+    }
+    return false;
+}
+
 bool othersCommitCutOff(const QString &journal) {
     const QFileInfo info(journal);
     const QString base = info.fileName();
     const QStringList names =
-        QDir(info.absolutePath()).entryList({base, base + QStringLiteral(".*")}, QDir::Files |
-                                                QDir::Hidden | QDir::System);
+        QDir(info.absolutePath())
+            .entryList({base, base + QStringLiteral(".*")},
+                       QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     for (const QString &entry : names) {
         const QString suffix = entry.mid(base.size());
         bool number = suffix.isEmpty();
+        uint owner = 0;
         if (!number && suffix.size() > 1)
-            suffix.mid(1).toUInt(&number);
+            owner = suffix.mid(1).toUInt(&number);
         if (!number)
             continue; // a journal set aside, or no journal at all
         const QByteArray name = QFile::encodeName(info.absoluteDir().filePath(entry));
@@ -142,7 +154,7 @@ bool othersCommitCutOff(const QString &journal) {
         struct stat st {};
         if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
             st.st_uid == ::geteuid() || st.st_nlink != 1 || (st.st_mode & 002) ||
-            st.st_size > maxJournalBytes)
+            st.st_size > maxJournalBytes || (!suffix.isEmpty() && owner != st.st_uid))
             continue;
         QByteArray text;
         if (!readAll(fd.fd, st.st_size, text) || !text.startsWith(journalHeader + '\n'))
@@ -150,6 +162,18 @@ bool othersCommitCutOff(const QString &journal) {
         QString why;
         const auto entries = parseJournal(info.absoluteDir().filePath(entry), text, &why);
         if (!entries || entries->empty())
+            continue;
+        // Each staging folder it names stands, made by the journal's owner
+        // as recorded: no journal of names and numbers alone counts.
+        const bool madeByOwner = std::all_of(
+            entries->cbegin(), entries->cend(), [&](const JournalEntry &e) {
+                struct stat fs {};
+                const QByteArray folder = QFile::encodeName(QFileInfo(e.staged).absolutePath());
+                return ::lstat(folder.constData(), &fs) == 0 && S_ISDIR(fs.st_mode) &&
+                       fs.st_uid == st.st_uid && quint64(fs.st_dev) == e.folderDevice &&
+                       quint64(fs.st_ino) == e.folderInode;
+            });
+        if (!madeByOwner)
             continue;
         const auto isNew = [](const JournalEntry &e) {
             return FileIdentity::of(e.target) == e.stagedId;

@@ -43,6 +43,11 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QString &journal,
 // at the first. Readers look at both, in that order.
 QStringList journalNames(const QString &journal);
 
+// Whether a journal of the user's own (a regular file) stands at a name of
+// `journal`: a commit to finish. Another account's is none: this account
+// can neither follow nor move it.
+bool ownJournalPending(const QString &journal);
+
 // Whether another account's journal of the set (at `journal`, or at that
 // account's own name beside it) records a commit cut off between its
 // renames: some targets are its new files, others not yet. Only that

@@ -148,9 +148,16 @@ StagedFileSet::finishInterrupted(const QString &journal,
     // No journal, nothing to finish: no lock needed (a reader that holds the
     // set's lock shared takes none over it).
     const QStringList names = journalNames(journal);
-    if (std::none_of(names.cbegin(), names.cend(),
-                     [](const QString &n) { return FileIdentity::of(n).exists(); }))
+    if (!ownJournalPending(journal)) {
+        // Nothing of the user's to finish, so no lock to wait for: what
+        // stands there (another account's journal, a link) is only named.
+        for (const QString &name : names)
+            if (const JournalFile j = openJournal(name); j.state == JournalFile::Foreign) {
+                r.journalIdentity = j.identity;
+                r.refused = j.why;
+            }
         return r;
+    }
     const QString journalFolder = QFileInfo(journal).absolutePath();
     const SetLock lock(journalFolder, SetLock::Exclusive, timeoutMs, waiting);
     if (!lock.held()) {
@@ -159,9 +166,9 @@ StagedFileSet::finishInterrupted(const QString &journal,
     }
     for (const QString &name : names) {
         JournalFile j = openJournal(name);
-        r.journalIdentity = j.identity;
         if (j.state == JournalFile::Missing)
             continue;
+        r.journalIdentity = j.identity;
         if (j.state == JournalFile::Foreign) {
             r.refused = j.why;
             continue;

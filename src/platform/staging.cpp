@@ -111,8 +111,11 @@ int makeStagingFolder(const QString &target, QByteArray &path, Descriptor &fd) {
         const Descriptor mark(::openat(fd.fd, markName.constData(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         const QByteArray text = markText(st);
-        if (mark.fd < 0 || ::write(mark.fd, text.constData(), std::size_t(text.size())) !=
-                               ssize_t(text.size()))
+        // On the disk before any journal names the folder: a mark lost to a
+        // power cut would make the program disown its own commit.
+        if (mark.fd < 0 ||
+            ::write(mark.fd, text.constData(), std::size_t(text.size())) != ssize_t(text.size()) ||
+            ::fsync(mark.fd) != 0)
             error = errno ? errno : EIO;
     }
     if (error != 0) {
@@ -143,13 +146,18 @@ bool isMarkedStagingFolder(int fd) {
 void removeStagingFolder(int fd, const QByteArray &path) {
     if (DIR *dir = ::fdopendir(::dup(fd))) {
         ::rewinddir(dir);
+        // Everything in it is the program's (no one else may enter it),
+        // also the second name of another account's file it replaced; the
+        // mark goes last, so a folder cut off half-way stays the program's.
         while (const dirent *e = ::readdir(dir)) {
             struct stat st {};
             if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
-                ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(st))
+                markName != e->d_name && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISDIR(st.st_mode))
                 ::unlinkat(fd, e->d_name, 0);
         }
         ::closedir(dir);
+        ::unlinkat(fd, markName.constData(), 0);
     }
     if (isSameFile(path, fd))
         ::rmdir(path.constData());

@@ -56,9 +56,9 @@ int makeStagingFolder(const QString &target, QByteArray &path, Descriptor &fd);
 // that very folder.
 bool isMarkedStagingFolder(int fd);
 
-// Empties and removes the staging folder `fd` has open, at `path`: the
-// user's own regular files in it go (the staged files, the second names of
-// old files, the mark), and the folder when nothing else is left in it.
+// Empties and removes the staging folder `fd` has open, at `path`: what is
+// in it goes (the staged files, the second names of old files, another
+// account's among them, and the mark last), and then the folder.
 // The caller has proved the folder this program's own.
 void removeStagingFolder(int fd, const QByteArray &path);
 

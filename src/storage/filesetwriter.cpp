@@ -127,12 +127,7 @@ void FileSetWriter::throwBusy(const QString &journal) {
 }
 
 FileSetReadLock::FileSetReadLock(const QString &journal, const std::function<void()> &recover) {
-    const auto pending = [&] {
-        for (const QString &name : platform::journalNames(journal))
-            if (platform::FileIdentity::of(name).exists())
-                return true;
-        return false;
-    };
+    const auto pending = [&] { return platform::ownJournalPending(journal); };
     // Under the shared lock a journal is no live writer's: one cut off is
     // finished (under the writer's lock) before the set is read. One that
     // stays (another user's) is read past.

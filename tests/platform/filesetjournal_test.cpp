@@ -114,3 +114,40 @@ TEST(FileSetJournal, OnlyTheProgramsOwnJournalIsRead) {
     EXPECT_EQ(platform::openJournal(folder.file(".old.journal")).state, JournalFile::Missing);
     EXPECT_EQ(folder.read(QFileInfo(aside).fileName()), "fendelquist file set journal 1\n");
 }
+
+// Another account's journal tells a commit of theirs cut off between its
+// renames only where it names staging folders they made as it records
+// them: one of names and numbers alone keeps no open from reading.
+TEST(FileSetJournal, APlantedJournalTellsNoCommitCutOff) {
+    TempProgramFolder folder;
+    folder.write("a.fqf", "a");
+    folder.write("b.fqm", "b");
+    const QString journal = folder.file(".a.journal");
+    const auto entry = [&](const char *name, platform::FileIdentity staged) {
+        JournalEntry e;
+        e.target = folder.file(QLatin1String(name));
+        e.staged = folder.file(QStringLiteral(".%1.fendelquist-save-Ab12Cd/%1").arg(name));
+        e.stagedId = staged;
+        e.folderDevice = staged.device; // a staged file lies in its folder
+        e.folderInode = 2;
+        e.old = JournalEntry::Link;
+        e.oldId = {1, 1, 1, 1};
+        return e;
+    };
+    // The first target already "the staged file", the second not yet.
+    const QByteArray text = platform::encodeJournal(
+        journal, {entry("a.fqf", platform::FileIdentity::of(folder.file("a.fqf"))),
+                  entry("b.fqm", {5, 5, 5, platform::FileIdentity::of(folder.file("a.fqf")).device})});
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 01777), 0);
+    const std::optional<bool> planted = runAsOtherUser(65534, 65534, 022, [&] {
+        QFile f(journal);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            return false;
+        return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    });
+    if (!planted)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    ASSERT_TRUE(*planted);
+    EXPECT_FALSE(platform::othersCommitCutOff(journal));
+}

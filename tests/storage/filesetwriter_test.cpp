@@ -579,6 +579,25 @@ TEST(FileSetWriter, AFileThatCanGetNoSecondNameIsNotReplacedInPart) {
         << qPrintable(hiddenFiles(folder.path()).join(" "));
 }
 
+// A save that replaces files of another account (group-writable, in a
+// group's folder) keeps their second names in its private folders only
+// while it commits: afterwards nothing of it is left beside the set.
+TEST(FileSetWriter, ASaveOverAnotherAccountsFilesLeavesNothingBehind) {
+    TempProgramFolder folder;
+    shareOldSet(folder, 02770, 0666);
+    const std::optional<bool> saved = runAsOtherUser(65534, 65534, 002, [&] {
+        saveSet(folder, "theirs");
+        return true;
+    });
+    if (!saved)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(folder.read("a.fqf"), "theirs a");
+    EXPECT_EQ(folder.read("b.fqm"), "theirs b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
+}
+
 // The tests' guard puts back every hook a test leaves set (the first test
 // leaves one; the second would see it run).
 TEST(FileSetWriterHooks, ALeftHookIsPutBackByTheGuard) {
