@@ -220,7 +220,6 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
             const int fault = testFault("link", s.target);
             if (fault == 0 &&
                 ::linkat(AT_FDCWD, target.constData(), s.folderFd, old.constData(), 0) == 0) {
-                s.hasOld = true;
                 e.old = JournalEntry::Link;
                 if (S_ISREG(st.st_mode)) {
                     const int fd = ::openat(s.folderFd, old.constData(),
@@ -231,7 +230,6 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
             } else if (journaled && st.st_uid == ::geteuid()) {
                 // Never another user's file: moved into this user's private
                 // folder, a kill would leave it where its owner cannot reach.
-                s.hasOld = s.oldMoved = true;
                 e.old = JournalEntry::Moved;
             } else if (n > 1) {
                 return {Replacement::Create,

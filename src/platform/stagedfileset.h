@@ -39,8 +39,6 @@ public:
         FileIdentity identity;
         FileIdentity folderIdentity;
         bool existed = false; // a target stood there at commit
-        bool hasOld = false;  // the old target has a second name in the private folder
-        bool oldMoved = false; // ... by a rename (no links here)
     };
     // The outcome of a step: which file failed and why.
     struct Failure {
