@@ -87,10 +87,11 @@ TEST(FileSetJournal, OnlyTheProgramsOwnJournalIsRead) {
     ASSERT_TRUE(QDir().mkpath(folder.file(".folder.journal")));
     plant(".theirs.journal", good, 0600);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(QFile::encodeName(folder.file(".theirs.journal")).constData(), 65534,
                           65534),
                   0);
+    }
     const struct {
         const char *name;
         JournalFile::State state;

@@ -167,7 +167,7 @@ TEST_F(BackupTest, AVehicleNamedAsTheDriverDatabaseIsBackedUpAndRestored) {
         EXPECT_EQ(folder.read("restored/driver.fqd" + ext), folder.read("cars/driver.fqd" + ext))
             << qPrintable(ext);
     EXPECT_EQ(folder.read("restored/drivers/driver.fqd"), "drivers");
-    for (const QString &record : {"restored/driver.fqd.ini", "restored/drivers/driver.fqd.ini"})
+    for (const char *record : {"restored/driver.fqd.ini", "restored/drivers/driver.fqd.ini"})
         EXPECT_TRUE(FormatRecord::read(IniFile(folder.file(record)), formatSettings(),
                                        FormatRecord::Section)
                         .formats)
