@@ -46,7 +46,7 @@ QStringList parse(const QByteArray &bytes, const QString &path) {
     return out;
 }
 
-std::optional<QStringList> read(const QString &path, QString *note) {
+std::optional<QStringList> read(const QString &path, QString *note, QString *readOnly) {
     finishInterruptedSave(setOf(path));
     const std::optional<QByteArray> bytes = readSmallFile(path, MaxBytes, [&](qint64) {
         throw notIndicators(path, QStringLiteral("it is larger than %1 bytes").arg(MaxBytes));
@@ -80,6 +80,8 @@ std::optional<QStringList> read(const QString &path, QString *note) {
         });
     if (note)
         *note = said.text;
+    if (readOnly)
+        *readOnly = said.readOnly;
     return lines;
 }
 
@@ -105,6 +107,17 @@ QByteArray encode(const QStringList &lines) {
 void write(const QString &path, const QStringList &lines) {
     const VehicleFileSet set = setOf(path);
     finishInterruptedSave(set);
+    // Lines shown from a file whose record cannot tell how they read may be
+    // misread: written back with the record of the formats in force, the
+    // misreading would stand for good. A file that is no indicator file
+    // has no record to follow and is replaced, as before.
+    QString readOnly;
+    try {
+        read(path, nullptr, &readOnly);
+    } catch (const EReadError &) {
+    }
+    if (!readOnly.isEmpty())
+        throw EAbort(QStringLiteral("Nothing was written. ") + readOnly);
     FileSetWriter writer;
     writer.setJournal(set.journalFile(), {path, recordFile(path)});
     writer.markVehicleFile(path);

@@ -28,14 +28,19 @@ inline const QString NotAvailable = QStringLiteral("n/a");
 // file that is too large, binary or cut in the middle of a character.
 // Lines written in other formats than those in force (as the vehicle's
 // settings file records) are carried over into them; `note` receives what
-// the user is to be told of it, or of a damaged record.
-std::optional<QStringList> read(const QString &path, QString *note = nullptr);
+// the user is to be told of it, or of a damaged record, and `readOnly` the
+// box that says the file cannot be read fully (as the vehicle's files say
+// it), empty when it can.
+std::optional<QStringList> read(const QString &path, QString *note = nullptr,
+                                QString *readOnly = nullptr);
 QStringList parse(const QByteArray &bytes, const QString &path);
 
 QByteArray encode(const QStringList &lines);
 // Writes through a temporary file renamed into place, with the record of
 // the formats in force in the vehicle's settings file; throws FqException
-// and leaves the old files as they were.
+// and leaves the old files as they were. A file that reads only read-only
+// (see read) is refused with EAbort saying why, as is any file of a
+// vehicle open read-only.
 void write(const QString &path, const QStringList &lines);
 
 // The vehicle's settings file beside the indicator file at `path`; its

@@ -9,6 +9,7 @@
 #include "base/fqexception.h"
 #include "platform/filesetjournal.h"
 #include "storage/gridtextfile.h"
+#include "storage/readonlyset.h"
 
 namespace {
 FileSetWriter::FailureHook &failureHook() {
@@ -155,6 +156,9 @@ FileSetReadLock::FileSetReadLock(const QString &journal, const std::function<voi
 // created it. Unbuffered, so that a write cut short (a full disk, a size
 // limit) shows at once with its reason.
 int FileSetWriter::stage(const QString &target, QFile &file) {
+    // Every writer of a vehicle's files stages them here: of a vehicle open
+    // read-only, none is written.
+    ReadOnlySet::refuseWrite(target);
     if (failureHook())
         failureHook()(target);
     if (const platform::StagedFileSet::Failure f = set_.stage(target))

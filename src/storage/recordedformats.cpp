@@ -8,6 +8,7 @@
 #include "grid/gridmodel.h"
 #include "grid/valueconversion.h"
 #include "storage/filesetwriter.h"
+#include "storage/readonlyset.h"
 #include "vehicle/workspace.h"
 
 namespace RecordedFormats {
@@ -92,6 +93,10 @@ void stage(FileSetWriter &writer, const QString &iniFile, const QString &section
 
 void recordWhereMissing(const QString &iniFile, const FormatSettings &written,
                         const QString &section) {
+    // A vehicle open read-only is not written; its data without a record
+    // still reads in the formats recorded for such files.
+    if (!ReadOnlySet::refusal(iniFile).isEmpty())
+        return;
     IniFile ini(iniFile);
     const FormatRecord::Read read = FormatRecord::read(ini, written, section);
     if (read.formats || !read.damage.isEmpty())

@@ -53,7 +53,8 @@ void stage(FileSetWriter &writer, const QString &iniFile,
 
 // Records `written` in `iniFile` when it records no formats yet: the data
 // beside it was written in them, and the formats in force are about to
-// change. Throws FqException when the file cannot be written.
+// change. The settings file of a vehicle open read-only is left as it is.
+// Throws FqException when the file cannot be written.
 void recordWhereMissing(const QString &iniFile, const FormatSettings &written,
                         const QString &section = FormatRecord::Section);
 

@@ -242,6 +242,7 @@ void VehicleFiles::resetWorkspace() {
     stamps_ = {};
     saveFailed_ = false;
     readOnly_.clear();
+    readOnlyMark_.reset();
     setRegNumber({});
     setDefaultDriver({});
     inactive_ = false;
@@ -480,7 +481,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     // cannot be written (a read-only folder) stops the open as well.
     if (path != OpenPath::StartUp)
         settingsIni().writeString(Key::LastDir, set.folder());
-    IniFile ini = settingsFile(set);
+    IniFile ini = vehicleLockFile(set);
     const QString reg = ini.readString(VehicleData, RegNumber, {});
     const QString driver = ini.readString(VehicleData, DefaultDriver, {});
     const auto holder = VehicleLock(ini, user_).take();
@@ -518,6 +519,10 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     if (!loaded.driversShown)
         driversReadOnly_ = loaded.driversReadOnly;
     readOnly_ = note.readOnly;
+    // Nothing of the set but its lock is written while it is open so.
+    readOnlyMark_.reset();
+    if (!readOnly_.isEmpty())
+        readOnlyMark_ = std::make_unique<ReadOnlySet>(set.saveTargets() << set.fuelFile, readOnly_);
     loaded = {};
     vehicleData_.reset();
     ws_.setFuelFilePath(set.fuelFile);
@@ -626,7 +631,7 @@ bool VehicleFiles::savingAllowed() {
 
 bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set,
                                   const std::function<bool()> &mayWrite) {
-    IniFile ini = settingsFile(set);
+    IniFile ini = vehicleLockFile(set);
     return VehicleLock(ini, user_).saveCheck(mayWrite);
 }
 
@@ -838,6 +843,6 @@ void VehicleFiles::releaseLock() {
 }
 
 void VehicleFiles::releaseLockOf(const VehicleFileSet &set) {
-    IniFile ini = settingsFile(set);
+    IniFile ini = vehicleLockFile(set);
     VehicleLock(ini, user_).release();
 }

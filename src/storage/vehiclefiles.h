@@ -12,9 +12,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "storage/filestamp.h"
+#include "storage/readonlyset.h"
 #include "storage/recentfiles.h"
 #include "storage/vehicledatafile.h"
 #include "storage/vehiclefileset.h"
@@ -85,8 +87,9 @@ public:
     // The drivers grid holds the database's rows (or the database is absent).
     bool driversLoaded() const { return driversLoaded_; }
     // The open vehicle was opened read-only: the record of its formats is
-    // damaged past working out, so nothing is saved over its files. Why,
-    // as the box at the open said it; empty when it may be saved.
+    // damaged past working out, so nothing is saved over its files and
+    // nothing of its set but its lock is written (ReadOnlySet). Why, as
+    // the box at the open said it; empty when it may be saved.
     const QString &readOnlyReason() const { return readOnly_; }
     // The same for the shared drivers.
     const QString &driversReadOnlyReason() const { return driversReadOnly_; }
@@ -162,8 +165,9 @@ private:
     FileStamp driverFile_;   // its file then
     // The module files as this window read or last wrote them.
     std::array<FileStamp, VehicleModules.size()> stamps_{};
-    bool saveFailed_ = false; // the last save into the open set did not finish
-    QString readOnly_, driversReadOnly_; // see readOnlyReason()
+    bool saveFailed_ = false;                   // the last save into the open set did not finish
+    QString readOnly_, driversReadOnly_;        // see readOnlyReason()
+    std::unique_ptr<ReadOnlySet> readOnlyMark_; // held while readOnly_ says why
     // False, with a box, when a save is refused because of a read-only open.
     bool savingAllowed();
     bool switching_ = false;

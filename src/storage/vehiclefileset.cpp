@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
+#include "storage/readonlyset.h"
 
 namespace {
 const QString FuelExtension = QStringLiteral(".fqf");
@@ -148,14 +149,29 @@ FileSetReadLock readingSet(const VehicleFileSet &set) {
     return FileSetReadLock(set.journalFile(), [&] { finishInterruptedSave(set); });
 }
 
-IniFile vehicleSettingsFile(const VehicleFileSet &set) {
+namespace {
+IniFile settingsFileOf(const VehicleFileSet &set, bool lock) {
     finishInterruptedSave(set);
     IniFile ini(set.iniFile());
     ini.setNewFileModel(set.fuelFile);
     // A key written alone (the vehicle's lock, its data) is not written
-    // from what the file held before a save of the set replaced it.
-    ini.setWriteGuard([journal = set.journalFile()] { return FileSetWriter::holdSet(journal); });
+    // from what the file held before a save of the set replaced it; of a
+    // vehicle open read-only, nothing but the lock is written.
+    ini.setWriteGuard([journal = set.journalFile(), file = set.iniFile(), lock] {
+        if (!lock)
+            ReadOnlySet::refuseWrite(file);
+        return FileSetWriter::holdSet(journal);
+    });
     return ini;
+}
+} // namespace
+
+IniFile vehicleSettingsFile(const VehicleFileSet &set) {
+    return settingsFileOf(set, false);
+}
+
+IniFile vehicleLockFile(const VehicleFileSet &set) {
+    return settingsFileOf(set, true);
 }
 
 QString networkFolder() {

@@ -60,7 +60,12 @@ void finishInterruptedSave(const VehicleFileSet &set);
 // is made from what the file held before a save at work replaced it. A file
 // created there takes the fuel file's rights. Throws FqException when a
 // rename fails or another program's save holds the set past the wait.
+// While the vehicle is open read-only (ReadOnlySet), a write through it
+// throws EAbort saying so.
 IniFile vehicleSettingsFile(const VehicleFileSet &set);
+// The same file for the vehicle's lock, the one write a vehicle open
+// read-only makes.
+IniFile vehicleLockFile(const VehicleFileSet &set);
 
 // Holds the set's lock shared while its files are read (the grids with the
 // record of their formats), a save of it cut off finished first: what is

@@ -159,9 +159,13 @@ int Tindicatorfrm::showFor(const QString &path, std::function<void()> written) {
 void Tindicatorfrm::FormShow() {
     // Never the values of the vehicle shown before: no file, the design state.
     designState();
-    const std::optional<QStringList> read = IndicatorFile::read(path_);
+    QString readOnly;
+    const std::optional<QStringList> read = IndicatorFile::read(path_, nullptr, &readOnly);
     if (!read)
         return;
+    // OK will be refused: the user learns why before editing.
+    if (!readOnly.isEmpty())
+        prompter().warning(readOnly);
     savelist = *read;
     Unreadable unreadable;
     for (const IndicatorLines &l : indicatorLines) {

@@ -12,6 +12,7 @@
 #include "base/handlertrace.h"
 #include "platform/platform.h"
 #include "reports/logbook.h"
+#include "storage/readonlyset.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -111,8 +112,9 @@ void Tlogfrm::FormShow() {
     if (const QString file = vehicleNotesFile(); !file.isEmpty()) {
         try {
             memo2->setPlainText(readLogbookFile(file));
-            memo2->setReadOnly(false);
-            vehicleRead_ = true;
+            // The notes of a vehicle open read-only are shown, not written.
+            vehicleRead_ = ReadOnlySet::refusal(file).isEmpty();
+            memo2->setReadOnly(!vehicleRead_);
         } catch (const FqException &e) {
             if (!failure)
                 failure = e;

@@ -36,6 +36,8 @@ ReminderCommands::ReminderCommands(const ModuleContext &ctx)
     lngManager().registerForm(duefrm);
     lngManager().registerForm(indicatorfrm);
     registerSteps();
+    connect(&ws_.events(), &VehicleEvents::vehicleClosed, this,
+            [this] { indicatorReadOnly_.clear(); });
 }
 
 DueLimits ReminderCommands::dueLimits() const {
@@ -112,10 +114,10 @@ void ReminderCommands::SetIndicators() {
     Unreadable u;
     std::optional<QStringList> file;
     std::exception_ptr unread;
-    QString note;
+    QString note, readOnly;
     try {
         if (ws_.isOpen())
-            file = IndicatorFile::read(ws_.vehicleFile(QStringLiteral(".ind")), &note);
+            file = IndicatorFile::read(ws_.vehicleFile(QStringLiteral(".ind")), &note, &readOnly);
     } catch (const FqException &) {
         // A file that is no indicator file draws as none, and is reported.
         unread = std::current_exception();
@@ -138,6 +140,11 @@ void ReminderCommands::SetIndicators() {
     if (note != indicatorNote_ && !note.isEmpty())
         emit ws_.events().statusNote(note);
     indicatorNote_ = note;
+    // A file that cannot be read fully shows its box once for each open of
+    // the vehicle, as the vehicle's own files do.
+    if (readOnly != indicatorReadOnly_ && !readOnly.isEmpty())
+        prompter().warning(readOnly);
+    indicatorReadOnly_ = readOnly;
     if (unread)
         std::rethrow_exception(unread);
     u.report();

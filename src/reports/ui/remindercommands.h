@@ -46,7 +46,8 @@ private:
     QWidget &window_;
     ReminderState state_;
     IndicatorBars bars_;
-    QString indicatorNote_; // what the user was last told of the indicator file's record
+    QString indicatorNote_;     // what the user was last told of the indicator file's record
+    QString indicatorReadOnly_; // the box last shown of it, since the vehicle opened
     std::function<QDate()> today_;
     QToolButton *alarmbtn2_ = nullptr;
     QToolButton *alarmbtn_ = nullptr;

@@ -8,11 +8,15 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 
+#include "base/formatconversion.h"
+#include "base/inifile.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "fuelwindowtest.h"
+#include "indicatorfilelines.h"
 #include "modaldialog.h"
 #include "pdftext.h"
 #include "reports/indicators.h"
@@ -20,6 +24,7 @@
 #include "reports/ui/gridprinter.h"
 #include "reports/ui/indicatorbarwidget.h"
 #include "reports/ui/indicatorfrm.h"
+#include "valuerows.h"
 #include "vehicle/drivercolumns.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/paymentcolumns.h"
@@ -243,6 +248,49 @@ TEST_F(RemindersWindow, IndicatorDialogReadsOldFilesAndRefusesWhatTheBarsCannotR
     EXPECT_EQ(child<IndicatorBarWidget>("ind1")->position(), 0);
     QTest::mouseClick(child<IndicatorBarWidget>("ind1"), Qt::LeftButton);
     EXPECT_EQ(prompts.shown().back().text, "n/a - n/a");
+}
+
+TEST_F(RemindersWindow, AnIndicatorFileWhoseRecordCannotTellItsDatesOpensReadOnly) {
+    openGolf();
+    // Written day first, with days that read both ways (5 June, 10 July);
+    // then its record's ShortDateFormat line lost and the month put first.
+    QStringList lines = indicatorLinesDated("05.06.2026");
+    lines[firstIndicatorDateLine() + 1] = "10.07.2026";
+    IndicatorFile::write(path("Golf.ind"), lines);
+    IniFile(path("Golf.ini"))
+        .deleteKey(FormatRecord::IndicatorSection, QStringLiteral("ShortDateFormat"));
+    formatSettings() = formatsWith(u',', u'.', QStringLiteral("mm/dd/yyyy"));
+    press("newfile1");
+    const qsizetype shown = prompts.texts().size();
+    prompts.answerFile(path("Golf.fqf"));
+    press("OpenFile2");
+    ASSERT_TRUE(ws().isOpen());
+    // One box, as a vehicle's own file shows it: the file, the field, its line.
+    const QStringList told = prompts.texts().mid(shown + 1);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    const QString box = told.at(0);
+    EXPECT_TRUE(box.startsWith("Read-only: Golf.ind.")) << box.toStdString();
+    EXPECT_TRUE(box.contains(QDir::toNativeSeparators(path("Golf.ini")))) << box.toStdString();
+    EXPECT_TRUE(box.contains("\"ShortDateFormat=\"")) << box.toStdString();
+    EXPECT_TRUE(box.contains(QRegularExpression("\\(line [1-9]"))) << box.toStdString();
+    // The bars are drawn again without a second box.
+    ws().steps().run(Step::SetIndicators);
+    EXPECT_EQ(prompts.texts().size(), shown + 2);
+
+    // The dialog shows the box; OK writes nothing back, saying why.
+    const QByteArray ind = fileBytes(path("Golf.ind"));
+    const QByteArray ini = fileBytes(path("Golf.ini"));
+    withModalDialog<Tindicatorfrm>(
+        [&] { click("indbtn"); },
+        [&](Tindicatorfrm &d) {
+            EXPECT_EQ(prompts.texts().last(), box);
+            QTest::mouseClick(d.findChild<QPushButton *>("okbtn"), Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(prompts.texts().last(), "EAbort: Nothing was written. " + box);
+            d.reject();
+        });
+    EXPECT_EQ(fileBytes(path("Golf.ind")), ind);
+    EXPECT_EQ(fileBytes(path("Golf.ini")), ini);
 }
 
 TEST_F(RemindersWindow, BarsTakeTheirEndColoursAndTheSummaryItsTotals) {

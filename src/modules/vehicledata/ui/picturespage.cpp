@@ -14,6 +14,7 @@
 #include "base/settingsini.h"
 #include "modules/vehicledata/ui/vehiclepictureview.h"
 #include "modules/vehicledata/vehiclepictures.h"
+#include "storage/readonlyset.h"
 #include "storage/vehiclefiles.h"
 
 namespace {
@@ -118,6 +119,8 @@ void PicturesPage::addPicture(int slot) {
     const VehicleFileSet set = files_ ? files_->currentSet() : VehicleFileSet{};
     if (set.isEmpty())
         return;
+    // Refused before a file is asked for, when the vehicle is open read-only.
+    ReadOnlySet::refuseWrite(set.iniFile());
     const QString folder = networkFolder();
     const QString file = prompter().openFileName(
         QStringLiteral("Open"), folder, QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
@@ -134,9 +137,11 @@ void PicturesPage::addPicture(int slot) {
     }
     const QString vehicle = set.vehicleName();
     VehiclePictures::checkVehicleName(vehicle);
-    vehiclepicture->setPicture(readPicture(file));
+    // Shown once it is stored: a picture the slot did not take is not shown.
+    const auto picture = readPicture(file);
     VehiclePictures::storeAdded(set.iniFile(), vehicle, VehiclePictures::slotKey(vehicle, slot),
                                 *relative);
+    vehiclepicture->setPicture(picture);
 }
 
 void PicturesPage::showPicture(int slot) {
@@ -150,7 +155,10 @@ void PicturesPage::showPicture(int slot) {
     if (!file)
         return;
     vehiclepicture->setPicture(readPicture(*file));
-    VehiclePictures::storeShown(set.iniFile(), vehicle, relative);
+    // Showing is no change: a vehicle open read-only shows the picture
+    // without keeping it as the last one.
+    if (ReadOnlySet::refusal(set.iniFile()).isEmpty())
+        VehiclePictures::storeShown(set.iniFile(), vehicle, relative);
 }
 
 void PicturesPage::switchClick(QAction *item, const SettingKey &key, const char *writtenName) {
