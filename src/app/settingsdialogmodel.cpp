@@ -26,6 +26,16 @@ const char *const localeCaptions[FormatSettings::OverrideCount] = {
     "Long Time Format",  "Time AM String",   "Time PM String",
 };
 
+const char *const healthCaptions[7] = {
+    "Maintenance cost of the last 3 months",
+    "Maintenance cost of the last 1 year",
+    "Average fuel consumption of the last fill-up",
+    "Average fuel consumption of the last 3 months",
+    "Average fuel consumption of the last year",
+    "Text color yellow limit (%)",
+    "Text color red limit (%)",
+};
+
 namespace {
 
 // The keys of the check boxes ch1 .. ch20, in their order.
@@ -60,15 +70,6 @@ const SettingKey *const healthKeys[7] = {
     &Key::Health::OneYearFuelAverage,
     &Key::Health::YellowLimit,
     &Key::Health::RedLimit,
-};
-const char *const healthCaptions[7] = {
-    "Maintenance cost of the last 3 months",
-    "Maintenance cost of the last 1 year",
-    "Average fuel consumption of the last fill-up",
-    "Average fuel consumption of the last 3 months",
-    "Average fuel consumption of the last year",
-    "Text color yellow limit (%)",
-    "Text color red limit (%)",
 };
 
 [[noreturn]] void refuse(const char *field, const QString &why) {
@@ -190,9 +191,9 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f, const Form
     // Every field is checked before the first write.
     std::optional<int> daterem, odorem;
     if (!f.daterem.isEmpty())
-        daterem = integerField("Early reminder - Date", f.daterem);
+        daterem = integerField(dateBeforeCaption, f.daterem);
     if (!f.odorem.isEmpty())
-        odorem = integerField("Early reminder - Odometer", f.odorem);
+        odorem = integerField(odometerBeforeCaption, f.odorem);
 
     // The nine overrides as start-up and the readers will apply them.
     FormatSettings next = current;
@@ -211,16 +212,16 @@ FormatSettings write(SettingsIni &ini, const SettingsDialogFields &f, const Form
     // that will be in force.
     std::optional<double> accuracy;
     if (!f.accuracy.isEmpty())
-        accuracy = numberField("Odometer offset", f.accuracy, current);
+        accuracy = numberField(accuracyCaption, f.accuracy, current);
     std::array<std::optional<double>, 7> health;
     for (int i = 0; i < 7; ++i)
         if (!f.edt[size_t(i)].isEmpty())
             health[size_t(i)] = wholeNumberField(healthCaptions[i], f.edt[size_t(i)], current);
     std::optional<double> green, yellow;
     if (!f.edt9.isEmpty())
-        green = numberField("Indicator yellow limit (%)", f.edt9, current);
+        green = numberField(greenLimitCaption, f.edt9, current);
     if (!f.edt10.isEmpty())
-        yellow = numberField("Indicator red limit (%)", f.edt10, current);
+        yellow = numberField(yellowLimitCaption, f.edt10, current);
 
     if (beforeWriting)
         beforeWriting(next);

@@ -31,6 +31,14 @@ namespace settingsdialog {
 
 // The names the dialog gives the nine locale overrides, in their order.
 extern const char *const localeCaptions[FormatSettings::OverrideCount];
+// The names of the other fields write() reads as numbers: a refusal's
+// message starts with the name of its field and ": ".
+extern const char *const healthCaptions[7]; // edt1 .. edt7
+inline constexpr const char *dateBeforeCaption = "Early reminder - Date";
+inline constexpr const char *odometerBeforeCaption = "Early reminder - Odometer";
+inline constexpr const char *accuracyCaption = "Odometer offset";
+inline constexpr const char *greenLimitCaption = "Indicator yellow limit (%)";
+inline constexpr const char *yellowLimitCaption = "Indicator red limit (%)";
 
 // The fields as the dialog shows them on opening; `formats` are those in force.
 SettingsDialogFields load(const SettingsIni &ini, const FormatSettings &formats);

@@ -615,36 +615,66 @@ void Tsetfrm::saveSignature() {
 
 void Tsetfrm::okbtnClick() {
     HandlerTrace(form + QStringLiteral("okbtnClick"), [this] {
-        const SettingsDialogFields f = fields();
-        const FormatSettings before = formatSettings();
-        // Every field is checked before the first key is written; the files
-        // on disk record the formats they were written in before those
-        // change.
-        const FormatSettings next =
-            settingsdialog::write(settingsIni(), f, before, [&](const FormatSettings &coming) {
-                settingsdialog::refuseCellsNotCarried(main_.workspace(), before, coming);
-                settingsdialog::recordFormatsBeforeChange(main_.workspace(), before, coming);
-            });
-        formatSettings() = next;
-        // What is open is carried over into the new formats, or its dates
-        // and numbers would read as others or not at all.
-        settingsdialog::convertOpenRecords(main_.workspace(), before, next);
-        // The footers and captions show their figures in the formats in
-        // force: worked out once more, they show them in the new ones.
-        if (!sameValueFormats(before, next))
-            main_.workspace().steps().run(FuelRecalcChain);
-        if (QAction *network = main_.findChild<QAction *>(QStringLiteral("NetworkMode1")))
-            network->setEnabled(f.ch[11]);
-        // Each box that changes runs its own handler, which writes its key again.
-        main_.messagesPage->allowadminmes->setChecked(f.ch[14]);
-        main_.messagesPage->checkadminmes->setChecked(f.ch[15]);
-        main_.messagesPage->newmessage->setChecked(f.ch[16]);
-        main_.reportsPage->labelchk->setChecked(f.ch[17]);
-        main_.reportsPage->legendchk->setChecked(f.ch[18]);
-        main_.reportsPage->dchk->setChecked(f.ch[19]);
-        saveSignature();
-        accept();
+        try {
+            okWrite();
+        } catch (const EConvertError &e) {
+            // Back on the field the message names, to be mended.
+            focusRefusedField(e.message());
+            throw;
+        }
     });
+}
+
+void Tsetfrm::okWrite() {
+    const SettingsDialogFields f = fields();
+    const FormatSettings before = formatSettings();
+    // Every field is checked before the first key is written; the files
+    // on disk record the formats they were written in before those
+    // change.
+    const FormatSettings next =
+        settingsdialog::write(settingsIni(), f, before, [&](const FormatSettings &coming) {
+            settingsdialog::refuseCellsNotCarried(main_.workspace(), before, coming);
+            settingsdialog::recordFormatsBeforeChange(main_.workspace(), before, coming);
+        });
+    formatSettings() = next;
+    // What is open is carried over into the new formats, or its dates
+    // and numbers would read as others or not at all.
+    settingsdialog::convertOpenRecords(main_.workspace(), before, next);
+    // The footers and captions show their figures in the formats in
+    // force: worked out once more, they show them in the new ones.
+    if (!sameValueFormats(before, next))
+        main_.workspace().steps().run(FuelRecalcChain);
+    if (QAction *network = main_.findChild<QAction *>(QStringLiteral("NetworkMode1")))
+        network->setEnabled(f.ch[11]);
+    // Each box that changes runs its own handler, which writes its key again.
+    main_.messagesPage->allowadminmes->setChecked(f.ch[14]);
+    main_.messagesPage->checkadminmes->setChecked(f.ch[15]);
+    main_.messagesPage->newmessage->setChecked(f.ch[16]);
+    main_.reportsPage->labelchk->setChecked(f.ch[17]);
+    main_.reportsPage->legendchk->setChecked(f.ch[18]);
+    main_.reportsPage->dchk->setChecked(f.ch[19]);
+    saveSignature();
+    accept();
+}
+
+void Tsetfrm::focusRefusedField(const QString &message) {
+    using namespace settingsdialog;
+    std::vector<std::pair<const char *, QLineEdit *>> fields = {
+        {dateBeforeCaption, daterem},   {odometerBeforeCaption, odorem},
+        {accuracyCaption, accuracy},    {greenLimitCaption, edt[8]},
+        {yellowLimitCaption, edt[9]}};
+    for (size_t i = 0; i < ds.size(); ++i)
+        fields.emplace_back(localeCaptions[i], ds[i]);
+    for (size_t i = 0; i < 7; ++i)
+        fields.emplace_back(healthCaptions[i], edt[i]);
+    for (const auto &[name, field] : fields)
+        if (message.startsWith(QLatin1String(name) + QStringLiteral(": "))) {
+            for (int i = 0; i < setpages->count(); ++i)
+                if (setpages->widget(i)->isAncestorOf(field))
+                    setpages->setCurrentIndex(i);
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void Tsetfrm::cancelbtnClick() {

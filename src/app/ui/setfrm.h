@@ -62,6 +62,10 @@ private:
 
     void FormShow();
     void okbtnClick();
+    void okWrite();
+    // The field a refusal of OK names at the start of `message`, with its
+    // page in front and the focus; nothing when it names none.
+    void focusRefusedField(const QString &message);
     void cancelbtnClick();
     void edtChange();
     void calcbtnClick();

@@ -17,6 +17,7 @@
 #include "base/handlertrace.h"
 #include "base/messagetable.h"
 #include "base/prompter.h"
+#include "base/ui/fieldcaption.h"
 #include "base/ui/scrollpanel.h"
 #include "modules/records/ui/datepicker.h"
 #include "reports/indicators.h"
@@ -46,6 +47,30 @@ const BoxNames boxNames[8] = {
 bool isNumber(const QString &text) {
     const std::optional<double> v = formatSettings().parseNumber(text);
     return v && std::isfinite(*v);
+}
+
+// The refusal of the dialog's own, with the indicator and the field it is
+// about named, and the field scrolled into view with the focus to be mended.
+void refuseField(const Tindicatorfrm::Box &b, QWidget *field) {
+    const QString name = b.name->text().trimmed();
+    const QString caption = fieldCaption(field);
+    prompter().warning(mes(70) + u'\n' +
+                       (name.isEmpty() ? caption : name + QStringLiteral(": ") + caption));
+    for (QWidget *p = field->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            area->ensureWidgetVisible(field);
+            break;
+        }
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+// The first of `fields` that holds a text that is no number (an empty one
+// where `emptyToo`), or none.
+QLineEdit *notANumber(std::initializer_list<QLineEdit *> fields, bool emptyToo) {
+    for (QLineEdit *e : fields)
+        if ((emptyToo || !e->text().isEmpty()) && !isNumber(e->text()))
+            return e;
+    return nullptr;
 }
 
 } // namespace
@@ -198,6 +223,10 @@ void Tindicatorfrm::FormShow() {
 
 void Tindicatorfrm::equalsClick(int indicator) {
     Box &b = boxes[size_t(indicator - 1)];
+    if (QLineEdit *e = notANumber({b.last, b.interval}, false)) {
+        refuseField(b, e);
+        return;
+    }
     if (const std::optional<QString> next = nextOdometerText(b.last->text(), b.interval->text()))
         b.next->setText(*next);
 }
@@ -227,12 +256,22 @@ void Tindicatorfrm::okbtnClick() {
             continue;
         // The bars read these as numbers: a text that is none would only
         // leave the bar empty later.
-        const bool valid = l.odometer
-                               ? isNumber(b.last->text()) && isNumber(b.next->text()) &&
-                                     (b.interval->text().isEmpty() || isNumber(b.interval->text()))
-                               : b.nextDate->date() > b.lastDate->date();
-        if (!valid) {
-            prompter().warning(mes(70));
+        QWidget *wrong = nullptr;
+        if (l.odometer) {
+            wrong = notANumber({b.last}, true);
+            if (!wrong)
+                wrong = notANumber({b.interval}, false);
+            if (!wrong)
+                wrong = notANumber({b.next}, true);
+        } else {
+            for (QDateEdit *d : {b.lastDate, b.nextDate})
+                if (!wrong && claimUnreadDateText(d))
+                    wrong = d;
+            if (!wrong && b.nextDate->date() <= b.lastDate->date())
+                wrong = b.nextDate;
+        }
+        if (wrong) {
+            refuseField(b, wrong);
             return;
         }
     }

@@ -213,8 +213,8 @@ TEST_F(ScreenFit, ARefusedNumberNamesItsFieldByItsLabel) {
                                   const qsizetype before = prompts.texts().size();
                                   QTest::mouseClick(d.okbtn, Qt::LeftButton);
                                   EXPECT_EQ(prompts.texts().mid(before),
-                                            QStringList{"EConvertError: Quantity: '4x' is not a "
-                                                        "valid floating point value"});
+                                            QStringList{"Quantity: \"4x\" is not a number of "
+                                                        "the form 1234.5."});
                                   EXPECT_TRUE(d.quantity->hasFocus());
                                   d.reject();
                               });

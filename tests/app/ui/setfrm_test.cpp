@@ -159,18 +159,37 @@ TEST_F(SettingsDialog, CancelAndARefusedFieldWriteNothing) {
     EXPECT_EQ(folder.read("fendelquist.ini"), before);
     EXPECT_FALSE(folder.exists("signature.rtf"));
 
-    withDialog([&](Tsetfrm *d) {
-        EXPECT_EQ(d->currency->text(), "EUR"); // the abandoned edit is gone
-        retype(d->currency, "XYZ");
-        retype(d->edt[0], "12.5"); // the health index reads whole numbers only
-        QTest::mouseClick(d->okbtn, Qt::LeftButton);
-        EXPECT_TRUE(d->isVisible());
-    });
-    EXPECT_EQ(folder.read("fendelquist.ini"), before);
-    ASSERT_FALSE(prompts.texts().isEmpty());
-    EXPECT_TRUE(prompts.texts().last().startsWith(
-        "EConvertError: Maintenance cost of the last 3 months: '12.5'"))
-        << prompts.texts().last().toStdString();
+    // A refused field is named, on its page in front, with the focus and
+    // the text typed.
+    struct Case {
+        QLineEdit *Tsetfrm::*single;
+        int index; // into edt when `single` is null
+        const char *typed, *said;
+    } cases[] = {
+        {nullptr, 0, "12.5", // the health index reads whole numbers only
+         "EConvertError: Maintenance cost of the last 3 months: '12.5'"},
+        {&Tsetfrm::accuracy, 0, "4o", "EConvertError: Odometer offset: '4o'"},
+        {&Tsetfrm::daterem, 0, "3o", "EConvertError: Early reminder - Date: '3o'"},
+        {nullptr, 9, "x", "EConvertError: Indicator red limit (%): 'x'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.said);
+        withDialog([&](Tsetfrm *d) {
+            EXPECT_EQ(d->currency->text(), "EUR"); // the abandoned edit is gone
+            retype(d->currency, "XYZ");
+            QLineEdit *field = c.single ? d->*c.single : d->edt[size_t(c.index)];
+            retype(field, c.typed);
+            d->setpages->setCurrentIndex(0);
+            QTest::mouseClick(d->okbtn, Qt::LeftButton);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_TRUE(d->setpages->currentWidget()->isAncestorOf(field));
+            EXPECT_EQ(d->focusWidget(), field);
+            EXPECT_EQ(field->text(), c.typed);
+        });
+        EXPECT_EQ(folder.read("fendelquist.ini"), before);
+        ASSERT_FALSE(prompts.texts().isEmpty());
+        EXPECT_TRUE(prompts.texts().last().startsWith(c.said)) << prompts.texts().last();
+    }
 }
 
 TEST_F(SettingsDialog, CalculatorAndTheButtonsThatPressTheWindows) {

@@ -161,16 +161,28 @@ TEST_F(RemindersWindow, IndicatorDialogWritesTheFileAndTheBarsFollow) {
             Tindicatorfrm::Box &b = d.boxes[0];
             QTest::mouseClick(b.enabled, Qt::LeftButton);
             QTest::keyClicks(b.last, "10000");
+            QTest::keyClicks(b.interval, "15k");
+            // "=" refuses an interval that is no number, naming it; the
+            // field keeps the text and the focus.
+            QTest::mouseClick(b.equals, Qt::LeftButton);
+            EXPECT_EQ(prompts.texts().last(),
+                      "Missing or incorrect data!\nOil change: Change interval");
+            EXPECT_EQ(d.focusWidget(), b.interval);
+            EXPECT_EQ(b.interval->text(), "15k");
+            EXPECT_EQ(b.next->text(), "");
+            b.interval->clear();
             QTest::keyClicks(b.interval, "15000");
             // OK refuses an empty next odometer.
             QTest::mouseClick(d.findChild<QPushButton *>("okbtn"), Qt::LeftButton);
             EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(prompts.texts().last(),
+                      "Missing or incorrect data!\nOil change: Next change odometer");
+            EXPECT_EQ(d.focusWidget(), b.next);
             QTest::mouseClick(b.equals, Qt::LeftButton);
             EXPECT_EQ(b.next->text(), "25000");
             screenshot(&d, "indicator-settings");
             QTest::mouseClick(d.findChild<QPushButton *>("okbtn"), Qt::LeftButton);
         });
-    EXPECT_TRUE(prompts.texts().contains("Missing or incorrect data!"));
     QStringList expected{"10000", "15000", "25000"};
     for (int i = 3; i < 20; ++i)
         expected << "n/a";
@@ -228,7 +240,8 @@ TEST_F(RemindersWindow, IndicatorDialogReadsOldFilesAndRefusesWhatTheBarsCannotR
                                        }
                                        ok(d);
                                    });
-    EXPECT_EQ(prompts.texts().count("Missing or incorrect data!"), 1);
+    EXPECT_EQ(prompts.texts().count("Missing or incorrect data!\nOil change: Next change odometer"),
+              1);
     EXPECT_EQ(IndicatorFile::read(path("Golf.ind"))->value(2), "250");
 
     // Another vehicle without a file shows the design state, not Golf's values.

@@ -28,6 +28,7 @@
 #include "modules/records/ui/recordfields.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
+#include "vehicle/fuelcolumns.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -130,8 +131,15 @@ Tfuelfrm::Tfuelfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     layout->addLayout(buttonRow({addnamebtn}));
 
     HandlerTrace(QStringLiteral("fuelfrm.FormCreate"), [] {});
-    connect(okbtn, &QPushButton::clicked, this,
-            [this] { handle("okbtnClick", [this] { okbtnClick(); }); });
+    valueFields(FuelCol::ValueColumns, {{fdate, FuelCol::Date},
+                                        {lastodometer, FuelCol::LastOdometer},
+                                        {odometer, FuelCol::Odometer},
+                                        {quantity, FuelCol::Quantity},
+                                        {totalprice, FuelCol::TotalPrice},
+                                        {tax, FuelCol::Tax},
+                                        {net, FuelCol::Net},
+                                        {unitprice, FuelCol::UnitPrice}});
+    onOk([this] { okbtnClick(); });
     connect(odometer, &QLineEdit::textChanged, this,
             [this] { handle("odometerChange", [this] { odometerChange(); }); });
     for (QLineEdit *e : {lastodometer, quantity, unitprice, totalprice})

@@ -48,7 +48,8 @@ namespace {
 // the calendar button); a switch to another window or a popup leaves it
 // open. One number alone replaces the section the typing started in. A text
 // that is no date is refused with a message naming the field, once the
-// event that ended the typing is done, and the date stays.
+// event that ended the typing is done: the text stays in the field to be
+// mended (Esc gives the date back), and the date stays as it was until then.
 // The calendar popup and the arrow keys work on the date as before.
 class DatePicker : public QDateEdit {
 public:
@@ -146,18 +147,25 @@ protected:
 
     void focusOutEvent(QFocusEvent *event) override {
         // A switch to another window or a popup over this one is no end of
-        // the typing: the typed text waits for the user's return. The editor
-        // itself would put the date back over it, so only the text field
-        // hears of it.
-        if (typing_ && (event->reason() == Qt::ActiveWindowFocusReason ||
-                        event->reason() == Qt::PopupFocusReason)) {
+        // the typing: the typed text waits for the user's return. Nor does a
+        // refused text go: it stays to be mended. The editor itself would put
+        // the date back over it, so only the text field hears of it.
+        if (typing_ &&
+            (event->reason() == Qt::ActiveWindowFocusReason ||
+             event->reason() == Qt::PopupFocusReason || !finishTyping())) {
             QCoreApplication::sendEvent(lineEdit(), event);
             QWidget::focusOutEvent(event);
             return;
         }
-        if (typing_)
-            finishTyping();
         QDateEdit::focusOutEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override {
+        QDateEdit::focusInEvent(event);
+        // The editor puts its date back in the field as the focus comes
+        // back; a typed text that waits (refused, to be mended) stays.
+        if (typing_)
+            showTyped(typed_);
     }
 
     void mousePressEvent(QMouseEvent *event) override {
@@ -274,56 +282,89 @@ private:
         return formatSettings().parseDate(text);
     }
 
-    // Takes the typed date; false when it was refused (the date stays).
+public:
+    // Takes the typed date; false when it was refused: the typed text stays
+    // in the field, the typing goes on, and the date stays until it is
+    // mended.
     bool finishTyping() {
-        setTyping(false);
         if (typed_.trimmed().isEmpty()) {
+            setTyping(false);
             typed_.clear();
             showDate();
             return true;
         }
         const auto d = typedDate();
         if (d && d->isValid() && *d >= minimumDate() && *d <= maximumDate()) {
+            setTyping(false);
             typed_.clear();
             setDate(*d);
             showDate();
             return true;
         }
-        const QString typed = typed_;
-        typed_.clear();
-        showDate();
         // The box opens once the event that ended the typing is done: a
         // modal box inside a focus change or a click would take the rest of
-        // that click (the release on Cancel) for itself.
-        QMetaObject::invokeMethod(
-            this, [this, typed] { refuse(typed); }, Qt::QueuedConnection);
+        // that click (the release on Cancel) for itself. One box however
+        // many events ended it (the focus leaving, then the click).
+        if (!refusalDue_) {
+            refusalDue_ = true;
+            QMetaObject::invokeMethod(
+                this, [this, typed = typed_] { refuse(typed); }, Qt::QueuedConnection);
+        }
         return false;
     }
 
+    // The text standing in the field that is no date, or nullopt; the
+    // picker's own box about it, still due, is left to the caller.
+    std::optional<QString> claimUnreadText() {
+        if (!typing_ || finishTyping())
+            return std::nullopt;
+        refusalDue_ = false;
+        return typed_;
+    }
+
+private:
     void refuse(const QString &typed) {
+        if (!refusalDue_)
+            return; // told by whoever claimed the text
+        refusalDue_ = false;
         // A dialog cancelled by the click that ended the typing took nothing
         // from the field: no word about it.
         const auto *dialog = qobject_cast<const QDialog *>(window());
         if (!isVisible() && dialog && dialog->result() != QDialog::Accepted)
             return;
-        const FormatSettings &fs = formatSettings();
-        QString form = fs.shortDateFormat();
-        form.replace(u'/', fs.dateSeparator());
-        const QString caption = fieldCaption(this);
-        prompter().warning((caption.isEmpty() ? QString() : caption + QStringLiteral(": ")) +
-                           QStringLiteral("\"%1\" is not a date of the form %2. The date stays %3.")
-                               .arg(typed, form, fs.formatDate(date())));
-        // Back on the field to type again, wherever the click went.
+        prompter().warning(dateRefusal(this, typed));
+        // Back on the field to mend the text, wherever the click went.
         if (isVisible())
             setFocus(Qt::OtherFocusReason);
     }
 
     bool typing_ = false;
+    bool refusalDue_ = false; // a refusal's box is on its way
     QString typed_;
     QDateTimeEdit::Section startSection_ = QDateTimeEdit::NoSection;
     QDate before_;
 };
 } // namespace
+
+QString dateFormShown() {
+    const FormatSettings &fs = formatSettings();
+    QString form = fs.shortDateFormat();
+    form.replace(u'/', fs.dateSeparator());
+    return form;
+}
+
+QString dateRefusal(const QDateEdit *picker, const QString &typed) {
+    const QString caption = fieldCaption(picker);
+    return (caption.isEmpty() ? QString() : caption + QStringLiteral(": ")) +
+           QStringLiteral("\"%1\" is not a date of the form %2. Mend it, or press Esc to keep %3.")
+               .arg(typed, dateFormShown(), formatSettings().formatDate(picker->date()));
+}
+
+std::optional<QString> claimUnreadDateText(QDateEdit *picker) {
+    if (auto *own = dynamic_cast<DatePicker *>(picker))
+        return own->claimUnreadText();
+    return std::nullopt;
+}
 
 QDateEdit *makeDatePicker(const QString &name, QWidget *parent) {
     auto *picker = new DatePicker(parent);

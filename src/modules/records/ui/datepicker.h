@@ -3,10 +3,22 @@
 // in the short date format in force at each showing, as the grid cells store
 // it. A whole date typed in that format (or one number into the section the
 // cursor stands in) is taken when the typing ends; a text that is no date is
-// refused with a message naming the field.
+// refused with a message naming the field, and stays there to be mended.
 #include <QDateEdit>
+#include <optional>
 
 QDateEdit *makeDatePicker(const QString &name, QWidget *parent);
 
 // The short date format in force as a pattern of the date editor.
 QString datePickerFormat();
+
+// The short date format in force as a user reads it ("dd.mm.yyyy").
+QString dateFormShown();
+
+// The message refusing `typed` in `picker`, named by the field's caption.
+QString dateRefusal(const QDateEdit *picker, const QString &typed);
+
+// The text typed into a picker of makeDatePicker that is no date, or nullopt
+// when the field holds its date (a text that reads is taken first). The
+// picker's own message about it, still due, is left to the caller to show.
+std::optional<QString> claimUnreadDateText(QDateEdit *picker);

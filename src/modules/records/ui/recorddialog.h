@@ -3,10 +3,16 @@
 // only (closing it is Cancel), "OK" and "Cancel", the red "* mandatory
 // fields!" note and the hidden `editornot` box (ticked: OK rewrites the
 // grid's selected row; cleared: OK appends a row). Their handlers run in the
-// handler wrapper under "<form>.<handler>".
+// handler wrapper under "<form>.<handler>". OK writes nothing while a field
+// holds a text its grid column cannot read (see valueFields).
 #include <QDialog>
 #include <functional>
 #include <initializer_list>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "base/formatconversion.h"
 
 class GridModel;
 class QAbstractButton;
@@ -46,6 +52,19 @@ protected:
     void handle(const char *handler, const std::function<void()> &body);
     // A click on `b` runs `body` as the handler `handler`.
     void onClick(QAbstractButton *b, const char *handler, std::function<void()> body);
+    // A click on OK runs `body` as "okbtnClick" once every value field reads.
+    void onOk(std::function<void()> body);
+    // The fields that hold the dates and numbers of the grid's cells: each
+    // with its column, whose kind `columns` (the grid's value columns) says;
+    // a column not among them holds free text. Listed in the order the user
+    // reads them.
+    void valueFields(std::span<const ValueColumn> columns,
+                     std::initializer_list<std::pair<QWidget *, int>> fields);
+    // True when every value field the user can reach reads as its column's
+    // kind or is empty. Otherwise one message names each field that does not
+    // (by the caption beside it) and what it holds, the first of them is
+    // brought into view with the focus, and the texts stay as typed.
+    bool valueFieldsRead();
     // The row OK writes: the selected one when editing (-1 when it is gone),
     // else a new row at the end.
     int targetRow(GridModel &grid) const;
@@ -60,4 +79,7 @@ protected:
     // The note, the extra buttons and OK and Cancel, for the bottom of the form.
     QBoxLayout *buttonRow(std::initializer_list<QWidget *> extra = {});
     static void setTabChain(std::initializer_list<QWidget *> widgets);
+
+private:
+    std::vector<std::pair<QWidget *, ValueKind>> valueFields_;
 };

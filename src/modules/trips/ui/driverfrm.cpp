@@ -161,7 +161,14 @@ Tdriverfrm::Tdriverfrm(Workspace &workspace, VehicleCommands &commands, QWidget 
                  okbtn,
                  cancelbtn});
 
-    onClick(okbtn, "okbtnClick", [this] { okbtnClick(); });
+    valueFields(DriverCol::ValueColumns,
+                {{dateOfBirth.picker, DriverCol::DateOfBirth},
+                 {identityCard.picker, DriverCol::IdentityCardExpiration},
+                 {licence.picker, DriverCol::DriverLicenceExpiration},
+                 {passport.picker, DriverCol::PassportExpiration},
+                 {tachographCard.picker, DriverCol::TachographCardExpiration},
+                 {documentExpiration.picker, DriverCol::DocumentExpiration}});
+    onOk([this] { okbtnClick(); });
     onClick(setreminderbtn, "setreminderbtnClick", [this] { setreminderbtnClick(); });
 }
 

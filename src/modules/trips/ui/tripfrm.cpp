@@ -14,8 +14,6 @@
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
-#include "base/textconvert.h"
-#include "base/ui/fieldcaption.h"
 #include "modules/records/ui/datepicker.h"
 #include "modules/records/ui/recordfields.h"
 #include "modules/trips/tripcost.h"
@@ -93,7 +91,14 @@ Ttripfrm::Ttripfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     setTabChain({tripname, datefrom, dateto, odometerfrom, odometerto, distance, from, destination,
                  triptype, driver, cost, addfuelbtn, comment, okbtn, cancelbtn, addnamebtn});
 
-    onClick(okbtn, "okbtnClick", [this] { okbtnClick(); });
+    valueFields(TripCol::ValueColumns,
+                {{datefrom, TripCol::DateFrom},
+                 {dateto, TripCol::DateTo},
+                 {odometerfrom, TripCol::OdometerFrom},
+                 {odometerto, TripCol::OdometerTo},
+                 {distance, TripCol::Distance},
+                 {cost, TripCol::Cost}});
+    onOk([this] { okbtnClick(); });
     onClick(addfuelbtn, "addfuelbtnClick", [this] { addfuelbtnClick(); });
     onClick(addnamebtn, "addnamebtnClick", [this] { addnamebtnClick(); });
     connect(odometerfrom, &QLineEdit::textChanged, this,
@@ -120,11 +125,13 @@ void Ttripfrm::FormShow() {
 
 void Ttripfrm::recomputeDistance() {
     // While an odometer is being typed it may not read yet: the distance
-    // keeps its last value, and OK names the field that does not read.
+    // shows nothing then, no figure of a number never typed, and OK names
+    // the field that does not read.
     try {
         if (const auto d = tripDistance(odometerfrom->text(), odometerto->text()))
             distance->setText(*d);
     } catch (const FqException &) {
+        distance->clear();
     }
 }
 
@@ -145,16 +152,6 @@ void Ttripfrm::addfuelbtnClick() {
 void Ttripfrm::okbtnClick() {
     if (tripname->text().isEmpty())
         return;
-    for (QLineEdit *field : {odometerfrom, odometerto}) {
-        if (field->text().isEmpty())
-            continue;
-        try {
-            strToFloat(field->text());
-        } catch (const EConvertError &e) {
-            field->setFocus();
-            throw EConvertError(fieldCaption(field) + QStringLiteral(": ") + e.message());
-        }
-    }
     GridModel &trips = ws_.grid(Module::Trips);
     const int row = targetRow(trips);
     if (row < 0)

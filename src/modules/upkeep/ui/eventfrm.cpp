@@ -12,6 +12,7 @@
 #include "grid/gridmodel.h"
 #include "modules/records/ui/datepicker.h"
 #include "modules/records/ui/recordfields.h"
+#include "vehicle/eventcolumns.h"
 #include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
@@ -46,7 +47,10 @@ Teventfrm::Teventfrm(Workspace &workspace, VehicleCommands &commands, QWidget *p
                  eventcomment, okbtn, cancelbtn});
 
     handle("FormCreate", [] {});
-    onClick(okbtn, "okbtnClick", [this] { okbtnClick(); });
+    valueFields(EventCol::ValueColumns, {{eventdate, EventCol::Date},
+                                         {eventodometer, EventCol::Odometer},
+                                         {reminder, EventCol::Reminder}});
+    onOk([this] { okbtnClick(); });
     connect(eventremindercheck, &QCheckBox::toggled, this,
             [this] { handle("eventremindercheckClick", [this] { eventremindercheckClick(); }); });
     connect(closed, &QCheckBox::toggled, this,

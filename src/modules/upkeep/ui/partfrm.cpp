@@ -18,6 +18,7 @@
 #include "modules/records/ui/recordfields.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
+#include "vehicle/partcolumns.h"
 #include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
@@ -85,7 +86,17 @@ Tpartfrm::Tpartfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
                  attachmentbtn, comment,  okbtn,           cancelbtn,         addnamebtn});
 
     handle("FormCreate", [] {});
-    onClick(okbtn, "okbtnClick", [this] { okbtnClick(); });
+    valueFields(PartCol::ValueColumns, {{quantity, PartCol::Quantity},
+                                        {unitprice, PartCol::UnitPrice},
+                                        {purchaseprice, PartCol::TotalPurchasePrice},
+                                        {instock, PartCol::InStockQuantity},
+                                        {totalprice, PartCol::TotalUsedUpPrice},
+                                        {tax, PartCol::Tax},
+                                        {net, PartCol::Net},
+                                        {partdate, PartCol::Date},
+                                        {partodometer, PartCol::Odometer},
+                                        {reminder, PartCol::Reminder}});
+    onOk([this] { okbtnClick(); });
     onClick(qbtn, "qbtnClick", [this] { qbtnClick(); });
     onClick(TntSpeedButton1, "TntSpeedButton1Click", [this] { TntSpeedButton1Click(); });
     onClick(attachmentbtn, "attachmentbtnClick", [this] { attachmentbtnClick(); });

@@ -16,6 +16,7 @@
 #include "modules/records/ui/recordfields.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
+#include "vehicle/paymentcolumns.h"
 #include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
@@ -57,7 +58,13 @@ Tpaymentfrm::Tpaymentfrm(Workspace &workspace, VehicleCommands &commands, QWidge
                  preminder, okbtn, cancelbtn, addnamebtn});
 
     handle("FormCreate", [] {});
-    onClick(okbtn, "okbtnClick", [this] { okbtnClick(); });
+    valueFields(PaymentCol::ValueColumns, {{pdate, PaymentCol::Date},
+                                           {podometer, PaymentCol::Odometer},
+                                           {pcost, PaymentCol::Cost},
+                                           {tax, PaymentCol::Tax},
+                                           {net, PaymentCol::Net},
+                                           {preminder, PaymentCol::Reminder}});
+    onOk([this] { okbtnClick(); });
     onClick(addnamebtn, "addnamebtnClick", [this] { addnamebtnClick(); });
     // Every change of the group text, typed, picked or set by the opener.
     connect(pgroup, &QComboBox::editTextChanged, this,

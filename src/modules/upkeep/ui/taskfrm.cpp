@@ -24,6 +24,7 @@
 #include "modules/records/ui/recordfields.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
+#include "vehicle/maintenancecolumns.h"
 #include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
@@ -147,7 +148,21 @@ Ttaskfrm::Ttaskfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     fitReminder();
 
     HandlerTrace(QStringLiteral("taskfrm.FormCreate"), [] {});
-    onClick(okbtn, "okbtnClick", [this] { okbtnClick(); });
+    using C = MaintenanceCol::Index;
+    valueFields(MaintenanceCol::ValueColumns,
+                {{tdate, C::Date},
+                 {odometer, C::Odometer},
+                 {cost, C::Cost},
+                 {freqday, C::FreqDay},
+                 {duedate, C::DueDate},
+                 {freqodometer, C::FreqOdometer},
+                 {dueodometer, C::DueOdometer},
+                 {tax, C::Tax},
+                 {net, C::Net},
+                 {partcost, C::PartCost},
+                 {laborcost, C::LaborCost},
+                 {workload, C::Workload}});
+    onOk([this] { okbtnClick(); });
     connect(done, &QCheckBox::toggled, this,
             [this] { handle("doneClick", [this] { doneClick(); }); });
     connect(recurring, &QCheckBox::toggled, this,

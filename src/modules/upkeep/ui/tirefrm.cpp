@@ -18,6 +18,7 @@
 #include "modules/trips/tripcost.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
+#include "vehicle/tirecolumns.h"
 #include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
@@ -74,7 +75,13 @@ Ttirefrm::Ttirefrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
                  cancelbtn, addnamebtn});
 
     handle("FormCreate", [] {});
-    onClick(okbtn, "okbtnClick", [this] { okbtnClick(); });
+    valueFields(TireCol::ValueColumns, {{tdatefrom, TireCol::DateFrom},
+                                        {tdateto, TireCol::DateTo},
+                                        {todometerfrom, TireCol::OdometerFrom},
+                                        {todometerto, TireCol::OdometerTo},
+                                        {ttread, TireCol::Tread},
+                                        {tair, TireCol::Air}});
+    onOk([this] { okbtnClick(); });
     onClick(addnamebtn, "addnamebtnClick", [this] { addnamebtnClick(); });
     connect(tmaker, &QComboBox::editTextChanged, this,
             [this] { handle("tmakerChange", [this] { tmakerChange(); }); });
@@ -162,13 +169,14 @@ void Ttirefrm::ttoClick() {
     tdateto->setEnabled(tto->isChecked());
 }
 
-// While an odometer is being typed it may not read yet: the distance keeps
-// what it showed, and OK names the odometer that does not read.
+// While an odometer is being typed it may not read yet: the distance shows
+// nothing then, and OK names the odometer that does not read.
 void Ttirefrm::showDistance() {
     try {
         if (const auto d = tripDistance(todometerfrom->text(), todometerto->text()))
             distance->setText(*d);
     } catch (const FqException &) {
+        distance->clear();
     }
 }
 

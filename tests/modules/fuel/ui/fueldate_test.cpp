@@ -2,7 +2,8 @@
 // date over the selected day, one number into the section under the cursor,
 // a whole date over a selected field, a text that is no date, the arrow
 // keys and the calendar popup after typing, what ends the typing and what
-// does not.
+// does not. A text that is no date stays in the field to be mended; Esc
+// gives the date back.
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -62,12 +63,12 @@ TEST_F(FuelDateTest, ATypedDateIsTakenOrRefusedByName) {
         {SelectAll, "10.02.2026", QDate(2026, 2, 10), nullptr},
         {SelectAll, "1.2.27", QDate(2027, 2, 1), nullptr},
         {TabIn, "15.13.2026", QDate(2026, 12, 1),
-         "Fillup Date: \"15.13.2026\" is not a date of the form dd.mm.yyyy. The date stays "
-         "01.12.2026."},
+         "Fillup Date: \"15.13.2026\" is not a date of the form dd.mm.yyyy. Mend it, or press "
+         "Esc to keep 01.12.2026."},
         {ClickIntoDay, "31", QDate(2026, 12, 31), nullptr},
         {SelectAll, "10.02.0000", QDate(2026, 12, 1),
-         "Fillup Date: \"10.02.0000\" is not a date of the form dd.mm.yyyy. The date stays "
-         "01.12.2026."},
+         "Fillup Date: \"10.02.0000\" is not a date of the form dd.mm.yyyy. Mend it, or press "
+         "Esc to keep 01.12.2026."},
     };
     withPicker([&](Tfuelfrm &d, QDateEdit *picker) {
         for (const Case &c : cases) {
@@ -96,11 +97,14 @@ TEST_F(FuelDateTest, ATypedDateIsTakenOrRefusedByName) {
             QTest::keyClick(picker, Qt::Key_Tab);
             QCoreApplication::processEvents(); // a refusal's box opens after the key
             EXPECT_EQ(picker->date(), c.expected);
-            EXPECT_EQ(picker->text(), c.expected.toString("dd.MM.yyyy"));
+            EXPECT_EQ(picker->text(), c.refusal ? c.typed : c.expected.toString("dd.MM.yyyy"));
             const QStringList shown = prompts.texts().mid(shownBefore);
             EXPECT_EQ(shown, c.refusal ? QStringList{c.refusal} : QStringList{});
             if (c.refusal) {
-                EXPECT_TRUE(picker->hasFocus()); // kept on the field to type again
+                EXPECT_TRUE(picker->hasFocus()); // kept on the field to mend
+                QTest::keyClick(picker, Qt::Key_Escape);
+                EXPECT_EQ(picker->text(), c.expected.toString("dd.MM.yyyy"));
+                EXPECT_TRUE(d.isVisible());
             }
         }
     });
@@ -199,6 +203,14 @@ TEST_F(FuelDateTest, AClickElsewhereInTheDialogEndsTheTyping) {
         EXPECT_TRUE(prompts.texts().last().startsWith("Fillup Date: \"15.13.2026\""));
         EXPECT_TRUE(picker->hasFocus());
         EXPECT_EQ(picker->date(), QDate(2026, 1, 15));
+        EXPECT_EQ(edit(picker)->text(), "15.13.2026");
+        // Mended where it stands, and taken.
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(picker, Qt::Key_Backspace);
+        QTest::keyClicks(picker, "01.2027");
+        QTest::keyClick(picker, Qt::Key_Tab);
+        EXPECT_EQ(picker->date(), QDate(2027, 1, 15));
+        EXPECT_EQ(prompts.texts().size(), shownBefore + 1);
     });
 }
 

@@ -209,16 +209,16 @@ TEST_F(TripsAndDrivers, AnOdometerThatDoesNotReadYetStopsOnlyOk) {
         type(d.odometerto, "14234");
         EXPECT_EQ(d.distance->text(), "234");
         // A typo on the way: no box per key, the keys all arrive, and the
-        // distance keeps the last value that read ("14" to "14234").
+        // distance shows nothing while an odometer does not read.
         type(d.odometerfrom, "14k00");
         type(d.odometerto, "234");
         EXPECT_EQ(prompts.texts().size(), shown);
         EXPECT_EQ(d.odometerto->text(), "234");
-        EXPECT_EQ(d.distance->text(), "14220");
+        EXPECT_EQ(d.distance->text(), "");
         QTest::mouseClick(d.okbtn, Qt::LeftButton);
         ASSERT_EQ(prompts.texts().size(), shown + 1);
         EXPECT_TRUE(prompts.texts().last().contains(
-            "Odometer From: '14k00' is not a valid floating point value"))
+            "Odometer From: \"14k00\" is not a number of the form 1234.5."))
             << prompts.texts().last().toStdString();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(trips().rows(), 0);

@@ -273,7 +273,7 @@ TEST_F(MaintenancePageTest, TheDialogsChecksAndBoxes) {
                         type(d.cost, "8o");
                         ok(d);
                         EXPECT_TRUE(
-                            prompts.texts().last().contains("'8o' is not a valid floating point"));
+                            prompts.texts().last().startsWith("Cost: \"8o\" is not a number"));
                         EXPECT_TRUE(d.isVisible());
                         EXPECT_EQ(tasks().rows(), 0);
                         EXPECT_FALSE(d.pending.Pending);

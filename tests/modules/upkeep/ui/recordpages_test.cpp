@@ -127,7 +127,7 @@ TEST_F(RecordPagesTest, APartAddedEditedCancelledAndDeleted) {
                                   type(d.totalprice, "7,5x");
                                   ok(d);
                                   EXPECT_TRUE(prompts.texts().last().contains(
-                                      "Total Used Up Part Price: '7,5x' is not a valid"));
+                                      "Total Used Up Part Price: \"7,5x\" is not a number"));
                                   EXPECT_EQ(grid(Module::Parts).rows(), 0);
                                   d.TntSpeedButton1->click();
                                   d.partremindercheck->click();
@@ -268,7 +268,7 @@ TEST_F(RecordPagesTest, PaymentsTheirListsStepsColoursHidingAndFilter) {
                                          type(d.pcost, bad);
                                          ok(d);
                                          EXPECT_TRUE(prompts.texts().last().contains(
-                                             QStringLiteral("Cost: '%1' is not").arg(bad)));
+                                             QStringLiteral("Cost: \"%1\" is not").arg(bad)));
                                      }
                                      EXPECT_EQ(grid(Module::Payments).rows(), 0);
                                      type(d.pcost, " ");
@@ -459,11 +459,12 @@ TEST_F(RecordPagesTest, TyresListsDistanceAndMileage) {
             type(d.todometerto, "125");
             EXPECT_EQ(d.distance->text(), "-9875");
             QTest::keyClicks(d.todometerto, "a");
-            EXPECT_EQ(d.distance->text(), "-9875"); // kept, no box
+            EXPECT_EQ(d.distance->text(), ""); // no figure, no box
             EXPECT_EQ(prompts.shown().size(), shown);
             d.toperation->setEditText("Fitted");
             ok(d);
-            EXPECT_TRUE(prompts.texts().last().contains("Odometer To: '125a' is not a valid"));
+            EXPECT_TRUE(prompts.texts().last().startsWith("Odometer (to): \"125a\" is not a"));
+            EXPECT_EQ(d.focusWidget(), d.todometerto);
             EXPECT_TRUE(d.isVisible());
             EXPECT_EQ(grid(Module::Tyres).rows(), 0);
             type(d.todometerto, "");
