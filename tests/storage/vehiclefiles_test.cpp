@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <csignal>
@@ -117,7 +116,7 @@ TEST_F(VehicleFilesTest, SaveThroughDialogWritesTheWholeSet) {
                            "mainfrm.Makestat", "mainfrm.StatSaving", "mainfrm.LoadVehicleData"}));
     // No stray temporary files beside the set.
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
+        EXPECT_TRUE(!name.startsWith('.') || isLockFile(name)) << qPrintable(name);
 }
 
 TEST_F(VehicleFilesTest, OpenEditSaveReopenByEveryPath) {
@@ -346,7 +345,7 @@ TEST_F(VehicleFilesTest, AFailedSaveKeepsEveryOldFileAndTheDirtyFlag) {
     }
     EXPECT_TRUE(ws.changed());
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
+        EXPECT_TRUE(!name.startsWith('.') || isLockFile(name)) << qPrintable(name);
 
     // New and Open whose Yes-save fails stop and keep the rows.
     prompts.answer(Prompter::Yes);
@@ -633,11 +632,7 @@ TEST_F(VehicleFilesTest, DriversWrittenMeanwhileByAnotherUserAreNotReplacedUnask
 // vehicle all of the new save or all of the old one, and the drivers too,
 // and leaves no hidden file behind once the next save is done.
 TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
-    const auto hiddenIn = [](const QString &folder) {
-        QStringList hidden = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                                    QDir::System | QDir::NoDotAndDotDot);
-        return hidden.filter(QRegularExpression("^\\."));
-    };
+    const auto hiddenIn = hiddenFiles;
     // The driver database and its record of formats go first, as a set of
     // their own: points 0 to 3 (before its journal is in place, before each
     // rename, before the journal is removed). Then the vehicle's eight module
@@ -1241,7 +1236,7 @@ TEST_F(VehicleFilesTest, AFullDiskNamesTheUsersFileAndTheSystemsReason) {
     after.remove(path("Golf.ini"));
     EXPECT_EQ(after, before);
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
+        EXPECT_TRUE(!name.startsWith('.') || isLockFile(name)) << qPrintable(name);
 }
 
 TEST_F(VehicleFilesTest, AFileCutShortOpensWithOneNoticeAndItsRowsAsRead) {
