@@ -773,16 +773,17 @@ TEST(FileSetWriter, TwoCopiesOfTheProgramNeverUndoEachOthersWork) {
         char c = 0;
         (void)::read(gate[0], &c, 1); // all start at once
         int failures = 0;
-        for (int i = 0; i < 100; ++i) {
-            const QByteArray prefix = QByteArray::number(::getpid()) + '-' + QByteArray::number(i);
-            const QString reason = platform::replaceFile(folder.file("one.txt"), prefix);
-            const QString error = thrown([&] { saveSet(folder, prefix); });
-            for (const QString &failure : {reason, error})
-                if (!failure.isEmpty()) {
-                    fprintf(stderr, "%s\n", qPrintable(failure));
-                    ++failures;
-                }
-        }
+        const auto count = [&](const QString &failure) {
+            if (!failure.isEmpty()) {
+                fprintf(stderr, "%s\n", qPrintable(failure));
+                ++failures;
+            }
+        };
+        const QByteArray who = QByteArray::number(::getpid()) + '-';
+        for (int i = 0; i < 100; ++i)
+            count(platform::replaceFile(folder.file("one.txt"), who + QByteArray::number(i)));
+        for (int i = 0; i < 100; ++i)
+            count(thrown([&] { saveSet(folder, who + QByteArray::number(i)); }));
         ::_exit(failures == 0 ? 0 : 1);
     }
     ::close(gate[1]);
