@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,17 +47,24 @@ QFileDevice::Permissions newFilePermissions(const QString &path, const QString &
     }
     mode_t mode = umaskMode();
     struct stat folder {};
-    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
-        !(folder.st_mode & S_ISVTX)) {
-        // Without set-group-id the file takes the user's primary group,
-        // which may be shared far wider than the folder's.
-        if ((folder.st_mode & S_IWGRP) &&
-            ((folder.st_mode & S_ISGID) || folder.st_gid == ::getegid()))
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0) {
+        if (newFilesSharedWithGroup(folder))
             mode |= S_IRGRP | S_IWGRP;
-        if (folder.st_mode & S_IWOTH)
+        if (newFilesSharedWithEveryone(folder))
             mode |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
     }
     return fromMode(mode);
+}
+
+bool newFilesSharedWithGroup(const struct stat &folder) {
+    // Without set-group-id the file takes the user's primary group, which
+    // may be shared far wider than the folder's.
+    return !(folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWGRP) &&
+           ((folder.st_mode & S_ISGID) || folder.st_gid == ::getegid());
+}
+
+bool newFilesSharedWithEveryone(const struct stat &folder) {
+    return !(folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
 }
 
 QFileDevice::Permissions ownFilePermissions() {
@@ -94,12 +102,39 @@ bool writeAll(QIODevice &device, const char *data, qint64 size) {
     return true;
 }
 
-void syncFolder(const QString &folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+int syncChecked(int fd, const QString &path) {
+    if (const int fault = testFault("fsync", path))
+        return fault;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int syncFolder(const QString &folder, const QString &entry) {
+    Descriptor fd(::open(QFile::encodeName(folder).constData(),
+                         O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+    if (fd.fd >= 0)
+        return syncChecked(fd.fd, folder);
+    if (errno != EACCES || entry.isEmpty())
+        return errno;
+    fd = Descriptor(::open(QFile::encodeName(entry).constData(),
+                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (fd.fd < 0)
+        return errno;
+    if (const int fault = testFault("fsync", folder))
+        return fault;
+    return ::syncfs(fd.fd) == 0 ? 0 : errno;
+}
+
+int syncFoldersOf(const QStringList &files) {
+    QStringList synced;
+    for (const QString &file : files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (synced.contains(folder))
+            continue;
+        synced << folder;
+        if (const int error = syncFolder(folder, file))
+            return error;
     }
+    return 0;
 }
 
 QString replacementRefusal(const QString &path) {
@@ -118,9 +153,11 @@ Replacement replaceFileWith(const QString &path,
         return {Replacement::Create, refused};
     removeLeftovers({path});
     StagedFileSet set;
+    // A rename refused is a write that failed; one not known on the disk says so.
     const auto failed = [](const StagedFileSet::Failure &f) {
-        return Replacement{
-            f.step == Replacement::Create && f.index >= 0 ? Replacement::Write : f.step, f.reason};
+        if (f.step == Replacement::Unsynced)
+            return Replacement{f.step, notOnDisk(f.reason)};
+        return Replacement{f.step == Replacement::Rename ? Replacement::Write : f.step, f.reason};
     };
     if (const StagedFileSet::Failure f = set.stage(path))
         return {Replacement::Create, f.reason};
@@ -141,6 +178,10 @@ Replacement replaceFileWith(const QString &path,
     if (const StagedFileSet::Failure f = set.commit())
         return failed(f);
     return {};
+}
+
+QString notOnDisk(const QString &reason) {
+    return QStringLiteral("It is in place but may not be on the disk yet (%1).").arg(reason);
 }
 
 QString replaceFile(const QString &path, const QByteArray &bytes, const QString &model,

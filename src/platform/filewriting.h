@@ -14,6 +14,7 @@
 
 class QFile;
 class QIODevice;
+struct stat;
 
 namespace platform {
 
@@ -30,6 +31,11 @@ namespace platform {
 // public folder, 1777): there the others may create files but not replace
 // the user's.
 QFileDevice::Permissions newFilePermissions(const QString &path, const QString &model = {});
+
+// Whether newFilePermissions shares a new file in `folder` with the
+// folder's group (read and write), and with every user.
+bool newFilesSharedWithGroup(const struct stat &folder);
+bool newFilesSharedWithEveryone(const struct stat &folder);
 
 // The access rights of any other new file (an export, a print to a file,
 // report settings, the program folder's files): what the umask allows.
@@ -68,13 +74,29 @@ QString replacementRefusal(const QString &path);
 // as a file open on the descriptor that created it (a library that writes
 // by name writes through platform::writeThroughPrivateFile). `write` returns the reason of a failure, empty on success, or
 // throws; the staged file then goes. Tells at which step a failure came
-// (see Replacement in stagedfileset.h).
+// (see Replacement in stagedfileset.h): Create, Write (a rename refused
+// among them), or Unsynced, the file in place but perhaps not on the disk,
+// which its reason says (see notOnDisk); replaceFile returns that reason.
 Replacement replaceFileWith(const QString &path,
                             const std::function<QString(QFile &file)> &write,
                             const QString &model = {}, bool shared = false);
 
-// The folder's entry of a file renamed into it reaches the disk.
-void syncFolder(const QString &folder);
+// The folder's entries (a file renamed into it or out of it) reach the
+// disk. Where the folder may be entered but not read (2730, 0311) it cannot
+// be opened to sync it: the file system it is on is synced through `entry`,
+// a file in it. Returns 0, or the errno of the failure.
+int syncFolder(const QString &folder, const QString &entry = {});
+
+// Each folder of `files` synced once (see syncFolder); the errno of the
+// first failure, or 0.
+int syncFoldersOf(const QStringList &files);
+
+// fsync of `fd` (a file or folder at `path`), or the fault a test sets for
+// it (see testFault): 0, or the errno of the failure.
+int syncChecked(int fd, const QString &path);
+
+// The reason given for a file in place that may not be on the disk yet.
+QString notOnDisk(const QString &reason);
 
 // The system's text for an errno value: "No space left on device".
 QString systemReason(int error);

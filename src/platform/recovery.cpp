@@ -161,7 +161,8 @@ StagedFileSet::finishInterrupted(const QString &journal,
     const QString journalFolder = QFileInfo(journal).absolutePath();
     const SetLock lock(journalFolder, SetLock::Exclusive, timeoutMs, waiting);
     if (!lock.held()) {
-        r.busy = true;
+        r.busy = lock.busy();
+        r.lockRefusal = lock.refusal();
         return r;
     }
     for (const QString &name : names) {
@@ -198,7 +199,7 @@ StagedFileSet::finishInterrupted(const QString &journal,
         }
         const Placed placed = placeEntries(entries, {});
         if (placed.failed >= 0) {
-            r.failure = {Replacement::Create, systemReason(placed.error), placed.failed};
+            r.failure = {Replacement::Rename, systemReason(placed.error), placed.failed};
             r.failedTarget = entries[std::size_t(placed.failed)].entry.target;
             r.rolledBack = placed.restored;
             if (!placed.restored)

@@ -12,9 +12,13 @@
 #include <memory>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+
+#include "platform/filewriting.h"
+#include "platform/staging.h"
 
 namespace platform {
 
@@ -76,9 +80,11 @@ bool lockWaiting(int &fd, int timeoutMs, const std::function<void()> &waiting, i
 
 namespace {
 
+const QByteArray lockName = ".fendelquist.lock";
+
 // This process's hold on each folder's lock.
 struct Hold {
-    int fd = -1; // -1: a folder that cannot be opened, nothing to lock
+    int fd = -1; // the lock file
     int shared = 0;
     int exclusive = 0;
 };
@@ -90,8 +96,7 @@ std::map<QString, Hold> &holds() {
     // the descriptor goes (the parent's lock stays with the parent's).
     if (owner != ::getpid()) {
         for (auto &[key, hold] : h)
-            if (hold.fd >= 0)
-                ::close(hold.fd);
+            ::close(hold.fd);
         h.clear();
         owner = ::getpid();
     }
@@ -102,35 +107,152 @@ QString keyOf(const QString &folder) {
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
+// The rights a new lock file gets: read and write for those who may write
+// the folder's sets, as the files of a set are shared.
+mode_t lockMode(const struct stat &folder) {
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (newFilesSharedWithGroup(folder))
+        mode |= S_IRGRP | S_IWGRP;
+    if (newFilesSharedWithEveryone(folder))
+        mode |= S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    return mode;
+}
+
+// Why the lock file `st` in `folder` is not to be used, empty when it may
+// be: anyone who can open a file can hold a lock on it, so one that an
+// account that may not write the folder made, or may open, could hold off
+// every save for as long as it likes.
+QString lockFileRefusal(const struct stat &st, const struct stat &folder) {
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("is no regular file");
+    const bool sticky = folder.st_mode & S_ISVTX; // others may not replace the owner's files
+    const bool everyoneWrites = !sticky && (folder.st_mode & S_IWOTH);
+    const bool groupWrites = !sticky && (folder.st_mode & S_IWGRP);
+    if (st.st_uid != ::geteuid() && st.st_uid != folder.st_uid && !groupWrites && !everyoneWrites)
+        return QStringLiteral("belongs to an account that may not write the folder");
+    mode_t allowed = 0;
+    if (everyoneWrites)
+        allowed = S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    else if (groupWrites && st.st_gid == folder.st_gid)
+        allowed = S_IRGRP | S_IWGRP;
+    if (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~allowed)
+        return QStringLiteral("may be opened by accounts that may not write the folder");
+    return {};
+}
+
+// Opens (or makes) the lock file `name` in the folder open at `dir`; -1
+// with `why` where it is not to be used.
+int openLockFileAt(int dir, const struct stat &fs, const QString &path, QString &why) {
+    const auto refused = [&](const QString &reason) {
+        why = QStringLiteral("its lock file \"%1\" %2").arg(QDir::toNativeSeparators(path), reason);
+        return -1;
+    };
+    const QByteArray name = nameBytes(path);
+    constexpr int access = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Descriptor fd(::openat(dir, name.constData(), access));
+        if (fd.fd < 0 && errno == ENOENT) {
+            fd = Descriptor(::openat(dir, name.constData(), access | O_CREAT | O_EXCL, lockMode(fs)));
+            if (fd.fd < 0 && errno == EEXIST)
+                continue; // made by another meanwhile
+        }
+        if (fd.fd < 0)
+            return refused(errno == ELOOP ? QStringLiteral("is a link")
+                                          : QStringLiteral("cannot be opened (%1)")
+                                                .arg(systemReason(errno)));
+        struct stat st {};
+        if (::fstat(fd.fd, &st) != 0)
+            return refused(QStringLiteral("cannot be read (%1)").arg(systemReason(errno)));
+        // The user's own gets the rights the folder's sharing asks for (the
+        // umask narrows a new one; a folder shared since widens them).
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 0666) != lockMode(fs)) {
+            const mode_t before = st.st_mode;
+            if (::fchmod(fd.fd, lockMode(fs)) != 0 || ::fstat(fd.fd, &st) != 0 ||
+                st.st_mode == before)
+                return fd.release(); // a file system without rights of its own (a FAT
+                                     // stick) shows every file as its mount options say
+        }
+        if (const QString reason = lockFileRefusal(st, fs); !reason.isEmpty())
+            return refused(reason);
+        return fd.release();
+    }
+    return refused(QStringLiteral("keeps being replaced"));
+}
+
+// Opens (or makes) the lock file of `folder`; -1 with `why` where none can
+// be used. Reached by name through the folder, which need not be listable.
+// In a public folder (sticky: no one may replace another's files, so no
+// one saves over another's set) another account's lock file is no one
+// else's to open: there the user's own beside it is taken.
+int openLockFile(const QString &folder, QString &why) {
+    const Descriptor dir(
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat fs {};
+    if (dir.fd < 0 || ::fstat(dir.fd, &fs) != 0) {
+        why = QStringLiteral("its folder \"%1\" cannot be reached (%2)")
+                  .arg(QDir::toNativeSeparators(folder), systemReason(errno));
+        return -1;
+    }
+    const QString common = SetLock::lockFile(folder);
+    const int fd = openLockFileAt(dir.fd, fs, common, why);
+    if (fd >= 0 || !(fs.st_mode & S_ISVTX))
+        return fd;
+    struct stat st {};
+    if (::fstatat(dir.fd, nameBytes(common).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        st.st_uid == ::geteuid())
+        return fd;
+    return openLockFileAt(dir.fd, fs, common + u'.' + QString::number(::geteuid()), why);
+}
+
 } // namespace
+
+QString SetLock::lockFile(const QString &folder) {
+    return keyOf(folder) + u'/' + QFile::decodeName(lockName);
+}
 
 SetLock::SetLock(const QString &folder, Mode mode, int timeoutMs,
                  const std::function<void()> &waiting)
     : key_(keyOf(folder)), mode_(mode) {
-    const bool isNew = !holds().count(key_);
-    Hold &h = holds()[key_];
-    if (isNew)
-        h.fd = ::open(QFile::encodeName(key_).constData(),
-                      O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    auto it = holds().find(key_);
+    if (it == holds().end()) {
+        Hold fresh;
+        fresh.fd = openLockFile(key_, refusal_);
+        if (fresh.fd < 0)
+            return;
+        it = holds().emplace(key_, fresh).first;
+    }
+    Hold &h = it->second;
     const auto count = [&] {
         (mode == Exclusive ? h.exclusive : h.shared)++;
         held_ = true;
     };
-    if (h.fd < 0 || h.exclusive > 0 || (mode == Shared && h.shared > 0)) {
+    // A lock the file system refuses (not one held by another) is no wait.
+    const auto take = [&](int operation, const std::function<void()> &onWait) {
+        if (::flock(h.fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK) {
+            refusal_ = QStringLiteral("its lock file \"%1\" cannot be locked (%2)")
+                           .arg(QDir::toNativeSeparators(lockFile(key_)), systemReason(errno));
+            return false;
+        }
+        return lockWaiting(h.fd, timeoutMs, onWait, operation);
+    };
+    if (h.exclusive > 0 || (mode == Shared && h.shared > 0)) {
         count();
         return;
     }
     if (mode == Exclusive && h.shared > 0) {
         // Taken over this process's own shared lock: flock would wait for it.
         ::flock(h.fd, LOCK_UN);
-        if (lockWaiting(h.fd, timeoutMs, waiting, LOCK_EX)) {
+        if (take(LOCK_EX, waiting)) {
             count();
             return;
         }
         lockWaiting(h.fd, timeoutMs, {}, LOCK_SH);
         return;
     }
-    if (lockWaiting(h.fd, timeoutMs, waiting, mode == Exclusive ? LOCK_EX : LOCK_SH)) {
+    if (take(mode == Exclusive ? LOCK_EX : LOCK_SH, waiting)) {
         count();
         return;
     }
@@ -139,12 +261,14 @@ SetLock::SetLock(const QString &folder, Mode mode, int timeoutMs,
 }
 
 SetLock::SetLock(SetLock &&other) noexcept
-    : key_(std::move(other.key_)), mode_(other.mode_), held_(std::exchange(other.held_, false)) {}
+    : key_(std::move(other.key_)), refusal_(std::move(other.refusal_)), mode_(other.mode_),
+      held_(std::exchange(other.held_, false)) {}
 
 SetLock &SetLock::operator=(SetLock &&other) noexcept {
     if (this != &other) {
         release();
         key_ = std::move(other.key_);
+        refusal_ = std::move(other.refusal_);
         mode_ = other.mode_;
         held_ = std::exchange(other.held_, false);
     }
@@ -166,12 +290,11 @@ void SetLock::release() {
     if (h.exclusive > 0)
         return;
     if (h.shared > 0) {
-        if (mode_ == Exclusive && h.fd >= 0)
+        if (mode_ == Exclusive)
             ::flock(h.fd, LOCK_SH | LOCK_NB); // back to the readers' lock it was taken over
         return;
     }
-    if (h.fd >= 0)
-        ::close(h.fd);
+    ::close(h.fd);
     holds().erase(it);
 }
 

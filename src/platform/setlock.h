@@ -1,10 +1,15 @@
 #pragma once
-// The lock that keeps one save at a time on a file set: taken on the folder
-// its journal lies in (a file no save replaces, and one every user of the
-// folder can open), exclusive by a writer from before its journal until the
-// journal is gone and by the recovery of a cut-off commit, shared by a
-// reader while it reads the files of the set. flock locks: where several
-// machines use one shared folder its file system must pass them on.
+// The lock that keeps one save at a time on a file set: a lock file in the
+// folder its journal lies in (".fendelquist.lock": a file no save replaces
+// and no cleanup removes), which only those who may write the folder's sets
+// can open: read and write for its owner, and for the folder's group, or
+// every user, where the folder shares new files with them (see
+// newFilePermissions). Opened by name, so a folder that may be entered but
+// not listed (2730, 0311) is locked all the same. Held exclusive by a writer
+// from before its first staged file until its journal is gone and by the
+// recovery of a cut-off commit, shared by a reader while it reads the files
+// of the set. flock locks: where several machines use one shared folder its
+// file system must pass them on.
 #include <QString>
 #include <functional>
 
@@ -27,8 +32,10 @@ public:
     // to `timeoutMs` for another process that holds it. Within this process
     // the lock is counted, so a writer may read and a reader recover: an
     // exclusive lock asked for under a shared one is taken over it (the
-    // shared one let go meanwhile) and given back when it ends. A folder
-    // that cannot be opened has no lock to take: held() is true all the same.
+    // shared one let go meanwhile) and given back when it ends. Where no
+    // lock can be had (the lock file can be neither made nor opened, or
+    // accounts that may not write the folder could open it and so hold off
+    // every save) nothing is held, and refusal() says why.
     SetLock(const QString &folder, Mode mode, int timeoutMs,
             const std::function<void()> &waiting = {});
     SetLock(SetLock &&other) noexcept;
@@ -38,10 +45,18 @@ public:
     ~SetLock();
 
     bool held() const { return held_; }
+    // Not held because another process held it when the time ran out.
+    bool busy() const { return !held_ && refusal_.isEmpty(); }
+    // Why no lock can be had in the folder; empty when held or busy.
+    const QString &refusal() const { return refusal_; }
     void release();
+
+    // The lock file of the sets whose journals lie in `folder`.
+    static QString lockFile(const QString &folder);
 
 private:
     QString key_;
+    QString refusal_;
     Mode mode_ = Shared;
     bool held_ = false;
 };

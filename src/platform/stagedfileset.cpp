@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "platform/filesetjournal.h"
 #include "platform/filewriting.h"
 #include "platform/recovery.h"
+#include "platform/setlock.h"
 
 namespace platform {
 
@@ -129,9 +129,6 @@ StagedFileSet::Failure StagedFileSet::stage(const QString &target) {
         return {Replacement::Create, systemReason(error), index};
     struct stat fs {};
     ::fstat(folderFd.fd, &fs);
-    // Locked while this set lives, so a writer of the same file meanwhile
-    // leaves it alone.
-    ::flock(folderFd.fd, LOCK_EX | LOCK_NB);
     const QByteArray name = QFile::encodeName(info.fileName());
     const int fd = ::openat(folderFd.fd, name.constData(),
                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
@@ -173,10 +170,9 @@ StagedFileSet::Failure StagedFileSet::sync(const std::function<void(const QStrin
             continue;
         if (beforeSync)
             beforeSync(s.target);
-        const bool synced = ::fsync(s.fd) == 0;
-        const int error = errno;
+        const int error = syncChecked(s.fd, s.target);
         ::close(std::exchange(s.fd, -1));
-        if (!synced)
+        if (error != 0)
             return {Replacement::Write, systemReason(error), int(i)};
     }
     return {};
@@ -251,6 +247,7 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
     // new file's name with the file, as sync() did.)
     Descriptor journalFd;
     QByteArray journalPath;
+    const QString journalFolder = QFileInfo(journal).absolutePath();
     if (journaled) {
         StagedFileSet draft; // its folder goes once the journal is out of it
         std::vector<JournalEntry> recorded;
@@ -275,8 +272,10 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
         if (journalFd.fd < 0 ||
             !out.open(d.fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
                       QFileDevice::DontCloseHandle) ||
-            !writeAll(out, text.constData(), text.size()) || ::fsync(d.fd) != 0)
+            !writeAll(out, text.constData(), text.size()))
             return {Replacement::Write, systemReason(errno), -1};
+        if (const int error = syncChecked(d.fd, journal))
+            return {Replacement::Write, systemReason(error), -1};
         at(-1);
         // Where the journal's name is taken by what this user may neither
         // follow nor move, the user's own name beside it.
@@ -285,42 +284,54 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
             if (placeNoReplace(d.folderFd, nameBytes(d.path), journalPath) == 0)
                 break;
             if (errno != EEXIST)
-                return {Replacement::Create, systemReason(errno), -1};
+                return {Replacement::Rename, systemReason(errno), -1};
             journalPath.clear();
         }
         if (journalPath.isEmpty())
-            return {Replacement::Create,
+            return {Replacement::Rename,
                     QStringLiteral("Its journal's places are taken by files the program may "
                                    "neither follow nor move."),
                     -1};
-        syncFolder(QFileInfo(journal).absolutePath());
+        // Not on the disk, the journal could not finish a commit cut off.
+        if (const int error = syncFolder(journalFolder, QFile::decodeName(journalPath))) {
+            unlinkIfSame(journalPath, journalFd.fd);
+            return {Replacement::Write, systemReason(error), -1};
+        }
     }
     const Placed placed = placeEntries(entries, journaled ? std::function<void(int)>(at)
                                                           : std::function<void(int)>());
     if (placed.failed >= 0) {
         if (!placed.restored) {
             keep_ = true; // the journal finishes it at the next open
-            return {Replacement::Create, systemReason(placed.error), placed.failed};
+            return {Replacement::Rename, systemReason(placed.error), placed.failed};
         }
         if (journaled)
             unlinkIfSame(journalPath, journalFd.fd);
-        return {Replacement::Create, systemReason(placed.error), placed.failed};
+        return {Replacement::Rename, systemReason(placed.error), placed.failed};
     }
     committed_ = true;
     if (journaled)
         at(int(n));
-    // Every renamed file's folder entry on the disk before the journal goes.
-    QStringList folders;
-    for (const Staged &s : files_) {
-        const QString folder = QFileInfo(s.target).absolutePath();
-        if (!folders.contains(folder)) {
-            folders << folder;
-            syncFolder(folder);
-        }
+    // Every renamed file's folder entry on the disk before the journal goes;
+    // until then it stays, and the next open finishes the commit (every file
+    // is in place) and syncs again.
+    QStringList targets;
+    for (const Staged &s : files_)
+        targets << s.target;
+    if (const int error = syncFoldersOf(targets)) {
+        keep_ = journaled;
+        return {Replacement::Unsynced, systemReason(error), -1};
     }
     if (journaled) {
         unlinkIfSame(journalPath, journalFd.fd);
-        syncFolder(QFileInfo(journal).absolutePath());
+        // A file in it to sync through where it cannot be listed: one of the
+        // set's, or the lock file the caller holds.
+        QString entry = SetLock::lockFile(journalFolder);
+        for (const QString &t : targets)
+            if (QFileInfo(t).absolutePath() == journalFolder)
+                entry = t;
+        if (const int error = syncFolder(journalFolder, entry))
+            return {Replacement::Unsynced, systemReason(error), -1};
     }
     return {};
 }

@@ -11,10 +11,13 @@
 
 namespace platform {
 
-// Where a replacement failed: creating the staged file, or writing it and
-// renaming it into place.
+// Where a replacement failed: creating the staged file (or giving an old
+// file its second name), writing it or getting it on the disk before the
+// renames, renaming it into place (every file put back), or, with every
+// file in place, getting the renames on the disk: the save may not be on
+// the disk yet.
 struct Replacement {
-    enum Step { Done, Create, Write } step = Done;
+    enum Step { Done, Create, Write, Rename, Unsynced } step = Done;
     QString reason;
 };
 
@@ -67,10 +70,14 @@ public:
     // file. `point` runs before the journal is put in place (-1), before
     // each rename with the number done and after the last (tests cut the
     // commit off there). When an old file can get no second name, nothing
-    // is renamed.
+    // is renamed. Every sync is checked: one that fails before the renames
+    // refuses the commit; after them it is Replacement::Unsynced, and the
+    // journal, where there is one and the renames' folder was not synced,
+    // stays for the next open to finish.
     Failure commit(const QString &journal = {}, const std::function<void(int)> &point = {});
 
     const std::vector<Staged> &files() const { return files_; }
+    bool committed() const { return committed_; } // every file in place
 
     // What finishing the commit `journal` records did.
     struct Finished {
@@ -79,6 +86,7 @@ public:
         QString setAside;      // where one not to be followed was moved
         QString setAsideWhy;
         bool busy = false;     // another process held the set's lock when the time ran out
+        QString lockRefusal;   // why no lock of the set can be had (see SetLock)
         bool rolledBack = false; // a rename refused: every file put back
         Failure failure;       // a rename that failed
         QString failedTarget;
@@ -100,9 +108,9 @@ public:
     // creation of a staged file and its first byte.
     static void setStagedHookForTest(std::function<void(const QString &staged)> hook);
     // Tests refuse a system call: the hook runs before each link of an old
-    // file ("link"), each move of one aside ("move aside") and each rename
-    // into place ("rename"), given its target, and returns the errno to fail
-    // it with, or 0.
+    // file ("link"), each move of one aside ("move aside"), each rename into
+    // place ("rename"), given its target, and each sync of a file or folder
+    // ("fsync", given its path), and returns the errno to fail it with, or 0.
     using FaultHook = std::function<int(const char *call, const QString &target)>;
     static void setFaultHookForTest(FaultHook hook);
 

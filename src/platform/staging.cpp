@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/filesetjournal.h"
+#include "platform/filewriting.h"
 
 namespace platform {
 
@@ -108,15 +109,20 @@ int makeStagingFolder(const QString &target, QByteArray &path, Descriptor &fd) {
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0) {
         error = errno;
     } else {
+        // Locked before it is marked, and while it lives: a cleanup takes
+        // only a marked folder it can lock, so never one a writer (of any
+        // copy of the program) is still at work in.
+        ::flock(fd.fd, LOCK_EX | LOCK_NB);
         const Descriptor mark(::openat(fd.fd, markName.constData(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         const QByteArray text = markText(st);
         // On the disk before any journal names the folder: a mark lost to a
         // power cut would make the program disown its own commit.
         if (mark.fd < 0 ||
-            ::write(mark.fd, text.constData(), std::size_t(text.size())) != ssize_t(text.size()) ||
-            ::fsync(mark.fd) != 0)
+            ::write(mark.fd, text.constData(), std::size_t(text.size())) != ssize_t(text.size()))
             error = errno ? errno : EIO;
+        else
+            error = syncChecked(mark.fd, QFile::decodeName(path + '/' + markName));
     }
     if (error != 0) {
         if (fd.fd >= 0)

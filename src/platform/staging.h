@@ -45,10 +45,11 @@ struct Descriptor {
 // ".<name>.fendelquist-save-XXXXXX". The name alone proves nothing.
 bool isStagingFolderName(const QString &entry, const QString &targetName);
 
-// Makes a staging folder for `target` beside it (mode 0700), opens it and
-// marks it as made here: a file in it names the folder's own device and
-// inode, which no folder renamed to such a name carries. Returns 0, or the
-// errno of the failure (nothing is then left).
+// Makes a staging folder for `target` beside it (mode 0700), opens it,
+// locks it (flock, held while `fd` stays open) and then marks it as made
+// here: a file in it names the folder's own device and inode, which no
+// folder renamed to such a name carries. Returns 0, or the errno of the
+// failure (nothing is then left).
 int makeStagingFolder(const QString &target, QByteArray &path, Descriptor &fd);
 
 // Whether the folder open at `fd` is a staging folder this program made: a
@@ -64,7 +65,7 @@ void removeStagingFolder(int fd, const QByteArray &path);
 
 // Removes what writes of `targets` left when they were killed: the staging
 // folders beside them that carry this program's mark for that very folder,
-// that no live writer holds and that no journal of the user's in the same
+// that no live writer holds locked and that no journal of the user's in the same
 // folder names (a commit cut off between its renames still needs them).
 // Nothing else is touched: a folder of the user's named (or renamed by
 // another) like a staging folder stays whole.

@@ -462,7 +462,7 @@ void exportToFile(ExportSource &source, ExportFormat format, const QString &path
     if (done.step == platform::Replacement::Create)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(path), done.reason));
-    if (done.step == platform::Replacement::Write)
+    if (done.step != platform::Replacement::Done) // also one not known on the disk
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2")
                               .arg(QDir::toNativeSeparators(path), done.reason));
 }

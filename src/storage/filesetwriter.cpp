@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "base/applogs.h"
@@ -127,15 +128,32 @@ void FileSetWriter::throwBusy(const QString &journal) {
         QStringLiteral("EInOutError"));
 }
 
+void FileSetWriter::throwUnlockable(const QString &journal, const QString &reason) {
+    throw FqException(QStringLiteral("%1 cannot be locked: %2").arg(setName(journal), reason),
+                      QStringLiteral("EInOutError"));
+}
+
+platform::SetLock FileSetWriter::lockForWriting(const QString &journal) {
+    platform::SetLock lock(folderOf(journal), platform::SetLock::Exclusive, lockWaitMs(),
+                           waitHook());
+    if (lock.busy())
+        throwBusy(journal);
+    if (!lock.held())
+        throwUnlockable(journal, lock.refusal());
+    return lock;
+}
+
 FileSetReadLock::FileSetReadLock(const QString &journal, const std::function<void()> &recover) {
     const auto pending = [&] { return platform::ownJournalPending(journal); };
     // Under the shared lock a journal is no live writer's: one cut off is
     // finished (under the writer's lock) before the set is read. One that
-    // stays (another user's) is read past.
+    // stays (another user's) is read past. Where no lock can be had (an
+    // account that may read the folder but not write it) the set is read
+    // all the same, and one cut off by another account is still told.
     for (int attempt = 0;; ++attempt) {
         lock_ = platform::SetLock(folderOf(journal), platform::SetLock::Shared, lockWaitMs(),
                                   waitHook());
-        if (!lock_.held())
+        if (lock_.busy())
             FileSetWriter::throwBusy(journal);
         if (attempt == 2 || !pending()) {
             if (platform::othersCommitCutOff(journal))
@@ -161,6 +179,10 @@ int FileSetWriter::stage(const QString &target, QFile &file) {
     ReadOnlySet::refuseWrite(target);
     if (failureHook())
         failureHook()(target);
+    // Held from before the first staging folder: no cleanup of another copy
+    // of the program takes one of this save's for a leftover.
+    if (!journal_.isEmpty() && !lock_.held())
+        lock_ = lockForWriting(journal_);
     if (const platform::StagedFileSet::Failure f = set_.stage(target))
         createError(target, f.reason);
     const int index = staged() - 1;
@@ -218,23 +240,15 @@ void FileSetWriter::removeLeftovers(const QStringList &targets) {
 }
 
 std::shared_ptr<void> FileSetWriter::holdSet(const QString &journal) {
-    auto lock = std::make_shared<platform::SetLock>(folderOf(journal), platform::SetLock::Exclusive,
-                                                     lockWaitMs(), waitHook());
-    if (!lock->held())
-        throwBusy(journal);
-    return lock;
+    return std::make_shared<platform::SetLock>(lockForWriting(journal));
 }
 
 void FileSetWriter::commit() {
-    // One save of the set at a time: held from before its journal until the
-    // journal is gone.
-    platform::SetLock lock;
-    if (!journal_.isEmpty() && set_.files().size() > 1) {
-        lock = platform::SetLock(folderOf(journal_), platform::SetLock::Exclusive, lockWaitMs(),
-                                 waitHook());
-        if (!lock.held())
-            throwBusy(journal_);
-    }
+    // One save of the set at a time: held from before its first staged file
+    // until its journal is gone.
+    if (!journal_.isEmpty() && !lock_.held())
+        lock_ = lockForWriting(journal_);
+    const auto unlock = qScopeGuard([this] { lock_.release(); });
     QStringList written;
     for (const platform::StagedFileSet::Staged &s : set_.files())
         written << s.target;
@@ -262,8 +276,17 @@ void FileSetWriter::commit() {
     });
     if (!f)
         return;
+    if (f.step == platform::Replacement::Unsynced) {
+        const QString name = journal_.isEmpty()
+                                 ? QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(
+                                       set_.files().front().target))
+                                 : setName(journal_);
+        throw FqException(QStringLiteral("%1 was saved but may not be on the disk yet: %2")
+                              .arg(name, f.reason),
+                          QStringLiteral("EInOutError"));
+    }
     const QString &file = f.index < 0 ? journal_ : set_.files()[std::size_t(f.index)].target;
-    if (f.step == platform::Replacement::Create)
+    if (f.step == platform::Replacement::Create || f.step == platform::Replacement::Rename)
         createError(file, f.reason);
     writeError(file, f.reason);
 }
@@ -284,6 +307,8 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const Targe
         platform::StagedFileSet::finishInterrupted(journal, allowed, lockWaitMs(), waitHook());
     if (r.busy)
         throwBusy(journal);
+    if (!r.lockRefusal.isEmpty())
+        throwUnlockable(journal, r.lockRefusal);
     if (!r.setAside.isEmpty())
         noteSetAside(journal, r.setAside, r.setAsideWhy);
     if (!r.refused.isEmpty())

@@ -15,9 +15,10 @@
 // (the program killed, the machine down) is finished or taken back by
 // finishInterrupted() before the set is read or written again: the set is
 // then one save whole, never a mix of two, and never an older save over a
-// newer one. The writer holds the set's lock from before its journal until
-// the journal is gone, a reader holds it shared (FileSetReadLock): one save
-// at a time, and nothing reads a save at work.
+// newer one. The writer of a set with a journal holds the set's lock from
+// before its first staged file until the journal is gone, and is refused
+// where none can be had; a reader holds it shared (FileSetReadLock): one
+// save at a time, and nothing reads a save at work.
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -50,11 +51,16 @@ public:
     void addBytes(const QByteArray &bytes, const QString &target);
     // Rename every staged file into place, in the order staged. Throws
     // FqException when a rename fails (every file is put back as it was),
-    // when an old file can get no second name (nothing is renamed), or when
-    // another program's save holds the set past the wait.
+    // when the files are in place but may not be on the disk yet (see placed()),
+    // when an old file can get no second name (nothing is renamed), when
+    // another program's save holds the set past the wait, or when the set's
+    // lock cannot be had (see throwUnlockable; adding a file throws so too).
     void commit();
 
     int staged() const { return int(set_.files().size()); }
+    // Every file renamed into place: true also after a commit that threw
+    // because the renames may not be on the disk yet.
+    bool placed() const { return set_.committed(); }
 
     // The journal of a set of more than one file (see above). A commit
     // first finishes a journal left there, then removes what writers of the
@@ -81,7 +87,7 @@ public:
     // Holds the lock of the set whose journal is `journal` as a save does,
     // for a write of one of its files alone (a vehicle's settings file): no
     // save of the set is at work meanwhile. Throws FqException when another
-    // program's save holds it past the wait.
+    // program's save holds it past the wait, or when it cannot be had.
     static std::shared_ptr<void> holdSet(const QString &journal);
     // The filter accepting the files of `targets`.
     static TargetFilter oneOf(const QStringList &targets);
@@ -128,11 +134,18 @@ public:
     static void resetHooksForTest();
     // The error a wait for `journal`'s set that ran out throws.
     [[noreturn]] static void throwBusy(const QString &journal);
+    // The error where no lock of `journal`'s set can be had (see
+    // platform::SetLock): "<name> cannot be locked: <reason>".
+    [[noreturn]] static void throwUnlockable(const QString &journal, const QString &reason);
 
 private:
+    // The set's lock as a save holds it; throws as throwBusy or
+    // throwUnlockable where it cannot be had.
+    static platform::SetLock lockForWriting(const QString &journal);
     int stage(const QString &target, QFile &file);
     void finish(QFile &file, int index);
 
+    platform::SetLock lock_; // outlives set_, whose staging goes under it
     platform::StagedFileSet set_;
     std::vector<FileStamp> stamps_;
     QString model_;
@@ -145,7 +158,9 @@ private:
 // Holds the lock of the set whose journal is `journal` shared while the set
 // is read, so no save is at work meanwhile; a save of it cut off is first
 // finished by `recover` (under the writer's lock). Throws FqException when
-// another program's save holds it past the wait.
+// another program's save holds it past the wait. Where no lock can be had
+// (an account that may read the folder but not write the set) the set is
+// read without it.
 class FileSetReadLock {
 public:
     FileSetReadLock(const QString &journal, const std::function<void()> &recover);

@@ -1146,7 +1146,7 @@ void SaveGridToTextFile(const GridModel &grid, const QString &path, QChar sepCha
     if (done.step == platform::Replacement::Create)
         throw FqException(ioError(QStringLiteral("Cannot create file"), path, done.reason),
                           QStringLiteral("EFCreateError"));
-    if (done.step == platform::Replacement::Write)
+    if (done.step != platform::Replacement::Done) // also one not known on the disk
         throw FqException(ioError(QStringLiteral("Cannot write file"), path, done.reason),
                           QStringLiteral("EInOutError"));
 }

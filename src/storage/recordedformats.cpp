@@ -82,12 +82,15 @@ FormatRecord::CellVisitor gridCells(const GridModel &grid, std::span<const Value
 }
 
 void stage(FileSetWriter &writer, const QString &iniFile, const QString &section,
-           const std::vector<Carried> &carried) {
+           const std::vector<Carried> &carried,
+           const std::function<void(IniFile::Batch &)> &alsoWrite) {
     IniFile ini(iniFile);
     IniFile::Batch batch(ini);
     FormatRecord::write(batch, formatSettings(), section);
     for (const Carried &c : carried)
         FormatRecord::write(batch, c.formats, c.section);
+    if (alsoWrite)
+        alsoWrite(batch);
     writer.addBytes(batch.bytes(), iniFile);
 }
 

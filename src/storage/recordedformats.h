@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/formatconversion.h"
+#include "base/inifile.h"
 #include "grid/valueconversion.h"
 
 class FileSetWriter;
@@ -42,14 +43,16 @@ FormatRecord::CellVisitor gridCells(const GridModel &grid, std::span<const Value
 // Stages `iniFile` with the record of the formats in force, so that the
 // record changes in the same commit as the files written in them. A file
 // the writer creates takes the access rights of its permission model.
-// `carried` are records of other sections to be written with it.
+// `carried` are records of other sections to be written with it, and
+// `alsoWrite` writes other keys of the file in the same commit.
 struct Carried {
     QString section;
     FormatSettings formats;
 };
 void stage(FileSetWriter &writer, const QString &iniFile,
            const QString &section = FormatRecord::Section,
-           const std::vector<Carried> &carried = {});
+           const std::vector<Carried> &carried = {},
+           const std::function<void(IniFile::Batch &)> &alsoWrite = {});
 
 // Records `written` in `iniFile` when it records no formats yet: the data
 // beside it was written in them, and the formats in force are about to

@@ -647,8 +647,10 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     // stores all the user changed or none of it.
     if (vehicleData_)
         writer.addBytes(VehicleDataFile::encode(*vehicleData_), set.vehicleDataFile());
-    // The record of the formats goes with the files written in them.
-    RecordedFormats::stage(writer, set.iniFile());
+    // The record of the formats goes with the files written in them, and
+    // the vehicle's own keys with the set: a save refused replaces nothing.
+    RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, {},
+                           [&](IniFile::Batch &batch) { writeVehicleData(batch); });
     // The shared drivers are a set of their own, under their own journal
     // (every vehicle's open finishes it, and the start). Both sets are
     // staged whole before either is renamed; the drivers go first, so the
@@ -660,23 +662,37 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
         drivers.setPermissionModel(set.fuelFile);
         QByteArray written;
         DriverDatabase::stage(drivers, ws_.grid(Module::Drivers), driverDb, &written);
-        drivers.commit();
-        driversDirty_ = false;
-        driverStamp_ = DriverDatabase::stampOf(written);
-        driverFile_ = drivers.stampOf(driverDb);
+        // Files in place are noted as the save's own also where the renames
+        // may not be on the disk yet (which throws): the next save does not
+        // take them for another user's.
+        const auto placed = [&] {
+            driversDirty_ = false;
+            driverStamp_ = DriverDatabase::stampOf(written);
+            driverFile_ = drivers.stampOf(driverDb);
+        };
+        commitNoting(drivers, placed);
         settingsIni().writeBool(Key::DDbEc, true);
     }
-    writer.commit();
-    vehicleData_.reset();
-    noteStamps(set, writer);
+    commitNoting(writer, [&] {
+        vehicleData_.reset();
+        noteStamps(set, writer);
+    });
 }
 
-void VehicleFiles::writeVehicleData(const VehicleFileSet &set) {
-    IniFile ini = settingsFile(set);
-    IniFile::Batch batch(ini);
+void VehicleFiles::commitNoting(FileSetWriter &writer, const std::function<void()> &placed) {
+    try {
+        writer.commit();
+    } catch (const FqException &) {
+        if (writer.placed())
+            placed();
+        throw;
+    }
+    placed();
+}
+
+void VehicleFiles::writeVehicleData(IniFile::Batch &batch) const {
     batch.writeString(VehicleData, RegNumber, regNumber_);
     batch.writeString(VehicleData, DefaultDriver, defaultDriver_);
-    batch.commit();
 }
 
 void VehicleFiles::finishSave() {
@@ -708,7 +724,6 @@ bool VehicleFiles::save() {
     const bool drivers = mayReplaceDrivers();
     Busy busy(*this);
     saveFailed_ = true; // until every file is written
-    writeVehicleData(set);
     writeSet(set, drivers);
     saveFailed_ = false;
     finishSave();
@@ -753,7 +768,6 @@ bool VehicleFiles::saveThroughDialog() {
     writeSet(set, drivers);
     ws_.setFuelFilePath(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
-    writeVehicleData(set);
     saveFailed_ = false;
     finishSave();
     return true;
@@ -796,7 +810,8 @@ bool VehicleFiles::saveAs() {
                                               FormatRecord::IndicatorSection)
                                .formats)
             carried.push_back({FormatRecord::IndicatorSection, *f});
-    RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, carried);
+    RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, carried,
+                           [&](IniFile::Batch &batch) { writeVehicleData(batch); });
     // Driver edits the shared database cannot take (its folder refuses
     // writes) go with the copy, in the database's own form, so they are not
     // lost while the rest is kept elsewhere.
@@ -808,11 +823,10 @@ bool VehicleFiles::saveAs() {
                        [](const QByteArray &plain) { return DriverDatabase::scramble(plain); });
         RecordedFormats::stage(writer, DriverDatabase::recordFile(driverCopy));
     }
-    writer.commit();
-    vehicleData_.reset();
-    noteStamps(set, writer);
-
-    writeVehicleData(set);
+    commitNoting(writer, [&] {
+        vehicleData_.reset();
+        noteStamps(set, writer);
+    });
     saveFailed_ = false;
     ws_.setFuelFilePath(set.fuelFile);
     recent_.add(set.fuelFile);
@@ -823,13 +837,16 @@ bool VehicleFiles::saveAs() {
     if (!driverCopy.isEmpty())
         prompter().information(mes(112) + u'\n' + driverCopy);
     // The old vehicle is no longer open here. A folder that cannot be
-    // written keeps its lock: the copy is saved all the same.
+    // written keeps its lock: the copy is saved all the same, and a failure
+    // there is told as what it is, never as the save's.
     if (!sameBase) {
         try {
             releaseLockOf(old);
-        } catch (const FqException &) {
+        } catch (const FqException &e) {
             if (writable(old.folder()))
-                throw;
+                prompter().warning(
+                    QStringLiteral("%1 was saved. The lock of %2 could not be released: %3")
+                        .arg(set.vehicleName(), old.vehicleName(), e.message()));
         }
     }
     return true;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/inifile.h"
 #include "storage/filestamp.h"
 #include "storage/readonlyset.h"
 #include "storage/recentfiles.h"
@@ -23,7 +24,6 @@
 #include "vehicle/vehicleevents.h"
 
 class FileSetWriter;
-class IniFile;
 class Workspace;
 
 class VehicleFiles : public QObject {
@@ -148,7 +148,11 @@ private:
     void finishSave();
     bool saveThroughDialog();
     QString askSaveName(VehicleFileSet &set);
-    void writeVehicleData(const VehicleFileSet &set);
+    // The vehicle's own keys of its settings file, written with its set.
+    void writeVehicleData(IniFile::Batch &batch) const;
+    // Commits `writer`; `placed` notes its files as this save's once they
+    // are in place, also where the commit then throws.
+    static void commitNoting(FileSetWriter &writer, const std::function<void()> &placed);
     void replaceRows(GridModel &target, GridModel &source);
     void resetWorkspace();
 

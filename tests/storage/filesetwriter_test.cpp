@@ -8,14 +8,18 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "base/applogs.h"
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
 #include "filewritechecks.h"
+#include "platform/filewriting.h"
 #include "storage/filesetwriter.h"
 #include "testsupport.h"
 
@@ -596,6 +600,258 @@ TEST(FileSetWriter, ASaveOverAnotherAccountsFilesLeavesNothingBehind) {
     EXPECT_EQ(folder.read("b.fqm"), "theirs b");
     EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
         << qPrintable(hiddenFiles(folder.path()).join(" "));
+}
+
+namespace {
+// The set of four files, for a save stopped before its fourth rename.
+QStringList fourOf(const TempProgramFolder &folder) {
+    return {folder.file("a.fqf"), folder.file("b.fqm"), folder.file("c.fqv"),
+            folder.file("d.fqe")};
+}
+
+void saveFour(const TempProgramFolder &folder, const QByteArray &prefix) {
+    FileSetWriter writer;
+    writer.setJournal(folder.file(".a.journal"), fourOf(folder));
+    for (const QString &f : fourOf(folder))
+        writer.addBytes(prefix + ' ' + QFile::encodeName(QFileInfo(f).fileName()), f);
+    writer.commit();
+}
+
+// Whether the four files are the save `prefix` whole.
+bool fourAre(const TempProgramFolder &folder, const QByteArray &prefix) {
+    for (const QString &f : fourOf(folder))
+        if (folder.read(QFileInfo(f).fileName()) !=
+            prefix + ' ' + QFile::encodeName(QFileInfo(f).fileName()))
+            return false;
+    return true;
+}
+
+// Another account that holds, from `take` on until the object goes, what
+// `take` took (a child process acting as that account).
+class OtherAccountHolding {
+public:
+    OtherAccountHolding(unsigned uid, unsigned gid, const std::function<void()> &take) {
+        if (::pipe(ready_) != 0 || ::pipe(release_) != 0 || (pid_ = ::fork()) < 0) {
+            ADD_FAILURE() << "cannot start the other account";
+            return;
+        }
+        if (pid_ == 0) {
+            ::close(ready_[0]);
+            ::close(release_[1]);
+            const gid_t groups[] = {gid};
+            char c = 0;
+            if (::setgroups(1, groups) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                ::setresuid(uid, uid, uid) != 0)
+                ::_exit(3);
+            take();
+            if (::write(ready_[1], "r", 1) != 1 || ::read(release_[0], &c, 1) < 0)
+                ::_exit(2);
+            ::_exit(0);
+        }
+        ::close(std::exchange(ready_[1], -1));
+        ::close(std::exchange(release_[0], -1));
+        char c = 0;
+        EXPECT_EQ(::read(ready_[0], &c, 1), 1);
+    }
+    ~OtherAccountHolding() {
+        if (pid_ <= 0)
+            return;
+        ::close(release_[1]);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::close(ready_[0]);
+    }
+    OtherAccountHolding(const OtherAccountHolding &) = delete;
+    OtherAccountHolding &operator=(const OtherAccountHolding &) = delete;
+
+private:
+    int ready_[2] = {-1, -1}, release_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+} // namespace
+
+// Two members of a group's drop folder (2730: they may enter and write it,
+// not list it). A save stopped before its first and before its fourth
+// rename holds the other member's open and save off; when it goes on, the
+// set is that save whole, and the other member saves after it.
+TEST(FileSetWriter, AFolderThatCannotBeListedIsLockedAsAnyOther) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    for (const int step : {1, 4}) { // the hook's calls: the journal placed, then each rename
+        SCOPED_TRACE(step);
+        TempProgramFolder folder;
+        shareOldSet(folder, 02730, 0660);
+        for (const QString &f : fourOf(folder).mid(2)) {
+            folder.write(QFileInfo(f).fileName(), "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0660), 0);
+        }
+        StalledSaver saver([&] { saveFour(folder, "first"); }, step);
+        const QString busy = "EInOutError: a is being saved by another program; try again";
+        EXPECT_EQ(runAsOtherUser(65534, 65534, 002,
+                                 [&] {
+                                     FileSetWriter::setLockWaitForTest(0);
+                                     const QString read = thrown([&] {
+                                         FileSetReadLock reading(folder.file(".a.journal"), [] {});
+                                     });
+                                     const QString saved = thrown([&] { saveFour(folder, "second"); });
+                                     if (read != busy || saved != busy)
+                                         fprintf(stderr, "%s\n%s\n", qPrintable(read),
+                                                 qPrintable(saved));
+                                     return read == busy && saved == busy;
+                                 }),
+                  true);
+        saver.goOn();
+        EXPECT_TRUE(saver.ended());
+        EXPECT_TRUE(fourAre(folder, "first"));
+        EXPECT_EQ(runAsOtherUser(65534, 65534, 002,
+                                 [&] {
+                                     saveFour(folder, "second");
+                                     return true;
+                                 }),
+                  true);
+        EXPECT_TRUE(fourAre(folder, "second"));
+    }
+}
+
+// A third account that may only read the owner's folder (0755) takes every
+// lock it can open there (the folder itself, the lock file): the owner's
+// open and save go on at once. Where the lock file lets anyone open it, a
+// save is refused with the reason, and an open still reads.
+TEST(FileSetWriter, AnAccountThatMayOnlyReadHoldsNoSaveOff) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    TempProgramFolder folder;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    saveSet(folder, "old"); // the lock file is there
+    const QByteArray lockFile = QFile::encodeName(folder.file(".fendelquist.lock"));
+    const QString journal = folder.file(".a.journal");
+    FileSetWriter::setLockWaitForTest(0);
+    {
+        int taken = 0;
+        const OtherAccountHolding reader(65534, 65534, [&] {
+            for (const auto &[path, flags] : {std::pair{QFile::encodeName(folder.path()),
+                                                        O_RDONLY | O_DIRECTORY},
+                                              {lockFile, O_RDONLY}, {lockFile, O_RDWR}}) {
+                const int fd = ::open(path.constData(), flags);
+                if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                    ::flock(fd, LOCK_SH | LOCK_NB);
+                taken += fd >= 0;
+            }
+            if (taken != 1) // the folder alone
+                ::_exit(4);
+        });
+        EXPECT_NO_THROW(FileSetReadLock(journal, [] {}));
+        EXPECT_NO_THROW(saveSet(folder, "owner's"));
+        EXPECT_EQ(folder.read("b.fqm"), "owner's b");
+    }
+    ASSERT_EQ(::chmod(lockFile.constData(), 0644), 0);
+    ASSERT_EQ(::chown(lockFile.constData(), 65534, 65534), 0); // not the owner's to narrow
+    EXPECT_EQ(thrown([&] { saveSet(folder, "refused"); }),
+              "EInOutError: a cannot be locked: its lock file \"" + QFile::decodeName(lockFile) +
+                  "\" belongs to an account that may not write the folder");
+    EXPECT_EQ(folder.read("a.fqf"), "owner's a");
+    EXPECT_NO_THROW(FileSetReadLock(journal, [] {}));
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
+}
+
+// Two copies of the program write the same file and the same set a hundred
+// times at once: neither removes what the other is still writing.
+TEST(FileSetWriter, TwoCopiesOfTheProgramNeverUndoEachOthersWork) {
+    TempProgramFolder folder;
+    folder.write("one.txt", "old");
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t copies[2];
+    for (pid_t &copy : copies) {
+        copy = ::fork();
+        ASSERT_GE(copy, 0);
+        if (copy != 0)
+            continue;
+        ::close(gate[1]);
+        char c = 0;
+        (void)::read(gate[0], &c, 1); // all start at once
+        int failures = 0;
+        const auto count = [&](const QString &failure) {
+            if (!failure.isEmpty()) {
+                fprintf(stderr, "%s\n", qPrintable(failure));
+                ++failures;
+            }
+        };
+        const QByteArray who = QByteArray::number(::getpid()) + '-';
+        for (int i = 0; i < 100; ++i)
+            count(platform::replaceFile(folder.file("one.txt"), who + QByteArray::number(i)));
+        for (int i = 0; i < 100; ++i)
+            count(thrown([&] { saveSet(folder, who + QByteArray::number(i)); }));
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+    ::close(gate[1]);
+    for (const pid_t copy : copies) {
+        int status = 0;
+        ::waitpid(copy, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ::close(gate[0]);
+    const QByteArray a = folder.read("a.fqf");
+    EXPECT_EQ(folder.read("b.fqm"), a.chopped(1) + 'b'); // one save whole
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
+}
+
+// Every sync a save asks for is checked, the files' and the folders' alike.
+// The k-th failing refuses the save (the set as it was) or, once its files
+// are in place, says it may not be on the disk yet: never plain success.
+// Either way the next open finds the set whole and leaves nothing behind.
+TEST(FileSetWriter, AFailedSyncIsNeverASave) {
+    int syncs = 0;
+    const auto failingAt = [&](int k) {
+        platform::StagedFileSet::setFaultHookForTest([&syncs, k](const char *call, const QString &) {
+            return std::strcmp(call, "fsync") == 0 && ++syncs == k ? EIO : 0;
+        });
+    };
+    {
+        TempProgramFolder folder;
+        failingAt(0);
+        saveSet(folder, "counted");
+    }
+    const int total = syncs;
+    EXPECT_GE(total, 9); // three marks, two files, the journal, its folder twice, the set's
+    for (int k = 1; k <= total; ++k) {
+        SCOPED_TRACE(k);
+        TempProgramFolder folder;
+        folder.write("a.fqf", "old a");
+        folder.write("b.fqm", "old b");
+        syncs = 0;
+        failingAt(k);
+        const QString error = thrown([&] { saveSet(folder, "new"); });
+        platform::StagedFileSet::setFaultHookForTest({});
+        const QByteArray now = folder.read("a.fqf").chopped(2);
+        if (now == "new")
+            EXPECT_EQ(error, "EInOutError: a was saved but may not be on the disk yet: " +
+                                 platform::systemReason(EIO));
+        else
+            EXPECT_TRUE(error.startsWith("EInOutError: Cannot write file") ||
+                        error.startsWith("EFCreateError: Cannot create file"))
+                << qPrintable(error);
+        EXPECT_EQ(folder.read("b.fqm"), now + " b");
+        EXPECT_NO_THROW(FileSetWriter::finishInterrupted(folder.file(".a.journal"), setOf(folder)));
+        EXPECT_EQ(folder.read("a.fqf"), now + " a");
+        EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+            << qPrintable(hiddenFiles(folder.path()).join(" "));
+
+        // A file written alone: refused, or told.
+        folder.write("one.txt", "old");
+        syncs = 0;
+        failingAt(k);
+        const QString reason = platform::replaceFile(folder.file("one.txt"), "new");
+        platform::StagedFileSet::setFaultHookForTest({});
+        if (syncs < k)
+            continue; // it asks for fewer
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_EQ(reason.contains("may not be on the disk yet"), folder.read("one.txt") == "new")
+            << qPrintable(reason);
+    }
 }
 
 // The tests' guard puts back every hook a test leaves set (the first test

@@ -1,10 +1,10 @@
 #include <QDir>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
+#include "platform/filewriting.h"
 #include "platform/platform.h"
 #include "storage/backup.h"
 #include "storage/driverdatabase.h"
@@ -117,7 +118,7 @@ TEST_F(VehicleFilesTest, SaveThroughDialogWritesTheWholeSet) {
                            "mainfrm.Makestat", "mainfrm.StatSaving", "mainfrm.LoadVehicleData"}));
     // No stray temporary files beside the set.
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
+        EXPECT_TRUE(!name.startsWith('.') || isLockFile(name)) << qPrintable(name);
 }
 
 TEST_F(VehicleFilesTest, OpenEditSaveReopenByEveryPath) {
@@ -346,7 +347,7 @@ TEST_F(VehicleFilesTest, AFailedSaveKeepsEveryOldFileAndTheDirtyFlag) {
     }
     EXPECT_TRUE(ws.changed());
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
+        EXPECT_TRUE(!name.startsWith('.') || isLockFile(name)) << qPrintable(name);
 
     // New and Open whose Yes-save fails stop and keep the rows.
     prompts.answer(Prompter::Yes);
@@ -362,6 +363,50 @@ TEST_F(VehicleFilesTest, AFailedSaveKeepsEveryOldFileAndTheDirtyFlag) {
     FileSetWriter::setFailureHookForTest({});
     EXPECT_TRUE(files.save());
     EXPECT_NE(setBytes("Golf")[path("Golf.fqf")], before[path("Golf.fqf")]);
+}
+
+// Every sync of a save is checked, the vehicle's settings file among them:
+// the k-th failing refuses the save, the set and its settings file (the
+// registration number typed) as they were, or, once the files are in
+// place, says they may not be on the disk yet. Never plain success.
+TEST_F(VehicleFilesTest, AFailedSyncRefusesTheSaveOrSaysSo) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    int syncs = 0, failAt = 0;
+    platform::StagedFileSet::setFaultHookForTest([&](const char *call, const QString &) {
+        return std::strcmp(call, "fsync") == 0 && ++syncs == failAt ? EIO : 0;
+    });
+    const auto saveNumbered = [&](int k) {
+        files.setRegNumber(QStringLiteral("K-%1").arg(k));
+        ws.grid(Module::Fuel).setCell(0, 0, QStringLiteral("save %1").arg(k));
+        ws.setChanged(true);
+        syncs = 0;
+        failAt = k;
+        return thrown([&] { files.save(); });
+    };
+    ASSERT_EQ(saveNumbered(0), "");
+    const int total = syncs;
+    for (int k = 1; k <= total; ++k) {
+        SCOPED_TRACE(k);
+        const auto before = setBytes("Golf");
+        const QString error = saveNumbered(k);
+        const auto after = setBytes("Golf");
+        const bool placed = after[path("Golf.fqf")] != before[path("Golf.fqf")];
+        if (placed) {
+            EXPECT_EQ(error, "EInOutError: Golf was saved but may not be on the disk yet: " +
+                                 platform::systemReason(EIO));
+            EXPECT_EQ(vehicleIni("Golf").readString("VehicleData", "RegNumber", {}),
+                      QStringLiteral("K-%1").arg(k));
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(after, before); // the settings file too
+        }
+        EXPECT_TRUE(ws.changed());
+    }
+    failAt = 0;
+    EXPECT_TRUE(files.save());
+    EXPECT_FALSE(ws.changed());
 }
 
 TEST_F(VehicleFilesTest, SavingIntoAMissingFolderFailsCleanly) {
@@ -633,11 +678,7 @@ TEST_F(VehicleFilesTest, DriversWrittenMeanwhileByAnotherUserAreNotReplacedUnask
 // vehicle all of the new save or all of the old one, and the drivers too,
 // and leaves no hidden file behind once the next save is done.
 TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
-    const auto hiddenIn = [](const QString &folder) {
-        QStringList hidden = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                                    QDir::System | QDir::NoDotAndDotDot);
-        return hidden.filter(QRegularExpression("^\\."));
-    };
+    const auto hiddenIn = hiddenFiles;
     // The driver database and its record of formats go first, as a set of
     // their own: points 0 to 3 (before its journal is in place, before each
     // rename, before the journal is removed). Then the vehicle's eight module
@@ -1241,7 +1282,7 @@ TEST_F(VehicleFilesTest, AFullDiskNamesTheUsersFileAndTheSystemsReason) {
     after.remove(path("Golf.ini"));
     EXPECT_EQ(after, before);
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
+        EXPECT_TRUE(!name.startsWith('.') || isLockFile(name)) << qPrintable(name);
 }
 
 TEST_F(VehicleFilesTest, AFileCutShortOpensWithOneNoticeAndItsRowsAsRead) {

@@ -24,8 +24,14 @@ unsigned fileModeOf(const QString &path) {
 }
 
 QStringList hiddenFiles(const QString &folder) {
-    return QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                              QDir::NoDotAndDotDot);
+    QStringList hidden = QDir(folder).entryList(
+        {".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    hidden.removeIf(isLockFile);
+    return hidden;
+}
+
+bool isLockFile(const QString &name) {
+    return name.startsWith(QStringLiteral(".fendelquist.lock"));
 }
 
 void plantLeftover(const TempProgramFolder &folder, const QString &staging, const QString &staged,

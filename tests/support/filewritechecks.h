@@ -20,8 +20,11 @@ void plantLeftover(const TempProgramFolder &folder, const QString &staging, cons
 // The file's access rights (lstat).
 unsigned fileModeOf(const QString &path);
 
-// What is hidden in the folder: staged files and their private folders.
+// What is hidden in the folder: staged files and their private folders
+// (not the lock file of its sets, which stays).
 QStringList hiddenFiles(const QString &folder);
+// Whether `name` is the lock file of a folder's sets, which stays for good.
+bool isLockFile(const QString &name);
 
 // The write removes nothing but what a killed write of the same file left:
 // its staging folder, the user's own, private and unlocked. Every file a

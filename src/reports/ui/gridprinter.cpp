@@ -185,7 +185,7 @@ void runPrintJob(const QPrinter &chosen, const std::function<void(QPrinter &)> &
                            ? QStringLiteral("Cannot create file \"%1\". %2")
                            : QStringLiteral("Cannot write file \"%1\". %2"))
                           .arg(shown, done.reason);
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(target) && done.step != platform::Replacement::Unsynced)
         message += QStringLiteral(" The file there is kept as it was.");
     throw EPrinter(message);
 }

@@ -12,6 +12,7 @@
 #include "reports/logbook.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
+#include "filewritechecks.h"
 #include "testsupport.h"
 #include "vehicle/workspace.h"
 
@@ -53,10 +54,7 @@ TEST(MainWindowStart, FinishesTheWritesOfTwoFilesAKillCutOff) {
     EXPECT_TRUE(c.table.checked(0, ComparisonCol::InactiveVehicle));
     EXPECT_EQ(readLogbookFile(general), "new");
     EXPECT_EQ(readLogbookFile(notes), "new");
-    EXPECT_TRUE(QDir(folder.path()).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty())
-        << QDir(folder.path())
-               .entryList({".*"}, QDir::Files | QDir::Hidden)
-               .join(' ')
-               .toStdString();
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << hiddenFiles(folder.path()).join(' ').toStdString();
     w->exitbtnClick();
 }

@@ -184,8 +184,8 @@ TEST_F(VehicleFilesMenu, AnUnwritableFolderLeavesSaveAsElsewhereAsTheWayOut) {
     const auto shared = folderBytes(path("share"));
     clickFile("SaveFile1");
     ASSERT_FALSE(prompts.texts().isEmpty());
-    EXPECT_TRUE(prompts.texts().last().startsWith("EIniFileException: Unable to write to " +
-                                                  path("share/Golf.ini") + ". "))
+    EXPECT_TRUE(prompts.texts().last().startsWith("EFCreateError: Cannot create file \"" +
+                                                  path("share/Golf.fqf") + "\". "))
         << qPrintable(prompts.texts().last());
     EXPECT_TRUE(ws().changed());
 
