@@ -22,7 +22,8 @@ const QDate kProbeDates[] = {QDate(2031, 12, 24), QDate(1999, 1, 5)};
 // `sep` (the date separator in a date pattern, the time separator in a time
 // one) becomes the program's "/" or ":" (`placeholder`); any other text,
 // quoted in Qt's pattern or not, stays text. The time zone is not shown,
-// and the brackets or comma it stood in go with it.
+// and the brackets or comma it stood in go with it; the day period ("B")
+// is shown as the morning/afternoon marker.
 QString fromLocalePattern(const QString &qt, QChar sep, QChar placeholder) {
     QString out;
     auto literal = [&out](const QString &text) {
@@ -46,6 +47,14 @@ QString fromLocalePattern(const QString &qt, QChar sep, QChar placeholder) {
         flush();
     };
     bool zone = false;
+    // Whether the pattern shows the morning/afternoon marker itself.
+    bool marker = false;
+    for (qsizetype i = 0, quoted = 0; i < qt.size(); ++i) {
+        if (qt.at(i) == u'\'')
+            quoted ^= 1;
+        else if (!quoted && (qt.at(i) == u'a' || qt.at(i) == u'A'))
+            marker = true;
+    }
     for (qsizetype i = 0; i < qt.size(); ++i) {
         const QChar c = qt.at(i);
         if (c == u'\'') {
@@ -99,6 +108,15 @@ QString fromLocalePattern(const QString &qt, QChar sep, QChar placeholder) {
             break;
         case 't':
             zone = true;
+            break;
+        case 'B':
+            // The day period ("Bh:mm:ss"), which the locale's own library
+            // leaves as a letter: the marker of the half of the day where
+            // the pattern shows none, else nothing.
+            if (!marker) {
+                out += QStringLiteral("ampm");
+                marker = true;
+            }
             break;
         default:
             if (c == sep)
@@ -197,8 +215,33 @@ Digits digits15(double v) {
 
 } // namespace
 
+int twoDigitYearsFrom() {
+    return QDate::currentDate().year() - 50;
+}
+
+bool writtenWithTwoDigits(int year) {
+    // The reader's window moves on with the years: a year at its early end
+    // would read in the next century within a year or two. Files are kept
+    // for decades, so that end is left to four digits.
+    constexpr int kYearsKept = 20;
+    const int from = twoDigitYearsFrom();
+    return year >= from + kYearsKept && year < from + 100;
+}
+
 bool isDirectionMark(QChar c) {
     return c == QChar(0x200e) || c == QChar(0x200f) || c == QChar(0x061c);
+}
+
+QString shownInOrder(const QString &text) {
+    auto rightToLeft = [](QChar c) { return c == QChar(0x200f) || c == QChar(0x061c); };
+    if (std::none_of(text.begin(), text.end(), rightToLeft))
+        return text;
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (rightToLeft(out.at(i)) &&
+            ((i > 0 && out.at(i - 1).isDigit()) || (i + 1 < out.size() && out.at(i + 1).isDigit())))
+            out[i] = QChar(0x200e);
+    return out;
 }
 
 QString literalSeparators(const QString &pattern) {
@@ -756,7 +799,11 @@ void FormatSettings::appendPattern(FixedText &out, const PatternPlan &plan, cons
             appendText(out, (s.longName ? longMonthNames_ : shortMonthNames_).value(month - 1));
             break;
         case Op::Year:
-            appendNumber(out, s.width == 2 ? year % 100 : year, s.width);
+            // A year two digits would read back in another century has four.
+            if (s.width == 2 && (!d.isValid() || writtenWithTwoDigits(year)))
+                appendNumber(out, year % 100, 2);
+            else
+                appendNumber(out, year, 4);
             break;
         case Op::Hour: {
             int h = time.hour();
@@ -976,8 +1023,7 @@ std::optional<QDate> FormatSettings::parseDateWithoutShortCut(QStringView text) 
     if (!hasYear)
         year = QDate::currentDate().year();
     if (twoDigitYear) {
-        // within fifty years before or after now
-        const int base = QDate::currentDate().year() - 50;
+        const int base = twoDigitYearsFrom();
         year += base / 100 * 100;
         if (year < base)
             year += 100;

@@ -96,12 +96,14 @@ public:
     QString formatTime(const QTime &t) const;          // long time format
     QString formatShortTime(const QTime &t) const;     // short time format
     QString formatDateTime(const QDateTime &dt) const; // short date, blank, long time
-    // Any pattern of the program's own kind.
+    // Any pattern of the program's own kind. A year a two-digit field would
+    // not read back (writtenWithTwoDigits) is written with four digits.
     QString format(const QString &pattern, const QDate &d, const QTime &t = QTime(0, 0)) const;
 
     // Numbers in the order of the short date format, separated by the date
     // separator (or a separator the format itself shows); two-digit years fall
-    // within fifty years of now; two numbers mean the current year.
+    // within fifty years of now (twoDigitYearsFrom); two numbers mean the
+    // current year.
     std::optional<QDate> parseDate(const QString &text) const;
     std::optional<QDate> parseDate(QStringView text) const;
     // Hours, then optional minutes, seconds and milliseconds ("13:05",
@@ -197,9 +199,25 @@ private:
     QString timePrefix_, timeSuffix_;
 };
 
+// Two-digit years read as the year within fifty years before or after now:
+// from this year on, for a hundred years.
+int twoDigitYearsFrom();
+// True when a year is written with two digits where a format shows two:
+// those read back as the same year, now and for twenty years to come.
+// Every other year is written with four.
+bool writtenWithTwoDigits(int year);
+
 // A mark that sets the direction of the text around it (Arabic dates carry
 // one beside each separator): written as part of a date, skipped in reading.
 bool isDirectionMark(QChar c);
+
+// The text as a left-to-right line shows it in the order it is written. The
+// right-to-left marks a locale writes beside the separators of its dates
+// ("13\u200f/12\u200f/2026") would otherwise turn the numbers after them
+// around ("132026/12/"): beside a digit they become left-to-right marks.
+// For showing only: what is stored keeps its marks (they are skipped in
+// reading either way). A text without such marks comes back as it is.
+QString shownInOrder(const QString &text);
 
 // The separators a date or time format shows besides "/": its unquoted
 // characters that are neither letters nor digits nor blanks nor direction

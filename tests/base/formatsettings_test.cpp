@@ -1,5 +1,7 @@
 #include "base/formatsettings.h"
 #include "base/settingsini.h"
+#include "grid/gridmodel.h"
+#include "grid/valueconversion.h"
 #include "testsupport.h"
 #include <bit>
 #include <cmath>
@@ -199,6 +201,57 @@ TEST_F(FormatSettingsTest, DatesParseInTheOrderOfTheShortDateFormat) {
     EXPECT_EQ(f.parseDate("12.24.2031"), QDate(2031, 12, 24));
 }
 
+// A year that two digits would read back in another century is written
+// with four wherever a date is written, so that every day reads back as
+// itself: under m/d/yy, and after a switch to m/d/yyyy that carries the
+// cells over. Two digits are written only where they read back as the same
+// year for twenty years to come.
+TEST(FormatSettingsYears, AYearTwoDigitsCannotHoldIsWrittenWithFour) {
+    FormatSettings yy = FormatSettings::fromLocale(QLocale::c());
+    ASSERT_EQ(yy.setDateSeparator(u'/'), "");
+    ASSERT_EQ(yy.setShortDateFormat("m/d/yy"), "");
+    FormatSettings yyyy = yy;
+    ASSERT_EQ(yyyy.setShortDateFormat("m/d/yyyy"), "");
+    const int from = twoDigitYearsFrom(); // 1976 in 2026
+    struct Case {
+        int year;
+        int written; // -1: any text that reads back; else the year as written
+    };
+    const Case cases[] = {
+        {1900, 1900},      {1969, 1969},           {1975, 1975},          {2075, -1},
+        {2076, -1},        {2100, 2100},           {from - 1, from - 1},  {from, from},
+        {from + 19, from + 19}, {from + 20, (from + 20) % 100}, {from + 99, (from + 99) % 100},
+        {from + 100, from + 100},
+    };
+    GridModel grid({GridColumn{}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year);
+        const QDate day(c.year, 7, 20);
+        const QString text = yy.formatDate(day);
+        if (c.written >= 0) {
+            EXPECT_EQ(text, QStringLiteral("7/20/%1").arg(c.written, c.written < 100 ? 2 : 4, 10,
+                                                          QLatin1Char('0')));
+        }
+        EXPECT_EQ(yy.parseDate(text), day);
+        const QDateTime when(day, QTime(13, 5, 7));
+        EXPECT_EQ(yy.parseDateTime(yy.formatDateTime(when)), when);
+        // Any pattern that shows the year with two digits writes it alike.
+        EXPECT_TRUE(text.endsWith(u'/' + yy.format("yy", day))) << text.toStdString();
+        grid.appendRows({{text}, {yy.formatDateTime(when)}});
+    }
+    const ValueColumn dates[] = {{0, ValueKind::Date}};
+    std::vector<GridCell> kept;
+    convertGridValues(grid, dates, yy, yyyy, &kept);
+    EXPECT_TRUE(kept.empty());
+    int row = 0;
+    for (const Case &c : cases) {
+        const QDate day(c.year, 7, 20);
+        EXPECT_EQ(grid.cell(row++, 0), QStringLiteral("7/20/%1").arg(c.year)) << c.year;
+        EXPECT_EQ(yyyy.parseDateTime(grid.cell(row++, 0)), QDateTime(day, QTime(13, 5, 7)))
+            << c.year;
+    }
+}
+
 TEST_F(FormatSettingsTest, OverridesThatWouldBreakStoredDataAreRefused) {
     f.setDecimalSeparator(u'.');
     f.setDateSeparator(u'/');
@@ -298,6 +351,49 @@ TEST(FormatSettingsLocale, ALocalesOwnSeparatorsStandWhereTheyCoincide) {
         EXPECT_EQ(f.formatNumber(1.5), QString::fromUtf8(c.number)) << c.locale;
         EXPECT_EQ(f.parseNumber(QString::fromUtf8(c.number)), 1.5) << c.locale;
     }
+}
+
+// What every locale's own formats show is its fields and its texts: a field
+// of the locale's pattern the program does not write (the day period "B" of
+// zh_TW, "Bh:mm:ss") shows as no letter, and every time reads back.
+TEST(FormatSettingsLocale, NoFieldOfALocalesPatternShowsAsText) {
+    // The letters a pattern of the locale shows as text: those quoted, and
+    // any that is no field letter.
+    auto textLetters = [](const QString &pattern) {
+        QString letters;
+        bool quoted = false;
+        for (const QChar c : pattern) {
+            if (c == u'\'')
+                quoted = !quoted;
+            else if (c.isLetter() && (quoted || c.unicode() > 0x7f))
+                letters += c;
+        }
+        return letters;
+    };
+    const QTime times[] = {QTime(9, 5, 7), QTime(13, 5, 7), QTime(0, 30, 15)};
+    for (const QLocale &locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const std::string name = locale.name().toStdString();
+        const FormatSettings f = FormatSettings::fromLocale(locale);
+        const QString shown = textLetters(locale.dateFormat(QLocale::ShortFormat)) +
+                              textLetters(locale.timeFormat(QLocale::ShortFormat)) +
+                              textLetters(locale.timeFormat(QLocale::LongFormat)) +
+                              locale.amText() + locale.pmText();
+        QStringList texts = {f.formatDate(QDate(2026, 12, 13))};
+        for (const QTime &t : times) {
+            texts << f.formatTime(t) << f.formatShortTime(t);
+            EXPECT_EQ(f.parseTime(f.formatTime(t)), t) << name;
+        }
+        for (const QString &text : texts)
+            for (const QChar c : text)
+                EXPECT_TRUE(!c.isLetter() || shown.contains(c)) << name << ": " << text.toStdString();
+    }
+    const FormatSettings zh = FormatSettings::fromLocale(QLocale(QStringLiteral("zh_TW")));
+    EXPECT_EQ(zh.formatTime(QTime(13, 5, 7)), QStringLiteral("\u4e0b\u53481:05:07"));
+    EXPECT_EQ(zh.formatTime(QTime(9, 5, 7)), QStringLiteral("\u4e0a\u53489:05:07"));
+    EXPECT_EQ(zh.formatShortTime(QTime(0, 30)), QStringLiteral("\u4e0a\u534812:30"));
+    EXPECT_EQ(zh.parseDateTime(QStringLiteral("2026/12/13 \u4e0b\u53481:05:07")),
+              QDateTime(QDate(2026, 12, 13), QTime(13, 5, 7)));
 }
 
 TEST_F(FormatSettingsTest, TimesAndDateTimesParse) {

@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "base/formatsettings.h"
+
 Prompter::Button MessageBoxPrompter::message(Icon icon, const QString &text, Buttons buttons,
                                              const QString &title) {
     QMessageBox box(window_);
@@ -15,7 +17,8 @@ Prompter::Button MessageBoxPrompter::message(Icon icon, const QString &text, But
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
     // Texts carry server answers and file contents: never read them as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    // Dates in the text read in their order, whatever marks their format has.
+    box.setText(shownInOrder(text));
     const std::pair<Button, QMessageBox::StandardButton> map[] = {{Ok, QMessageBox::Ok},
                                                                   {Yes, QMessageBox::Yes},
                                                                   {No, QMessageBox::No},

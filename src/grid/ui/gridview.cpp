@@ -1,5 +1,6 @@
 #include "grid/ui/gridview.h"
 
+#include "base/formatsettings.h"
 #include "base/handlertrace.h"
 #include "grid/gridmodel.h"
 
@@ -275,12 +276,18 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
+    // A cell shows its text in the order it is written: an Arabic date's
+    // direction marks do not turn its numbers around.
+    QString displayText(const QVariant &value, const QLocale &locale) const override {
+        return shownInOrder(QStyledItemDelegate::displayText(value, locale));
+    }
+
     // A text cut short by its column ("MAINTENANCE-(REMIND…") shows whole
     // as the cell's tooltip.
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override {
         if (event->type() == QEvent::ToolTip && index.isValid()) {
-            const QString text = index.data(Qt::DisplayRole).toString();
+            const QString text = shownInOrder(index.data(Qt::DisplayRole).toString());
             const QRect cell = view->visualRect(index);
             if (!text.isEmpty() && sizeHint(option, index).width() > cell.width()) {
                 QToolTip::showText(event->globalPos(), text, view->viewport(), cell);
@@ -538,7 +545,7 @@ bool GridView::footerVisible() const {
 QString GridView::footerDisplayText(int col) const {
     if (col < 0 || col >= model_->columns() || model_->column(col).footer == FooterKind::None)
         return {};
-    return model_->column(col).footerCaption + model_->footerText(col);
+    return shownInOrder(model_->column(col).footerCaption + model_->footerText(col));
 }
 
 QRect GridView::footerCellRect(int col) const {

@@ -10,6 +10,7 @@
 
 #include "base/ui/messageboxprompter.h"
 #include "testsupport.h"
+#include "visualorder.h"
 
 // Choosing an existing name in the save dialog asks nothing there: the
 // program asks its own question, which knows every file the name stands for.
@@ -53,4 +54,22 @@ TEST(MessageBoxPrompter, ShowsTextThatLooksLikeMarkupAsItStands) {
     });
     EXPECT_EQ(prompter.message(Prompter::Icon::Error, text, Prompter::Ok, QString()), Prompter::Ok);
     EXPECT_EQ(shown, text);
+}
+
+// A date in a message reads in its order, whatever direction marks its
+// format writes beside the separators (Arabic dates).
+TEST(MessageBoxPrompter, ADateInTheTextReadsInItsOrder) {
+    MessageBoxPrompter prompter(nullptr);
+    const QString text = QStringLiteral("The date stays 14\u200f/12\u200f/2026.");
+    QString order;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            if (label->text().startsWith(u"The date"))
+                order = shownOrder(label->text(), label->layoutDirection(), label->font());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    prompter.message(Prompter::Icon::Warning, text, Prompter::Ok, QString());
+    EXPECT_EQ(order, "14/12/2026.");
 }

@@ -2,14 +2,17 @@
 // toggles a check box, a double click edits a cell, the footer and the cell
 // colours follow the model.
 #include "base/applogs.h"
+#include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "gridheaders.h"
 #include "testsupport.h"
+#include "visualorder.h"
 
 #include <QApplication>
+#include <QStyledItemDelegate>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -272,4 +275,56 @@ TEST(GridViewEmpty, ShowsTheEmptyText) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(view.emptyText(), "There are no items to show in this View.");
     EXPECT_EQ(view.footerDisplayText(Qty), "Sum=0");
+}
+
+// Under every locale a grid shows a date with its time, and a number, in the
+// order they are written, as the grid lays them out: the direction marks of
+// an Arabic date ("13\u200f/12\u200f/2026") do not turn its numbers around
+// ("132026/12/"), and no field letter of the locale shows (zh_TW's "B").
+TEST(GridViewLocale, DatesTimesAndNumbersReadInTheirOrderUnderEveryLocale) {
+    const FormatSettings before = formatSettings();
+    QVector<GridColumn> cols(2);
+    cols[0].kind = ColumnKind::Date;
+    cols[0].width = 400;
+    cols[1].kind = ColumnKind::Number;
+    cols[1].footer = FooterKind::Sum;
+    GridModel model(cols);
+    model.addRow();
+    GridView view(&model);
+    view.resize(700, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTableView *table = view.table();
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    // The text the cell shows, as its delegate gives it to the style.
+    auto shown = [&](int col) {
+        return delegate->displayText(model.index(0, col).data(Qt::DisplayRole), table->locale());
+    };
+    const QDateTime when(QDate(2026, 12, 13), QTime(13, 5, 7));
+    for (const QLocale &locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        SCOPED_TRACE(locale.name().toStdString());
+        formatSettings() = FormatSettings::fromLocale(locale);
+        const FormatSettings &f = formatSettings();
+        model.setCell(0, 0, f.formatDateTime(when));
+        model.setCell(0, 1, f.formatNumber(-1234.5));
+        for (const QString &text : {shown(0), shown(1)})
+            EXPECT_EQ(shownOrder(text, table->layoutDirection(), table->font()), writtenOrder(text))
+                << text.toStdString();
+        const QString footer = view.footerDisplayText(1);
+        EXPECT_EQ(shownOrder(footer, view.layoutDirection(), view.font()), writtenOrder(footer));
+    }
+    // The two the issue names, as the user reads them.
+    formatSettings() = FormatSettings::fromLocale(QLocale(QStringLiteral("ar_EG")));
+    model.setCell(0, 0, formatSettings().formatDateTime(when));
+    // Laid out as it is stored, the marks turn it around: what the check
+    // above guards against.
+    EXPECT_NE(shownOrder(model.cell(0, 0), table->layoutDirection(), table->font()),
+              writtenOrder(model.cell(0, 0)));
+    EXPECT_EQ(shownOrder(shown(0), table->layoutDirection(), table->font()), "13/12/20261:05:07");
+    formatSettings() = FormatSettings::fromLocale(QLocale(QStringLiteral("zh_TW")));
+    model.setCell(0, 0, formatSettings().formatDateTime(when));
+    EXPECT_EQ(shown(0), QStringLiteral("2026/12/13 \u4e0b\u53481:05:07"));
+    formatSettings() = before;
 }

@@ -29,6 +29,10 @@ QString datePickerFormat() {
             out += u'y';
         } else if (c == u'/') {
             out += fs.dateSeparator();
+        } else if (isDirectionMark(c)) {
+            // The date in the order it is typed: an Arabic date's
+            // right-to-left marks would turn its numbers around.
+            out += QChar(0x200e);
         } else if (c.isLetter()) {
             out += u'\'' + QString(c) + u'\'';
         } else {
@@ -254,9 +258,20 @@ private:
         showDate();
     }
 
+    // The typed text with its digits as the short date format reads them:
+    // the editor shows the locale's own digits ("١٥/١٢/٢٠٢٦"), and they
+    // may be typed as well.
+    QString typedText() const {
+        QString text = typed_.trimmed();
+        for (QChar &c : text)
+            if (c.unicode() > 0x7f && c.isDigit())
+                c = QChar(u'0' + c.digitValue());
+        return text;
+    }
+
     // The date the typed text names, or none.
     std::optional<QDate> typedDate() const {
-        const QString text = typed_.trimmed();
+        const QString text = typedText();
         bool oneNumber = false;
         const int n = text.toInt(&oneNumber);
         if (oneNumber && startSection_ != QDateTimeEdit::NoSection) {
