@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,18 +91,26 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QString &journal,
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].split(' ');
         bool ok = f.size() == 8 || f.size() == 12;
+        // Sizes and times are signed (a time may lie before 1970); devices
+        // and inodes are written and read as the unsigned numbers they are.
         const auto number = [&](qsizetype at) {
             bool read = false;
             const qint64 n = f.value(at).toLongLong(&read);
             ok = ok && read;
             return n;
         };
+        const auto identity = [&](qsizetype at) {
+            bool read = false;
+            const quint64 n = f.value(at).toULongLong(&read);
+            ok = ok && read;
+            return n;
+        };
         JournalEntry e;
         e.staged = fromJournalName(folder, f.value(0));
         e.target = fromJournalName(folder, f.value(1));
-        e.folderDevice = quint64(number(5));
-        e.folderInode = quint64(number(6));
-        e.stagedId = {number(2), number(3), quint64(number(4)), e.folderDevice};
+        e.folderDevice = identity(5);
+        e.folderInode = identity(6);
+        e.stagedId = {number(2), number(3), identity(4), e.folderDevice};
         const QByteArray old = f.value(7);
         e.old = old == "link"    ? JournalEntry::Link
                 : old == "moved" ? JournalEntry::Moved
@@ -109,7 +118,7 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QString &journal,
         if (e.old == JournalEntry::None)
             ok = ok && old == "none" && f.size() == 8;
         else
-            e.oldId = {number(8), number(9), quint64(number(10)), quint64(number(11))};
+            e.oldId = {number(8), number(9), identity(10), identity(11)};
         if (!ok || e.stagedId.size < 0) {
             *why = QStringLiteral("line %1 does not read").arg(i + 1);
             return std::nullopt;
@@ -133,14 +142,37 @@ bool ownJournalPending(const QString &journal) {
     return false;
 }
 
+namespace {
+
+// The names another account's journal of the set may have: the set's own,
+// opened whether or not the folder may be listed, and each account's own
+// beside it (".Golf.journal.1001"), found by comparing the folder's names
+// as names: a set's name may hold any character ("Golf [2]"). Where the
+// folder cannot be listed, the folder owner's own name is tried.
+QStringList othersJournalNames(const QFileInfo &info) {
+    const QString base = info.fileName();
+    QStringList names{base};
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *d = ::readdir(dir)) {
+            const QString entry = QFile::decodeName(d->d_name);
+            if (entry.size() > base.size() + 1 && entry.startsWith(base) &&
+                entry.at(base.size()) == u'.')
+                names << entry;
+        }
+        ::closedir(dir);
+    } else if (struct stat st {}; ::stat(folder.constData(), &st) == 0) {
+        names << base + u'.' + QString::number(st.st_uid);
+    }
+    return names;
+}
+
+} // namespace
+
 bool othersCommitCutOff(const QString &journal) {
     const QFileInfo info(journal);
     const QString base = info.fileName();
-    const QStringList names =
-        QDir(info.absolutePath())
-            .entryList({base, base + QStringLiteral(".*")},
-                       QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    for (const QString &entry : names) {
+    for (const QString &entry : othersJournalNames(info)) {
         const QString suffix = entry.mid(base.size());
         bool number = suffix.isEmpty();
         uint owner = 0;
@@ -169,9 +201,11 @@ bool othersCommitCutOff(const QString &journal) {
             entries->cbegin(), entries->cend(), [&](const JournalEntry &e) {
                 struct stat fs {};
                 const QByteArray folder = QFile::encodeName(QFileInfo(e.staged).absolutePath());
-                return ::lstat(folder.constData(), &fs) == 0 && S_ISDIR(fs.st_mode) &&
-                       fs.st_uid == st.st_uid && quint64(fs.st_dev) == e.folderDevice &&
-                       quint64(fs.st_ino) == e.folderInode;
+                if (::lstat(folder.constData(), &fs) != 0 || !S_ISDIR(fs.st_mode) ||
+                    fs.st_uid != st.st_uid)
+                    return false;
+                const FileIdentity id = FileIdentity::of(fs);
+                return id.device == e.folderDevice && id.inode == e.folderInode;
             });
         if (!madeByOwner)
             continue;

@@ -54,9 +54,25 @@ Descriptor::~Descriptor() {
         ::close(fd);
 }
 
+namespace {
+quint64 &identityBits() {
+    static quint64 bits = 0;
+    return bits;
+}
+} // namespace
+
+void FileIdentity::setHighBitsForTest(quint64 bits) {
+    identityBits() = bits;
+}
+
 FileIdentity FileIdentity::of(const struct stat &st) {
     return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            quint64(st.st_ino), quint64(st.st_dev)};
+            quint64(st.st_ino) | identityBits(), quint64(st.st_dev) | identityBits()};
+}
+
+FileIdentity FileIdentity::ofOpen(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? of(st) : FileIdentity();
 }
 
 FileIdentity FileIdentity::of(const QString &path) {
@@ -141,6 +157,10 @@ bool isMarkedStagingFolder(int fd) {
     QByteArray text(qsizetype(st.st_size), '\0');
     return ::pread(mark.fd, text.data(), std::size_t(text.size()), 0) == st.st_size &&
            text == markText(folder);
+}
+
+bool isStagingMarkName(const QByteArray &name) {
+    return name == markName;
 }
 
 void removeStagingFolder(int fd, const QByteArray &path) {

@@ -20,8 +20,12 @@ struct FileIdentity {
     quint64 device = 0;
     static FileIdentity of(const QString &path); // size -1 when there is nothing
     static FileIdentity of(const struct stat &st);
+    static FileIdentity ofOpen(int fd); // size -1 when it cannot be had
     bool exists() const { return size >= 0; }
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+    // Tests see devices and inodes as the numbers of 2^63 and more that
+    // some file systems give: every identity read has `bits` set in both.
+    static void setHighBitsForTest(quint64 bits);
 };
 
 // An open descriptor, closed with its owner.
@@ -55,6 +59,8 @@ int makeStagingFolder(const QString &target, QByteArray &path, Descriptor &fd);
 // private folder of the user's (no one else may change it) whose mark names
 // that very folder.
 bool isMarkedStagingFolder(int fd);
+// Whether `name` is that of the mark in a staging folder.
+bool isStagingMarkName(const QByteArray &name);
 
 // Empties and removes the staging folder `fd` has open, at `path`: what is
 // in it goes (the staged files, the second names of old files, another
