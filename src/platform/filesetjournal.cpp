@@ -53,12 +53,6 @@ const char *oldWord(JournalEntry::Old old) {
     return "none";
 }
 
-// Reads the journal text's own file at most this long.
-bool readAll(int fd, qint64 size, QByteArray &text) {
-    text.resize(qsizetype(size));
-    return ::pread(fd, text.data(), std::size_t(size), 0) == size;
-}
-
 } // namespace
 
 QByteArray encodeJournal(const QString &journal, const std::vector<JournalEntry> &entries) {
@@ -180,19 +174,15 @@ bool othersCommitCutOff(const QString &journal) {
             owner = suffix.mid(1).toUInt(&number);
         if (!number)
             continue; // a journal set aside, or no journal at all
-        const QByteArray name = QFile::encodeName(info.absoluteDir().filePath(entry));
-        const Descriptor fd(
-            ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat st {};
-        if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid == ::geteuid() || st.st_nlink != 1 || (st.st_mode & 002) ||
-            st.st_size > maxJournalBytes || (!suffix.isEmpty() && owner != st.st_uid))
+        const auto file = readSmallFile(
+            AT_FDCWD, QFile::encodeName(info.absoluteDir().filePath(entry)), maxJournalBytes);
+        if (!file || !file->whole || file->st.st_uid == ::geteuid() || file->st.st_nlink != 1 ||
+            (file->st.st_mode & 002) || (!suffix.isEmpty() && owner != file->st.st_uid) ||
+            !file->text.startsWith(journalHeader + '\n'))
             continue;
-        QByteArray text;
-        if (!readAll(fd.fd, st.st_size, text) || !text.startsWith(journalHeader + '\n'))
-            continue;
+        const struct stat &st = file->st;
         QString why;
-        const auto entries = parseJournal(info.absoluteDir().filePath(entry), text, &why);
+        const auto entries = parseJournal(info.absoluteDir().filePath(entry), file->text, &why);
         if (!entries || entries->empty())
             continue;
         // Each staging folder it names stands, made by the journal's owner
@@ -231,14 +221,14 @@ JournalFile openJournal(const QString &path) {
         j.why = QStringLiteral("it is no regular file of the user's own");
         return j;
     }
-    j.fd = Descriptor(
-        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat opened {};
-    if (j.fd.fd < 0 || ::fstat(j.fd.fd, &opened) != 0 || opened.st_ino != st.st_ino ||
-        opened.st_dev != st.st_dev) {
+    auto file = readSmallFile(AT_FDCWD, name, maxJournalBytes);
+    if (!file || file->st.st_ino != st.st_ino || file->st.st_dev != st.st_dev) {
         j.why = QStringLiteral("it cannot be read");
         return j;
     }
+    const struct stat &opened = file->st;
+    j.fd = std::move(file->fd);
+    j.text = std::move(file->text);
     j.state = JournalFile::Unsound;
     if (opened.st_nlink != 1) {
         j.why = QStringLiteral("it has another name (a link)");
@@ -246,7 +236,7 @@ JournalFile openJournal(const QString &path) {
         j.why = QStringLiteral("others may write it");
     } else if (opened.st_size > maxJournalBytes) {
         j.why = QStringLiteral("it is too large");
-    } else if (!readAll(j.fd.fd, opened.st_size, j.text)) {
+    } else if (!file->whole) {
         j.why = QStringLiteral("it cannot be read");
     } else if (!j.text.startsWith(journalHeader + '\n')) {
         j.why = j.text.startsWith(anyVersion)
@@ -288,21 +278,12 @@ QStringList stagingFoldersInJournals(const QString &folder, int dirFd) {
     const QString cleanFolder = QDir::cleanPath(dir.absolutePath());
     const QStringList hidden = dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
     for (const QString &entry : hidden) {
-        const QByteArray name = QFile::encodeName(entry);
-        struct stat st {};
-        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !isOwnRegularFile(st) || st.st_size > maxJournalBytes)
-            continue;
-        const Descriptor fd(::openat(dirFd, name.constData(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat opened {};
-        QByteArray text;
-        if (fd.fd < 0 || ::fstat(fd.fd, &opened) != 0 || !isOwnRegularFile(opened) ||
-            opened.st_size > maxJournalBytes || !readAll(fd.fd, opened.st_size, text) ||
-            !text.startsWith(anyVersion))
+        const auto file = readSmallFile(dirFd, QFile::encodeName(entry), maxJournalBytes);
+        if (!file || !file->whole || !isOwnRegularFile(file->st) ||
+            !file->text.startsWith(anyVersion))
             continue;
         // Every version names the staged file first on each line.
-        const QList<QByteArray> lines = text.split('\n');
+        const QList<QByteArray> lines = file->text.split('\n');
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QFileInfo staging(
                 QFileInfo(fromJournalName(dir, lines[i].split(' ').value(0))).absolutePath());

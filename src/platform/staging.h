@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <sys/stat.h>
 #include <utility>
-
-struct stat;
 
 namespace platform {
 
@@ -75,6 +75,20 @@ void removeStagingFolder(int fd, const QByteArray &path);
 // Nothing else is touched: a folder of the user's named (or renamed by
 // another) like a staging folder stays whole.
 void removeLeftovers(const QStringList &targets);
+
+// A small file the program keeps (a journal, a staging folder's mark), as
+// opened and read through one descriptor: `st` is the status of the file
+// read, for the caller's checks of its owner, names and rights.
+struct SmallFile {
+    Descriptor fd;
+    struct stat st {};
+    QByteArray text;
+    bool whole = false; // read whole: at most the size asked for
+};
+// Opens `name` in the folder `dirFd` (AT_FDCWD: `name` is a path) without
+// following a link or waiting on a pipe, and reads it whole when it is no
+// larger than `maxBytes`. Nullopt unless it is a regular file.
+std::optional<SmallFile> readSmallFile(int dirFd, const QByteArray &name, qint64 maxBytes);
 
 // Low-level helpers the writing units share.
 QByteArray nameBytes(const QString &path); // the file name, encoded
