@@ -212,7 +212,7 @@ QStringList dropSetAside(const QString &aside, int fd, const std::vector<Journal
     for (const JournalEntry &e : entries)
         if (const QString folder = dropStagingFolder(e, allowed); !folder.isEmpty())
             kept << QDir::toNativeSeparators(folder);
-    if (kept.isEmpty() && !entries.empty())
+    if (kept.isEmpty())
         unlinkIfSame(QFile::encodeName(aside), fd);
     return kept;
 }
