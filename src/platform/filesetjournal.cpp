@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,12 +53,6 @@ const char *oldWord(JournalEntry::Old old) {
     return "none";
 }
 
-// Reads the journal text's own file at most this long.
-bool readAll(int fd, qint64 size, QByteArray &text) {
-    text.resize(qsizetype(size));
-    return ::pread(fd, text.data(), std::size_t(size), 0) == size;
-}
-
 } // namespace
 
 QByteArray encodeJournal(const QString &journal, const std::vector<JournalEntry> &entries) {
@@ -90,18 +85,26 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QString &journal,
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].split(' ');
         bool ok = f.size() == 8 || f.size() == 12;
+        // Sizes and times are signed (a time may lie before 1970); devices
+        // and inodes are written and read as the unsigned numbers they are.
         const auto number = [&](qsizetype at) {
             bool read = false;
             const qint64 n = f.value(at).toLongLong(&read);
             ok = ok && read;
             return n;
         };
+        const auto identity = [&](qsizetype at) {
+            bool read = false;
+            const quint64 n = f.value(at).toULongLong(&read);
+            ok = ok && read;
+            return n;
+        };
         JournalEntry e;
         e.staged = fromJournalName(folder, f.value(0));
         e.target = fromJournalName(folder, f.value(1));
-        e.folderDevice = quint64(number(5));
-        e.folderInode = quint64(number(6));
-        e.stagedId = {number(2), number(3), quint64(number(4)), e.folderDevice};
+        e.folderDevice = identity(5);
+        e.folderInode = identity(6);
+        e.stagedId = {number(2), number(3), identity(4), e.folderDevice};
         const QByteArray old = f.value(7);
         e.old = old == "link"    ? JournalEntry::Link
                 : old == "moved" ? JournalEntry::Moved
@@ -109,7 +112,7 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QString &journal,
         if (e.old == JournalEntry::None)
             ok = ok && old == "none" && f.size() == 8;
         else
-            e.oldId = {number(8), number(9), quint64(number(10)), quint64(number(11))};
+            e.oldId = {number(8), number(9), identity(10), identity(11)};
         if (!ok || e.stagedId.size < 0) {
             *why = QStringLiteral("line %1 does not read").arg(i + 1);
             return std::nullopt;
@@ -133,14 +136,37 @@ bool ownJournalPending(const QString &journal) {
     return false;
 }
 
+namespace {
+
+// The names another account's journal of the set may have: the set's own,
+// opened whether or not the folder may be listed, and each account's own
+// beside it (".Golf.journal.1001"), found by comparing the folder's names
+// as names: a set's name may hold any character ("Golf [2]"). Where the
+// folder cannot be listed, the folder owner's own name is tried.
+QStringList othersJournalNames(const QFileInfo &info) {
+    const QString base = info.fileName();
+    QStringList names{base};
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *d = ::readdir(dir)) {
+            const QString entry = QFile::decodeName(d->d_name);
+            if (entry.size() > base.size() + 1 && entry.startsWith(base) &&
+                entry.at(base.size()) == u'.')
+                names << entry;
+        }
+        ::closedir(dir);
+    } else if (struct stat st {}; ::stat(folder.constData(), &st) == 0) {
+        names << base + u'.' + QString::number(st.st_uid);
+    }
+    return names;
+}
+
+} // namespace
+
 bool othersCommitCutOff(const QString &journal) {
     const QFileInfo info(journal);
     const QString base = info.fileName();
-    const QStringList names =
-        QDir(info.absolutePath())
-            .entryList({base, base + QStringLiteral(".*")},
-                       QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    for (const QString &entry : names) {
+    for (const QString &entry : othersJournalNames(info)) {
         const QString suffix = entry.mid(base.size());
         bool number = suffix.isEmpty();
         uint owner = 0;
@@ -148,19 +174,15 @@ bool othersCommitCutOff(const QString &journal) {
             owner = suffix.mid(1).toUInt(&number);
         if (!number)
             continue; // a journal set aside, or no journal at all
-        const QByteArray name = QFile::encodeName(info.absoluteDir().filePath(entry));
-        const Descriptor fd(
-            ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat st {};
-        if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid == ::geteuid() || st.st_nlink != 1 || (st.st_mode & 002) ||
-            st.st_size > maxJournalBytes || (!suffix.isEmpty() && owner != st.st_uid))
+        const auto file = readSmallFile(
+            AT_FDCWD, QFile::encodeName(info.absoluteDir().filePath(entry)), maxJournalBytes);
+        if (!file || !file->whole || file->st.st_uid == ::geteuid() || file->st.st_nlink != 1 ||
+            (file->st.st_mode & 002) || (!suffix.isEmpty() && owner != file->st.st_uid) ||
+            !file->text.startsWith(journalHeader + '\n'))
             continue;
-        QByteArray text;
-        if (!readAll(fd.fd, st.st_size, text) || !text.startsWith(journalHeader + '\n'))
-            continue;
+        const struct stat &st = file->st;
         QString why;
-        const auto entries = parseJournal(info.absoluteDir().filePath(entry), text, &why);
+        const auto entries = parseJournal(info.absoluteDir().filePath(entry), file->text, &why);
         if (!entries || entries->empty())
             continue;
         // Each staging folder it names stands, made by the journal's owner
@@ -169,9 +191,11 @@ bool othersCommitCutOff(const QString &journal) {
             entries->cbegin(), entries->cend(), [&](const JournalEntry &e) {
                 struct stat fs {};
                 const QByteArray folder = QFile::encodeName(QFileInfo(e.staged).absolutePath());
-                return ::lstat(folder.constData(), &fs) == 0 && S_ISDIR(fs.st_mode) &&
-                       fs.st_uid == st.st_uid && quint64(fs.st_dev) == e.folderDevice &&
-                       quint64(fs.st_ino) == e.folderInode;
+                if (::lstat(folder.constData(), &fs) != 0 || !S_ISDIR(fs.st_mode) ||
+                    fs.st_uid != st.st_uid)
+                    return false;
+                const FileIdentity id = FileIdentity::of(fs);
+                return id.device == e.folderDevice && id.inode == e.folderInode;
             });
         if (!madeByOwner)
             continue;
@@ -197,14 +221,14 @@ JournalFile openJournal(const QString &path) {
         j.why = QStringLiteral("it is no regular file of the user's own");
         return j;
     }
-    j.fd = Descriptor(
-        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat opened {};
-    if (j.fd.fd < 0 || ::fstat(j.fd.fd, &opened) != 0 || opened.st_ino != st.st_ino ||
-        opened.st_dev != st.st_dev) {
+    auto file = readSmallFile(AT_FDCWD, name, maxJournalBytes);
+    if (!file || file->st.st_ino != st.st_ino || file->st.st_dev != st.st_dev) {
         j.why = QStringLiteral("it cannot be read");
         return j;
     }
+    const struct stat &opened = file->st;
+    j.fd = std::move(file->fd);
+    j.text = std::move(file->text);
     j.state = JournalFile::Unsound;
     if (opened.st_nlink != 1) {
         j.why = QStringLiteral("it has another name (a link)");
@@ -212,7 +236,7 @@ JournalFile openJournal(const QString &path) {
         j.why = QStringLiteral("others may write it");
     } else if (opened.st_size > maxJournalBytes) {
         j.why = QStringLiteral("it is too large");
-    } else if (!readAll(j.fd.fd, opened.st_size, j.text)) {
+    } else if (!file->whole) {
         j.why = QStringLiteral("it cannot be read");
     } else if (!j.text.startsWith(journalHeader + '\n')) {
         j.why = j.text.startsWith(anyVersion)
@@ -254,21 +278,12 @@ QStringList stagingFoldersInJournals(const QString &folder, int dirFd) {
     const QString cleanFolder = QDir::cleanPath(dir.absolutePath());
     const QStringList hidden = dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
     for (const QString &entry : hidden) {
-        const QByteArray name = QFile::encodeName(entry);
-        struct stat st {};
-        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !isOwnRegularFile(st) || st.st_size > maxJournalBytes)
-            continue;
-        const Descriptor fd(::openat(dirFd, name.constData(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat opened {};
-        QByteArray text;
-        if (fd.fd < 0 || ::fstat(fd.fd, &opened) != 0 || !isOwnRegularFile(opened) ||
-            opened.st_size > maxJournalBytes || !readAll(fd.fd, opened.st_size, text) ||
-            !text.startsWith(anyVersion))
+        const auto file = readSmallFile(dirFd, QFile::encodeName(entry), maxJournalBytes);
+        if (!file || !file->whole || !isOwnRegularFile(file->st) ||
+            !file->text.startsWith(anyVersion))
             continue;
         // Every version names the staged file first on each line.
-        const QList<QByteArray> lines = text.split('\n');
+        const QList<QByteArray> lines = file->text.split('\n');
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QFileInfo staging(
                 QFileInfo(fromJournalName(dir, lines[i].split(' ').value(0))).absolutePath());

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +97,30 @@ Placed placeEntries(const std::vector<Placing> &entries, const std::function<voi
 
 namespace {
 
+// Whether the entry names its staged file in a staging folder beside its
+// target, named for it.
+bool stagedForTarget(const JournalEntry &e) {
+    const QFileInfo staged(e.staged);
+    const QFileInfo stagingFolder(staged.absolutePath());
+    const QFileInfo target(e.target);
+    return staged.fileName() == target.fileName() &&
+           stagingFolder.absolutePath() == target.absolutePath() &&
+           isStagingFolderName(stagingFolder.fileName(), target.fileName());
+}
+
+Descriptor openFolder(const JournalEntry &e) {
+    return Descriptor(::open(QFile::encodeName(QFileInfo(e.staged).absolutePath()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Whether `fd` has open the very staging folder the entry records, made by
+// this program.
+bool isRecordedFolder(int fd, const JournalEntry &e) {
+    const FileIdentity id = FileIdentity::ofOpen(fd);
+    return fd >= 0 && id.exists() && id.device == e.folderDevice && id.inode == e.folderInode &&
+           isMarkedStagingFolder(fd);
+}
+
 // Why the entry is not to be followed, empty when it is: its target is
 // still what it replaces (or already the staged file), and its staged file
 // is the one written, in the very folder recorded, made by this program.
@@ -101,22 +128,14 @@ QString entryRefusal(const JournalEntry &e, const std::function<bool(const QStri
                      Descriptor &folder) {
     if (!allowed || !allowed(e.target))
         return QStringLiteral("it names a file outside its set");
-    const QFileInfo staged(e.staged);
-    const QFileInfo stagingFolder(staged.absolutePath());
-    const QFileInfo target(e.target);
-    if (staged.fileName() != target.fileName() ||
-        stagingFolder.absolutePath() != target.absolutePath() ||
-        !isStagingFolderName(stagingFolder.fileName(), target.fileName()))
+    if (!stagedForTarget(e))
         return QStringLiteral("it names no file staged for its target");
     const FileIdentity now = FileIdentity::of(e.target);
     const bool inPlace = now == e.stagedId;
-    folder = Descriptor(::open(QFile::encodeName(stagingFolder.absoluteFilePath()).constData(),
-                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat fs {};
+    folder = openFolder(e);
     if (folder.fd < 0 && errno == ENOENT && inPlace)
         return {}; // gone with its file, which stands at its target
-    if (folder.fd < 0 || ::fstat(folder.fd, &fs) != 0 || quint64(fs.st_dev) != e.folderDevice ||
-        quint64(fs.st_ino) != e.folderInode || !isMarkedStagingFolder(folder.fd))
+    if (!isRecordedFolder(folder.fd, e))
         return QStringLiteral("it names a folder this program did not make for it");
     if (inPlace)
         return {};
@@ -134,6 +153,68 @@ QString entryRefusal(const JournalEntry &e, const std::function<bool(const QStri
         return QStringLiteral("\"%1\" was changed since (a later save)")
             .arg(QDir::toNativeSeparators(e.target));
     return {};
+}
+
+// What the staging folder of `e` holds that can go with its journal set
+// aside: the staged file as written (nothing refers to it now) and the
+// second name of an old file that still stands at its target. Returns the
+// folder's path when it stays (it holds something else: an old file found
+// nowhere else, or a folder this program cannot show it made for a file of
+// the set), empty when it is gone. Reached through descriptors only.
+QString dropStagingFolder(const JournalEntry &e,
+                          const std::function<bool(const QString &)> &allowed) {
+    const QString path = QFileInfo(e.staged).absolutePath();
+    const Descriptor folder = openFolder(e);
+    if (folder.fd < 0 && errno == ENOENT)
+        return {};
+    // A live writer holds its staging folder locked.
+    if (!allowed || !allowed(e.target) || !stagedForTarget(e) || !isRecordedFolder(folder.fd, e) ||
+        ::flock(folder.fd, LOCK_EX | LOCK_NB) != 0)
+        return path;
+    const QByteArray staged = nameBytes(e.staged);
+    const QByteArray old = oldName(e.staged);
+    const FileIdentity atTarget = FileIdentity::of(e.target);
+    bool onlyCopies = true;
+    if (DIR *dir = ::fdopendir(::dup(folder.fd))) {
+        ::rewinddir(dir);
+        while (const dirent *d = ::readdir(dir)) {
+            const QByteArray name(d->d_name);
+            if (name == "." || name == ".." || isStagingMarkName(name))
+                continue;
+            const FileIdentity id = identityAt(folder.fd, name);
+            struct stat st {};
+            const bool ownFile = ::fstatat(folder.fd, name.constData(), &st,
+                                           AT_SYMLINK_NOFOLLOW) == 0 &&
+                                 isOwnRegularFile(st);
+            const bool copy = name == staged ? ownFile && id == e.stagedId
+                              : name == old  ? id.exists() && atTarget.exists() &&
+                                                  id.device == atTarget.device &&
+                                                  id.inode == atTarget.inode
+                                             : false;
+            onlyCopies = onlyCopies && copy;
+        }
+        ::closedir(dir);
+    } else {
+        onlyCopies = false;
+    }
+    if (!onlyCopies)
+        return path;
+    removeStagingFolder(folder.fd, QFile::encodeName(path));
+    return isSameFile(QFile::encodeName(path), folder.fd) ? path : QString();
+}
+
+// A journal set aside goes with every staging folder it names that holds
+// nothing found nowhere else; it stays, naming them, while one is kept.
+// Returns the folders kept.
+QStringList dropSetAside(const QString &aside, int fd, const std::vector<JournalEntry> &entries,
+                         const std::function<bool(const QString &)> &allowed) {
+    QStringList kept;
+    for (const JournalEntry &e : entries)
+        if (const QString folder = dropStagingFolder(e, allowed); !folder.isEmpty())
+            kept << QDir::toNativeSeparators(folder);
+    if (kept.isEmpty())
+        unlinkIfSame(QFile::encodeName(aside), fd);
+    return kept;
 }
 
 } // namespace
@@ -177,8 +258,9 @@ StagedFileSet::finishInterrupted(const QString &journal,
         QString why = j.why;
         std::vector<Placing> entries;
         std::vector<Descriptor> folders;
+        std::optional<std::vector<JournalEntry>> parsed;
         if (j.state == JournalFile::Read) {
-            if (const auto parsed = parseJournal(name, j.text, &why)) {
+            if ((parsed = parseJournal(name, j.text, &why))) {
                 for (const JournalEntry &e : *parsed) {
                     Descriptor folder;
                     why = entryRefusal(e, allowed, folder);
@@ -195,6 +277,10 @@ StagedFileSet::finishInterrupted(const QString &journal,
             r.setAside = setJournalAside(name, j.fd.fd);
             if (r.setAside.isEmpty())
                 r.refused = why;
+            else if (parsed)
+                r.kept = dropSetAside(r.setAside, j.fd.fd, *parsed, allowed);
+            else
+                r.kept << QDir::toNativeSeparators(r.setAside); // what it names is not known
             continue;
         }
         const Placed placed = placeEntries(entries, {});

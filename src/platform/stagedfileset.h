@@ -83,8 +83,9 @@ public:
     struct Finished {
         QStringList renamed;   // the targets renamed now
         QString refused;       // why a journal there is not followed (it stays)
-        QString setAside;      // where one not to be followed was moved
+        QString setAside;      // where one not to be followed was moved (gone when `kept` is empty)
         QString setAsideWhy;
+        QStringList kept;      // the staging folders it names that hold a file found nowhere else
         bool busy = false;     // another process held the set's lock when the time ran out
         QString lockRefusal;   // why no lock of the set can be had (see SetLock)
         bool rolledBack = false; // a rename refused: every file put back
@@ -99,7 +100,9 @@ public:
     // that target's private folder (the very folder recorded), and every
     // target is still what it replaces or already the staged file: all
     // entries or none. A journal of the user's that fails is set aside, never
-    // to be replayed; another user's stays.
+    // to be replayed, and goes with every staging folder it names that holds
+    // nothing found nowhere else (the staged file as written, the second
+    // name of an old file still at its target); another user's stays.
     static Finished finishInterrupted(const QString &journal,
                                       const std::function<bool(const QString &)> &allowed,
                                       int timeoutMs, const std::function<void()> &waiting = {});

@@ -55,9 +55,25 @@ Descriptor::~Descriptor() {
         ::close(fd);
 }
 
+namespace {
+quint64 &identityBits() {
+    static quint64 bits = 0;
+    return bits;
+}
+} // namespace
+
+void FileIdentity::setHighBitsForTest(quint64 bits) {
+    identityBits() = bits;
+}
+
 FileIdentity FileIdentity::of(const struct stat &st) {
     return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            quint64(st.st_ino), quint64(st.st_dev)};
+            quint64(st.st_ino) | identityBits(), quint64(st.st_dev) | identityBits()};
+}
+
+FileIdentity FileIdentity::ofOpen(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? of(st) : FileIdentity();
 }
 
 FileIdentity FileIdentity::of(const QString &path) {
@@ -134,19 +150,30 @@ int makeStagingFolder(const QString &target, QByteArray &path, Descriptor &fd) {
     return 0;
 }
 
+std::optional<SmallFile> readSmallFile(int dirFd, const QByteArray &name, qint64 maxBytes) {
+    SmallFile f;
+    f.fd = Descriptor(
+        ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (f.fd.fd < 0 || ::fstat(f.fd.fd, &f.st) != 0 || !S_ISREG(f.st.st_mode))
+        return std::nullopt;
+    if (f.st.st_size <= maxBytes) {
+        f.text.resize(qsizetype(f.st.st_size));
+        f.whole = ::pread(f.fd.fd, f.text.data(), std::size_t(f.st.st_size), 0) == f.st.st_size;
+    }
+    return f;
+}
+
 bool isMarkedStagingFolder(int fd) {
     struct stat folder {};
     if (::fstat(fd, &folder) != 0 || !isPrivateFolder(folder))
         return false;
-    const Descriptor mark(
-        ::openat(fd, markName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (mark.fd < 0 || ::fstat(mark.fd, &st) != 0 || !isOwnRegularFile(st) || st.st_nlink != 1 ||
-        st.st_size > 256)
-        return false;
-    QByteArray text(qsizetype(st.st_size), '\0');
-    return ::pread(mark.fd, text.data(), std::size_t(text.size()), 0) == st.st_size &&
-           text == markText(folder);
+    const auto mark = readSmallFile(fd, markName, 256);
+    return mark && mark->whole && isOwnRegularFile(mark->st) && mark->st.st_nlink == 1 &&
+           mark->text == markText(folder);
+}
+
+bool isStagingMarkName(const QByteArray &name) {
+    return name == markName;
 }
 
 void removeStagingFolder(int fd, const QByteArray &path) {

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <sys/stat.h>
 #include <utility>
-
-struct stat;
 
 namespace platform {
 
@@ -20,8 +20,12 @@ struct FileIdentity {
     quint64 device = 0;
     static FileIdentity of(const QString &path); // size -1 when there is nothing
     static FileIdentity of(const struct stat &st);
+    static FileIdentity ofOpen(int fd); // size -1 when it cannot be had
     bool exists() const { return size >= 0; }
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+    // Tests see devices and inodes as the numbers of 2^63 and more that
+    // some file systems give: every identity read has `bits` set in both.
+    static void setHighBitsForTest(quint64 bits);
 };
 
 // An open descriptor, closed with its owner.
@@ -56,6 +60,8 @@ int makeStagingFolder(const QString &target, QByteArray &path, Descriptor &fd);
 // private folder of the user's (no one else may change it) whose mark names
 // that very folder.
 bool isMarkedStagingFolder(int fd);
+// Whether `name` is that of the mark in a staging folder.
+bool isStagingMarkName(const QByteArray &name);
 
 // Empties and removes the staging folder `fd` has open, at `path`: what is
 // in it goes (the staged files, the second names of old files, another
@@ -70,6 +76,20 @@ void removeStagingFolder(int fd, const QByteArray &path);
 // Nothing else is touched: a folder of the user's named (or renamed by
 // another) like a staging folder stays whole.
 void removeLeftovers(const QStringList &targets);
+
+// A small file the program keeps (a journal, a staging folder's mark), as
+// opened and read through one descriptor: `st` is the status of the file
+// read, for the caller's checks of its owner, names and rights.
+struct SmallFile {
+    Descriptor fd;
+    struct stat st {};
+    QByteArray text;
+    bool whole = false; // read whole: at most the size asked for
+};
+// Opens `name` in the folder `dirFd` (AT_FDCWD: `name` is a path) without
+// following a link or waiting on a pipe, and reads it whole when it is no
+// larger than `maxBytes`. Nullopt unless it is a regular file.
+std::optional<SmallFile> readSmallFile(int dirFd, const QByteArray &name, qint64 maxBytes);
 
 // Low-level helpers the writing units share.
 QByteArray nameBytes(const QString &path); // the file name, encoded

@@ -8,6 +8,7 @@
 
 #include "base/applogs.h"
 #include "base/fqexception.h"
+#include "base/prompter.h"
 #include "platform/filesetjournal.h"
 #include "storage/gridtextfile.h"
 #include "storage/readonlyset.h"
@@ -71,11 +72,6 @@ void noteJournalOnce(const QString &journal, const platform::FileIdentity &id, c
                 .arg(QDir::toNativeSeparators(journal), why));
 }
 
-void noteSetAside(const QString &journal, const QString &aside, const QString &why) {
-    logLine(QStringLiteral("The journal \"%1\" is not followed and was set aside as \"%2\": %3")
-                .arg(QDir::toNativeSeparators(journal), QFileInfo(aside).fileName(), why));
-}
-
 // The set a journal is of, as the user knows it (".Golf.journal": Golf).
 QString setName(const QString &journal) {
     QString name = QFileInfo(journal).fileName();
@@ -84,6 +80,48 @@ QString setName(const QString &journal) {
     if (name.endsWith(QStringLiteral(".journal")))
         name.chop(8);
     return name;
+}
+
+// What the user is to be told of saves of theirs dropped, and whether a
+// commit holds a set's lock meanwhile: a message left open there would keep
+// every other save of the set waiting, so it is told once the lock is gone.
+QStringList &untold() {
+    static QStringList texts;
+    return texts;
+}
+int &tellingHeld() {
+    static int commits = 0;
+    return commits;
+}
+
+void tellUntold() {
+    while (tellingHeld() == 0 && !untold().isEmpty())
+        prompter().warning(untold().takeFirst());
+}
+
+// A journal of the user's is set aside once, so its user is told once: the
+// save it records is dropped, and what it kept of files found nowhere else
+// is named.
+void noteSetAside(const QString &journal, const platform::StagedFileSet::Finished &r) {
+    const QString kept = r.kept.join(u'\n');
+    logLine(r.kept.isEmpty()
+                ? QStringLiteral("The journal \"%1\" is not followed and was dropped with what "
+                                 "it staged: %2")
+                      .arg(QDir::toNativeSeparators(journal), r.setAsideWhy)
+                : QStringLiteral("The journal \"%1\" is not followed and was set aside as "
+                                 "\"%2\": %3; it keeps %4")
+                      .arg(QDir::toNativeSeparators(journal), QFileInfo(r.setAside).fileName(),
+                           r.setAsideWhy, r.kept.join(QStringLiteral(", "))));
+    const QString name = setName(journal);
+    QString text = QStringLiteral("A save of %1 that was cut off before its end could not be "
+                                  "finished and was dropped (%2): %1 stays as it is, without "
+                                  "the changes of that save.")
+                       .arg(name, r.setAsideWhy);
+    if (!r.kept.isEmpty())
+        text += QStringLiteral("\nThe files it replaced that are found nowhere else are kept in:\n") +
+                kept;
+    untold() << text;
+    tellUntold();
 }
 
 QString folderOf(const QString &path) {
@@ -119,6 +157,7 @@ void FileSetWriter::resetHooksForTest() {
     lockWaitMs() = defaultLockWaitMs;
     platform::StagedFileSet::setStagedHookForTest({});
     platform::StagedFileSet::setFaultHookForTest({});
+    platform::FileIdentity::setHighBitsForTest(0);
 }
 
 void FileSetWriter::throwBusy(const QString &journal) {
@@ -244,6 +283,13 @@ std::shared_ptr<void> FileSetWriter::holdSet(const QString &journal) {
 }
 
 void FileSetWriter::commit() {
+    // A save of the user's dropped meanwhile is told after the lock is gone
+    // (the guards end in the reverse order: the lock first).
+    ++tellingHeld();
+    const auto tell = qScopeGuard([] {
+        --tellingHeld();
+        tellUntold();
+    });
     // One save of the set at a time: held from before its first staged file
     // until its journal is gone.
     if (!journal_.isEmpty() && !lock_.held())
@@ -310,7 +356,7 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const Targe
     if (!r.lockRefusal.isEmpty())
         throwUnlockable(journal, r.lockRefusal);
     if (!r.setAside.isEmpty())
-        noteSetAside(journal, r.setAside, r.setAsideWhy);
+        noteSetAside(journal, r);
     if (!r.refused.isEmpty())
         noteJournalOnce(journal, r.journalIdentity, r.refused);
     if (r.failure)

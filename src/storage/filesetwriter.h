@@ -79,8 +79,11 @@ public:
     // entries or none, and only while every target is what it replaces or
     // the staged file. One of the user's that fails is set aside (never
     // replayed), another user's stays; either is named once in the
-    // application log. Returns the targets renamed now. Throws FqException
-    // when a rename fails (every file is put back).
+    // application log. The user whose save was so dropped is told once,
+    // through the prompter (after the set's lock is let go, where a commit
+    // holds it), with the staging folders kept because they hold a file
+    // found nowhere else. Returns the targets renamed now. Throws
+    // FqException when a rename fails (every file is put back).
     static QStringList finishInterrupted(const QString &journal, const QStringList &targets);
     using TargetFilter = std::function<bool(const QString &absolutePath)>;
     static QStringList finishInterrupted(const QString &journal, const TargetFilter &allowed);

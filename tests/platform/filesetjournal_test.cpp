@@ -37,6 +37,11 @@ TEST(FileSetJournal, ReadsBackWhatItRecordsAndNothingElse) {
          {3, 5, 43, 2049}, 2049, 44, JournalEntry::None, {}},
         {"/elsewhere/.log.dat.fendelquist-save-Qq11Ww/log.dat", "/elsewhere/log.dat",
          {7, 8, 45, 2050}, 2050, 46, JournalEntry::Moved, {1, 2, 47, 2050}},
+        // Devices and inodes of 2^63 and more (some file systems give such),
+        // a time before 1970.
+        {"/data/cars/.Golf.fqm.fendelquist-save-Hh22Jj/Golf.fqm", "/data/cars/Golf.fqm",
+         {9, -5, (1ULL << 63) + 7, 1ULL << 63}, 1ULL << 63, ~0ULL - 1, JournalEntry::Link,
+         {4, -1000000000, ~0ULL - 2, (1ULL << 63) + 1}},
     };
     const QByteArray text = platform::encodeJournal(journal, entries);
     EXPECT_TRUE(text.startsWith("fendelquist file set journal 3\n"));

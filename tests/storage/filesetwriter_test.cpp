@@ -18,6 +18,7 @@
 #include "base/applogs.h"
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
+#include "platform/filesetjournal.h"
 #include "filewritechecks.h"
 #include "platform/filewriting.h"
 #include "storage/filesetwriter.h"
@@ -206,6 +207,7 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
         int cut;
         std::function<void(Folder)> tamper;
         bool followed;
+        bool dropped = false; // set aside with nothing to keep
     } cases[] = {
         {"as the kill left it", 0, {}, true},
         {"one renamed before the kill", 1, {}, true},
@@ -225,7 +227,7 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
          },
          false},
         {"a staged file missing", 0,
-         [](Folder f) { ASSERT_TRUE(QFile::remove(stagedOf(f, "b.fqm"))); }, false},
+         [](Folder f) { ASSERT_TRUE(QFile::remove(stagedOf(f, "b.fqm"))); }, false, true},
         {"a staging folder others may write to", 0,
          [](Folder f) {
              ::chmod(QFile::encodeName(QFileInfo(stagedOf(f, "b.fqm")).path()).constData(), 0775);
@@ -292,7 +294,7 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
              f.write("a.fqf", "later a");
              f.write("b.fqm", "later b");
          },
-         false},
+         false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,10 +320,18 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
         // never to be replayed; a link to elsewhere stays as it is.
         const bool symlink = QFileInfo(journal).isSymLink() || QFileInfo(journal).isDir();
         EXPECT_EQ(FileIdentity::of(journal).exists(), symlink);
-        EXPECT_EQ(QDir(folder.path())
-                      .entryList({".a.journal.set-aside-*"}, QDir::Files | QDir::Hidden)
-                      .size(),
-                  symlink ? 0 : 1);
+        // It goes with its staging folders where they hold nothing found
+        // nowhere else (the staged files as written, second names of the
+        // files still in place); else it stays with them all.
+        const QStringList aside = QDir(folder.path()).entryList(
+            {".a.journal.set-aside-*"}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(aside.size(), symlink || c.dropped ? 0 : 1);
+        if (c.dropped) {
+            EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+                << qPrintable(hiddenFiles(folder.path()).join(" "));
+        } else if (!symlink) {
+            EXPECT_FALSE(hiddenFiles(folder.path()).filter(".fendelquist-save-").isEmpty());
+        }
         EXPECT_EQ(logLinesNaming(journal), logged + 1);
         // The next save goes on all the same, with a journal of its own.
         const QByteArray left = fileBytes(journal); // a folder's: "<missing>"
@@ -339,6 +349,27 @@ TEST(FileSetWriter, AJournalIsFollowedOnlyWhenEveryEntryIsSound) {
         EXPECT_EQ(fileBytes(journal), left);
         EXPECT_EQ(logLinesNaming(journal), logged + 1);
     }
+}
+
+// Devices and inodes of 2^63 and more, as some file systems give them,
+// read back from the journal as written: a commit cut off is finished.
+TEST(FileSetWriter, AJournalOfIdentitiesOf2To63AndMoreIsFinished) {
+    TempProgramFolder folder;
+    FileIdentity::setHighBitsForTest(1ULL << 63);
+    ASSERT_TRUE(killedCommit(folder, 1));
+    QString why;
+    const auto recorded =
+        platform::parseJournal(folder.file(".a.journal"), folder.read(".a.journal"), &why);
+    ASSERT_TRUE(recorded) << qPrintable(why);
+    for (const platform::JournalEntry &e : *recorded)
+        EXPECT_GE(e.stagedId.inode, 1ULL << 63);
+    EXPECT_EQ(FileSetWriter::finishInterrupted(folder.file(".a.journal"), setOf(folder)),
+              QStringList{folder.file("b.fqm")});
+    FileIdentity::setHighBitsForTest(0);
+    EXPECT_EQ(folder.read("a.fqf"), "new a");
+    EXPECT_EQ(folder.read("b.fqm"), "new b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
 }
 
 // The removal of leftovers every write runs takes a staging folder no

@@ -1103,7 +1103,8 @@ TEST_F(VehicleFilesTest, TwoAccountsShareOneFolder) {
 // Another account's save cut off between its renames leaves the set a mix
 // of two saves until that account finishes it (its staging folders are its
 // own): a second account's open refuses rather than read the mix, and
-// reads the whole set once the first has opened the vehicle again.
+// reads the whole set once the first has opened the vehicle again. A name
+// is a name, whatever characters it holds.
 TEST_F(VehicleFilesTest, AnOpenRefusesASetAnotherAccountsCutOffSaveLeftMixed) {
     constexpr unsigned alice = 4001, bob = 4002, team = 4100;
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
@@ -1115,41 +1116,119 @@ TEST_F(VehicleFilesTest, AnOpenRefusesASetAnotherAccountsCutOffSaveLeftMixed) {
                             const std::function<bool(Workspace &, VehicleFiles &)> &body) {
         return asAccount(uid, team, 002, name, share, body);
     };
+    for (const QString vehicle : {"Golf 2", "Golf [2]"}) {
+        SCOPED_TRACE(qPrintable(vehicle));
+        const QString fuelFile = share + vehicle + ".fqf";
+        const auto created = asUser(alice, "alice", [&](Workspace &w, VehicleFiles &f) {
+            fillWorkspace(w, 2);
+            prompts.answerFile(share + vehicle);
+            if (!f.save())
+                return false;
+            // Her next save is killed after the vehicle's first rename.
+            w.grid(Module::Fuel).setCell(0, 1, QStringLiteral("her second save"));
+            w.setChanged(true);
+            return runKilledAtCommitPoint(6, [&] { f.save(); }) == -SIGKILL;
+        });
+        if (!created)
+            GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+        ASSERT_TRUE(*created);
+        const auto bobOpens = [&](const QString &refusal) {
+            return asUser(bob, "bob", [&](Workspace &w, VehicleFiles &f) {
+                QString message;
+                try {
+                    if (!f.openRecent(fuelFile))
+                        return false;
+                } catch (const FqException &e) {
+                    message = e.message();
+                }
+                if (message != refusal && !(message.contains(refusal) && !refusal.isEmpty()))
+                    fprintf(stderr, "bob's open: %s\n", qPrintable(message));
+                return refusal.isEmpty() ? message.isEmpty() && w.grid(Module::Fuel).cell(0, 1) ==
+                                                                    QStringLiteral("her second save")
+                                         : message.contains(refusal);
+            });
+        };
+        EXPECT_EQ(bobOpens(vehicle + " was cut off between its renames"), true);
+        ASSERT_EQ(asUser(alice, "alice",
+                         [&](Workspace &, VehicleFiles &f) { return f.openRecent(fuelFile); }),
+                  true);
+        EXPECT_EQ(bobOpens(QString()), true);
+    }
+}
+
+// Five rounds of a save cut off before its first rename, another member's
+// open (who picks the vehicle's default driver: its ".ini" changes) and the
+// first account's next open and save: each cut-off
+// save is dropped and its user told once, with where the kept files are;
+// nothing of it stays but the staging folder of the ".ini" it replaced,
+// which holds the only copy of that file, and the journal naming it.
+TEST_F(VehicleFilesTest, CutOffSavesDroppedLeaveOnlyFilesFoundNowhereElse) {
+    constexpr unsigned alice = 4001, bob = 4002, team = 4100;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString share = path("team") + "/";
+    QDir().mkpath(share);
+    ASSERT_EQ(::chown(QFile::encodeName(share).constData(), 0, team), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 02770), 0);
+    const auto asUser = [&](unsigned uid, const QString &name,
+                            const std::function<bool(Workspace &, VehicleFiles &)> &body) {
+        return asAccount(uid, team, 002, name, share, body);
+    };
+    const QString fuelFile = share + "Golf.fqf";
     const auto created = asUser(alice, "alice", [&](Workspace &w, VehicleFiles &f) {
         fillWorkspace(w, 2);
         prompts.answerFile(share + "Golf");
-        if (!f.save())
-            return false;
-        // Her next save is killed after the vehicle's first rename.
-        w.grid(Module::Fuel).setCell(0, 1, QStringLiteral("her second save"));
-        w.setChanged(true);
-        return runKilledAtCommitPoint(6, [&] { f.save(); }) == -SIGKILL;
+        return f.save() && (f.releaseLock(), true);
     });
     if (!created)
         GTEST_SKIP() << "this process cannot act as a second user id (not root)";
     ASSERT_TRUE(*created);
-    const auto bobOpens = [&](const QString &refusal) {
-        return asUser(bob, "bob", [&](Workspace &w, VehicleFiles &f) {
-            QString message;
-            try {
-                if (!f.openRecent(share + "Golf.fqf"))
-                    return false;
-            } catch (const FqException &e) {
-                message = e.message();
-            }
-            if (message != refusal && !(message.contains(refusal) && !refusal.isEmpty()))
-                fprintf(stderr, "bob's open: %s\n", qPrintable(message));
-            return refusal.isEmpty()
-                       ? message.isEmpty() &&
-                             w.grid(Module::Fuel).cell(0, 1) == QStringLiteral("her second save")
-                       : message.contains(refusal);
+    const QString dropped = QStringLiteral("A save of Golf that was cut off before its end");
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const auto cut = asUser(alice, "alice", [&](Workspace &w, VehicleFiles &f) {
+            if (!f.openRecent(fuelFile))
+                return false;
+            w.grid(Module::Fuel).setCell(0, 1, QStringLiteral("round %1").arg(round));
+            w.setChanged(true);
+            return runKilledAtCommitPoint(1, [&] { f.save(); }) == -SIGKILL;
         });
-    };
-    EXPECT_EQ(bobOpens(QStringLiteral("Golf was cut off between its renames")), true);
-    ASSERT_EQ(asUser(alice, "alice",
-                     [&](Workspace &, VehicleFiles &f) { return f.openRecent(share + "Golf.fqf"); }),
-              true);
-    EXPECT_EQ(bobOpens(QString()), true);
+        ASSERT_EQ(cut, true);
+        ASSERT_TRUE(QFileInfo::exists(share + ".Golf.journal"));
+        EXPECT_EQ(asUser(bob, "bob",
+                         [&](Workspace &, VehicleFiles &f) {
+                             return f.openRecent(fuelFile) &&
+                                    f.storeDefaultDriver(QStringLiteral("bob %1").arg(round));
+                         }),
+                  true);
+        const auto saved = asUser(alice, "alice", [&](Workspace &w, VehicleFiles &f) {
+            const qsizetype before = prompts.texts().filter(dropped).size();
+            if (!f.openRecent(fuelFile))
+                return false;
+            w.grid(Module::Fuel).setCell(0, 2, QStringLiteral("saved in round %1").arg(round));
+            w.setChanged(true);
+            if (!f.save() || w.grid(Module::Fuel).cell(0, 1) == QStringLiteral("round %1").arg(round))
+                return false;
+            const QStringList told = prompts.texts().filter(dropped);
+            return told.size() == before + 1 && told.last().contains(".Golf.ini.fendelquist-save-");
+        });
+        EXPECT_EQ(saved, true);
+        EXPECT_FALSE(QFileInfo::exists(share + ".Golf.journal"));
+    }
+    // Left: a set-aside journal and the ".ini"'s staging folder of each
+    // round, that folder holding the old ".ini" found nowhere else.
+    const QStringList left = hiddenFiles(share);
+    EXPECT_EQ(left.filter(QRegularExpression("^\\.Golf\\.journal\\.set-aside-")).size(), 5)
+        << qPrintable(left.join(' '));
+    const QStringList staging = left.filter(".fendelquist-save-");
+    EXPECT_EQ(staging.size(), 5) << qPrintable(left.join(' '));
+    EXPECT_EQ(left.size(), 10) << qPrintable(left.join(' '));
+    for (const QString &s : staging) {
+        EXPECT_TRUE(s.startsWith(".Golf.ini.fendelquist-save-")) << qPrintable(s);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(share + s + "/Golf.ini.old").constData(), &st), 0)
+            << qPrintable(s);
+        EXPECT_EQ(st.st_nlink, 1u);
+    }
 }
 
 TEST_F(VehicleFilesTest, ASaveNeverReplacesAnotherUsersSavedWorkUnseen) {
