@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,6 +118,22 @@ private:
     }
     QMenu *menu_;
 };
+
+// Has every layout under `root` read its widgets' size hints afresh. A widget
+// put into a hidden page tells the layouts above it nothing (Qt skips hidden
+// widgets) until the page is first shown, when the page widget would ask for
+// more room and the window would take it from the vehicle strip above, moving
+// the tab row for good.
+void readSizeHintsAfresh(QWidget *root) {
+    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        w->updateGeometry();
+        if (QLayout *l = w->layout())
+            l->invalidate();
+    }
+    if (QLayout *l = root->layout())
+        l->invalidate();
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -262,6 +279,8 @@ void Tmainfrm::build(VehicleCommandsFactory commands) {
 
     connectWorkspace();
     connectLayoutCommands();
+    // The modules have put their parts into the pages.
+    readSizeHintsAfresh(pages);
     shell = new ShellCommands(*this);
     // The size the window has when it is no longer maximised, within the
     // screen it opens on.

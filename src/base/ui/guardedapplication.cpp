@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "base/handlertrace.h"
+#include "base/ui/scrollpanel.h"
 
 namespace {
 // A failure that comes back sooner than this after its box closed belongs to
@@ -12,7 +13,9 @@ namespace {
 constexpr qint64 BurstGapMs = 2000;
 } // namespace
 
-GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {
+    openDialogsAtTheirContentSize(this);
+}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     try {

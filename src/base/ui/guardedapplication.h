@@ -12,6 +12,8 @@
 // or open, and until the failure has been quiet for a moment after the box
 // closed (a paint that fails again as the box uncovers the window), the same
 // failure is only logged.
+//
+// Every dialog it shows opens at the size of its content (openingSize()).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>

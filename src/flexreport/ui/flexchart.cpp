@@ -423,6 +423,9 @@ bool FlexChart::set3D(bool on) {
         theme->setLabelTextColor(Qt::black);
         theme->setLabelBackgroundEnabled(false);
         theme->setLabelBorderEnabled(false);
+        // The program's own font, as the flat chart has, not the theme's:
+        // the width of the labels, and so where they stand, follows it.
+        theme->setFont(font());
         // One colour for the series: the library colours by series, not by bar.
         series3D_->setBaseColor(FlexChartView::seriesColour());
         bars3D_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
@@ -451,6 +454,14 @@ bool FlexChart::set3D(bool on) {
 void FlexChart::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     shape3D();
+}
+
+void FlexChart::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && bars3D_) {
+        bars3D_->activeTheme()->setFont(font());
+        shape3D();
+    }
 }
 
 void FlexChart::place3D() {

@@ -176,8 +176,7 @@ int Tindicatorfrm::showFor(const QString &path, std::function<void()> written) {
     path_ = path;
     written_ = std::move(written);
     HandlerTrace(label("FormShow"), [this] { FormShow(); });
-    adjustSize();
-    keepOnScreen(this);
+    // Opens at the size of its content, within the screen.
     return exec();
 }
 

@@ -8,6 +8,7 @@
 #include <QCategory3DAxis>
 #include <QCustom3DLabel>
 #include <Q3DScene>
+#include <Q3DTheme>
 #include <QScreen>
 #include <QValue3DAxis>
 #include <QButtonGroup>
@@ -241,6 +242,10 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
     ASSERT_EQ(page->chart()->marks3D().size(), 3u);
     EXPECT_EQ(page->chart()->marks3D()[0]->text(), "200");
     EXPECT_EQ(page->chart()->marks3D()[2]->text(), "80");
+    // The labels and marks in the program's own font, not the theme's.
+    EXPECT_EQ(page->chart()->font(), QApplication::font());
+    EXPECT_EQ(bars->activeTheme()->font(), QApplication::font());
+    EXPECT_EQ(page->chart()->marks3D()[0]->font(), QApplication::font());
     EXPECT_GT(bars->valueAxis()->max(), 200.0f); // room for the mark
 
     // The view as the user sees it on the screen, two frames asked for and drawn.
@@ -290,7 +295,10 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
     // The labels under the bars, down to the foot of the area (no room left
     // empty below) and whole inside it: no text cut at its edges.
     EXPECT_GT(lowestText, barFoot);
-    EXPECT_GT(lowestText, shot.height() * 9 / 10);
+    // Measured in the program's font, which the labels are drawn in: less
+    // than two of its lines left empty below them.
+    EXPECT_LT(shot.height() - 1 - lowestText, 2 * QFontMetrics(page->chart()->font()).height())
+        << "lowest text at " << lowestText << " of " << shot.height();
     EXPECT_FALSE(textAtTheEdge);
     if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty()) {
         shot.save(dir + QStringLiteral("/flexreport-3d-screen.png"));
