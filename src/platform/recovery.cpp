@@ -293,16 +293,18 @@ StagedFileSet::finishInterrupted(const QString &journal,
         } else {
             r.renamed << placed.renamed;
         }
-        QStringList synced;
-        for (const Placing &p : entries) {
-            const QString folder = QFileInfo(p.entry.target).absolutePath();
-            if (!synced.contains(folder)) {
-                synced << folder;
-                syncFolder(folder);
-            }
+        // The renames on the disk before the journal goes: where that cannot
+        // be known, the journal stays, so the next open syncs them again.
+        QStringList targets;
+        for (const Placing &p : entries)
+            targets << p.entry.target;
+        if (const int error = syncFoldersOf(targets)) {
+            r.failure = {Replacement::Unsynced, systemReason(error), -1};
+            return r;
         }
         unlinkIfSame(QFile::encodeName(name), j.fd.fd);
-        syncFolder(journalFolder);
+        if (const int error = syncFolder(journalFolder))
+            r.failure = {Replacement::Unsynced, systemReason(error), -1};
         for (const Placing &p : entries)
             if (p.folderFd >= 0)
                 removeStagingFolder(p.folderFd,

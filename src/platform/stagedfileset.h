@@ -89,7 +89,7 @@ public:
         bool busy = false;     // another process held the set's lock when the time ran out
         QString lockRefusal;   // why no lock of the set can be had (see SetLock)
         bool rolledBack = false; // a rename refused: every file put back
-        Failure failure;       // a rename that failed
+        Failure failure;       // a rename that failed, or a sync after the renames (Unsynced)
         QString failedTarget;
         FileIdentity journalIdentity;
     };

@@ -359,6 +359,13 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const Targe
         noteSetAside(journal, r);
     if (!r.refused.isEmpty())
         noteJournalOnce(journal, r.journalIdentity, r.refused);
+    // A save cut off earlier, finished now but perhaps not on the disk: what
+    // follows (an open, another save) waits until it is.
+    if (r.failure.step == platform::Replacement::Unsynced)
+        throw FqException(QStringLiteral("A save of %1 that was cut off before its end was "
+                                         "finished now, but may not be on the disk yet: %2")
+                              .arg(setName(journal), r.failure.reason),
+                          QStringLiteral("EInOutError"));
     if (r.failure)
         createError(r.failedTarget, r.failure.reason);
     return r.renamed;

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -366,6 +367,29 @@ TEST(FileSetWriter, AJournalOfIdentitiesOf2To63AndMoreIsFinished) {
     EXPECT_EQ(FileSetWriter::finishInterrupted(folder.file(".a.journal"), setOf(folder)),
               QStringList{folder.file("b.fqm")});
     FileIdentity::setHighBitsForTest(0);
+    EXPECT_EQ(folder.read("a.fqf"), "new a");
+    EXPECT_EQ(folder.read("b.fqm"), "new b");
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
+        << qPrintable(hiddenFiles(folder.path()).join(" "));
+}
+
+// A cut-off save finished while its folder cannot be synced says so, and
+// its journal stays until a later open has the renames on the disk.
+TEST(FileSetWriter, AFinishedSaveThatCannotBeSyncedSaysSoAndIsFinishedAgain) {
+    TempProgramFolder folder;
+    ASSERT_TRUE(killedCommit(folder, 1));
+    const auto resetHook = qScopeGuard([] { platform::StagedFileSet::setFaultHookForTest({}); });
+    platform::StagedFileSet::setFaultHookForTest(
+        [](const char *call, const QString &) { return qstrcmp(call, "fsync") == 0 ? EIO : 0; });
+    try {
+        FileSetWriter::finishInterrupted(folder.file(".a.journal"), setOf(folder));
+        ADD_FAILURE() << "a save not known on the disk was taken as finished";
+    } catch (const FqException &e) {
+        EXPECT_TRUE(e.message().contains("may not be on the disk yet")) << qPrintable(e.message());
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder.file(".a.journal")));
+    platform::StagedFileSet::setFaultHookForTest({});
+    FileSetWriter::finishInterrupted(folder.file(".a.journal"), setOf(folder));
     EXPECT_EQ(folder.read("a.fqf"), "new a");
     EXPECT_EQ(folder.read("b.fqm"), "new b");
     EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty())
