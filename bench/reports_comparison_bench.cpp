@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "corebench.h"
+#include "base/formatsettings.h"
 #include "reports/comparison.h"
 #include "storage/gridtextfile.h"
 #include "vehicle/workspace.h"
@@ -13,24 +14,26 @@
 namespace {
 
 VehicleSummaryValues figures(const QString &name) {
+    const QChar point = formatSettings().decimalSeparator();
     VehicleSummaryValues v;
     v.VehicleName = name;
     v.Distance = QStringLiteral("152340");
-    v.FuelQuantity = QStringLiteral("10234.5");
-    v.TotalCost = QStringLiteral("25340.12");
-    v.AverageCost = QStringLiteral("0.17");
-    v.FuelConsumption = QStringLiteral("6.72");
-    v.FuelCost = QStringLiteral("0.11");
-    v.MaintenanceCost = QStringLiteral("0.03");
-    v.PaymentCost = QStringLiteral("0.02");
-    v.PartCost = QStringLiteral("0.01");
+    v.FuelQuantity = QStringLiteral("10234.5").replace(u'.', point);
+    v.TotalCost = QStringLiteral("25340.12").replace(u'.', point);
+    v.AverageCost = QStringLiteral("0.17").replace(u'.', point);
+    v.FuelConsumption = QStringLiteral("6.72").replace(u'.', point);
+    v.FuelCost = QStringLiteral("0.11").replace(u'.', point);
+    v.MaintenanceCost = QStringLiteral("0.03").replace(u'.', point);
+    v.PaymentCost = QStringLiteral("0.02").replace(u'.', point);
+    v.PartCost = QStringLiteral("0.01").replace(u'.', point);
     v.VehicleHealthIndex = QStringLiteral("87");
-    v.NextDueDate = QStringLiteral("01.07.2025");
+    v.NextDueDate = formatSettings().formatDate(QDate(2025, 7, 1));
     v.NextDueOdometer = QStringLiteral("160000");
     return v;
 }
 
-// A table of `n` vehicles in "alldata.dat", every tenth one inactive.
+// A table of `n` vehicles in "alldata.dat", every tenth one inactive, in
+// the formats in force, as a save writes it.
 void writeTable(int n) {
     VehicleComparison c;
     for (int i = 0; i < n; ++i) {

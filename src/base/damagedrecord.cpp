@@ -54,9 +54,20 @@ QString markerOf(QStringView time) {
     return time.mid(i).trimmed().toString();
 }
 
+// Cells that one reading reads and another does not prove it over the
+// other only where they are not a lone few: at least one for every four
+// cells that speak against it (those the other reads alone, and those the
+// two read as different values). So one text "13/05/2026" among a file of
+// days 12 or less, all of which read in both orders, is free text and no
+// proof of an order in which every other day would read as another.
+bool outweighs(long long only, long long against) {
+    return only > 0 && only * 4 >= against;
+}
+
 // Whether the candidates, compared over the cells of `kind`, agree on one
 // reading: those whose readable cells are not a strict part of another's
-// must read every cell alike. The first of those is then in `*chosen`.
+// (one the cells prove it over, see outweighs) must read every cell alike.
+// The first of those is then in `*chosen`.
 bool oneReading(const std::vector<FormatSettings> &candidates, ValueKind kind,
                 const CellVisitor &cells, size_t *chosen) {
     const size_t n = candidates.size();
@@ -88,7 +99,7 @@ bool oneReading(const std::vector<FormatSettings> &candidates, ValueKind kind,
         const size_t a = std::min(i, j), b = std::max(i, j);
         const long long iOnly = i < j ? onlyFirst[a * n + b] : onlySecond[a * n + b];
         const long long jOnly = i < j ? onlySecond[a * n + b] : onlyFirst[a * n + b];
-        return iOnly == 0 && jOnly > 0;
+        return iOnly == 0 && outweighs(jOnly, differ[a * n + b]);
     };
     std::vector<size_t> widest;
     for (size_t i = 0; i < n; ++i) {
@@ -114,8 +125,8 @@ struct Choices {
     QStringList values;
 };
 
-// Every combination of the choices put over `base`; empty when there are
-// too many to be a working out.
+// Every combination of the choices put over `base` that passes the check of
+// the settings dialog; empty when there are too many to be a working out.
 std::vector<FormatSettings> combine(const FormatSettings &base,
                                     const std::vector<Choices> &choices) {
     std::vector<FormatSettings> out{base};
@@ -139,13 +150,9 @@ std::vector<FormatSettings> combine(const FormatSettings &base,
                     g.setLongTimeFormat(v);
                     break;
                 case TimeAMString:
-                    if (v.compare(g.timePMString(), Qt::CaseInsensitive) == 0)
-                        why = QStringLiteral("the PM text");
                     g.setTimeAMString(v);
                     break;
                 case TimePMString:
-                    if (v.compare(g.timeAMString(), Qt::CaseInsensitive) == 0)
-                        why = QStringLiteral("the AM text");
                     g.setTimePMString(v);
                     break;
                 default:
@@ -158,6 +165,9 @@ std::vector<FormatSettings> combine(const FormatSettings &base,
             }
         out = std::move(next);
     }
+    std::erase_if(out, [](const FormatSettings &f) {
+        return checkValueFormats(f, TimesReadBack::WhenCarriedOver).has_value();
+    });
     return out;
 }
 
@@ -174,91 +184,118 @@ QString mendLine(const Read &read, Key k) {
         .arg(line);
 }
 
-} // namespace
-
-WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVisitor &cells) {
-    const auto damaged = [&](Key k) { return !read.faults[size_t(k)].isEmpty(); };
-    // The sound fields over a plain short date, as read() puts them.
-    FormatSettings base = inForce;
-    base.setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
-    if (!damaged(DecimalSeparator))
-        base.setDecimalSeparator(read.values[DecimalSeparator].at(0));
-    if (!damaged(DateSeparator))
-        base.setDateSeparator(read.values[DateSeparator].at(0));
-    if (!damaged(TimeSeparator))
-        base.setTimeSeparator(read.values[TimeSeparator].at(0));
-    if (!damaged(ShortDateFormat))
-        base.setShortDateFormat(read.values[ShortDateFormat]);
-    if (!damaged(LongTimeFormat))
-        base.setLongTimeFormat(read.values[LongTimeFormat]);
-    if (!damaged(TimeAMString))
-        base.setTimeAMString(read.values[TimeAMString]);
-    if (!damaged(TimePMString))
-        base.setTimePMString(read.values[TimePMString]);
-
-    // What the cells show: the separators after their first numbers, the
-    // markers after their times.
+// What the cells show: the separators after their first numbers, the
+// markers after their times.
+struct Seen {
     QString dateSeps, timeSeps, decimals;
     QStringList markers;
-    const CellVisitor none = [](const auto &) {};
-    (cells ? cells : none)([&](QStringView text, ValueKind kind) {
+};
+Seen seenIn(const CellVisitor &cells) {
+    Seen seen;
+    if (!cells)
+        return seen;
+    cells([&](QStringView text, ValueKind kind) {
         if (kind == ValueKind::Number) {
             // Between two digits: the decimal separator (no number holds another).
             for (qsizetype i = 1; i + 1 < text.size(); ++i)
                 if (isDigit(text.at(i - 1)) && isDigit(text.at(i + 1)) && !isDigit(text.at(i)) &&
                     text.at(i).toLower() != u'e')
-                    note(decimals, text.at(i));
+                    note(seen.decimals, text.at(i));
             return;
         }
-        note(dateSeps, afterFirstNumber(text));
+        note(seen.dateSeps, afterFirstNumber(text));
+        // Free text ("next spring") has no time, nor a marker.
         const QStringView time = timePart(text);
-        if (time.isEmpty())
+        if (time.isEmpty() || !isDigit(time.front()))
             return;
-        note(timeSeps, afterFirstNumber(time));
+        note(seen.timeSeps, afterFirstNumber(time));
         const QString marker = markerOf(time);
-        if (!marker.isEmpty() && markers.size() < MaxSeen &&
-            !markers.contains(marker, Qt::CaseInsensitive))
-            markers << marker;
+        if (!marker.isEmpty() && seen.markers.size() < MaxSeen &&
+            !seen.markers.contains(marker, Qt::CaseInsensitive))
+            seen.markers << marker;
     });
-    const auto asList = [](const QString &chars, const QString &fallback) {
-        QStringList out;
-        for (const QChar c : chars)
-            out << QString(c);
-        return out.isEmpty() ? QStringList{fallback} : out;
-    };
+    return seen;
+}
 
-    // Choices taken from the cells, or from their silence, need the cells.
-    bool datesFromCells = false;
-    std::vector<Choices> dateChoices;
+QStringList asList(const QString &chars, const QString &fallback) {
+    QStringList out;
+    for (const QChar c : chars)
+        out << QString(c);
+    return out.isEmpty() ? QStringList{fallback} : out;
+}
+
+// True when a long time format shows a morning or afternoon marker. Only
+// then is a text after the cells' times a marker: bg writes "13:05:07 ч."
+// and fr_CH "13.05:07 h", a word of the format after every time.
+bool showsMarker(const QString &longTime) {
+    const QString lower = longTime.toLower();
+    return lower.contains(QStringLiteral("ampm")) || lower.contains(QStringLiteral("am/pm")) ||
+           lower.contains(QStringLiteral("a/p"));
+}
+
+// The sound fields of `read` over a plain short date, as read() puts them.
+FormatSettings baseOf(const Read &read, const FormatSettings &inForce) {
+    const auto sound = [&](Key k) { return read.faults[size_t(k)].isEmpty(); };
+    FormatSettings base = inForce;
+    base.setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    if (sound(DecimalSeparator))
+        base.setDecimalSeparator(read.values[DecimalSeparator].at(0));
+    if (sound(DateSeparator))
+        base.setDateSeparator(read.values[DateSeparator].at(0));
+    if (sound(TimeSeparator))
+        base.setTimeSeparator(read.values[TimeSeparator].at(0));
+    if (sound(ShortDateFormat))
+        base.setShortDateFormat(read.values[ShortDateFormat]);
+    if (sound(LongTimeFormat))
+        base.setLongTimeFormat(read.values[LongTimeFormat]);
+    if (sound(TimeAMString))
+        base.setTimeAMString(read.values[TimeAMString]);
+    if (sound(TimePMString))
+        base.setTimePMString(read.values[TimePMString]);
+    return base;
+}
+
+// The values the damaged date fields of `read` may take; `*fromCells` is
+// set where only the cells can tell them.
+std::vector<Choices> dateChoicesOf(const Read &read, const FormatSettings &base, const Seen &seen,
+                                   bool *fromCells) {
+    const auto damaged = [&](Key k) { return !read.faults[size_t(k)].isEmpty(); };
+    std::vector<Choices> choices;
     if (damaged(ShortDateFormat))
-        dateChoices.push_back({ShortDateFormat,
-                               {QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"),
-                                QStringLiteral("yyyy/mm/dd")}});
+        choices.push_back({ShortDateFormat,
+                           {QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"),
+                            QStringLiteral("yyyy/mm/dd")}});
     // A format that shows its separator gives it (":" stands for the time
     // separator as "/" does for the date's); else the cells do.
+    *fromCells = false;
     const auto separatorChoices = [&](Key sep, Key pattern, const QString &format,
-                                      const QString &seen, const QString &fallback) {
+                                      const QString &cellsShow, const QString &fallback) {
         if (!damaged(sep))
             return;
         const QString shown =
             damaged(pattern) ? QString() : literalSeparators(format).remove(u':');
-        datesFromCells = datesFromCells || shown.isEmpty();
-        dateChoices.push_back({sep, asList(shown.isEmpty() ? seen : shown.left(1), fallback)});
+        *fromCells = *fromCells || shown.isEmpty();
+        choices.push_back({sep, asList(shown.isEmpty() ? cellsShow : shown.left(1), fallback)});
     };
-    separatorChoices(DateSeparator, ShortDateFormat, base.shortDateFormat(), dateSeps,
+    separatorChoices(DateSeparator, ShortDateFormat, base.shortDateFormat(), seen.dateSeps,
                      QStringLiteral("/"));
-    separatorChoices(TimeSeparator, LongTimeFormat, base.longTimeFormat(), timeSeps,
+    separatorChoices(TimeSeparator, LongTimeFormat, base.longTimeFormat(), seen.timeSeps,
                      QStringLiteral(":"));
-    datesFromCells = datesFromCells || damaged(ShortDateFormat) || damaged(LongTimeFormat) ||
-                     damaged(TimeAMString) || damaged(TimePMString);
+    *fromCells = *fromCells || damaged(ShortDateFormat) || damaged(LongTimeFormat) ||
+                 damaged(TimeAMString) || damaged(TimePMString);
     if (damaged(LongTimeFormat))
-        dateChoices.push_back({LongTimeFormat,
-                               {markers.isEmpty() ? QStringLiteral("hh:nn:ss")
-                                                  : QStringLiteral("h:nn:ss ampm")}});
-    // A marker stands for one half of the day: "AM" and "PM" never for the other.
+        choices.push_back({LongTimeFormat,
+                           {seen.markers.isEmpty() ? QStringLiteral("hh:nn:ss")
+                                                   : QStringLiteral("h:nn:ss ampm")}});
+    // A text after the times is a marker only where the long time format
+    // shows one; else it is the format's own text, and the lost AM or PM
+    // text shows nowhere. A marker stands for one half of the day: "AM" and
+    // "PM" never for the other.
+    const bool markersShown = damaged(LongTimeFormat) ? !seen.markers.isEmpty()
+                                                      : showsMarker(base.longTimeFormat());
     const auto markerChoices = [&](Key k, const QString &own, const QString &others) {
         QStringList out;
-        for (const QString &m : markers)
+        for (const QString &m : markersShown ? seen.markers : QStringList())
             if (m.compare(others, Qt::CaseInsensitive) != 0 &&
                 (damaged(k == TimeAMString ? TimePMString : TimeAMString) ||
                  m.compare(k == TimeAMString ? base.timePMString() : base.timeAMString(),
@@ -267,37 +304,51 @@ WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVis
         return out.isEmpty() ? QStringList{own} : out;
     };
     if (damaged(TimeAMString))
-        dateChoices.push_back(
+        choices.push_back(
             {TimeAMString, markerChoices(TimeAMString, QStringLiteral("AM"), QStringLiteral("PM"))});
     if (damaged(TimePMString))
-        dateChoices.push_back(
+        choices.push_back(
             {TimePMString, markerChoices(TimePMString, QStringLiteral("PM"), QStringLiteral("AM"))});
+    return choices;
+}
+
+WorkedOut workOutSeen(const Read &read, const FormatSettings &inForce, const CellVisitor &cells,
+                      const Seen &seen) {
+    const auto damaged = [&](Key k) { return !read.faults[size_t(k)].isEmpty(); };
+    const FormatSettings base = baseOf(read, inForce);
+
+    bool datesFromCells = false;
+    const std::vector<Choices> dateChoices = dateChoicesOf(read, base, seen, &datesFromCells);
 
     WorkedOut out{base, false, false, {}, {}};
     QStringList unknown;
-    if (!dateChoices.empty()) {
+    if (read.datesDoubtful) {
+        out.datesUnknown = true;
+    } else if (!dateChoices.empty()) {
         const std::vector<FormatSettings> candidates = combine(base, dateChoices);
         size_t chosen = 0;
         if (candidates.empty() || (datesFromCells && !cells) ||
-            !oneReading(candidates, ValueKind::Date, cells, &chosen)) {
+            !oneReading(candidates, ValueKind::Date, cells, &chosen))
             out.datesUnknown = true;
-            unknown << QStringLiteral("the order and separators of its dates");
-        } else {
+        else
             out.formats = candidates[chosen];
-        }
     }
-    if (damaged(DecimalSeparator)) {
-        std::vector<FormatSettings> candidates =
-            combine(out.formats, {{DecimalSeparator, asList(decimals, QStringLiteral("."))}});
+    if (out.datesUnknown)
+        unknown << QStringLiteral("the order and separators of its dates");
+    if (read.numbersDoubtful) {
+        out.numbersUnknown = true;
+    } else if (damaged(DecimalSeparator)) {
+        std::vector<FormatSettings> candidates = combine(
+            out.formats, {{DecimalSeparator, asList(seen.decimals, QStringLiteral("."))}});
         size_t chosen = 0;
         if (candidates.empty() || !cells ||
-            !oneReading(candidates, ValueKind::Number, cells, &chosen)) {
+            !oneReading(candidates, ValueKind::Number, cells, &chosen))
             out.numbersUnknown = true;
-            unknown << QStringLiteral("the decimal separator of its numbers");
-        } else {
+        else
             out.formats = candidates[chosen];
-        }
     }
+    if (out.numbersUnknown)
+        unknown << QStringLiteral("the decimal separator of its numbers");
     // What is not known is read as in force: nothing of that kind is
     // carried over.
     if (out.datesUnknown) {
@@ -316,14 +367,167 @@ WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVis
     out.note = read.damage + QStringLiteral("; the file's own cells do not tell ") +
                unknown.join(QStringLiteral(" nor "));
     // The fields to mend: those the unknown kind needs.
-    QStringList mend;
+    QStringList mend, lines;
     for (int k = 0; k < KeyCount; ++k) {
         const bool forDates = k != DecimalSeparator;
-        if (damaged(Key(k)) && (forDates ? out.datesUnknown : out.numbersUnknown))
+        if (damaged(Key(k)) && (forDates ? out.datesUnknown : out.numbersUnknown)) {
             mend << mendLine(read, Key(k));
+            lines << QStringLiteral("\"%1=\"").arg(keyName(Key(k)));
+        }
     }
-    out.mend = mend.join(QStringLiteral("; "));
+    out.mend = read.assumed ? QStringLiteral("add to %1 a section [%2] with the lines %3")
+                                  .arg(QDir::toNativeSeparators(read.fileName), read.section,
+                                       lines.join(QStringLiteral(", ")))
+                            : mend.join(QStringLiteral("; "));
     return out;
+}
+
+// The fields the cells of `kind` are read by.
+std::vector<Key> fieldsOf(ValueKind kind) {
+    if (kind == ValueKind::Number)
+        return {DecimalSeparator};
+    return {ShortDateFormat, DateSeparator, TimeSeparator, LongTimeFormat, TimeAMString,
+            TimePMString};
+}
+
+// The other ways than `now` to read the cells of `kind`: the formats in
+// force, and those worked out from the cells alone (every field of the
+// kind lost).
+std::vector<FormatSettings> otherReadings(const Read &read, const FormatSettings &now,
+                                          ValueKind kind, const FormatSettings &inForce,
+                                          const Seen &seen) {
+    std::vector<FormatSettings> others;
+    if (kind == ValueKind::Number) {
+        others = combine(now, {{DecimalSeparator, asList(seen.decimals, QStringLiteral("."))}});
+    } else {
+        Read none = read;
+        for (const Key k : fieldsOf(kind))
+            none.faults[size_t(k)] = QStringLiteral("lost");
+        const FormatSettings base = baseOf(none, inForce);
+        bool fromCells = false;
+        others = combine(base, dateChoicesOf(none, base, seen, &fromCells));
+    }
+    others.push_back(inForce);
+    return others;
+}
+
+// True when the cells of `kind` contradict `now`: some do not read in it
+// but read in one of `others`, and those outweigh the cells `now` alone
+// reads or reads as other values.
+bool contradicted(const FormatSettings &now, ValueKind kind,
+                  const std::vector<FormatSettings> &others, const CellVisitor &cells) {
+    bool unread = false;
+    cells([&](QStringView text, ValueKind k) {
+        if (!unread && k == kind && !text.trimmed().isEmpty() && !readValue(text, kind, now))
+            unread = true;
+    });
+    if (!unread)
+        return false; // the common case: every cell reads as the record says
+    const size_t n = others.size();
+    std::vector<long long> onlyOther(n), onlyNow(n), differ(n);
+    cells([&](QStringView text, ValueKind k) {
+        if (k != kind || text.trimmed().isEmpty())
+            return;
+        const auto mine = readValue(text, kind, now);
+        for (size_t i = 0; i < n; ++i) {
+            const auto theirs = readValue(text, kind, others[i]);
+            if (theirs && !mine)
+                ++onlyOther[i];
+            else if (mine && !theirs)
+                ++onlyNow[i];
+            else if (mine && *mine != *theirs)
+                ++differ[i];
+        }
+    });
+    for (size_t i = 0; i < n; ++i)
+        if (outweighs(onlyOther[i], onlyNow[i] + differ[i]))
+            return true;
+    return false;
+}
+
+} // namespace
+
+WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVisitor &cells) {
+    return workOutSeen(read, inForce, cells, seenIn(cells));
+}
+
+Read believe(Read read, const FormatSettings &inForce, const CellVisitor &cells) {
+    if (!cells || (!read.recorded && !read.assumed))
+        return read;
+    const Seen seen = seenIn(cells);
+    const QString notRead = QStringLiteral("the file's own cells do not read in it");
+    bool changed = false;
+    for (const ValueKind kind : {ValueKind::Date, ValueKind::Number}) {
+        const auto unknownIn = [&](const WorkedOut &w) {
+            return kind == ValueKind::Date ? w.datesUnknown : w.numbersUnknown;
+        };
+        const auto readingOf = [&](const Read &r) {
+            return r.formats ? WorkedOut{*r.formats, false, false, {}, {}}
+                             : workOutSeen(r, inForce, cells, seen);
+        };
+        const WorkedOut now = readingOf(read);
+        if (unknownIn(now) ||
+            !contradicted(now.formats, kind, otherReadings(read, now.formats, kind, inForce, seen),
+                          cells))
+            continue;
+        changed = true;
+        // The fewest sound fields that, worked out from the cells, read
+        // them without contradiction; failing that, the fewest the cells
+        // cannot tell.
+        std::vector<Key> sound;
+        for (const Key k : fieldsOf(kind))
+            if (read.faults[size_t(k)].isEmpty())
+                sound.push_back(k);
+        const auto without = [&](const std::vector<Key> &fields) {
+            Read r = read;
+            for (const Key k : fields)
+                r.faults[size_t(k)] = notRead;
+            r.formats.reset();
+            return r;
+        };
+        // Formats assumed for a file without a record that its cells
+        // contradict were not the file's: none of their fields of the kind
+        // stands.
+        std::vector<std::vector<Key>> tries;
+        if (!read.assumed) {
+            for (const Key k : sound)
+                tries.push_back({k});
+            for (size_t a = 0; a < sound.size(); ++a)
+                for (size_t b = a + 1; b < sound.size(); ++b)
+                    tries.push_back({sound[a], sound[b]});
+        }
+        if (sound.size() > 2 || read.assumed)
+            tries.push_back(sound);
+        std::optional<Read> found, untold;
+        for (size_t i = 0; i < tries.size() && !found; ++i) {
+            // A smaller set the cells cannot tell goes before a larger one.
+            if (untold && i > 0 && tries[i].size() > tries[i - 1].size())
+                break;
+            Read r = without(tries[i]);
+            const WorkedOut t = workOutSeen(r, inForce, cells, seen);
+            if (unknownIn(t)) {
+                if (!untold)
+                    untold = std::move(r);
+            } else if (!contradicted(t.formats, kind,
+                                     otherReadings(r, t.formats, kind, inForce, seen), cells)) {
+                found = std::move(r);
+            }
+        }
+        if (found) {
+            read = std::move(*found);
+        } else if (untold) {
+            read = std::move(*untold);
+        } else {
+            // Every working out is contradicted: the kind is not known.
+            read = without(sound);
+            (kind == ValueKind::Date ? read.datesDoubtful : read.numbersDoubtful) = true;
+        }
+    }
+    if (changed) {
+        read.formats.reset();
+        read.damage = damageOf(read);
+    }
+    return read;
 }
 
 } // namespace FormatRecord

@@ -220,6 +220,27 @@ bool showsMarker(const QString &longTime) {
     return longTime.contains(QStringLiteral("ampm"), Qt::CaseInsensitive);
 }
 
+// The field of a record that holds the value at `field` of the overrides.
+FormatRecord::Key keyOfField(int field) {
+    using F = FormatSettings;
+    switch (field) {
+    case F::DecimalSeparatorField:
+        return FormatRecord::DecimalSeparator;
+    case F::DateSeparatorField:
+        return FormatRecord::DateSeparator;
+    case F::TimeSeparatorField:
+        return FormatRecord::TimeSeparator;
+    case F::ShortDateField:
+        return FormatRecord::ShortDateFormat;
+    case F::AmField:
+        return FormatRecord::TimeAMString;
+    case F::PmField:
+        return FormatRecord::TimePMString;
+    default:
+        return FormatRecord::LongTimeFormat;
+    }
+}
+
 // A value as a message may show it: short, and printable.
 QString shown(const QString &s) {
     QString out;
@@ -242,7 +263,7 @@ bool sameValueFormats(const FormatSettings &a, const FormatSettings &b) {
     return true;
 }
 
-std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
+std::optional<FormatFault> checkValueFormats(const FormatSettings &f, TimesReadBack readBack) {
     using F = FormatSettings;
     const std::pair<int, QString> values[] = {
         {F::DecimalSeparatorField, QString(f.decimalSeparator())},
@@ -265,6 +286,13 @@ std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
          {std::pair{F::AmField, f.timeAMString()}, std::pair{F::PmField, f.timePMString()}})
         if (std::any_of(marker.begin(), marker.end(), isDigit))
             return FormatFault{field, QStringLiteral("it holds a digit")};
+    // A digit a format writes as text reads as part of the number beside
+    // it: "hh:nn:s5" writes 00:30:01 as "00:30:15", what a plain time
+    // writes for a quarter past.
+    for (const auto &[field, pattern] : {std::pair{F::ShortDateField, f.shortDateFormat()},
+                                         std::pair{F::LongTimeField, f.longTimeFormat()}})
+        if (std::any_of(pattern.begin(), pattern.end(), isDigit))
+            return FormatFault{field, QStringLiteral("it writes a digit as text")};
     // Separators may be the same for dates, times and numbers (Swiss dates
     // with "." and decimals with "."; Finnish times with "." as their dates):
     // every cell is read as its column's kind. What the record files use
@@ -292,9 +320,16 @@ std::optional<FormatFault> checkValueFormats(const FormatSettings &f) {
         // after a date: the records hold them so.
         for (const QTime &t : kProbeTimes) {
             const QString time = f.formatTime(t);
-            const auto back = f.parseDateAndTime(date + u' ' + time);
-            const auto alone = f.parseTime(time);
-            if (!back || back->first != d || back->second != t || !alone || *alone != t)
+            bool whole;
+            if (readBack == TimesReadBack::Everywhere) {
+                const auto back = f.parseDateAndTime(date + u' ' + time);
+                const auto alone = f.parseTime(time);
+                whole = back && back->first == d && back->second == t && alone && *alone == t;
+            } else {
+                const auto back = readDate(QString(date + u' ' + time), f);
+                whole = back && back->date == d && back->time == t;
+            }
+            if (!whole)
                 return FormatFault{
                     F::LongTimeField,
                     QStringLiteral("it cannot read back the times it writes (%1 is written "
@@ -459,53 +494,90 @@ Read read(const IniFile::Snapshot &snap, const FormatSettings &inForce, const QS
     take(TimeSeparator, [&](const QString &v) { return f.setTimeSeparator(v.at(0)); });
     take(ShortDateFormat, [&](const QString &v) { return f.setShortDateFormat(v); });
     take(LongTimeFormat, [&](const QString &v) {
-        // Every time shows its hours.
-        bool hours = false;
-        QChar quote;
-        for (const QChar c : v) {
-            if (!quote.isNull())
-                quote = c == quote ? QChar() : quote;
-            else if (c == u'"' || c == u'\'')
-                quote = c;
-            else
-                hours = hours || c.toLower() == u'h';
-        }
-        if (!hours)
-            return QStringLiteral("it shows no hours");
         f.setLongTimeFormat(v);
         return QString();
     });
-    // The marker is looked for at the end of every time: one with a digit
-    // would take the last digit off the seconds.
-    for (const Key k : {TimeAMString, TimePMString})
-        take(k, [&](const QString &v) {
-            if (std::any_of(v.begin(), v.end(), isDigit))
-                return QStringLiteral("it holds a digit");
-            if (k == TimeAMString)
-                f.setTimeAMString(v);
-            else
-                f.setTimePMString(v);
-            return QString();
-        });
-    if (result.faults[TimeAMString].isEmpty() && result.faults[TimePMString].isEmpty() &&
-        result.faults[LongTimeFormat].isEmpty() && !f.timeAMString().isEmpty() &&
-        f.longTimeFormat().contains(QStringLiteral("ampm"), Qt::CaseInsensitive) &&
-        f.timeAMString().compare(f.timePMString(), Qt::CaseInsensitive) == 0)
-        result.faults[TimePMString] = QStringLiteral("it is the AM text");
-    QStringList damaged;
+    take(TimeAMString, [&](const QString &v) {
+        f.setTimeAMString(v);
+        return QString();
+    });
+    take(TimePMString, [&](const QString &v) {
+        f.setTimePMString(v);
+        return QString();
+    });
+    // The sound fields together pass the check of the settings dialog, or the
+    // one it refuses is damaged: a long time format "hh:nn:s5" would take
+    // the last digit off the seconds. Damaged fields stand there as plain
+    // values, so that none of them decides over a sound one.
+    const auto plain = [&](Key k) {
+        switch (k) {
+        case ShortDateFormat:
+            f.setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+            break;
+        case DateSeparator:
+            f.setDateSeparator(u'/');
+            break;
+        case TimeSeparator:
+            f.setTimeSeparator(u':');
+            break;
+        case LongTimeFormat:
+            f.setLongTimeFormat(QStringLiteral("hh:nn:ss"));
+            break;
+        case TimeAMString:
+            f.setTimeAMString(QStringLiteral("AM"));
+            break;
+        case TimePMString:
+            f.setTimePMString(QStringLiteral("PM"));
+            break;
+        default:
+            f.setDecimalSeparator(u'.');
+        }
+    };
     for (int k = 0; k < KeyCount; ++k)
         if (!result.faults[size_t(k)].isEmpty())
-            damaged << keyName(Key(k)) + QStringLiteral(": ") + result.faults[size_t(k)];
-    if (damaged.isEmpty()) {
-        result.formats = f;
-        return result;
+            plain(Key(k));
+    for (int round = 0; round < KeyCount; ++round) {
+        const auto fault = checkValueFormats(f, TimesReadBack::WhenCarriedOver);
+        if (!fault)
+            break;
+        const Key k = keyOfField(fault->field);
+        if (!result.faults[size_t(k)].isEmpty())
+            break; // a plain value stands there: the sound ones are not to blame
+        result.faults[size_t(k)] = fault->why;
+        plain(k);
     }
+    result.damage = damageOf(result);
+    if (result.damage.isEmpty())
+        result.formats = f;
+    return result;
+}
+
+QString damageOf(const Read &read) {
+    QStringList damaged;
+    for (int k = 0; k < KeyCount; ++k)
+        if (!read.faults[size_t(k)].isEmpty())
+            damaged << keyName(Key(k)) + QStringLiteral(": ") + read.faults[size_t(k)];
+    if (damaged.isEmpty())
+        return {};
     QString what = damaged.first();
     if (damaged.size() > 1)
         what += QStringLiteral(", and %1 more").arg(damaged.size() - 1);
-    result.damage = QStringLiteral("The record of formats [%1] in %2 is damaged (%3)")
-                        .arg(section, QDir::toNativeSeparators(snap.fileName()), what);
-    return result;
+    const QString file = QDir::toNativeSeparators(read.fileName);
+    if (read.assumed)
+        return QStringLiteral("The file with no record of formats [%1] in %2 does not read in "
+                              "those assumed for such files (%3)")
+            .arg(read.section, file, what);
+    return QStringLiteral("The record of formats [%1] in %2 is damaged (%3)")
+        .arg(read.section, file, what);
+}
+
+Read assume(Read none, const FormatSettings &assumed) {
+    none.assumed = true;
+    none.formats = assumed;
+    none.values = recordValues(assumed);
+    none.faults = {};
+    none.damage.clear();
+    return none;
 }
 
 QString describe(const FormatSettings &formats, const FormatSettings &other) {

@@ -50,8 +50,13 @@ struct FormatFault {
 // shows the AM or PM text tells them apart. Separators may coincide across
 // kinds: each cell is read as its column's kind. What the files record (the
 // separators, the short date and long time formats, the AM and PM texts)
-// is checked.
-std::optional<FormatFault> checkValueFormats(const FormatSettings &f);
+// is checked. Times must read back everywhere the program reads them (the
+// formats in force), or, for the record of a file, as its cells are
+// carried over out of it: a time an earlier version wrote with texts
+// between its numbers ("13時05分07秒") is then read by writing it.
+enum class TimesReadBack { Everywhere, WhenCarriedOver };
+std::optional<FormatFault> checkValueFormats(const FormatSettings &f,
+                                             TimesReadBack readBack = TimesReadBack::Everywhere);
 
 // Mends formats that checkValueFormats refuses (a system locale's that the
 // program cannot read back as they are, or those of the settings file of an
@@ -123,6 +128,10 @@ struct Read {
     std::array<QString, KeyCount> faults; // why each field does not read; empty when it does
     std::array<int, KeyCount> lines{};    // each key's line in the file (the section's when missing)
     QString section, fileName;
+    // No record: the values are those assumed for a file without one (see assume).
+    bool assumed = false;
+    // The cells contradict every reading of that kind worked out from them.
+    bool datesDoubtful = false, numbersDoubtful = false;
 };
 // The record in `ini`, read against `inForce` (the values a record does not
 // hold, such as the day and month names, are taken from there).
@@ -134,6 +143,26 @@ Read read(const IniFile::Snapshot &ini, const FormatSettings &inForce,
 // column's kind; every call visits them all.
 using CellVisitor =
     std::function<void(const std::function<void(QStringView text, ValueKind kind)> &)>;
+
+// `none`, the reading of a file without a record, holding `assumed` as if
+// they were recorded: the formats assumed for such a file, to be borne out
+// by its cells as a record is (see believe).
+Read assume(Read none, const FormatSettings &assumed);
+
+// Why the record (or what was assumed for a file without one) is not taken
+// whole, as Read::damage says it: the damaged fields and why.
+QString damageOf(const Read &read);
+
+// The record as far as the file's own cells bear it out. Where cells of a
+// kind (dates, numbers) do not read in it but read another way (in the
+// formats in force, or a way worked out from the cells alone) and those
+// cells outweigh the ones the record alone reads or reads as other values,
+// the record is not believed: the fewest of its fields that, worked out
+// from the cells, read them without contradiction count as damaged ("the
+// file's own cells do not read in it"), to be worked out by workOut; where
+// none do, the kind stays unknown. A few cells that read only another way
+// among many the record reads as well are free text, and the record stands.
+Read believe(Read read, const FormatSettings &inForce, const CellVisitor &cells);
 
 // The formats of a damaged record, its damaged fields worked out from what
 // is sound: the record's other fields (a short date that shows its

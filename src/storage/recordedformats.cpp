@@ -25,13 +25,17 @@ struct Resolved {
 Resolved resolve(const IniFile::Snapshot &record, const QString &section,
                  const FormatRecord::CellVisitor &cells, const QString &what) {
     Resolved out;
-    const FormatRecord::Read read = FormatRecord::read(record, formatSettings(), section);
+    FormatRecord::Read read = FormatRecord::read(record, formatSettings(), section);
+    // A file without a record of its own reads in the formats recorded for
+    // such files, whatever the formats in force have become since.
+    if (!read.recorded)
+        read = FormatRecord::assume(
+            std::move(read),
+            UnrecordedFormats::read(settingsIni(), formatSettings()).value_or(formatSettings()));
+    // Either is taken only as far as the file's own cells bear it out.
+    read = FormatRecord::believe(std::move(read), formatSettings(), cells);
     if (read.formats) {
         out.from = read.formats;
-    } else if (!read.recorded) {
-        // A file without a record of its own reads in the formats recorded
-        // for such files, whatever the formats in force have become since.
-        out.from = UnrecordedFormats::read(settingsIni(), formatSettings());
     } else {
         const FormatRecord::WorkedOut worked = FormatRecord::workOut(read, formatSettings(), cells);
         out.from = worked.formats;

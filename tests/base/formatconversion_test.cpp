@@ -359,3 +359,224 @@ TEST(FormatRecord, ALostSeparatorIsWorkedOutFromTheLocalesOwnDates) {
         EXPECT_EQ(worked.formats.parseDate(day), QDate(2026, 2, 10));
     }
 }
+
+namespace {
+
+// The cells of a file written in `f`: days of every part of a year (most
+// of them past the 12th, so that they tell the date order), morning and
+// afternoon times, and numbers; `ambiguous` keeps to days 12 or less.
+std::vector<std::pair<QString, ValueKind>> cellsIn(const FormatSettings &f,
+                                                   bool ambiguous = false) {
+    std::vector<std::pair<QString, ValueKind>> cells;
+    const QTime times[] = {QTime(9, 5, 7), QTime(13, 5, 7), QTime(0, 0, 1), QTime(12, 0, 1),
+                           QTime(23, 59, 59)};
+    for (int i = 0; i < 24; ++i) {
+        const QDate day(2026, i % 12 + 1, ambiguous ? (i * 5 + 1) % 12 + 1 : (i * 7) % 28 + 1);
+        cells.emplace_back(f.formatDate(day), ValueKind::Date);
+        cells.emplace_back(f.formatDateTime(QDateTime(day, times[i % 5])), ValueKind::Date);
+    }
+    for (const double v : {1000.25, -3.5, 12.0, 0.125})
+        cells.emplace_back(f.formatNumber(v), ValueKind::Number);
+    return cells;
+}
+
+bool showsMarkerIn(const FormatSettings &f) {
+    return f.longTimeFormat().contains(QStringLiteral("ampm"), Qt::CaseInsensitive);
+}
+
+FormatRecord::CellVisitor visitorOf(const std::vector<std::pair<QString, ValueKind>> &cells) {
+    return [&cells](const auto &visit) {
+        for (const auto &[text, kind] : cells)
+            visit(text, kind);
+    };
+}
+
+// How a file of `cells` written in `written` reads under `reader` with the
+// record `read`, as a file is opened: "right" when every cell is carried
+// over as the same day, time or value, "read-only" where the record leaves
+// a kind unknown (nothing of it carried over); else the first cell read as
+// another value.
+std::string readingOf(FormatRecord::Read read, const FormatSettings &written,
+                      const FormatSettings &reader,
+                      const std::vector<std::pair<QString, ValueKind>> &cells) {
+    read = FormatRecord::believe(std::move(read), reader, visitorOf(cells));
+    FormatRecord::WorkedOut w{read.formats.value_or(reader), false, false, {}, {}};
+    if (!read.formats)
+        w = FormatRecord::workOut(read, reader, visitorOf(cells));
+    bool unknown = false;
+    for (const auto &[text, kind] : cells) {
+        if (kind == ValueKind::Date ? w.datesUnknown : w.numbersUnknown) {
+            unknown = true;
+            continue;
+        }
+        const CarriedValue c = carryValueText(text, kind, w.formats, reader);
+        const QString now = c.outcome == CarriedValue::Rewritten ? c.text : text;
+        const auto truth = FormatRecord::readValue(text, kind, written);
+        if (FormatRecord::readValue(now, kind, reader) != truth)
+            return "\"" + text.toStdString() + "\" reads as \"" + now.toStdString() + "\"";
+    }
+    return unknown ? "read-only" : "right";
+}
+
+// The record `f` writes under `section`, with `key` set to `value` (none:
+// removed), as the lines of an ini file.
+FormatRecord::Read recordWith(const FormatSettings &f, const FormatSettings &inForce,
+                              const QString &key = {},
+                              const std::optional<QString> &value = std::nullopt,
+                              const QString &section = FormatRecord::Section) {
+    const QString values[] = {f.shortDateFormat(),          QString(f.dateSeparator()),
+                              QString(f.timeSeparator()),   f.longTimeFormat(),
+                              f.timeAMString(),             f.timePMString(),
+                              QString(f.decimalSeparator())};
+    QStringList lines{u'[' + section + u']'};
+    for (int k = 0; k < FormatRecord::KeyCount; ++k) {
+        const QString name = FormatRecord::keyName(FormatRecord::Key(k));
+        if (name != key)
+            lines << name + u'=' + values[k];
+        else if (value)
+            lines << name + u'=' + *value;
+    }
+    return FormatRecord::read(IniFile::Snapshot(lines, QStringLiteral("golf.ini")), inForce);
+}
+
+} // namespace
+
+// A record is believed only as far as the file's cells bear it out: each
+// field changed to another value the settings dialog takes, the section
+// renamed, a file without one written in other formats than assumed, read
+// under other locales: every day, time and value right, never another.
+TEST(FormatRecord, ARecordTheCellsContradictIsWorkedOutFromThem) {
+    const char *const locales[] = {"en_GB", "en_US", "de_DE", "fi_FI", "de_CH", "ko_KR"};
+    for (const char *writer : locales) {
+        const FormatSettings written = FormatSettings::fromLocale(QLocale(QLatin1String(writer)));
+        const auto cells = cellsIn(written);
+        const bool twelve = showsMarkerIn(written);
+        // Each field changed to another valid value.
+        const std::pair<const char *, QString> changes[] = {
+            {"ShortDateFormat",
+             written.shortDateFormat().startsWith(u'd') ? "mm/dd/yyyy" : "dd/mm/yyyy"},
+            {"ShortDateFormat", "yyyy/mm/dd"},
+            {"DateSeparator", written.dateSeparator() == u'-' ? "/" : "-"},
+            {"TimeSeparator", written.timeSeparator() == u'.' ? ":" : "."},
+            {"LongTimeFormat", twelve ? "hh:nn:ss" : "h:nn:ss ampm"},
+            {"TimeAMString", "M"},
+            {"TimePMString", "M"},
+            {"DecimalSeparator", written.decimalSeparator() == u',' ? "." : ","},
+        };
+        for (const char *readerName : {"en_US", "en_GB", "de_CH"}) {
+            const FormatSettings reader =
+                FormatSettings::fromLocale(QLocale(QLatin1String(readerName)));
+            const std::string where = std::string(writer) + " read under " + readerName;
+            for (const auto &[key, value] : changes) {
+                FormatRecord::Read read = recordWith(written, reader, key, value);
+                EXPECT_EQ(readingOf(read, written, reader, cells), "right")
+                    << where << ", " << key << "=" << value.toStdString() << " "
+                    << read.damage.toStdString();
+            }
+            // The section renamed, or a file without a record brought from
+            // elsewhere: no record, and the formats assumed for such files
+            // those of the reader or of a third locale.
+            for (const FormatSettings &assumed :
+                 {reader, FormatSettings::fromLocale(QLocale(QStringLiteral("en_US"))),
+                  FormatSettings::fromLocale(QLocale(QStringLiteral("en_GB")))}) {
+                const FormatRecord::Read none =
+                    recordWith(written, reader, {}, {}, QStringLiteral("Formatz"));
+                ASSERT_FALSE(none.recorded);
+                // ko_KR's times show their marker first, which no working
+                // out from the cells finds: read-only where not assumed.
+                const std::string reading =
+                    readingOf(FormatRecord::assume(none, assumed), written, reader, cells);
+                EXPECT_TRUE(reading == "right" ||
+                            (reading == "read-only" && std::string(writer) == "ko_KR"))
+                    << where << ", no record, assumed " << assumed.shortDateFormat().toStdString()
+                    << ": " << reading;
+            }
+        }
+    }
+}
+
+// A word the long time format writes after every time (bg "13:05:07 ч.",
+// fr_CH "13.05:07 h") is its text, not the AM or PM text a lost line of the
+// record is worked out as: no morning becomes an afternoon.
+TEST(FormatRecord, AWordAfterTheTimeIsNoMarker) {
+    for (const char *writer : {"bg_BG", "fr_CH"}) {
+        const FormatSettings written = FormatSettings::fromLocale(QLocale(QLatin1String(writer)));
+        ASSERT_FALSE(showsMarkerIn(written)) << writer;
+        ASSERT_TRUE(written.formatTime(QTime(9, 5, 7)).back().isLetterOrNumber() ||
+                    written.formatTime(QTime(9, 5, 7)).endsWith(u'.'))
+            << writer << " " << written.formatTime(QTime(9, 5, 7)).toStdString();
+        const auto cells = cellsIn(written);
+        for (const char *readerName : {"en_US", "en_GB", "de_DE", "bg_BG", "fr_CH"}) {
+            const FormatSettings reader =
+                FormatSettings::fromLocale(QLocale(QLatin1String(readerName)));
+            for (const char *key : {"TimeAMString", "TimePMString"}) {
+                const FormatRecord::Read read =
+                    recordWith(written, reader, QLatin1String(key));
+                ASSERT_FALSE(read.formats);
+                EXPECT_EQ(readingOf(read, written, reader, cells), "right")
+                    << writer << " read under " << readerName << ", " << key << " lost";
+            }
+        }
+    }
+}
+
+// The record passes the check of the settings dialog, field by field, or
+// the field it refuses is damaged: "hh:nn:s5" would take the last digit
+// off the seconds.
+TEST(FormatRecord, AFieldTheSettingsDialogRefusesIsDamaged) {
+    const FormatSettings written = FormatSettings::fromLocale(QLocale(QStringLiteral("en_GB")));
+    const FormatSettings reader = FormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+    const std::pair<const char *, const char *> refused[] = {
+        {"LongTimeFormat", "hh:nn:s5"},
+        {"LongTimeFormat", "hh:nn"},     // drops the seconds
+        {"DecimalSeparator", "-"}};      // a sign
+    for (const auto &[key, value] : refused) {
+        FormatSettings dialog = written;
+        std::array<QString, FormatSettings::OverrideCount> values = dialog.overrides();
+        const std::pair<const char *, int> fields[] = {
+            {"LongTimeFormat", FormatSettings::LongTimeField},
+            {"DecimalSeparator", FormatSettings::DecimalSeparatorField}};
+        int field = -1;
+        for (const auto &[name, f] : fields)
+            if (QLatin1String(name) == QLatin1String(key))
+                field = f;
+        values[size_t(field)] = QString::fromUtf8(value);
+        const auto refusedAtOnce = dialog.applyOverrides(values);
+        const auto fault = checkValueFormats(dialog);
+        EXPECT_TRUE(!refusedAtOnce[size_t(field)].isEmpty() || (fault && fault->field == field))
+            << value;
+
+        const FormatRecord::Read read =
+            recordWith(written, reader, QLatin1String(key), QString::fromUtf8(value));
+        EXPECT_FALSE(read.formats) << value;
+        EXPECT_TRUE(read.damage.contains(QLatin1String(key))) << read.damage.toStdString();
+        // Worked out from the cells as any damaged field.
+        EXPECT_EQ(readingOf(read, written, reader, cellsIn(written)), "right") << value;
+    }
+}
+
+// One text that reads in one date order only, among cells that all read in
+// both, proves no order: a file whose short date is lost opens read-only
+// with it as without it. Where the record stands, the text is free text and
+// the record holds; where days past the 12th are no lone few, they tell.
+TEST(FormatRecord, OneTextDoesNotDecideTheDateOrder) {
+    const FormatSettings written = FormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+    const FormatSettings reader = FormatSettings::fromLocale(QLocale(QStringLiteral("en_GB")));
+    auto ambiguous = cellsIn(written, true);
+    const FormatRecord::Read lost = recordWith(written, reader, QStringLiteral("ShortDateFormat"));
+    EXPECT_EQ(readingOf(lost, written, reader, ambiguous), "read-only");
+    auto withText = ambiguous;
+    withText.emplace_back(QStringLiteral("13/05/2026"), ValueKind::Date);
+    EXPECT_EQ(readingOf(lost, written, reader, withText), "read-only");
+
+    // The record whole: the text is kept as written, every day read right.
+    const FormatRecord::Read whole = recordWith(written, reader);
+    const FormatRecord::Read believed =
+        FormatRecord::believe(whole, reader, visitorOf(withText));
+    ASSERT_TRUE(believed.formats) << believed.damage.toStdString();
+    withText.pop_back();
+    EXPECT_EQ(readingOf(whole, written, reader, withText), "right");
+
+    // Days past the 12th among the others tell the order.
+    EXPECT_EQ(readingOf(lost, written, reader, cellsIn(written)), "right");
+}

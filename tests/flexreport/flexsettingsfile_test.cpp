@@ -176,7 +176,8 @@ TEST(FlexSettingsFile, AnOperandLikeASectionHeaderHidesNoRecord) {
 }
 
 // A file of an older version holds no record: it reads in the formats the
-// settings file records for files without one, or else in those in force.
+// settings file records for files without one, or else in those in force,
+// as far as its operands bear them out ("99,5" is no number with ".").
 TEST(FlexSettingsFile, AFileWithoutARecordReadsAsFilesWithoutOne) {
     TempProgramFolder folder;
     DottedDateFormats formats;
@@ -186,7 +187,7 @@ TEST(FlexSettingsFile, AFileWithoutARecordReadsAsFilesWithoutOne) {
     p.x1 = {QStringLiteral("99,5"), -1};
     folder.write("old.flx", textcodec::utf16LeLines(flexFileLines(p)));
     formatSettings().setDecimalSeparator(u'.');
-    EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99,5");
+    EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99.5");
     UnrecordedFormats::recordOnce(settingsIni(), dotted);
     EXPECT_EQ(readFlexReportFile(folder.file("old.flx")).x1.text, "99.5");
 }

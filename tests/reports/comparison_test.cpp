@@ -23,12 +23,12 @@ VehicleSummaryValues figures(const QString &name, const QString &health = QStrin
     v.Distance = QStringLiteral("1200");
     v.FuelQuantity = QStringLiteral("80");
     v.TotalCost = QStringLiteral("300");
-    v.AverageCost = QStringLiteral("0,25");
-    v.FuelConsumption = QStringLiteral("6,67");
-    v.FuelCost = QStringLiteral("0,2");
-    v.MaintenanceCost = QStringLiteral("0,03");
+    v.AverageCost = QStringLiteral("0.25");
+    v.FuelConsumption = QStringLiteral("6.67");
+    v.FuelCost = QStringLiteral("0.2");
+    v.MaintenanceCost = QStringLiteral("0.03");
     v.PaymentCost = QStringLiteral("0");
-    v.PartCost = QStringLiteral("0,01");
+    v.PartCost = QStringLiteral("0.01");
     v.VehicleHealthIndex = health;
     v.NextDueDate = QStringLiteral("01.05.2024");
     v.NextDueOdometer = QStringLiteral("15000");
@@ -37,7 +37,7 @@ VehicleSummaryValues figures(const QString &name, const QString &health = QStrin
 
 // The line StatSaving writes for `name` after "Polo" was saved with 75.
 const QString golfLine = QStringLiteral(
-    "Golf;1200;80;300;0,25;6,67;0,2;0,03;0;0,01;75%;01.05.2024;15000;14100;False\r\n");
+    "Golf;1200;80;300;0.25;6.67;0.2;0.03;0;0.01;75%;01.05.2024;15000;14100;False\r\n");
 
 class ComparisonTest : public ::testing::Test {
 protected:
@@ -70,7 +70,7 @@ TEST_F(ComparisonTest, ASaveWritesItsRowAndKeepsNameAndInactiveMark) {
     later.Distance = QStringLiteral("1300");
     later.NextDueDate.clear();
     comparison.statSaving(QStringLiteral("Golf"), later, QStringLiteral("14200"));
-    EXPECT_EQ(table(), wide(QStringLiteral("Golf;1300;80;300;0,25;6,67;0,2;0,03;0;0,01;100%;;"
+    EXPECT_EQ(table(), wide(QStringLiteral("Golf;1300;80;300;0.25;6.67;0.2;0.03;0;0.01;100%;;"
                                            "15000;14200;True\r\n")));
 
     // A name that differs in case is another vehicle: a row of its own.

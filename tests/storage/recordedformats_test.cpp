@@ -3,12 +3,15 @@
 // who changed the formats) meet them.
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "base/applogs.h"
 #include "base/fqexception.h"
 #include "base/formatconversion.h"
 #include "base/inifile.h"
+#include "base/settingsini.h"
+#include "base/unrecordedformats.h"
 #include "modules/upkeep/documenttable.h"
 #include "reports/comparison.h"
 #include "reports/indicators.h"
@@ -84,7 +87,7 @@ TEST_F(RecordedFormatsTest, AVehicleSavedUnderOtherFormatsOpensWithTheSameDaysAn
     EXPECT_TRUE(prompts.scriptDone());
 }
 
-TEST_F(RecordedFormatsTest, AVehicleWithoutARecordOrWithADamagedOneIsReadAsItStands) {
+TEST_F(RecordedFormatsTest, AVehicleWithoutARecordIsReadAsItStandsOrReadOnly) {
     saveGolf();
     Workspace saved;
     {
@@ -102,7 +105,7 @@ TEST_F(RecordedFormatsTest, AVehicleWithoutARecordOrWithADamagedOneIsReadAsItSta
         return out;
     };
 
-    // Written before files recorded their formats: read in those in force.
+    // Written before files recorded their formats, in those in force.
     golfIni().eraseSection("Formats");
     IniFile(DriverDatabase::recordFile(DriverDatabase::path())).eraseSection("Formats");
     // Opens Golf, expects the cells as saved and unchanged, and returns what
@@ -121,10 +124,28 @@ TEST_F(RecordedFormatsTest, AVehicleWithoutARecordOrWithADamagedOneIsReadAsItSta
             told << n.at(0).toString();
         return told;
     };
-    formatSettings() = slashedFormats();
+    formatSettings() = dottedFormats();
     EXPECT_EQ(openAsSaved(), QStringList());
-
     EXPECT_EQ(boxes(), QStringList());
+
+    // In other formats, with none recorded for such files: the cells
+    // contradict those in force (their separators), and their days, all 12
+    // or less, do not tell the order. Read-only, one box for each file, the
+    // dates as they stand.
+    formatSettings() = slashedFormats();
+    Workspace ws;
+    VehicleFiles files(ws, QStringLiteral("alice"));
+    prompts.answerFile(folder.file("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_FALSE(files.readOnlyReason().isEmpty());
+    EXPECT_EQ(ws.grid(Module::Fuel).cell(0, FuelCol::Date).left(10), "10.02.2026");
+    EXPECT_FALSE(ws.changed());
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 2) << shown.join('\n');
+    for (const QString &box : shown)
+        EXPECT_TRUE(box.contains("a section [Formats] with the lines \"ShortDateFormat=\""))
+            << box;
+    files.releaseLock();
 }
 
 TEST_F(RecordedFormatsTest, TheSharedTablesAndTheIndicatorFileRecordTheirFormats) {
@@ -406,4 +427,71 @@ TEST_F(RecordedFormatsTest, RecordsOfLocalesWhoseSeparatorsCoincideReadAsTheySay
         files.releaseLock();
     }
     EXPECT_EQ(boxes(), QStringList{"Existing file! Would you like to overwrite?"});
+}
+
+// An en_GB vehicle whose record its cells contradict, opened under en_US:
+// a changed separator or PM text, the section renamed, the record removed
+// where the formats recorded for files without one are others: every day
+// and time reads as written, never as another day, and is saved so.
+TEST_F(RecordedFormatsTest, ARecordTheCellsContradictReadsNoDayAsAnother) {
+    const FormatSettings gb = FormatSettings::fromLocale(QLocale(QStringLiteral("en_GB")));
+    const FormatSettings us = FormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+    formatSettings() = gb;
+    QStringList truth;
+    {
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("alice"));
+        fillValueRows(ws);
+        // Fuel fills of every part of a month, in the afternoon and the morning.
+        GridModel &fuel = ws.grid(Module::Fuel);
+        for (int day = 1; day <= 28; ++day) {
+            const int row = fuel.addRow();
+            fuel.setCell(row, 0, QStringLiteral("x"));
+            fuel.setCell(row, FuelCol::Date,
+                         gb.formatDateTime(QDateTime(QDate(2026, 3, day),
+                                                     QTime(day % 2 ? 15 : 9, 5, 7))));
+        }
+        truth = readValues(ws);
+        prompts.answerFile(folder.file("Golf"));
+        ASSERT_TRUE(files.save());
+        files.releaseLock();
+    }
+    const QString iniPath = folder.file("Golf.ini");
+    const QByteArray sound = fileBytes(iniPath);
+    const auto renamed = [&] {
+        QByteArray bytes = sound;
+        folder.write(QStringLiteral("Golf.ini"), bytes.replace("[Formats]", "[Formatz]"));
+    };
+    const std::pair<const char *, std::function<void()>> damages[] = {
+        {"DateSeparator -", [&] { golfIni().writeString("Formats", "DateSeparator", "-"); }},
+        {"DecimalSeparator ,", [&] { golfIni().writeString("Formats", "DecimalSeparator", ","); }},
+        {"ShortDateFormat mm/dd/yyyy",
+         [&] { golfIni().writeString("Formats", "ShortDateFormat", "mm/dd/yyyy"); }},
+        // Files without a record are read in those in force (nothing recorded).
+        {"[Formatz]", renamed},
+        // ... or in those recorded for them, en_US's.
+        {"no record, en_US recorded for such files",
+         [&] {
+             renamed();
+             UnrecordedFormats::recordOnce(settingsIni(), us);
+         }},
+    };
+    for (const auto &[what, damage] : damages) {
+        SCOPED_TRACE(what);
+        folder.write(QStringLiteral("Golf.ini"), sound);
+        damage();
+        formatSettings() = us;
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("bob"));
+        prompts.answerFile(folder.file("Golf.fqf"));
+        ASSERT_TRUE(files.openFile());
+        EXPECT_TRUE(files.readOnlyReason().isEmpty()) << files.readOnlyReason();
+        const QStringList read = readValues(ws);
+        ASSERT_EQ(read.size(), truth.size());
+        for (qsizetype i = 0; i < read.size(); ++i)
+            EXPECT_EQ(read.at(i), truth.at(i));
+        files.releaseLock();
+        formatSettings() = gb;
+    }
+    EXPECT_EQ(boxes(), QStringList());
 }

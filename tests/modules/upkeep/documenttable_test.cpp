@@ -19,6 +19,7 @@ const QString row1 = QStringLiteral("Insurance;Van;Ann;123;docs\\ins.pdf;True;a|
 
 TEST(DocumentTable, LoadsAWholeFileAndRefusesADamagedOne) {
     TempProgramFolder folder;
+    DottedDateFormats formats; // the rows' own
     GridModel grid(documentColumns());
     EXPECT_FALSE(DocumentTable::load(grid, folder.file("documents.dat")));
 

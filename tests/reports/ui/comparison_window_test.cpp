@@ -250,12 +250,12 @@ TEST_F(ComparisonWindow, TableSettingsSavedWhileAChangeIsCutOffKeepTheTableWhole
         formatSettings() = dayFirst;
         for (const char *name : {"alldata.dat", "alldata.ini", "dis_vehicle.dat"})
             QFile::remove(folder.file(name));
-        GridModel polo(comparisonColumns());
-        const int row = polo.addRow();
-        polo.setCell(row, ComparisonCol::VehicleName, QStringLiteral("Polo"));
-        polo.setCell(row, ComparisonCol::NextDueDate, QStringLiteral("05/03/2026"));
-        SaveGridToTextFile(polo, ComparisonTable::path());
-        toggle(); // written with the record of its formats, inactive
+        // Written with the record of its formats, then made inactive.
+        VehicleSummaryValues polo;
+        polo.VehicleName = QStringLiteral("Polo");
+        polo.NextDueDate = QStringLiteral("05/03/2026");
+        VehicleComparison().statSaving(polo.VehicleName, polo, QString());
+        toggle();
         withComparison([&](Tsumfrm &d) {
             const int written = runKilledAtCommitPoint(point, [&] {
                 formatSettings() = monthFirst;
