@@ -59,12 +59,16 @@ TEST(DatePicker, ADateTypedInTheLocalesOwnDigitsReadsAsThatDate) {
             QTest::keyClick(picker, Qt::Key_Tab);
             QCoreApplication::processEvents(); // a refusal's box opens after the key
             EXPECT_EQ(picker->date(), c.expected);
-            // The locale's digits, in the order they are typed.
-            EXPECT_EQ(writtenOrder(edit->text()), writtenOrder(arabic.toString(
-                                                      c.expected, QStringLiteral("d/M/yyyy"))));
+            // The locale's digits, in the order they are typed; a refused
+            // text stays as typed, to be mended.
+            const bool refused = c.expected.day() == 1;
+            EXPECT_EQ(writtenOrder(edit->text()),
+                      writtenOrder(refused ? c.typed
+                                           : arabic.toString(c.expected,
+                                                             QStringLiteral("d/M/yyyy"))));
             EXPECT_EQ(shownOrder(edit->text(), edit->layoutDirection(), edit->font()),
                       writtenOrder(edit->text()));
-            EXPECT_EQ(prompts.texts().size() - shownBefore, c.expected.day() == 1 ? 1 : 0);
+            EXPECT_EQ(prompts.texts().size() - shownBefore, refused ? 1 : 0);
         }
         dialog.close();
     }
