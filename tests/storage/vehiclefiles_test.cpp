@@ -75,6 +75,19 @@ struct VehicleFilesTest : ::testing::Test {
 
     // Runs `body` as the account `name` (see runAsOtherUser), with a program
     // folder of its own ("<name><suffix>/") whose vehicles go to `share`.
+    // A folder "team/" the group `gid` shares (2770, set-group-id), beside
+    // the test's folder made enterable by the other accounts; empty where it
+    // cannot be made so.
+    QString teamShare(unsigned gid) {
+        const QString share = path("team") + "/";
+        QDir().mkpath(share);
+        if (::chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0 ||
+            ::chown(QFile::encodeName(share).constData(), 0, gid) != 0 ||
+            ::chmod(QFile::encodeName(share).constData(), 02770) != 0)
+            return {};
+        return share;
+    }
+
     std::optional<bool> asAccount(unsigned uid, unsigned gid, unsigned umask, const QString &name,
                                   const QString &share,
                                   const std::function<bool(Workspace &, VehicleFiles &)> &body,
@@ -1108,11 +1121,8 @@ TEST_F(VehicleFilesTest, TwoAccountsShareOneFolder) {
 // is a name, whatever characters it holds.
 TEST_F(VehicleFilesTest, AnOpenRefusesASetAnotherAccountsCutOffSaveLeftMixed) {
     constexpr unsigned alice = 4001, bob = 4002, team = 4100;
-    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    const QString share = path("team") + "/";
-    QDir().mkpath(share);
-    ASSERT_EQ(::chown(QFile::encodeName(share).constData(), 0, team), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 02770), 0);
+    const QString share = teamShare(team);
+    ASSERT_FALSE(share.isEmpty());
     const auto asUser = [&](unsigned uid, const QString &name,
                             const std::function<bool(Workspace &, VehicleFiles &)> &body) {
         return asAccount(uid, team, 002, name, share, body);
@@ -1165,11 +1175,8 @@ TEST_F(VehicleFilesTest, AnOpenRefusesASetAnotherAccountsCutOffSaveLeftMixed) {
 // which holds the only copy of that file, and the journal naming it.
 TEST_F(VehicleFilesTest, CutOffSavesDroppedLeaveOnlyFilesFoundNowhereElse) {
     constexpr unsigned alice = 4001, bob = 4002, team = 4100;
-    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    const QString share = path("team") + "/";
-    QDir().mkpath(share);
-    ASSERT_EQ(::chown(QFile::encodeName(share).constData(), 0, team), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 02770), 0);
+    const QString share = teamShare(team);
+    ASSERT_FALSE(share.isEmpty());
     const auto asUser = [&](unsigned uid, const QString &name,
                             const std::function<bool(Workspace &, VehicleFiles &)> &body) {
         return asAccount(uid, team, 002, name, share, body);
