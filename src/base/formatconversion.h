@@ -22,10 +22,15 @@ enum class ValueKind {
     Number, // a number with the decimal separator in force
 };
 
-// One column of a grid that holds dates or numbers.
+// One column of a grid that holds dates or numbers. A free-text column
+// (Tax, Net, Tread, Air, Workload ...) keeps what the user typed: nothing
+// reads it as a value, a form takes any text in it and its cells prove
+// nothing about the formats a file was written in; a format change still
+// carries a cell of it over where the cell reads wholly as its kind.
 struct ValueColumn {
     int column;
     ValueKind kind;
+    bool freeText = false;
 };
 
 // True when `a` and `b` write every date, time and number alike, however

@@ -37,9 +37,9 @@ inline constexpr ValueColumn ValueColumns[] = {
     {Date, ValueKind::Date},           {Odometer, ValueKind::Number},
     {Cost, ValueKind::Number},         {FreqDay, ValueKind::Number},
     {FreqOdometer, ValueKind::Number}, {DueDate, ValueKind::Date},
-    {DueOdometer, ValueKind::Number},  {Tax, ValueKind::Number},
-    {Net, ValueKind::Number},          {PartCost, ValueKind::Number},
-    {LaborCost, ValueKind::Number},    {Workload, ValueKind::Number}};
+    {DueOdometer, ValueKind::Number},  {Tax, ValueKind::Number, true},
+    {Net, ValueKind::Number, true},          {PartCost, ValueKind::Number, true},
+    {LaborCost, ValueKind::Number, true},    {Workload, ValueKind::Number, true}};
 } // namespace MaintenanceCol
 
 QVector<GridColumn> maintenanceColumns();

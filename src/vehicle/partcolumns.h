@@ -34,8 +34,8 @@ inline constexpr ValueColumn ValueColumns[] = {{Quantity, ValueKind::Number},
                                                {Date, ValueKind::Date},
                                                {Odometer, ValueKind::Number},
                                                {Reminder, ValueKind::Date},
-                                               {Tax, ValueKind::Number},
-                                               {Net, ValueKind::Number}};
+                                               {Tax, ValueKind::Number, true},
+                                               {Net, ValueKind::Number, true}};
 } // namespace PartCol
 
 QVector<GridColumn> partColumns();

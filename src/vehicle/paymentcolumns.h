@@ -23,7 +23,7 @@ enum Index : int {
 // formats by their kind.
 inline constexpr ValueColumn ValueColumns[] = {
     {Date, ValueKind::Date},     {Odometer, ValueKind::Number}, {Cost, ValueKind::Number},
-    {Reminder, ValueKind::Date}, {Tax, ValueKind::Number},      {Net, ValueKind::Number}};
+    {Reminder, ValueKind::Date}, {Tax, ValueKind::Number, true},      {Net, ValueKind::Number, true}};
 } // namespace PaymentCol
 
 QVector<GridColumn> paymentColumns();

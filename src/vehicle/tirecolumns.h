@@ -28,7 +28,7 @@ enum Index : int {
 // formats by their kind.
 inline constexpr ValueColumn ValueColumns[] = {
     {DateFrom, ValueKind::Date},     {DateTo, ValueKind::Date},  {OdometerFrom, ValueKind::Number},
-    {OdometerTo, ValueKind::Number}, {Tread, ValueKind::Number}, {Air, ValueKind::Number},
+    {OdometerTo, ValueKind::Number}, {Tread, ValueKind::Number, true}, {Air, ValueKind::Number, true},
     {Mileage, ValueKind::Number}};
 } // namespace TireCol
 

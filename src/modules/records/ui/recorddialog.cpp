@@ -63,7 +63,7 @@ void RecordDialog::valueFields(std::span<const ValueColumn> columns,
                                std::initializer_list<std::pair<QWidget *, int>> fields) {
     for (const auto &[field, column] : fields)
         for (const ValueColumn &vc : columns)
-            if (vc.column == column)
+            if (vc.column == column && !vc.freeText)
                 valueFields_.emplace_back(field, vc.kind);
 }
 

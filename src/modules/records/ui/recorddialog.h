@@ -56,8 +56,8 @@ protected:
     void onOk(std::function<void()> body);
     // The fields that hold the dates and numbers of the grid's cells: each
     // with its column, whose kind `columns` (the grid's value columns) says;
-    // a column not among them holds free text. Listed in the order the user
-    // reads them.
+    // a column not among them, or marked free text there, takes any text.
+    // Listed in the order the user reads them.
     void valueFields(std::span<const ValueColumn> columns,
                      std::initializer_list<std::pair<QWidget *, int>> fields);
     // True when every value field the user can reach reads as its column's
