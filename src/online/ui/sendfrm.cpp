@@ -110,6 +110,7 @@ Tsendfrm::Tsendfrm(QWidget *parent) : QDialog(parent) {
     showAdminChoice(false, false);
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 
+    dateField_.add(datedt, ValueKind::Date);
     connect(to1, &QRadioButton::clicked, this, &Tsendfrm::to1Click);
     // It writes the settings (the user's id): a file that cannot be written is reported.
     connect(to2, &QRadioButton::clicked, this,
@@ -155,6 +156,10 @@ void Tsendfrm::okbtnClick() {
             const auto missing = [] {
                 prompter().message(Prompter::Icon::Information, mes(80), Prompter::Ok);
             };
+            // The date goes out as it reads, never another one (where it can
+            // be typed at all).
+            if (!dateField_.read(this))
+                return;
             if (fromedt->text().isEmpty() || subjectedt->text().isEmpty())
                 return missing();
             EnsureUserID();

@@ -3,6 +3,8 @@
 // or to one user, sent into the server's message folder.
 #include <QDialog>
 
+#include "modules/records/ui/valuefields.h"
+
 class QDateEdit;
 class QFormLayout;
 class QLabel;
@@ -36,5 +38,6 @@ public:
 
 private:
     QFormLayout *form_;
+    ValueFields dateField_;
     void showAdminChoice(bool oneUser, bool admin);
 };

@@ -51,6 +51,7 @@ Testimationfrm::Testimationfrm(Workspace &workspace, QWidget *parent)
     dateGrid->addWidget(date2, 0, 3);
     layout->addWidget(dates);
 
+    dateField_.add(date1, ValueKind::Date);
     connect(shouldbtn, &QPushButton::clicked, this, &Testimationfrm::shouldbtnClick);
     connect(ondatebtn, &QPushButton::clicked, this, &Testimationfrm::ondatebtnClick);
 }
@@ -97,6 +98,8 @@ void Testimationfrm::FormShow() {
 }
 
 void Testimationfrm::shouldbtnClick() {
+    if (!dateField_.read(this))
+        return;
     calc::EstimationFields f = fields();
     calctool::run(
         this, [&] { calc::estimationOdometer(f); }, [&] { odo1->setText(f.odo1); });

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "modules/calculators/calculators.h"
+#include "modules/records/ui/valuefields.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -31,4 +32,5 @@ private:
     calc::EstimationFields fields() const;
     void show(const calc::EstimationFields &f);
     Workspace &ws_;
+    ValueFields dateField_; // the date the odometer is worked out for
 };

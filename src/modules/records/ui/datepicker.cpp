@@ -1,9 +1,9 @@
 #include "modules/records/ui/datepicker.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include "base/formatsettings.h"
@@ -52,9 +52,12 @@ namespace {
 // the calendar button); a switch to another window or a popup leaves it
 // open. One number alone replaces the section the typing started in. A text
 // that is no date is refused with a message naming the field, once the
-// event that ended the typing is done: the text stays in the field to be
-// mended (Esc gives the date back), and the date stays as it was until then.
-// The calendar popup and the arrow keys work on the date as before.
+// event that ended the typing is done: the text stays in the field as typed
+// to be mended (Esc gives the date back), also when the field is left, its
+// tab page put behind and brought back, and the date stays as it was until
+// then. One message per refusal: the same text left again, or clicked
+// into, is not refused anew (the form's own button says it again). The
+// calendar popup and the arrow keys work on the date as before.
 class DatePicker : public QDateEdit {
 public:
     explicit DatePicker(QWidget *parent) : QDateEdit(parent) {
@@ -63,15 +66,6 @@ public:
     ~DatePicker() override { setTyping(false); }
 
 protected:
-    // A picker put away while typing (its dialog closed) takes nothing and
-    // stops watching the application's clicks; a window minimised keeps
-    // the typed text.
-    void hideEvent(QHideEvent *event) override {
-        if (typing_ && !event->spontaneous())
-            cancelTyping();
-        QDateEdit::hideEvent(event);
-    }
-
     void showEvent(QShowEvent *event) override {
         // The short date format can change while the program runs (the
         // settings dialog) and is applied only after the dialogs are made
@@ -81,6 +75,10 @@ protected:
         if (displayFormat() != format)
             setDisplayFormat(format);
         QDateEdit::showEvent(event);
+        // The editor shows its date again; a typed text that waits (its tab
+        // page was behind) stays.
+        if (typing_)
+            showTyped(typed_);
     }
 
     void keyPressEvent(QKeyEvent *event) override {
@@ -95,9 +93,12 @@ protected:
         // section as before.
         if (mods == Qt::NoModifier && text.size() == 1 && isDateCharacter(text.front()) &&
             (typing_ || text.front().isDigit())) {
-            if (!typing_)
+            if (typing_) {
+                typeAtCursor(text);
+            } else {
                 startTyping();
-            showTyped(typed_ + text);
+                showTyped(text);
+            }
             event->accept();
             return;
         }
@@ -105,28 +106,45 @@ protected:
             QDateEdit::keyPressEvent(event);
             return;
         }
+        if (event->matches(QKeySequence::SelectAll)) {
+            lineEdit()->selectAll(); // what is typed next replaces it all
+            event->accept();
+            return;
+        }
         switch (event->key()) {
         case Qt::Key_Backspace:
-            showTyped(typed_.left(typed_.size() - 1));
+        case Qt::Key_Delete:
+            eraseAtCursor(event->key() == Qt::Key_Delete);
             event->accept();
             return;
         case Qt::Key_Escape:
             cancelTyping();
             event->accept();
             return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // In a text that is no date they move in it, to mend it; in one
+            // that reads they end the typing and move between the sections.
+            if (!typedDateInRange()) {
+                const QSignalBlocker blocker(lineEdit());
+                static_cast<QObject *>(lineEdit())->event(event);
+                return;
+            }
+            [[fallthrough]];
         case Qt::Key_Enter:
         case Qt::Key_Return:
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
         case Qt::Key_F4:
             if (!finishTyping()) {
-                event->accept(); // a refused date keeps the dialog's default button off
+                // A refused date keeps the dialog's default button off; once
+                // told, Enter is the button's again, which says it once more.
+                const bool enter = event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return;
+                event->setAccepted(!(told_ && enter));
                 return;
             }
             QDateEdit::keyPressEvent(event);
@@ -140,11 +158,12 @@ protected:
     }
 
     // Tab ends the typing and leaves the field: the sections of the typed
-    // text are no guide.
+    // text are no guide. A refused text keeps the focus until told; then it
+    // may be left, as by a click, and stays to be mended.
     bool focusNextPrevChild(bool next) override {
         if (!typing_)
             return QDateEdit::focusNextPrevChild(next);
-        if (!finishTyping())
+        if (!finishTyping() && !told_)
             return true;
         return QWidget::focusNextPrevChild(next);
     }
@@ -188,11 +207,26 @@ protected:
         if (!typing_)
             return QDateEdit::eventFilter(watched, event);
         const QEvent::Type type = event->type();
-        // A click into the field ends the typing; a refused date keeps the
-        // click from placing the cursor.
+        // The window put away (its dialog closed, also with the field on a
+        // tab page behind) takes nothing; one minimised keeps the text.
+        if (type == QEvent::Hide && watched == window() && !event->spontaneous()) {
+            cancelTyping();
+            return false;
+        }
+        // A click into the field takes a typed date and goes on into its
+        // sections; into a text that is no date, it places the cursor or
+        // selects in the text to mend it, with no word about it. The editor
+        // hears nothing of it: it would place the cursor by its sections.
         if (watched == lineEdit() &&
-            (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
-            return !finishTyping();
+            (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+             type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
+            if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+                typedDateInRange() && finishTyping())
+                return false;
+            const QSignalBlocker blocker(lineEdit());
+            static_cast<QObject *>(lineEdit())->event(event);
+            return true;
+        }
         // While typing the application's mouse presses are watched too: a
         // click elsewhere in the window ends the typing also where it takes
         // no focus (a label, a tool button). The click goes on as ever.
@@ -214,10 +248,19 @@ private:
         if (on == typing_)
             return;
         typing_ = on;
-        if (on)
+        refusalDue_ = false;
+        told_ = false;
+        // The editor's check of its text would mend a typed day its month
+        // lacks into another ("31/02" shown as "28/02"): the typed text
+        // stands without it.
+        if (on) {
+            validator_ = lineEdit()->validator();
+            lineEdit()->setValidator(nullptr);
             qApp->installEventFilter(this);
-        else
+        } else {
+            lineEdit()->setValidator(validator_);
             qApp->removeEventFilter(this);
+        }
     }
 
     void startTyping() {
@@ -232,13 +275,51 @@ private:
         before_ = date();
     }
 
-    // The typed text stands in the field as it is; the editor's own reading
-    // of each key stays out of it until the typing ends.
-    void showTyped(const QString &text) {
+    // The typed text stands in the field as it is, the cursor at `cursor`
+    // (-1: at its end); the editor's own reading of each key stays out of it
+    // until the typing ends.
+    void showTyped(const QString &text, qsizetype cursor = -1) {
+        if (text != typed_)
+            told_ = false; // another text, another refusal
         typed_ = text;
         const QSignalBlocker blocker(lineEdit());
         lineEdit()->setText(typed_);
-        lineEdit()->setCursorPosition(typed_.size());
+        lineEdit()->setCursorPosition(int(cursor < 0 ? typed_.size() : cursor));
+    }
+
+    // The typed text without its selection, and where the cursor stands in
+    // it; true when there was a selection.
+    bool withoutSelection(QString &text, qsizetype &at) const {
+        const QLineEdit *edit = lineEdit();
+        text = typed_;
+        at = edit->cursorPosition();
+        if (!edit->hasSelectedText())
+            return false;
+        at = edit->selectionStart();
+        text.remove(at, edit->selectionLength());
+        return true;
+    }
+
+    // `text` typed over the selection of the typed text, or at the cursor.
+    void typeAtCursor(const QString &text) {
+        QString t;
+        qsizetype at = 0;
+        withoutSelection(t, at);
+        t.insert(at, text);
+        showTyped(t, at + text.size());
+    }
+
+    // Backspace (or Delete, `forward`) in the typed text.
+    void eraseAtCursor(bool forward) {
+        QString t;
+        qsizetype at = 0;
+        if (!withoutSelection(t, at)) {
+            if (forward && at < t.size())
+                t.remove(at, 1);
+            else if (!forward && at > 0)
+                t.remove(--at, 1);
+        }
+        showTyped(t, at);
     }
 
     // The date in the field again, read by the editor as its own text so
@@ -297,6 +378,12 @@ private:
         return formatSettings().parseDate(text);
     }
 
+    // True when the typed text is a date the picker takes.
+    bool typedDateInRange() const {
+        const auto d = typedDate();
+        return d && d->isValid() && *d >= minimumDate() && *d <= maximumDate();
+    }
+
 public:
     // Takes the typed date; false when it was refused: the typed text stays
     // in the field, the typing goes on, and the date stays until it is
@@ -308,22 +395,23 @@ public:
             showDate();
             return true;
         }
-        const auto d = typedDate();
-        if (d && d->isValid() && *d >= minimumDate() && *d <= maximumDate()) {
+        if (typedDateInRange()) {
+            const QDate d = *typedDate();
             setTyping(false);
             typed_.clear();
-            setDate(*d);
+            setDate(d);
             showDate();
             return true;
         }
         // The box opens once the event that ended the typing is done: a
         // modal box inside a focus change or a click would take the rest of
         // that click (the release on Cancel) for itself. One box however
-        // many events ended it (the focus leaving, then the click).
-        if (!refusalDue_) {
+        // many events ended it (the focus leaving, then the click), and none
+        // for a text already refused.
+        if (!refusalDue_ && !told_) {
             refusalDue_ = true;
             QMetaObject::invokeMethod(
-                this, [this, typed = typed_] { refuse(typed); }, Qt::QueuedConnection);
+                this, [this] { refuse(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -334,27 +422,29 @@ public:
         if (!typing_ || finishTyping())
             return std::nullopt;
         refusalDue_ = false;
+        told_ = true;
         return typed_;
     }
 
 private:
-    void refuse(const QString &typed) {
+    // A dialog cancelled by the click that ended the typing took nothing
+    // from the field (the typing ended with it): no word about it.
+    void refuse() {
         if (!refusalDue_)
             return; // told by whoever claimed the text
         refusalDue_ = false;
-        // A dialog cancelled by the click that ended the typing took nothing
-        // from the field: no word about it.
-        const auto *dialog = qobject_cast<const QDialog *>(window());
-        if (!isVisible() && dialog && dialog->result() != QDialog::Accepted)
-            return;
-        prompter().warning(dateRefusal(this, typed));
-        // Back on the field to mend the text, wherever the click went.
+        told_ = true;
+        prompter().warning(dateRefusal(this, typed_));
+        // Back on the field to mend the text, wherever the click went, unless
+        // its tab page went behind.
         if (isVisible())
             setFocus(Qt::OtherFocusReason);
     }
 
     bool typing_ = false;
     bool refusalDue_ = false; // a refusal's box is on its way
+    bool told_ = false;       // the text standing was refused with a message
+    QPointer<const QValidator> validator_; // the editor's, put aside while typing
     QString typed_;
     QDateTimeEdit::Section startSection_ = QDateTimeEdit::NoSection;
     QDate before_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/formatconversion.h"
+#include "modules/records/ui/valuefields.h"
 
 class GridModel;
 class QAbstractButton;
@@ -61,10 +62,8 @@ protected:
     void valueFields(std::span<const ValueColumn> columns,
                      std::initializer_list<std::pair<QWidget *, int>> fields);
     // True when every value field the user can reach reads as its column's
-    // kind or is empty. Otherwise one message names each field that does not
-    // (by the caption beside it) and what it holds, the first of them is
-    // brought into view with the focus, and the texts stay as typed.
-    bool valueFieldsRead();
+    // kind or is empty (see ValueFields::read).
+    bool valueFieldsRead() { return valueFields_.read(this); }
     // The row OK writes: the selected one when editing (-1 when it is gone),
     // else a new row at the end.
     int targetRow(GridModel &grid) const;
@@ -81,5 +80,5 @@ protected:
     static void setTabChain(std::initializer_list<QWidget *> widgets);
 
 private:
-    std::vector<std::pair<QWidget *, ValueKind>> valueFields_;
+    ValueFields valueFields_;
 };

@@ -27,6 +27,7 @@
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
 #include "vehicle/fuelcolumns.h"
+#include "vehicle/maintenancecolumns.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/workspace.h"
 
@@ -124,6 +125,8 @@ Ttempfrm::Ttempfrm(Workspace &workspace, QWidget *parent) : QDialog(parent), ws_
     click(addbtn, "addbtnClick", &Ttempfrm::addbtnClick);
     click(addtolistbtn, "addtolistbtnClick", &Ttempfrm::addtolistbtnClick);
     click(entrybtn, "entrybtnClick", &Ttempfrm::entrybtnClick);
+    entryFields_.add(MaintenanceCol::ValueColumns,
+                     {{dateitem, MaintenanceCol::Date}, {odometer, MaintenanceCol::Odometer}});
     connect(templist, &QListWidget::itemClicked, this,
             [this] { handle("templistClick", [this] { templistClick(); }); });
 }
@@ -273,8 +276,11 @@ void Ttempfrm::renamebtnClick() {
 }
 
 // The rows go in as they are: no recompute and no save follow; each cell
-// written marks the vehicle changed.
+// written marks the vehicle changed. Nothing is made while the date or the
+// odometer holds what its column cannot read.
 void Ttempfrm::entrybtnClick() {
+    if (!entryFields_.read(this))
+        return;
     GridModel &grid = ws_.grid(Module::Maintenance);
     for (const QStringList &cells :
          MaintenanceTemplate::entryRows(lines(), dateitem->date(), odometer->text())) {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "modules/records/ui/valuefields.h"
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -61,6 +63,7 @@ private:
 
     Workspace &ws_;
     QLabel *fileLabel_;
+    ValueFields entryFields_; // the date and odometer of the rows Create makes
 };
 
 // Makes the window and wires the maintenance page's template button to it.

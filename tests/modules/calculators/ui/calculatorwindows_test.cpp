@@ -15,6 +15,7 @@
 #include "base/settingsini.h"
 #include "fuelwindowtest.h"
 #include "modaldialog.h"
+#include "typing.h"
 #include "vehicle/fuelcolumns.h"
 
 namespace {
@@ -43,6 +44,16 @@ protected:
     static void type(QWidget *m, const char *name, const QString &text) {
         field(m, name)->clear();
         QTest::keyClicks(field(m, name), text);
+    }
+    // Two full fill-ups a month apart, 900 km: 30 km a day from 31.01.2024.
+    void addTwoFullFillups() {
+        GridModel &fuel = ws().grid(Module::Fuel);
+        for (const auto &[date, odo] : {std::pair{"01.01.2024", "1000"}, {"31.01.2024", "1900"}}) {
+            const int r = fuel.addRow();
+            fuel.setCell(r, FuelCol::Date, date);
+            fuel.setCell(r, FuelCol::Odometer, odo);
+            fuel.setChecked(r, FuelCol::FullFillup, true);
+        }
     }
     static void push(QWidget *m, const char *name) {
         QTest::mouseClick(m->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
@@ -134,13 +145,7 @@ TEST_F(CalculatorWindowsTest, Estimation) {
                   "There is no enough record! At least two full fill ups are required!");
         EXPECT_FALSE(m->findChild<QPushButton *>("shouldbtn")->isEnabled());
     });
-    GridModel &fuel = ws().grid(Module::Fuel);
-    for (const auto &[date, odo] : {std::pair{"01.01.2024", "1000"}, {"31.01.2024", "1900"}}) {
-        const int r = fuel.addRow();
-        fuel.setCell(r, FuelCol::Date, date);
-        fuel.setCell(r, FuelCol::Odometer, odo);
-        fuel.setChecked(r, FuelCol::FullFillup, true);
-    }
+    addTwoFullFillups();
     fromMenu("DateandOdometerEstimationCalculation1", [this](QWidget *m) {
         EXPECT_EQ(field(m, "averageedt")->text(), "30.0");
         EXPECT_EQ(field(m, "lastodo")->text(), "1900");
@@ -150,6 +155,34 @@ TEST_F(CalculatorWindowsTest, Estimation) {
         type(m, "odo2", "1945");
         push(m, "ondatebtn");
         EXPECT_EQ(m->findChild<QDateEdit *>("date2")->date(), QDate(2024, 2, 1));
+    });
+}
+
+// A date typed that is no date: the odometer is not worked out for
+// another, the message names the field once, and the text stays as typed.
+TEST_F(CalculatorWindowsTest, EstimationWorksOutNothingForADateThatDoesNotRead) {
+    addTwoFullFillups();
+    fromMenu("DateandOdometerEstimationCalculation1", [this](QWidget *m) {
+        QApplication::setActiveWindow(m);
+        auto *date1 = m->findChild<QDateEdit *>("date1");
+        const QString before = field(m, "odo1")->text();
+        typeOver(date1, QStringLiteral("31.02.2024"));
+        const qsizetype shown = prompts.texts().size();
+        push(m, "shouldbtn");
+        QCoreApplication::processEvents(); // any box still due
+        const QStringList said = prompts.texts().mid(shown);
+        ASSERT_EQ(said.size(), 1) << said.join(u'|');
+        EXPECT_TRUE(said[0].startsWith(
+            QStringLiteral("on this date: \"31.02.2024\" is not a date of the form dd.mm.yyyy.")))
+            << said[0];
+        EXPECT_EQ(field(m, "odo1")->text(), before);
+        EXPECT_TRUE(date1->hasFocus());
+        EXPECT_EQ(textOf(date1)->text(), "31.02.2024");
+
+        typeOver(date1, QStringLiteral("10.02.2024"));
+        push(m, "shouldbtn");
+        EXPECT_EQ(field(m, "odo1")->text(), "2200.0");
+        EXPECT_EQ(prompts.texts().size(), shown + 1);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "modaldialog.h"
 #include "modules/records/ui/recorddialog.h"
 #include "modules/trips/ui/tripfrm.h"
+#include "typing.h"
 
 namespace {
 
@@ -46,19 +48,10 @@ public:
                 if (tabs->widget(i)->isAncestorOf(w))
                     tabs->setCurrentIndex(i);
     }
-    static QLineEdit *textOf(QWidget *w) {
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            return e;
-        return w->findChild<QLineEdit *>();
-    }
-    // Clicks into the field, selects what it holds and types `text` over it.
+    // Clicks into the field, on its page, and types `text` over what it holds.
     static void typeInto(QDialog &d, QWidget *w, const QString &text) {
         showPageOf(d, w);
-        QTest::mouseClick(textOf(w), Qt::LeftButton, {}, QPoint(6, textOf(w)->height() / 2));
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        if (!qobject_cast<QDateEdit *>(w))
-            QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, text);
+        typeOver(w, text);
     }
     static void tick(QDialog &d, const char *box) {
         auto *b = field<QCheckBox>(d, box);
@@ -133,9 +126,9 @@ const Case cases[] = {
     {&task, "Task Form", "tdate", "Date", "15.13.2030", 0},
     {&tire, "Tire Form", "tdatefrom", "Date (operation date or from)", "15.13.2030", 0, "tfrom"},
     {&task, "Task Form", "freqday", "Frequency Day", "3o", 30, "recurring"},
-    {&task, "Task Form", "laborcost", "Labor Cost", "x9", 19.5},
+    {&task, "Task Form", "odometer", "Odometer", "x9", 1500},
     {&payment, "Payment Form", "podometer", "Odometer", "1O500", 10500},
-    {&payment, "Payment Form", "tax", "Tax", "1,2,3", 12.5},
+    {&payment, "Payment Form", "pcost", "Cost", "1,2,3", 12.5},
     {&event, "Event Form", "eventodometer", "Odometer", "1l000", 1000},
     {&part, "Part Form", "quantity", "Quantity", "2x", 2.5},
     {&trip, "Trip Form", "cost", "Cost", "3O", 30.5},
@@ -247,13 +240,13 @@ TEST_F(RecordDialogsTest, EveryFieldThatDoesNotReadIsNamedAndTheFirstFocused) {
         [&](RecordDialog &d) {
             QApplication::setActiveWindow(&d);
             task.fillMandatory(d);
-            fillIn(d, {{"laborcost", "x9"}});
+            fillIn(d, {{"odometer", "x9"}});
             auto *tabs = field<QTabWidget>(d, "tabs");
-            tabs->setCurrentIndex(0);
+            tabs->setCurrentWidget(field(d, "detailspage"));
             QTest::mouseClick(d.okbtn, Qt::LeftButton);
             EXPECT_TRUE(d.isVisible());
-            EXPECT_EQ(tabs->currentWidget(), field(d, "detailspage"));
-            EXPECT_TRUE(field(d, "laborcost")->hasFocus());
+            EXPECT_EQ(tabs->currentWidget(), field(d, "inputspage"));
+            EXPECT_TRUE(field(d, "odometer")->hasFocus());
             QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
         });
 }
@@ -274,6 +267,164 @@ TEST_F(RecordDialogsTest, TheTripDistanceShowsNothingWhileAnOdometerDoesNotRead)
             EXPECT_EQ(d.distance->text(), "500");
             QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
         });
+}
+
+// The date pickers of the dialogs once a typed date is refused: the field
+// shows what was typed (never a day the picker made of it), across OK, a
+// tab switch and clicks elsewhere, with one message per refusal; nothing is
+// written until it is mended or Esc brings the old date back.
+struct PickerCase {
+    const Form *form;
+    const char *field;
+    const char *caption;
+    const char *typed; // a day its month lacks
+    const char *enable = nullptr;
+};
+
+const PickerCase pickerCases[] = {
+    {&fuel, "fdate", "Fillup Date", "31.02.2026"},
+    {&payment, "pdate", "Date", "31.04.2026"},
+    {&task, "tdate", "Date", "30.02.2026"},
+    {&event, "eventdate", "Date", "31.06.2026"},
+    {&part, "partdate", "Date", "29.02.2026", "partdatecheck"},
+};
+
+class RefusedDateTest : public RecordDialogsTest {
+public:
+    // Opens the case's dialog, fills it in, types the case's date and runs
+    // `steps`; the dialog is cancelled after them if still open.
+    void withRefusedDate(const PickerCase &c,
+                         const std::function<void(RecordDialog &, QDateEdit &)> &steps) {
+        w->pagesWidget()->setCurrentIndex(c.form->page);
+        withModalDialog<RecordDialog>(
+            [&] {
+                QTest::mouseClick(w->modulePage(c.form->module)->button(c.form->addButton),
+                                  Qt::LeftButton);
+            },
+            [&](RecordDialog &d) {
+                QApplication::setActiveWindow(&d);
+                c.form->fillMandatory(d);
+                if (c.enable)
+                    tick(d, c.enable);
+                auto *picker = field<QDateEdit>(d, c.field);
+                picker->setDate(QDate(2026, 1, 10));
+                typeInto(d, picker, QLatin1String(c.typed));
+                steps(d, *picker);
+                if (d.isVisible())
+                    QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
+            });
+    }
+    // What the prompter said since `from`, once any box still due is out.
+    QStringList saidSince(qsizetype from) {
+        QCoreApplication::processEvents();
+        return prompts.texts().mid(from);
+    }
+    static QString refusal(const char *caption, const char *typed) {
+        return QStringLiteral("%1: \"%2\" is not a date of the form dd.mm.yyyy. Mend it, or press "
+                              "Esc to keep 10.01.2026.")
+            .arg(QLatin1String(caption), QLatin1String(typed));
+    }
+};
+
+TEST_F(RefusedDateTest, ADayItsMonthLacksStaysAsTypedThroughOkAndOkAgain) {
+    openGolf();
+    for (const PickerCase &c : pickerCases) {
+        SCOPED_TRACE(c.field);
+        const GridModel &g = grid(c.form->module);
+        const QStringList before = cellsOf(g);
+        withRefusedDate(c, [&](RecordDialog &d, QDateEdit &picker) {
+            for (int ok = 0; ok < 2; ++ok) {
+                const qsizetype shown = prompts.texts().size();
+                QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                EXPECT_EQ(saidSince(shown), QStringList{refusal(c.caption, c.typed)});
+                EXPECT_EQ(textOf(&picker)->text(), c.typed);
+                EXPECT_TRUE(picker.hasFocus());
+                EXPECT_EQ(picker.date(), QDate(2026, 1, 10));
+                EXPECT_TRUE(d.isVisible());
+            }
+        });
+        EXPECT_EQ(cellsOf(g), before);
+    }
+}
+
+// A tab switch and back keeps the typed text, and OK writes nothing from
+// it; Esc in the field brings the old date back, and OK writes that.
+TEST_F(RefusedDateTest, ATabSwitchKeepsTheTypedDateAndOkWritesNothingUntilEsc) {
+    openGolf();
+    const PickerCase tabbed[] = {{&fuel, "fdate", "Fillup Date", "13.13.2026"},
+                                 {&task, "tdate", "Date", "31.02.2026"}};
+    for (const PickerCase &c : tabbed) {
+        SCOPED_TRACE(c.field);
+        const GridModel &g = grid(c.form->module);
+        const QStringList before = cellsOf(g);
+        withRefusedDate(c, [&](RecordDialog &d, QDateEdit &picker) {
+            auto *tabs = field<QTabWidget>(d, "tabs");
+            const int home = tabs->currentIndex();
+            const auto clickTab = [tabs](int i) {
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                  tabs->tabBar()->tabRect(i).center());
+            };
+            const qsizetype shown = prompts.texts().size();
+            clickTab(home == 0 ? 1 : 0);
+            EXPECT_EQ(saidSince(shown).size(), 1); // the field was left
+            clickTab(home);
+            EXPECT_EQ(tabs->currentIndex(), home);
+            EXPECT_EQ(textOf(&picker)->text(), c.typed);
+
+            clickTab(home == 0 ? 1 : 0);
+            const qsizetype atOk = prompts.texts().size();
+            QTest::mouseClick(d.okbtn, Qt::LeftButton);
+            EXPECT_EQ(saidSince(atOk).size(), 1);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(cellsOf(g), before);
+            EXPECT_EQ(tabs->currentIndex(), home); // brought to the front
+            EXPECT_TRUE(picker.hasFocus());
+            EXPECT_EQ(textOf(&picker)->text(), c.typed);
+
+            QTest::keyClick(&picker, Qt::Key_Escape);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(textOf(&picker)->text(), "10.01.2026");
+            QTest::mouseClick(d.okbtn, Qt::LeftButton);
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(cellsOf(g).size(), before.size() + g.columns());
+        EXPECT_TRUE(cellsOf(g).contains("10.01.2026"));
+    }
+}
+
+// One message when the field is left; clicks into another field, or back
+// into the date, bring no other, nor take the focus back; OK says it again.
+TEST_F(RefusedDateTest, AfterARefusalClicksElsewhereBringNoSecondMessage) {
+    openGolf();
+    withRefusedDate(pickerCases[0], [&](RecordDialog &d, QDateEdit &picker) {
+        const qsizetype shown = prompts.texts().size();
+        QTest::keyClick(&picker, Qt::Key_Tab);
+        EXPECT_EQ(saidSince(shown).size(), 1);
+        EXPECT_TRUE(picker.hasFocus()); // back on the field to mend it
+        QLineEdit *quantity = field<QLineEdit>(d, "quantity");
+        for (QWidget *target :
+             {static_cast<QWidget *>(quantity), static_cast<QWidget *>(textOf(&picker)),
+              static_cast<QWidget *>(quantity)}) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
+            EXPECT_EQ(saidSince(shown).size(), 1);
+            EXPECT_EQ(textOf(&picker)->text(), "31.02.2026");
+        }
+        EXPECT_TRUE(quantity->hasFocus());
+        QTest::mouseClick(d.okbtn, Qt::LeftButton);
+        EXPECT_EQ(saidSince(shown).size(), 2);
+        EXPECT_TRUE(picker.hasFocus());
+
+        // Mended in place (the day typed anew), it is written as typed.
+        QTest::keyClick(&picker, Qt::Key_Home);
+        QTest::keyClick(&picker, Qt::Key_Delete);
+        QTest::keyClick(&picker, Qt::Key_Delete);
+        QTest::keyClicks(&picker, QStringLiteral("28"));
+        EXPECT_EQ(textOf(&picker)->text(), "28.02.2026");
+        QTest::mouseClick(d.okbtn, Qt::LeftButton);
+        EXPECT_EQ(saidSince(shown).size(), 2);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(cellsOf(grid(Module::Fuel)).contains("28.02.2026"));
 }
 
 } // namespace

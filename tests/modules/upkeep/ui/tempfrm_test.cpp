@@ -1,6 +1,7 @@
 // The templates window driven as a user drives it from the maintenance
 // page: Save without a file, adding items, Save As, Open, Rename, Delete and
 // creating the maintenance rows.
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "modules/upkeep/maintenancetemplate.h"
 #include "modules/upkeep/ui/tempfrm.h"
 #include "testsupport.h"
+#include "typing.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/maintenancecolumns.h"
 
@@ -178,6 +180,59 @@ TEST_F(TemplateWindowTest, OpensReplacesOnlyAfterAskingAndReportsMissingFiles) {
         EXPECT_EQ(t.currentFile(), "");
         t.reject();
     });
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// A date or an odometer its column cannot read, then Create at once: no row
+// is made, one message names the field, which keeps the text and the focus.
+// Mended, Create makes the row with what was typed.
+TEST_F(TemplateWindowTest, CreateMakesNoRowWhileTheDateOrTheOdometerDoesNotRead) {
+    openGolf();
+    const struct {
+        const char *field, *wrong, *message, *right;
+    } cases[] = {
+        {"dateitem", "13.13.2026", "Date: \"13.13.2026\" is not a date of the form dd.mm.yyyy.",
+         "15.01.2026"},
+        {"dateitem", "31.02.2026", "Date: \"31.02.2026\" is not a date of the form dd.mm.yyyy.",
+         "28.02.2026"},
+        {"odometer", "2.5OO", "Odometer: \"2.5OO\" is not a number of the form 1234.5.", "2500"},
+    };
+    GridModel &tasks = ws().grid(Module::Maintenance);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wrong);
+        const int rows = tasks.rows();
+        withTemplates([&](Ttempfrm &t) {
+            QApplication::setActiveWindow(&t);
+            prompts.answerFile(QString()); // Save without a file lets Create make rows
+            QTest::mouseClick(t.savebtn, Qt::LeftButton);
+            addItem(t, QStringLiteral("Oil - Change"));
+            auto *f = t.findChild<QWidget *>(QLatin1String(c.field));
+            typeOver(f, QLatin1String(c.wrong));
+            const qsizetype shown = prompts.texts().size();
+            QTest::mouseClick(t.entrybtn, Qt::LeftButton);
+            QCoreApplication::processEvents(); // any box still due
+            EXPECT_TRUE(t.isVisible());
+            EXPECT_EQ(tasks.rows(), rows);
+            const QStringList said = prompts.texts().mid(shown);
+            ASSERT_EQ(said.size(), 1) << said.join(u'|');
+            EXPECT_TRUE(said[0].startsWith(QLatin1String(c.message))) << said[0];
+            EXPECT_TRUE(f->hasFocus());
+            EXPECT_EQ(textOf(f)->text(), c.wrong);
+
+            typeOver(f, QLatin1String(c.right));
+            QTest::mouseClick(t.entrybtn, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompts.texts().size(), shown + 1);
+            EXPECT_FALSE(t.isVisible());
+            if (t.isVisible())
+                t.reject();
+        });
+        ASSERT_EQ(tasks.rows(), rows + 1);
+        const int column = QLatin1String(c.field) == QLatin1String("odometer")
+                               ? MaintenanceCol::Odometer
+                               : MaintenanceCol::Date;
+        EXPECT_EQ(tasks.cell(rows, column), c.right);
+    }
     EXPECT_TRUE(prompts.scriptDone());
 }
 
