@@ -56,8 +56,10 @@ namespace {
 // to be mended (Esc gives the date back), also when the field is left, its
 // tab page put behind and brought back, and the date stays as it was until
 // then. One message per refusal: the same text left again, or clicked
-// into, is not refused anew (the form's own button says it again). The
-// calendar popup and the arrow keys work on the date as before.
+// into, is not refused anew (the form's own button says it again). In such
+// a text a click, Left, Right, Home and End place the cursor, and what is
+// typed goes in there. The calendar popup and the arrow keys work on the
+// date as before.
 class DatePicker : public QDateEdit {
 public:
     explicit DatePicker(QWidget *parent) : QDateEdit(parent) {

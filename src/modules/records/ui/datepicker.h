@@ -4,7 +4,8 @@
 // it, in the order it is typed. A whole date typed in that format (or one
 // number into the section the cursor stands in), in ASCII digits or the
 // locale's own, is taken when the typing ends; a text that is no date is
-// refused with a message naming the field, and stays there to be mended.
+// refused with one message naming the field, and stays there as typed to be
+// mended, or Esc gives the date back.
 #include <QDateEdit>
 #include <optional>
 
