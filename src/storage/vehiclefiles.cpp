@@ -624,6 +624,14 @@ void VehicleFiles::showPicture(const VehicleFileSet &set, bool clearWhenMissing)
 // ---------------------------------------------------------------- saving
 
 namespace {
+// The drivers' failure that stops a save before the vehicle's records are
+// written says so: the user would otherwise take them for saved.
+[[noreturn]] void throwNothingSaved(const FqException &e, const VehicleFileSet &set) {
+    throw FqException(e.message() + u'\n' +
+                          QStringLiteral("Nothing of %1 was saved.").arg(set.vehicleName()),
+                      e.className());
+}
+
 std::function<void()> &beforeWriteHook() {
     static std::function<void()> hook;
     return hook;
@@ -652,8 +660,13 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
         // The vehicle's lock before the drivers', as every save takes them.
         std::vector<std::shared_ptr<void>> held{FileSetWriter::holdSet(set.journalFile())};
         finishInterruptedSave(set);
-        if (agreed.drivers)
-            held.push_back(DriverDatabase::holdForWriting(driverDb));
+        if (agreed.drivers) {
+            try {
+                held.push_back(DriverDatabase::holdForWriting(driverDb));
+            } catch (const FqException &e) {
+                throwNothingSaved(e, set);
+            }
+        }
         const bool filesChanged = agreed.files && !filesChangedOnDisk(set, *agreed.files).isEmpty();
         const bool driversChanged =
             agreed.drivers && DriverDatabase::stamp(driverDb) != *agreed.drivers;
@@ -747,10 +760,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
             commitNoting(drivers, placed);
         } catch (const FqException &e) {
             if (!drivers.placed())
-                throw FqException(
-                    e.message() + u'\n' +
-                        QStringLiteral("Nothing of %1 was saved.").arg(set.vehicleName()),
-                    e.className());
+                throwNothingSaved(e, set);
             driversUnsynced = e;
         }
         if (!driversUnsynced)
