@@ -23,6 +23,14 @@ QByteArray oldName(const QString &staged) {
     return nameBytes(staged) + ".old";
 }
 
+int syncJournalFolder(const QString &journalFolder, const QStringList &targets) {
+    QString entry = SetLock::lockFile(journalFolder);
+    for (const QString &t : targets)
+        if (QFileInfo(t).absolutePath() == journalFolder)
+            entry = t;
+    return syncFolder(journalFolder, entry);
+}
+
 namespace {
 
 int renameChecked(const char *call, int fromFd, const QByteArray &from, int toFd,
@@ -243,6 +251,7 @@ StagedFileSet::finishInterrupted(const QString &journal,
     const SetLock lock(journalFolder, SetLock::Exclusive, timeoutMs, waiting);
     if (!lock.held()) {
         r.busy = lock.busy();
+        r.busyWith = lock.busyWith();
         r.lockRefusal = lock.refusal();
         return r;
     }
@@ -303,7 +312,7 @@ StagedFileSet::finishInterrupted(const QString &journal,
             return r;
         }
         unlinkIfSame(QFile::encodeName(name), j.fd.fd);
-        if (const int error = syncFolder(journalFolder))
+        if (const int error = syncJournalFolder(journalFolder, targets))
             r.failure = {Replacement::Unsynced, systemReason(error), -1};
         for (const Placing &p : entries)
             if (p.folderFd >= 0)

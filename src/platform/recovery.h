@@ -31,4 +31,9 @@ Placed placeEntries(const std::vector<Placing> &entries, const std::function<voi
 // The second name of the old file of the staged `name`, in its folder.
 QByteArray oldName(const QString &staged);
 
+// Syncs the folder a journal was removed from (see syncFolder), through
+// one of `targets` in it, or the lock file held meanwhile, where the
+// folder cannot be listed: 0, or the errno of the failure.
+int syncJournalFolder(const QString &journalFolder, const QStringList &targets);
+
 } // namespace platform

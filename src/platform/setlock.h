@@ -4,14 +4,19 @@
 // and no cleanup removes), which only those who may write the folder's sets
 // can open: read and write for its owner, and for the folder's group, or
 // every user, where the folder shares new files with them (see
-// newFilePermissions). Opened by name, so a folder that may be entered but
-// not listed (2730, 0311) is locked all the same. Held exclusive by a writer
+// newFilePermissions). One made by a member of the folder's group goes to
+// that group (by root, to the folder's owner), so that it never shuts out
+// the folder's other writers. Opened by name, so a folder that may be
+// entered but not listed (2730, 0311) is locked all the same. Within a
+// process the lock is one per lock file (its device and inode), whatever
+// path leads to its folder. Held exclusive by a writer
 // from before its first staged file until its journal is gone and by the
 // recovery of a cut-off commit, shared by a reader while it reads the files
 // of the set. flock locks: where several machines use one shared folder its
 // file system must pass them on.
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -49,14 +54,23 @@ public:
     bool busy() const { return !held_ && refusal_.isEmpty(); }
     // Why no lock can be had in the folder; empty when held or busy.
     const QString &refusal() const { return refusal_; }
+    // When busy: what the holder said it writes (see note()), empty when
+    // it said nothing.
+    const QString &busyWith() const { return busyWith_; }
+    // Names what this exclusive holder writes (a set's name) in the lock
+    // file, for those who find it busy meanwhile; gone when it ends (and
+    // when the next reader finds it left by a writer that was killed).
+    void note(const QString &what);
     void release();
 
     // The lock file of the sets whose journals lie in `folder`.
     static QString lockFile(const QString &folder);
 
 private:
-    QString key_;
+    QString folder_;
+    std::pair<unsigned long long, unsigned long long> key_{}; // the lock file's device and inode
     QString refusal_;
+    QString busyWith_;
     Mode mode_ = Shared;
     bool held_ = false;
 };

@@ -324,13 +324,7 @@ StagedFileSet::Failure StagedFileSet::commit(const QString &journal,
     }
     if (journaled) {
         unlinkIfSame(journalPath, journalFd.fd);
-        // A file in it to sync through where it cannot be listed: one of the
-        // set's, or the lock file the caller holds.
-        QString entry = SetLock::lockFile(journalFolder);
-        for (const QString &t : targets)
-            if (QFileInfo(t).absolutePath() == journalFolder)
-                entry = t;
-        if (const int error = syncFolder(journalFolder, entry))
+        if (const int error = syncJournalFolder(journalFolder, targets))
             return {Replacement::Unsynced, systemReason(error), -1};
     }
     return {};

@@ -87,6 +87,7 @@ public:
         QString setAsideWhy;
         QStringList kept;      // the staging folders it names that hold a file found nowhere else
         bool busy = false;     // another process held the set's lock when the time ran out
+        QString busyWith;      // what it said it writes (see SetLock::busyWith)
         QString lockRefusal;   // why no lock of the set can be had (see SetLock)
         bool rolledBack = false; // a rename refused: every file put back
         Failure failure;       // a rename that failed, or a sync after the renames (Unsynced)

@@ -60,6 +60,10 @@ FileSetReadLock reading(const QString &file) {
     return FileSetReadLock(tableJournal(file), [&] { finishInterruptedWrite(file); });
 }
 
+std::shared_ptr<void> holdForWriting(const QString &file) {
+    return FileSetWriter::holdSet(tableJournal(file));
+}
+
 void stage(FileSetWriter &writer, const GridModel &grid, const QString &file, QByteArray *written) {
     writer.setJournal(tableJournal(file), {file, recordFile(file)});
     writer.addGrid(grid, file, [&](const QByteArray &plain) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 #include "storage/filesetwriter.h"
 #include "storage/recordedformats.h"
@@ -47,6 +48,8 @@ QString recordFile(const QString &file);
 void finishInterruptedWrite(const QString &file);
 // Holds the pair's lock shared while it is read (see readingSet).
 FileSetReadLock reading(const QString &file);
+// Holds the pair's lock as its writer does (see FileSetWriter::holdSet).
+std::shared_ptr<void> holdForWriting(const QString &file);
 // Stages the drivers grid, scrambled, for `file` and the record of the
 // formats in force for recordFile(file), as that set: `writer` is to hold
 // nothing else. `written` receives the bytes staged for `file`.

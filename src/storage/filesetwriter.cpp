@@ -160,8 +160,14 @@ void FileSetWriter::resetHooksForTest() {
     platform::FileIdentity::setHighBitsForTest(0);
 }
 
-void FileSetWriter::throwBusy(const QString &journal) {
+void FileSetWriter::throwBusy(const QString &journal, const QString &holder) {
     const QString name = setName(journal);
+    // The lock is the folder's: what holds it may be another set there.
+    if (!holder.isEmpty() && holder != name)
+        throw FqException(QStringLiteral("%1, in the same folder as %2, is being saved by another "
+                                         "program; try again")
+                              .arg(holder, name),
+                          QStringLiteral("EInOutError"));
     throw FqException(
         QStringLiteral("%1 is being saved by another program; try again").arg(name),
         QStringLiteral("EInOutError"));
@@ -176,9 +182,10 @@ platform::SetLock FileSetWriter::lockForWriting(const QString &journal) {
     platform::SetLock lock(folderOf(journal), platform::SetLock::Exclusive, lockWaitMs(),
                            waitHook());
     if (lock.busy())
-        throwBusy(journal);
+        throwBusy(journal, lock.busyWith());
     if (!lock.held())
         throwUnlockable(journal, lock.refusal());
+    lock.note(setName(journal));
     return lock;
 }
 
@@ -193,7 +200,7 @@ FileSetReadLock::FileSetReadLock(const QString &journal, const std::function<voi
         lock_ = platform::SetLock(folderOf(journal), platform::SetLock::Shared, lockWaitMs(),
                                   waitHook());
         if (lock_.busy())
-            FileSetWriter::throwBusy(journal);
+            FileSetWriter::throwBusy(journal, lock_.busyWith());
         if (attempt == 2 || !pending()) {
             if (platform::othersCommitCutOff(journal))
                 throw FqException(
@@ -279,7 +286,20 @@ void FileSetWriter::removeLeftovers(const QStringList &targets) {
 }
 
 std::shared_ptr<void> FileSetWriter::holdSet(const QString &journal) {
-    return std::make_shared<platform::SetLock>(lockForWriting(journal));
+    // Told once the lock is gone: a message left open meanwhile would keep
+    // every other save of the set waiting.
+    struct Held {
+        platform::SetLock lock;
+        explicit Held(platform::SetLock l) : lock(std::move(l)) { ++tellingHeld(); }
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+        ~Held() {
+            lock.release();
+            --tellingHeld();
+            tellUntold();
+        }
+    };
+    return std::make_shared<Held>(lockForWriting(journal));
 }
 
 void FileSetWriter::commit() {
@@ -352,7 +372,7 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const Targe
     const platform::StagedFileSet::Finished r =
         platform::StagedFileSet::finishInterrupted(journal, allowed, lockWaitMs(), waitHook());
     if (r.busy)
-        throwBusy(journal);
+        throwBusy(journal, r.busyWith);
     if (!r.lockRefusal.isEmpty())
         throwUnlockable(journal, r.lockRefusal);
     if (!r.setAside.isEmpty())
@@ -363,7 +383,8 @@ QStringList FileSetWriter::finishInterrupted(const QString &journal, const Targe
     // follows (an open, another save) waits until it is.
     if (r.failure.step == platform::Replacement::Unsynced)
         throw FqException(QStringLiteral("A save of %1 that was cut off before its end was "
-                                         "finished now, but may not be on the disk yet: %2")
+                                         "finished now, but may not be on the disk yet: %2. "
+                                         "Nothing else was read or written; try again.")
                               .arg(setName(journal), r.failure.reason),
                           QStringLiteral("EInOutError"));
     if (r.failure)

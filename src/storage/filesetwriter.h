@@ -88,8 +88,10 @@ public:
     using TargetFilter = std::function<bool(const QString &absolutePath)>;
     static QStringList finishInterrupted(const QString &journal, const TargetFilter &allowed);
     // Holds the lock of the set whose journal is `journal` as a save does,
-    // for a write of one of its files alone (a vehicle's settings file): no
-    // save of the set is at work meanwhile. Throws FqException when another
+    // for a write of one of its files alone (a vehicle's settings file), or
+    // for the check that comes before a save's write: no save of the set is
+    // at work meanwhile. What the user is to be told of cut-off saves
+    // meanwhile waits until it is let go. Throws FqException when another
     // program's save holds it past the wait, or when it cannot be had.
     static std::shared_ptr<void> holdSet(const QString &journal);
     // The filter accepting the files of `targets`.
@@ -135,8 +137,10 @@ public:
     static void setLockWaitForTest(int ms);
     // Puts back every test hook of the file sets (the tests' guard does).
     static void resetHooksForTest();
-    // The error a wait for `journal`'s set that ran out throws.
-    [[noreturn]] static void throwBusy(const QString &journal);
+    // The error a wait for `journal`'s set that ran out throws; `holder` is
+    // the set the holder of the lock said it saves, where known (another
+    // set in the same folder is named as such).
+    [[noreturn]] static void throwBusy(const QString &journal, const QString &holder = {});
     // The error where no lock of `journal`'s set can be had (see
     // platform::SetLock): "<name> cannot be locked: <reason>".
     [[noreturn]] static void throwUnlockable(const QString &journal, const QString &reason);

@@ -207,17 +207,32 @@ bool VehicleFiles::mayCopyOutside() const {
     return saveFailed_ || !writable(folder);
 }
 
-QStringList VehicleFiles::filesChangedOnDisk(const VehicleFileSet &set) const {
+QStringList VehicleFiles::filesChangedOnDisk(const VehicleFileSet &set, const Stamps &known,
+                                             Stamps *now) const {
     QStringList changed;
     for (size_t i = 0; i < VehicleModules.size(); ++i) {
         const Module m = VehicleModules[i];
         if (m == Module::Drivers)
             continue;
         const QString file = set.moduleFile(m);
-        if (FileStamp::of(file) != stamps_[i])
+        const FileStamp stamp = FileStamp::of(file);
+        if (stamp != known[i])
             changed << QFileInfo(file).fileName();
+        if (now)
+            (*now)[i] = stamp;
     }
     return changed;
+}
+
+bool VehicleFiles::mayReplaceChanged(const VehicleFileSet &set, Stamps &agreed) const {
+    Stamps now{};
+    const QStringList changed = filesChangedOnDisk(set, agreed, &now);
+    if (changed.isEmpty())
+        return true;
+    if (prompter().question(mes(108) + u'\n' + changed.join(u'\n')) != Prompter::Yes)
+        return false;
+    agreed = now;
+    return true;
 }
 
 void VehicleFiles::noteStamps(const VehicleFileSet &set, const FileSetWriter &writer) {
@@ -608,14 +623,81 @@ void VehicleFiles::showPicture(const VehicleFileSet &set, bool clearWhenMissing)
 
 // ---------------------------------------------------------------- saving
 
+namespace {
+// The drivers' failure that stops a save before the vehicle's records are
+// written says so: the user would otherwise take them for saved.
+[[noreturn]] void throwNothingSaved(const FqException &e, const VehicleFileSet &set) {
+    throw FqException(e.message() + u'\n' +
+                          QStringLiteral("Nothing of %1 was saved.").arg(set.vehicleName()),
+                      e.className());
+}
+
+std::function<void()> &beforeWriteHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void VehicleFiles::setBeforeWriteHookForTest(std::function<void()> hook) {
+    beforeWriteHook() = std::move(hook);
+}
+
 // Another installation may have written the shared drivers since they were
 // read here: replacing them then needs the user's word.
-bool VehicleFiles::mayReplaceDrivers() {
+std::optional<QByteArray> VehicleFiles::driversToReplace() {
     if (!driversLoaded_ || !driversDirty_)
+        return std::nullopt;
+    const QByteArray now = DriverDatabase::stamp(DriverDatabase::path());
+    if (now == driverStamp_ || prompter().question(driversChangedQuestion()) == Prompter::Yes)
+        return now;
+    return std::nullopt;
+}
+
+std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileSet &set,
+                                                              Agreed &agreed) {
+    const QString driverDb = DriverDatabase::path();
+    for (;;) {
+        // The vehicle's lock before the drivers', as every save takes them.
+        std::vector<std::shared_ptr<void>> held{FileSetWriter::holdSet(set.journalFile())};
+        finishInterruptedSave(set);
+        if (agreed.drivers) {
+            try {
+                held.push_back(DriverDatabase::holdForWriting(driverDb));
+            } catch (const FqException &e) {
+                throwNothingSaved(e, set);
+            }
+        }
+        const bool filesChanged = agreed.files && !filesChangedOnDisk(set, *agreed.files).isEmpty();
+        const bool driversChanged =
+            agreed.drivers && DriverDatabase::stamp(driverDb) != *agreed.drivers;
+        if (!filesChanged && !driversChanged)
+            return held;
+        // Another save came in between: asked with no lock held, so that no
+        // other save waits on the question.
+        held.clear();
+        if (filesChanged && !mayReplaceChanged(set, *agreed.files))
+            return {};
+        if (driversChanged) {
+            const QByteArray now = DriverDatabase::stamp(driverDb);
+            if (prompter().question(driversChangedQuestion()) == Prompter::Yes)
+                agreed.drivers = now;
+            else
+                agreed.drivers.reset();
+        }
+    }
+}
+
+bool VehicleFiles::writeAsAgreed(const VehicleFileSet &set, Agreed &agreed) {
+    if (const auto hook = beforeWriteHook()) // a copy: the hook may put itself away
+        hook();
+    const std::vector<std::shared_ptr<void>> held = holdAsAgreed(set, agreed);
+    if (held.empty())
         return false;
-    if (DriverDatabase::stamp(DriverDatabase::path()) == driverStamp_)
-        return true;
-    return prompter().question(driversChangedQuestion()) == Prompter::Yes;
+    Busy busy(*this);
+    saveFailed_ = true; // until every file is written
+    writeSet(set, agreed.drivers.has_value());
+    saveFailed_ = false;
+    return true;
 }
 
 bool VehicleFiles::savingAllowed() {
@@ -655,28 +737,55 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     // (every vehicle's open finishes it, and the start). Both sets are
     // staged whole before either is renamed; the drivers go first, so the
     // vehicle's records never land before the drivers they name.
+    // Drivers in place whose renames may not be on the disk yet are no
+    // reason to leave the vehicle's records unwritten: those follow, and
+    // the user is told both. Drivers not written stop the save, saying so.
+    std::optional<FqException> driversUnsynced;
     if (withDrivers) {
         const QString driverDb = DriverDatabase::path();
-        DriverDatabase::finishInterruptedWrite(driverDb);
         FileSetWriter drivers;
-        drivers.setPermissionModel(set.fuelFile);
-        QByteArray written;
-        DriverDatabase::stage(drivers, ws_.grid(Module::Drivers), driverDb, &written);
-        // Files in place are noted as the save's own also where the renames
-        // may not be on the disk yet (which throws): the next save does not
-        // take them for another user's.
-        const auto placed = [&] {
-            driversDirty_ = false;
-            driverStamp_ = DriverDatabase::stampOf(written);
-            driverFile_ = drivers.stampOf(driverDb);
-        };
-        commitNoting(drivers, placed);
-        settingsIni().writeBool(Key::DDbEc, true);
+        try {
+            DriverDatabase::finishInterruptedWrite(driverDb);
+            drivers.setPermissionModel(set.fuelFile);
+            QByteArray written;
+            DriverDatabase::stage(drivers, ws_.grid(Module::Drivers), driverDb, &written);
+            // Files in place are noted as the save's own also where the
+            // renames may not be on the disk yet (which throws): the next
+            // save does not take them for another user's.
+            const auto placed = [&] {
+                driversDirty_ = false;
+                driverStamp_ = DriverDatabase::stampOf(written);
+                driverFile_ = drivers.stampOf(driverDb);
+            };
+            commitNoting(drivers, placed);
+        } catch (const FqException &e) {
+            if (!drivers.placed())
+                throwNothingSaved(e, set);
+            driversUnsynced = e;
+        }
+        if (!driversUnsynced)
+            settingsIni().writeBool(Key::DDbEc, true);
     }
-    commitNoting(writer, [&] {
-        vehicleData_.reset();
-        noteStamps(set, writer);
-    });
+    try {
+        commitNoting(writer, [&] {
+            vehicleData_.reset();
+            noteStamps(set, writer);
+        });
+    } catch (const FqException &e) {
+        if (driversUnsynced)
+            throw FqException(driversUnsynced->message() + u'\n' + e.message(), e.className());
+        throw;
+    }
+    if (driversUnsynced) {
+        QString text = driversUnsynced->message() + u'\n' +
+                       QStringLiteral("The records of %1 were saved.").arg(set.vehicleName());
+        try {
+            settingsIni().writeBool(Key::DDbEc, true);
+        } catch (const FqException &e) {
+            text += u'\n' + e.message();
+        }
+        throw FqException(text, driversUnsynced->className());
+    }
 }
 
 void VehicleFiles::commitNoting(FileSetWriter &writer, const std::function<void()> &placed) {
@@ -713,19 +822,14 @@ bool VehicleFiles::save() {
         return saveThroughDialog();
     const VehicleFileSet set = currentSet();
     // Another user's saved work is never replaced unseen, also not right
-    // after taking the lock over from him.
-    const auto mayWrite = [&] {
-        const QStringList changed = filesChangedOnDisk(set);
-        return changed.isEmpty() ||
-               prompter().question(mes(108) + u'\n' + changed.join(u'\n')) == Prompter::Yes;
-    };
-    if (!lockAllowsSave(set, mayWrite))
+    // after taking the lock over from him, nor when it was saved after the
+    // question: the write looks again under the set's lock.
+    Agreed agreed{stamps_, std::nullopt};
+    if (!lockAllowsSave(set, [&] { return mayReplaceChanged(set, *agreed.files); }))
         return false;
-    const bool drivers = mayReplaceDrivers();
-    Busy busy(*this);
-    saveFailed_ = true; // until every file is written
-    writeSet(set, drivers);
-    saveFailed_ = false;
+    agreed.drivers = driversToReplace();
+    if (!writeAsAgreed(set, agreed))
+        return false;
     finishSave();
     return true;
 }
@@ -762,13 +866,12 @@ bool VehicleFiles::saveThroughDialog() {
         return false;
     if (!lockAllowsSave(set))
         return false;
-    const bool drivers = mayReplaceDrivers();
-    Busy busy(*this);
-    saveFailed_ = true;
-    writeSet(set, drivers);
+    // The set named is replaced as the user said; the drivers only as read.
+    Agreed agreed{std::nullopt, driversToReplace()};
+    if (!writeAsAgreed(set, agreed))
+        return false;
     ws_.setFuelFilePath(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
-    saveFailed_ = false;
     finishSave();
     return true;
 }

@@ -11,9 +11,11 @@
 // written; New and Open stop when the save they asked for fails.
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/inifile.h"
 #include "storage/filestamp.h"
@@ -55,6 +57,11 @@ public:
     bool saveAs();
     // Frees the open vehicle's lock when it is ours (exit and closing).
     void releaseLock();
+
+    // Tests put a second save between a save's questions and its write: the
+    // hook runs once the save has asked what it had to ask, before it takes
+    // the set's lock to look again and write.
+    static void setBeforeWriteHookForTest(std::function<void()> hook);
 
     // Reads the shared driver database into the drivers grid (New and a
     // start-up without vehicle, so the drivers are never written from an
@@ -122,9 +129,28 @@ private:
     // The vehicle's own folder (the network folder when none is open) cannot
     // take a save, or the last save there failed: a copy may go elsewhere.
     bool mayCopyOutside() const;
-    // The module files of the open set that someone wrote since this window
-    // read or wrote them, by name.
-    QStringList filesChangedOnDisk(const VehicleFileSet &set) const;
+    using Stamps = std::array<FileStamp, VehicleModules.size()>;
+    // The module files of `set` that differ on disk from `known` (as this
+    // window read or wrote them, or as the user agreed to replace them), by
+    // name; `now` receives the stamps they have.
+    QStringList filesChangedOnDisk(const VehicleFileSet &set, const Stamps &known,
+                                   Stamps *now = nullptr) const;
+    // What another save wrote over `agreed` may be replaced: nothing did, or
+    // the user says so (`agreed` then takes the files as they are).
+    bool mayReplaceChanged(const VehicleFileSet &set, Stamps &agreed) const;
+    // What a save may replace: the module files as `files` has them (none
+    // checked when unset), the drivers (written only when set) as the
+    // database's stamp has them.
+    struct Agreed {
+        std::optional<Stamps> files;
+        std::optional<QByteArray> drivers;
+    };
+    // The set's lock, and the drivers' when they are written, held with the
+    // files on disk as `agreed` has them: whether another save replaced
+    // them is decided under the very hold the write goes on under. Asks
+    // about what did with no lock held, then takes them again and looks
+    // again. Empty when the user said No: nothing is to be written.
+    std::vector<std::shared_ptr<void>> holdAsAgreed(const VehicleFileSet &set, Agreed &agreed);
     void noteStamps(const VehicleFileSet &set, const FileSetWriter &writer);
     bool openVehicle(const QString &fuelFile, OpenPath path);
     // The drivers grid shows the database at `file` as it is on disk (`now`).
@@ -133,9 +159,16 @@ private:
     // The first step of a save into `set`: the lock there is ours or taken.
     bool lockAllowsSave(const VehicleFileSet &set, const std::function<bool()> &mayWrite = {});
     void releaseLockOf(const VehicleFileSet &set);
+    // Writes the set, and the drivers when `withDrivers`; the drivers go
+    // first, and the vehicle's records follow them also where the drivers'
+    // renames may not be on the disk yet (then said).
     void writeSet(const VehicleFileSet &set, bool withDrivers);
-    // The drivers grid holds edits of the shared database that may be written.
-    bool mayReplaceDrivers();
+    // The stamp of the shared database when the drivers grid holds edits of
+    // it that may be written over it; unset when they are not to be written.
+    std::optional<QByteArray> driversToReplace();
+    // Checks, asks, holds and writes, as save() and a save through the
+    // dialog do; false when the user said No.
+    bool writeAsAgreed(const VehicleFileSet &set, Agreed &agreed);
     // A save's writing phase: busy(true) on entry, busy(false) on leaving,
     // also when it fails.
     struct Busy {

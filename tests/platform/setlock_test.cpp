@@ -4,9 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/setlock.h"
 #include "testsupport.h"
@@ -184,5 +187,125 @@ TEST(SetLock, APlantedLockFileIsRefused) {
         ASSERT_EQ(::lstat(QFile::encodeName(lockFile).constData(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino); // left as it was
         EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+}
+
+// Within a process the lock is one per lock file: a folder reached through
+// a link is the same lock, taken over the hold by its own name without a
+// wait, and free for others once both holds end.
+TEST(SetLock, OneLockWhateverPathLeadsToTheFolder) {
+    TempProgramFolder folder;
+    const QString f = folder.file("set");
+    const QString link = folder.file("link");
+    ASSERT_TRUE(QDir().mkpath(f));
+    ASSERT_EQ(::symlink(QFile::encodeName(f).constData(), QFile::encodeName(link).constData()), 0);
+    const auto otherProcessGets = [&] {
+        return runInChild([&] { return SetLock(f, SetLock::Exclusive, 0).held(); }) == 0;
+    };
+    {
+        const SetLock byName(f, SetLock::Exclusive, 0);
+        ASSERT_TRUE(byName.held());
+        {
+            const SetLock byLink(link + "/", SetLock::Exclusive, 0);
+            EXPECT_TRUE(byLink.held()) << qPrintable(byLink.refusal());
+        }
+        EXPECT_FALSE(otherProcessGets()); // still held by its name
+    }
+    EXPECT_TRUE(otherProcessGets());
+}
+
+namespace {
+// Runs `body` in a child as the account `uid` of the group `gid`, also a
+// member of the groups `more`; nullopt where this process cannot.
+std::optional<bool> asMember(unsigned uid, unsigned gid, std::vector<gid_t> more,
+                             const std::function<bool()> &body) {
+    if (::geteuid() != 0)
+        return std::nullopt;
+    more.push_back(gid);
+    return runInChild([&] {
+               if (::setgroups(more.size(), more.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                   ::setresuid(uid, uid, uid) != 0)
+                   return false;
+               ::umask(022);
+               return body();
+           }) == 0;
+}
+
+struct stat statOf(const QString &path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+} // namespace
+
+// A lock file never shuts out the folder's writers: made by a member of a
+// group folder without set-group-id (0770) whose own group is another, it
+// goes to the folder's group; made by root in a user's folder, to that
+// user. One left by another account that cannot be opened is refused
+// naming its owner and the way out.
+TEST(SetLock, ALockFileNeverShutsOutTheFoldersWriters) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    constexpr unsigned owner = 4001, member = 4002, team = 4100;
+    const auto folderOf = [](TempProgramFolder &folder, unsigned mode) {
+        EXPECT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+        const QString f = folder.file("set");
+        EXPECT_TRUE(QDir().mkpath(f));
+        EXPECT_EQ(::chown(QFile::encodeName(f).constData(), owner, team), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(f).constData(), mode), 0);
+        return f;
+    };
+    const auto ownerLocks = [](const QString &f) {
+        return asMember(owner, owner, {team}, [&] {
+            const SetLock lock(f, SetLock::Exclusive, 0);
+            if (!lock.held())
+                fprintf(stderr, "refused: %s\n", qPrintable(lock.refusal()));
+            return lock.held();
+        });
+    };
+    const struct {
+        const char *maker;
+        unsigned folderMode;
+        std::function<bool(const QString &folder)> lock;
+        unsigned uid, gid, mode;
+    } makers[] = {
+        {"a member's", 0770,
+         [](const QString &f) {
+             return asMember(member, member, {team},
+                             [&] { return SetLock(f, SetLock::Shared, 0).held(); }) == true;
+         },
+         member, team, 0660},
+        {"root's", 0755, [](const QString &f) { return SetLock(f, SetLock::Exclusive, 0).held(); },
+         owner, team, 0600},
+    };
+    for (const auto &c : makers) {
+        SCOPED_TRACE(c.maker);
+        TempProgramFolder folder;
+        const QString f = folderOf(folder, c.folderMode);
+        ASSERT_TRUE(c.lock(f));
+        const struct stat st = statOf(SetLock::lockFile(f));
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(ownerLocks(f), true);
+    }
+    {
+        SCOPED_TRACE("an old one of a member's own group");
+        TempProgramFolder folder;
+        const QString f = folderOf(folder, 0770);
+        const QByteArray lockFile = QFile::encodeName(SetLock::lockFile(f));
+        ASSERT_EQ(::close(::open(lockFile.constData(), O_CREAT | O_WRONLY, 0600)), 0);
+        ASSERT_EQ(::chown(lockFile.constData(), member, member), 0);
+        const auto refusal = asMember(owner, owner, {team}, [&] {
+            const SetLock lock(f, SetLock::Exclusive, 0);
+            return !lock.held() && lock.refusal().contains("belongs to the account 4002") &&
+                   lock.refusal().contains("once it is removed while no copy of the program runs");
+        });
+        EXPECT_EQ(refusal, true);
+        // Its owner's next lock gives it to the folder's group.
+        ASSERT_EQ(
+            asMember(member, member, {team}, [&] { return SetLock(f, SetLock::Shared, 0).held(); }),
+            true);
+        EXPECT_EQ(ownerLocks(f), true);
     }
 }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <csignal>
@@ -16,15 +17,17 @@
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
+#include "filewritechecks.h"
 #include "platform/filewriting.h"
 #include "platform/platform.h"
+#include "platform/setlock.h"
+#include "platform/stagedfileset.h"
 #include "storage/backup.h"
 #include "storage/driverdatabase.h"
 #include "storage/driverscrambler.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/vehiclefiles.h"
-#include "filewritechecks.h"
 #include "testsupport.h"
 #include "vehiclefilestestutil.h"
 
@@ -40,7 +43,10 @@ struct VehicleFilesTest : ::testing::Test {
     void SetUp() override {
         ws.steps().setObserver([this](Step s) { steps << traceLabel(s); });
     }
-    void TearDown() override { FileSetWriter::setFailureHookForTest({}); }
+    void TearDown() override {
+        FileSetWriter::setFailureHookForTest({});
+        VehicleFiles::setBeforeWriteHookForTest({});
+    }
 
     QString path(const QString &name) const { return folder.file(name); }
 
@@ -748,8 +754,10 @@ TEST_F(VehicleFilesTest, ASaveKilledBetweenItsRenamesIsFinishedAtTheNextOpen) {
 
 // An open while another program saves the vehicle reads nothing of that
 // save at work: it refuses when its wait runs out, and otherwise reads the
-// set once the save has ended, all of it.
+// set once the save has ended, all of it. An open of another vehicle in
+// the same folder names the one being saved.
 TEST_F(VehicleFilesTest, AnOpenDuringAnotherProgramsSaveRefusesOrReadsItWhole) {
+    createSet("Polo");
     createSet("Golf");
     ASSERT_TRUE(files.openRecent(path("Golf.fqf")));
     for (Module m : VehicleModules)
@@ -763,6 +771,9 @@ TEST_F(VehicleFilesTest, AnOpenDuringAnotherProgramsSaveRefusesOrReadsItWhole) {
     FileSetWriter::setLockWaitForTest(0);
     EXPECT_EQ(thrown([&] { reader.openRecent(path("Golf.fqf")); }),
               "EInOutError: Golf is being saved by another program; try again");
+    EXPECT_EQ(thrown([&] { reader.openRecent(path("Polo.fqf")); }),
+              "EInOutError: Golf, in the same folder as Polo, is being saved by another program; "
+              "try again");
     FileSetWriter::setLockWaitForTest(60000);
     FileSetWriter::setWaitHookForTest([&] { saver.goOn(); });
     EXPECT_TRUE(reader.openRecent(path("Golf.fqf")));
@@ -1404,4 +1415,176 @@ TEST_F(VehicleFilesTest, ASettingsFileMadeForTheDefaultDriverTakesTheSetsRights)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path("Golf.ini")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+namespace {
+// Answers as scripted, and notes each question asked while another program
+// could not have taken the lock of the sets in `folder`.
+struct LockWatchingPrompter : ScriptedPrompter {
+    QString folder;
+    QStringList askedUnderLock;
+    Button message(Icon icon, const QString &text, Buttons buttons, const QString &title) override {
+        if (runInChild([&] {
+                return platform::SetLock(folder, platform::SetLock::Exclusive, 0).held();
+            }) != 0)
+            askedUnderLock << text;
+        return ScriptedPrompter::message(icon, text, buttons, title);
+    }
+};
+} // namespace
+
+// Two windows have the vehicle open; the second saves after the first has
+// asked all it had to ask and before it writes (a hook at that point). The
+// first finds that save under the set's lock before writing anything, and
+// asks about it with the lock let go: No keeps the second's save, Yes
+// replaces it. No question is ever shown while the lock is held.
+TEST_F(VehicleFilesTest, ASaveMadeBetweenAnotherSavesCheckAndItsWriteIsAskedAbout) {
+    createSet("Golf");
+    for (const Prompter::Button answer : {Prompter::No, Prompter::Yes}) {
+        SCOPED_TRACE(answer == Prompter::Yes ? "Yes" : "No");
+        LockWatchingPrompter watch;
+        watch.folder = folder.path();
+        ASSERT_TRUE(files.openRecent(path("Golf.fqf")));
+        Workspace otherWs;
+        VehicleFiles other(otherWs, QStringLiteral("alice")); // her second window
+        ASSERT_TRUE(other.openRecent(path("Golf.fqf")));
+        const QString second = QStringLiteral("the second window's, %1").arg(int(answer));
+        const QString first = QStringLiteral("the first window's, %1").arg(int(answer));
+        otherWs.grid(Module::Trips).setCell(0, 0, second);
+        ws.grid(Module::Fuel).setCell(0, 0, first);
+        VehicleFiles::setBeforeWriteHookForTest([&] {
+            VehicleFiles::setBeforeWriteHookForTest({});
+            ASSERT_TRUE(other.save());
+        });
+        watch.answer(answer);
+        EXPECT_EQ(files.save(), answer == Prompter::Yes);
+        EXPECT_EQ(watch.texts().filter(mes(108)),
+                  QStringList(mes(108) + "\nGolf.fqf\nGolf.fqm\nGolf.fqv\nGolf.fqe\nGolf.fqt\nGolf."
+                                         "fqp\nGolf.fqa\nGolf.fqr"));
+        EXPECT_TRUE(watch.askedUnderLock.isEmpty()) << qPrintable(watch.askedUnderLock.join('|'));
+        EXPECT_TRUE(watch.scriptDone());
+        EXPECT_EQ(ws.changed(), answer == Prompter::No);
+
+        Workspace readWs;
+        VehicleFiles reader(readWs, QStringLiteral("bob"));
+        ASSERT_TRUE(reader.openRecent(path("Golf.fqf")));
+        EXPECT_EQ(readWs.grid(Module::Fuel).cell(0, 0) == first, answer == Prompter::Yes);
+        EXPECT_EQ(readWs.grid(Module::Trips).cell(0, 0) == second, answer == Prompter::No);
+        ws.setChanged(false);
+        ASSERT_TRUE(files.newFile());
+    }
+}
+
+// The vehicles' folder chosen through a link to the program folder, where
+// the drivers lie: a save writing the drivers with the vehicle holds one
+// lock, whichever path leads to it, and never waits on itself.
+TEST_F(VehicleFilesTest, AVehiclesFolderReachedThroughALinkSavesWithTheDrivers) {
+    ASSERT_EQ(::symlink(QFile::encodeName(folder.path()).constData(),
+                        QFile::encodeName(path("net")).constData()),
+              0);
+    settingsIni().writeString(Key::NetworkFolder, path("net/"));
+    const auto reset = qScopeGuard([] { FileSetWriter::resetHooksForTest(); });
+    FileSetWriter::setLockWaitForTest(0); // a wait on itself refuses at once
+    fillWorkspace(ws);
+    prompts.answerFile(path("net/Golf"));
+    ASSERT_TRUE(files.save());
+    ws.grid(Module::Drivers).setCell(0, 0, "edited driver");
+    ws.grid(Module::Fuel).setCell(0, 0, "edited fuel");
+    ASSERT_TRUE(files.save());
+    ASSERT_TRUE(files.newFile()); // reads the drivers back
+    EXPECT_EQ(ws.grid(Module::Drivers).cell(0, 0), "edited driver");
+    ASSERT_TRUE(files.openRecent(path("net/Golf.fqf")));
+    EXPECT_EQ(ws.grid(Module::Fuel).cell(0, 0), "edited fuel");
+}
+
+// A save writing the drivers with the vehicle whose drivers' folder cannot
+// be synced (an I/O error) never leaves the vehicle's records unwritten
+// untold: failing after the drivers' renames, the vehicle's records are
+// written all the same and the user is told of both; failing before (the
+// drivers' journal), nothing is written and the user is told so.
+TEST_F(VehicleFilesTest, ADriversFolderThatCannotBeSyncedNeverSkipsTheVehicleUntold) {
+    QDir().mkpath(path("net"));
+    settingsIni().writeString(Key::NetworkFolder, path("net/"));
+    fillWorkspace(ws);
+    prompts.answerFile(path("net/Golf"));
+    ASSERT_TRUE(files.save());
+    const QString driversFolder = QDir::cleanPath(folder.path());
+    const auto reset = qScopeGuard([] { platform::StagedFileSet::setFaultHookForTest({}); });
+    const struct {
+        int failing; // the drivers' folder's syncs that fail, from the first
+        bool saved;
+        QString told;
+    } cases[] = {
+        {2, true,
+         "EInOutError: driver.fqd was saved but may not be on the disk yet: " +
+             platform::systemReason(EIO) + "\nThe records of Golf were saved."},
+        {1, false,
+         "EInOutError: Cannot write file \"" + path(".driver.fqd.journal") + "\". " +
+             platform::systemReason(EIO) + "\nNothing of Golf was saved."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        int syncs = 0;
+        platform::StagedFileSet::setFaultHookForTest([&](const char *call, const QString &target) {
+            const bool folderSync =
+                std::strcmp(call, "fsync") == 0 && QDir::cleanPath(target) == driversFolder;
+            return folderSync && ++syncs >= c.failing ? EIO : 0;
+        });
+        const QString text = QStringLiteral("edited %1").arg(c.failing);
+        ws.grid(Module::Drivers).setCell(0, 0, text);
+        ws.grid(Module::Fuel).setCell(0, 0, text);
+        const QString error = thrown([&] { files.save(); });
+        EXPECT_TRUE(error.startsWith(c.told)) << qPrintable(error);
+        EXPECT_TRUE(ws.changed()); // saved again at the next save
+        platform::StagedFileSet::setFaultHookForTest({});
+        Workspace readWs;
+        VehicleFiles reader(readWs, QStringLiteral("bob"));
+        ASSERT_TRUE(reader.openRecent(path("net/Golf.fqf")));
+        EXPECT_EQ(readWs.grid(Module::Fuel).cell(0, 0) == text, c.saved);
+        EXPECT_EQ(readWs.grid(Module::Drivers).cell(0, 0) == text, c.saved);
+    }
+}
+
+// A folder its owner may enter and write but not list (0311): a save cut
+// off between its renames is finished by the next save, and by the next
+// open, which go through at once.
+TEST_F(VehicleFilesTest, AfterACutOffSaveInAFolderThatCannotBeListedSaveAndOpenGoThrough) {
+    constexpr unsigned alice = 4001;
+    const QString share = path("drop") + "/";
+    QDir().mkpath(share);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(share).constData(), alice, alice), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 0311), 0);
+    const QString fuelFile = share + "Golf.fqf";
+    const auto done =
+        asAccount(alice, alice, 022, "alice", share, [&](Workspace &w, VehicleFiles &f) {
+            fillWorkspace(w, 2);
+            prompts.answerFile(share + "Golf");
+            if (!f.save())
+                return false;
+            // Killed after the first of the vehicle's renames, its journal left.
+            const auto cutOff = [&](const QString &text) {
+                w.grid(Module::Fuel).setCell(0, 1, text);
+                w.setChanged(true);
+                return runKilledAtCommitPoint(2, [&] { f.save(); }) == -SIGKILL &&
+                       QFileInfo::exists(share + ".Golf.journal");
+            };
+            if (!cutOff("cut off before the save"))
+                return false;
+            w.grid(Module::Fuel).setCell(0, 2, "saved");
+            prompts.answer(Prompter::Yes); // the cut-off save is no save of this window's
+            bool ok = f.save() && !QFileInfo::exists(share + ".Golf.journal");
+            if (!cutOff("cut off before the open"))
+                return false;
+            Workspace fresh;
+            VehicleFiles reader(fresh, QStringLiteral("alice"));
+            ok = ok && reader.openRecent(fuelFile) &&
+                 fresh.grid(Module::Fuel).cell(0, 1) == "cut off before the open" &&
+                 fresh.grid(Module::Fuel).cell(0, 2) == "saved" &&
+                 !QFileInfo::exists(share + ".Golf.journal");
+            return ok;
+        });
+    if (!done)
+        GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+    EXPECT_TRUE(*done);
 }
