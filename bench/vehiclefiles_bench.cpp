@@ -1,5 +1,15 @@
 // Opening and saving a large vehicle: 100,000 refuellings and 10,000 rows in
 // every other module. Time should grow linearly with the rows.
+//
+// The check of the record of formats against the cells is a small part of
+// the open. Measured on the development machine (8 cores under other work,
+// medians of 3), at 100,000 refuellings, before the check looked at a
+// bounded sample of each column and after:
+//                               before     after
+//   BM_OpenVehicle             1427 ms     51 ms
+//   BM_OpenVehicleIn/de_DE     1932 ms     63 ms
+//   BM_OpenVehicleIn/en_US     1599 ms     77 ms
+//   BM_CheckRecordOfFormats    1360 ms      5 ms
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

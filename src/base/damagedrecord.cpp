@@ -79,12 +79,12 @@ bool oneReading(const std::vector<FormatSettings> &candidates, ValueKind kind,
         return false; // no data to tell them apart
     // For each pair (i, j): cells only i reads, only j reads, both read otherwise.
     std::vector<long long> onlyFirst(n * n), onlySecond(n * n), differ(n * n);
-    std::vector<std::optional<QString>> r(n);
+    std::vector<std::optional<CellValue>> r(n);
     cells([&](QStringView text, ValueKind k) {
         if (k != kind || !tellsFormats(text, kind))
             return;
         for (size_t i = 0; i < n; ++i)
-            r[i] = readValue(text, kind, candidates[i]);
+            r[i] = valueOf(text, kind, candidates[i]);
         for (size_t i = 0; i < n; ++i)
             for (size_t j = i + 1; j < n; ++j) {
                 if (r[i] && !r[j])
@@ -437,9 +437,9 @@ bool contradicted(const FormatSettings &now, ValueKind kind,
     cells([&](QStringView text, ValueKind k) {
         if (k != kind || !tellsFormats(text, kind))
             return;
-        const auto mine = readValue(text, kind, now);
+        const auto mine = valueOf(text, kind, now);
         for (size_t i = 0; i < n; ++i) {
-            const auto theirs = readValue(text, kind, others[i]);
+            const auto theirs = valueOf(text, kind, others[i]);
             if (theirs && !mine)
                 ++onlyOther[i];
             else if (mine && !theirs)

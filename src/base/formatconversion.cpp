@@ -431,6 +431,26 @@ bool FormatRecord::reads(QStringView text, ValueKind kind, const FormatSettings 
                                      : readDate(text, f).has_value();
 }
 
+std::optional<FormatRecord::CellValue> FormatRecord::valueOf(QStringView text, ValueKind kind,
+                                                             const FormatSettings &f) {
+    CellValue value;
+    if (kind == ValueKind::Number) {
+        const auto v = f.parseNumber(text);
+        if (!v)
+            return std::nullopt;
+        value.number = *v;
+        return value;
+    }
+    const auto v = readDate(text, f);
+    if (!v)
+        return std::nullopt;
+    value.day = v->date.toJulianDay();
+    value.withYear = v->withYear;
+    if (v->time)
+        value.msecs = v->time->msecsSinceStartOfDay();
+    return value;
+}
+
 bool FormatRecord::tellsFormats(QStringView text, ValueKind kind) {
     const QStringView t = text.trimmed();
     if (t.isEmpty())

@@ -195,6 +195,16 @@ std::optional<QString> readValue(QStringView text, ValueKind kind, const FormatS
 // True when readValue would give a value: no text is made, for checking
 // cells by the thousand.
 bool reads(QStringView text, ValueKind kind, const FormatSettings &f);
+// The value readValue gives, without its text: two compare equal where
+// their texts do.
+struct CellValue {
+    double number = 0;
+    qint64 day = 0; // the Julian day of a date
+    int msecs = -1; // its time of day; -1: none
+    bool withYear = true;
+    bool operator==(const CellValue &) const = default;
+};
+std::optional<CellValue> valueOf(QStringView text, ValueKind kind, const FormatSettings &f);
 
 // True when a cell of `kind` may tell the formats its file was written in:
 // it is not empty, and it is no number grouped in thousands ("1.250",
