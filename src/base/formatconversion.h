@@ -168,7 +168,11 @@ QString damageOf(const Read &read);
 // from the cells, read them without contradiction count as damaged ("the
 // file's own cells do not read in it"), to be worked out by workOut; where
 // none do, the kind stays unknown. A few cells that read only another way
-// among many the record reads as well are free text, and the record stands.
+// among many the record reads as well are free text, and the record stands;
+// but where more than one date reads only in another order of day and
+// month, too few to prove it, the order is unknown (datesDoubtful): read
+// neither way. Cells of free-text columns are no evidence (the visitor
+// leaves them out), nor is a number grouped in thousands (tellsFormats).
 Read believe(Read read, const FormatSettings &inForce, const CellVisitor &cells);
 
 // The formats of a damaged record, its damaged fields worked out from what
