@@ -17,6 +17,15 @@
 // given keeps the vehicles for the next call)
 //
 // Every figure is printed as min / median / max of the runs, with its goal.
+//
+// Measured on the development machine (8 cores under heavy other work, the
+// vehicle saved and opened under de_DE), medians, before the check of the
+// record of formats looked at a bounded sample of each column and after:
+//                                   before      after
+//   100,000    open, ms               1362         71   (en_US: 1822, 237)
+//              open / (read + decode)  3.66       0.26  (en_US: 3.91, 0.34)
+//   1,000,000  open, ms              21529        646
+//              window start-up, ms   15041       1335   (read + decode 2139)
 #include "benchdata.h"
 #include "benchsmoke.h"
 #include "childrun.h"

@@ -2,6 +2,7 @@
 // FormatRecord::workOut in base/formatconversion.h).
 #include <QDir>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "base/formatconversion.h"
@@ -78,12 +79,12 @@ bool oneReading(const std::vector<FormatSettings> &candidates, ValueKind kind,
         return false; // no data to tell them apart
     // For each pair (i, j): cells only i reads, only j reads, both read otherwise.
     std::vector<long long> onlyFirst(n * n), onlySecond(n * n), differ(n * n);
-    std::vector<std::optional<QString>> r(n);
+    std::vector<std::optional<CellValue>> r(n);
     cells([&](QStringView text, ValueKind k) {
-        if (k != kind || text.trimmed().isEmpty())
+        if (k != kind || !tellsFormats(text, kind))
             return;
         for (size_t i = 0; i < n; ++i)
-            r[i] = readValue(text, kind, candidates[i]);
+            r[i] = valueOf(text, kind, candidates[i]);
         for (size_t i = 0; i < n; ++i)
             for (size_t j = i + 1; j < n; ++j) {
                 if (r[i] && !r[j])
@@ -195,6 +196,8 @@ Seen seenIn(const CellVisitor &cells) {
     if (!cells)
         return seen;
     cells([&](QStringView text, ValueKind kind) {
+        if (!tellsFormats(text, kind))
+            return;
         if (kind == ValueKind::Number) {
             // Between two digits: the decimal separator (no number holds another).
             for (qsizetype i = 1; i + 1 < text.size(); ++i)
@@ -411,26 +414,32 @@ std::vector<FormatSettings> otherReadings(const Read &read, const FormatSettings
     return others;
 }
 
+// True when every cell of `kind` that may tell reads in `now`: the common
+// case, checked without making a value of any cell.
+bool allRead(const FormatSettings &now, ValueKind kind, const CellVisitor &cells) {
+    bool unread = false;
+    cells([&](QStringView text, ValueKind k) {
+        if (!unread && k == kind && tellsFormats(text, kind) && !reads(text, kind, now))
+            unread = true;
+    });
+    return !unread;
+}
+
 // True when the cells of `kind` contradict `now`: some do not read in it
 // but read in one of `others`, and those outweigh the cells `now` alone
 // reads or reads as other values.
 bool contradicted(const FormatSettings &now, ValueKind kind,
                   const std::vector<FormatSettings> &others, const CellVisitor &cells) {
-    bool unread = false;
-    cells([&](QStringView text, ValueKind k) {
-        if (!unread && k == kind && !text.trimmed().isEmpty() && !readValue(text, kind, now))
-            unread = true;
-    });
-    if (!unread)
-        return false; // the common case: every cell reads as the record says
+    if (allRead(now, kind, cells))
+        return false;
     const size_t n = others.size();
     std::vector<long long> onlyOther(n), onlyNow(n), differ(n);
     cells([&](QStringView text, ValueKind k) {
-        if (k != kind || text.trimmed().isEmpty())
+        if (k != kind || !tellsFormats(text, kind))
             return;
-        const auto mine = readValue(text, kind, now);
+        const auto mine = valueOf(text, kind, now);
         for (size_t i = 0; i < n; ++i) {
-            const auto theirs = readValue(text, kind, others[i]);
+            const auto theirs = valueOf(text, kind, others[i]);
             if (theirs && !mine)
                 ++onlyOther[i];
             else if (mine && !theirs)
@@ -445,6 +454,55 @@ bool contradicted(const FormatSettings &now, ValueKind kind,
     return false;
 }
 
+// The order of the day, month and year in a short date pattern ("DMY").
+QString orderOf(const QString &pattern) {
+    QString order;
+    QChar quote;
+    for (const QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            continue;
+        }
+        const QChar l = c.toLower();
+        const QChar field = l == u'd' ? u'D' : l == u'm' ? u'M' : l == u'y' ? u'Y' : QChar();
+        if (!field.isNull() && !order.contains(field))
+            order += field;
+    }
+    return order;
+}
+
+// The date cells `now` does not read that only another order of day, month
+// and year reads: one of `others` in another order reads them, and the same
+// in the order of `now` does not.
+long long inAnotherOrderOnly(const FormatSettings &now, const std::vector<FormatSettings> &others,
+                             const CellVisitor &cells) {
+    const QString order = orderOf(now.shortDateFormat());
+    std::vector<std::pair<FormatSettings, FormatSettings>> pairs;
+    for (const FormatSettings &other : others) {
+        if (orderOf(other.shortDateFormat()) == order)
+            continue;
+        FormatSettings inOrder = other;
+        if (inOrder.setShortDateFormat(now.shortDateFormat()).isEmpty())
+            pairs.emplace_back(other, std::move(inOrder));
+    }
+    long long count = 0;
+    cells([&](QStringView text, ValueKind k) {
+        if (k != ValueKind::Date || !tellsFormats(text, k) || reads(text, k, now))
+            return;
+        for (const auto &[other, inOrder] : pairs)
+            if (reads(text, k, other) && !reads(text, k, inOrder)) {
+                ++count;
+                return;
+            }
+    });
+    return count;
+}
+
 } // namespace
 
 WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVisitor &cells) {
@@ -454,7 +512,14 @@ WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVis
 Read believe(Read read, const FormatSettings &inForce, const CellVisitor &cells) {
     if (!cells || (!read.recorded && !read.assumed))
         return read;
-    const Seen seen = seenIn(cells);
+    // What the cells show is gathered only when a record does not stand as
+    // it is: a record the cells bear out costs one look at each.
+    std::optional<Seen> seenOnce;
+    const auto seenCells = [&]() -> const Seen & {
+        if (!seenOnce)
+            seenOnce = seenIn(cells);
+        return *seenOnce;
+    };
     const QString notRead = QStringLiteral("the file's own cells do not read in it");
     bool changed = false;
     for (const ValueKind kind : {ValueKind::Date, ValueKind::Number}) {
@@ -463,28 +528,42 @@ Read believe(Read read, const FormatSettings &inForce, const CellVisitor &cells)
         };
         const auto readingOf = [&](const Read &r) {
             return r.formats ? WorkedOut{*r.formats, false, false, {}, {}}
-                             : workOutSeen(r, inForce, cells, seen);
+                             : workOutSeen(r, inForce, cells, seenCells());
         };
         const WorkedOut now = readingOf(read);
-        if (unknownIn(now) ||
-            !contradicted(now.formats, kind, otherReadings(read, now.formats, kind, inForce, seen),
-                          cells))
+        if (unknownIn(now) || allRead(now.formats, kind, cells))
             continue;
-        changed = true;
-        // The fewest sound fields that, worked out from the cells, read
-        // them without contradiction; failing that, the fewest the cells
-        // cannot tell.
         std::vector<Key> sound;
         for (const Key k : fieldsOf(kind))
             if (read.faults[size_t(k)].isEmpty())
                 sound.push_back(k);
-        const auto without = [&](const std::vector<Key> &fields) {
+        const auto without = [&](const std::vector<Key> &fields, const QString &why = QString()) {
             Read r = read;
             for (const Key k : fields)
-                r.faults[size_t(k)] = notRead;
+                if (why.isEmpty() || r.faults[size_t(k)].isEmpty())
+                    r.faults[size_t(k)] = why.isEmpty() ? notRead : why;
             r.formats.reset();
             return r;
         };
+        const std::vector<FormatSettings> others =
+            otherReadings(read, now.formats, kind, inForce, seenCells());
+        if (!contradicted(now.formats, kind, others, cells)) {
+            // Dates that only another order reads, too few to prove it:
+            // the order is not known, neither this one nor the other. A
+            // lone such text among the others is free text.
+            if (kind == ValueKind::Date && inAnotherOrderOnly(now.formats, others, cells) > 1) {
+                changed = true;
+                read = without(read.assumed ? sound : std::vector<Key>{ShortDateFormat},
+                               QStringLiteral("dates of the file's own cells read only in "
+                                              "another order, too few to tell it"));
+                read.datesDoubtful = true;
+            }
+            continue;
+        }
+        changed = true;
+        // The fewest sound fields that, worked out from the cells, read
+        // them without contradiction; failing that, the fewest the cells
+        // cannot tell.
         // Formats assumed for a file without a record that its cells
         // contradict were not the file's: none of their fields of the kind
         // stands.
@@ -504,12 +583,13 @@ Read believe(Read read, const FormatSettings &inForce, const CellVisitor &cells)
             if (untold && i > 0 && tries[i].size() > tries[i - 1].size())
                 break;
             Read r = without(tries[i]);
-            const WorkedOut t = workOutSeen(r, inForce, cells, seen);
+            const WorkedOut t = workOutSeen(r, inForce, cells, seenCells());
             if (unknownIn(t)) {
                 if (!untold)
                     untold = std::move(r);
             } else if (!contradicted(t.formats, kind,
-                                     otherReadings(r, t.formats, kind, inForce, seen), cells)) {
+                                     otherReadings(r, t.formats, kind, inForce, seenCells()),
+                                     cells)) {
                 found = std::move(r);
             }
         }

@@ -426,6 +426,48 @@ std::optional<QString> FormatRecord::readValue(QStringView text, ValueKind kind,
     return out;
 }
 
+bool FormatRecord::reads(QStringView text, ValueKind kind, const FormatSettings &f) {
+    return kind == ValueKind::Number ? f.parseNumber(text).has_value()
+                                     : readDate(text, f).has_value();
+}
+
+std::optional<FormatRecord::CellValue> FormatRecord::valueOf(QStringView text, ValueKind kind,
+                                                             const FormatSettings &f) {
+    CellValue value;
+    if (kind == ValueKind::Number) {
+        const auto v = f.parseNumber(text);
+        if (!v)
+            return std::nullopt;
+        value.number = *v;
+        return value;
+    }
+    const auto v = readDate(text, f);
+    if (!v)
+        return std::nullopt;
+    value.day = v->date.toJulianDay();
+    value.withYear = v->withYear;
+    if (v->time)
+        value.msecs = v->time->msecsSinceStartOfDay();
+    return value;
+}
+
+bool FormatRecord::tellsFormats(QStringView text, ValueKind kind) {
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    if (kind != ValueKind::Number)
+        return true;
+    // [sign] 1 to 3 digits not starting with 0, one separator, 3 digits.
+    const QStringView n = t.front() == u'-' || t.front() == u'+' ? t.mid(1) : t;
+    const qsizetype sep = n.size() - 4;
+    if (sep < 1 || sep > 3 || isDigit(n.at(sep)) || n.at(sep).isLetter() || n.front() == u'0')
+        return true;
+    for (qsizetype i = 0; i < n.size(); ++i)
+        if (i != sep && !isDigit(n.at(i)))
+            return true;
+    return false;
+}
+
 std::optional<QString> convertValueText(QStringView text, ValueKind kind,
                                         const FormatSettings &from, const FormatSettings &to) {
     CarriedValue c = carryValueText(text, kind, from, to);

@@ -145,7 +145,9 @@ Read read(const IniFile::Snapshot &ini, const FormatSettings &inForce,
           const QString &section = Section);
 
 // Visits the value texts of the data a record is for, each with its
-// column's kind; every call visits them all.
+// column's kind; every call visits the same ones. The texts of free-text
+// columns are left out, and a large file may be visited by a bounded
+// sample of each column: what is visited is what a record is checked by.
 using CellVisitor =
     std::function<void(const std::function<void(QStringView text, ValueKind kind)> &)>;
 
@@ -166,7 +168,11 @@ QString damageOf(const Read &read);
 // from the cells, read them without contradiction count as damaged ("the
 // file's own cells do not read in it"), to be worked out by workOut; where
 // none do, the kind stays unknown. A few cells that read only another way
-// among many the record reads as well are free text, and the record stands.
+// among many the record reads as well are free text, and the record stands;
+// but where more than one date reads only in another order of day and
+// month, too few to prove it, the order is unknown (datesDoubtful): read
+// neither way. Cells of free-text columns are no evidence (the visitor
+// leaves them out), nor is a number grouped in thousands (tellsFormats).
 Read believe(Read read, const FormatSettings &inForce, const CellVisitor &cells);
 
 // The formats of a damaged record, its damaged fields worked out from what
@@ -190,6 +196,25 @@ WorkedOut workOut(const Read &read, const FormatSettings &inForce, const CellVis
 // The value of a cell as `f` reads it as `kind`, in a form that compares
 // across formats; nullopt when it does not read.
 std::optional<QString> readValue(QStringView text, ValueKind kind, const FormatSettings &f);
+// True when readValue would give a value: no text is made, for checking
+// cells by the thousand.
+bool reads(QStringView text, ValueKind kind, const FormatSettings &f);
+// The value readValue gives, without its text: two compare equal where
+// their texts do.
+struct CellValue {
+    double number = 0;
+    qint64 day = 0; // the Julian day of a date
+    int msecs = -1; // its time of day; -1: none
+    bool withYear = true;
+    bool operator==(const CellValue &) const = default;
+};
+std::optional<CellValue> valueOf(QStringView text, ValueKind kind, const FormatSettings &f);
+
+// True when a cell of `kind` may tell the formats its file was written in:
+// it is not empty, and it is no number grouped in thousands ("1.250",
+// "12.500"), which one decimal separator reads as a fraction and the other
+// as a whole number with its groups.
+bool tellsFormats(QStringView text, ValueKind kind);
 
 // The formats as a user recognises them: the short date as it is written
 // ("dd.mm.yyyy"), with the time and the decimal separator added where they

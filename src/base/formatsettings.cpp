@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -215,8 +216,25 @@ Digits digits15(double v) {
 
 } // namespace
 
+namespace {
+// The current year, asked of the clock at most once a second: the clock
+// reads the time zone at every call (microseconds each), and a read or
+// format run takes dates by the hundred thousand.
+int currentYear() {
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point askedAt;
+    thread_local int year = 0;
+    const Clock::time_point now = Clock::now();
+    if (year == 0 || now - askedAt >= std::chrono::seconds(1)) {
+        year = QDate::currentDate().year();
+        askedAt = now;
+    }
+    return year;
+}
+} // namespace
+
 int twoDigitYearsFrom() {
-    return QDate::currentDate().year() - 50;
+    return currentYear() - 50;
 }
 
 bool writtenWithTwoDigits(int year) {
@@ -1019,9 +1037,9 @@ std::optional<QDate> FormatSettings::parseDateWithoutShortCut(QStringView text) 
             twoDigitYear = widths[f] <= 2;
         }
     }
-    // Asked only when needed: the clock reads the time zone every time.
+    // Two numbers: the current year.
     if (!hasYear)
-        year = QDate::currentDate().year();
+        year = currentYear();
     if (twoDigitYear) {
         const int base = twoDigitYearsFrom();
         year += base / 100 * 100;

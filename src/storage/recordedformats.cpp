@@ -1,6 +1,7 @@
 #include "storage/recordedformats.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "base/applogs.h"
 #include "base/settingsini.h"
@@ -77,11 +78,22 @@ std::optional<FormatSettings> differing(const IniFile::Snapshot &record, QString
 }
 
 FormatRecord::CellVisitor gridCells(const GridModel &grid, std::span<const ValueColumn> columns) {
+    // Rows spread evenly over the grid, its first and last among them: a
+    // record its cells contradict is contradicted all through, and the
+    // check stays a small part of reading a file of any size.
+    static constexpr int SampledRows = 512;
     return [&grid, columns](const std::function<void(QStringView, ValueKind)> &visit) {
-        for (int r = 0; r < grid.rows(); ++r)
-            for (const ValueColumn &c : columns)
-                if (c.column < grid.columns())
-                    visit(grid.cell(r, c.column), c.kind);
+        const int rows = grid.rows();
+        const int sampled = std::min(rows, SampledRows);
+        for (const ValueColumn &c : columns) {
+            // Free text proves nothing about the formats it was typed in.
+            if (c.freeText || c.column >= grid.columns())
+                continue;
+            for (int i = 0; i < sampled; ++i) {
+                const int r = sampled < 2 ? i : int(qint64(i) * (rows - 1) / (sampled - 1));
+                visit(grid.cellView(r, c.column), c.kind);
+            }
+        }
     };
 }
 

@@ -36,7 +36,7 @@ inline constexpr ValueColumn ValueColumns[] = {
     {Odometer, ValueKind::Number},   {Distance, ValueKind::Number},
     {Quantity, ValueKind::Number},   {UnitPrice, ValueKind::Number},
     {TotalPrice, ValueKind::Number}, {Average, ValueKind::Number},
-    {Tax, ValueKind::Number, true},        {Net, ValueKind::Number, true}};
+    {Tax, ValueKind::Number, true},  {Net, ValueKind::Number, true}};
 } // namespace FuelCol
 
 QVector<GridColumn> fuelColumns();

@@ -33,13 +33,18 @@ enum Index : int {
 
 // The cells that hold dates and numbers (the Due Date kept as text too),
 // read and carried over to other formats by their kind.
-inline constexpr ValueColumn ValueColumns[] = {
-    {Date, ValueKind::Date},           {Odometer, ValueKind::Number},
-    {Cost, ValueKind::Number},         {FreqDay, ValueKind::Number},
-    {FreqOdometer, ValueKind::Number}, {DueDate, ValueKind::Date},
-    {DueOdometer, ValueKind::Number},  {Tax, ValueKind::Number, true},
-    {Net, ValueKind::Number, true},          {PartCost, ValueKind::Number, true},
-    {LaborCost, ValueKind::Number, true},    {Workload, ValueKind::Number, true}};
+inline constexpr ValueColumn ValueColumns[] = {{Date, ValueKind::Date},
+                                               {Odometer, ValueKind::Number},
+                                               {Cost, ValueKind::Number},
+                                               {FreqDay, ValueKind::Number},
+                                               {FreqOdometer, ValueKind::Number},
+                                               {DueDate, ValueKind::Date},
+                                               {DueOdometer, ValueKind::Number},
+                                               {Tax, ValueKind::Number, true},
+                                               {Net, ValueKind::Number, true},
+                                               {PartCost, ValueKind::Number, true},
+                                               {LaborCost, ValueKind::Number, true},
+                                               {Workload, ValueKind::Number, true}};
 } // namespace MaintenanceCol
 
 QVector<GridColumn> maintenanceColumns();

@@ -26,16 +26,12 @@ enum Index : int {
 
 // The cells that hold dates and numbers, read and carried over to other
 // formats by their kind.
-inline constexpr ValueColumn ValueColumns[] = {{Quantity, ValueKind::Number},
-                                               {UnitPrice, ValueKind::Number},
-                                               {TotalPurchasePrice, ValueKind::Number},
-                                               {InStockQuantity, ValueKind::Number},
-                                               {TotalUsedUpPrice, ValueKind::Number},
-                                               {Date, ValueKind::Date},
-                                               {Odometer, ValueKind::Number},
-                                               {Reminder, ValueKind::Date},
-                                               {Tax, ValueKind::Number, true},
-                                               {Net, ValueKind::Number, true}};
+inline constexpr ValueColumn ValueColumns[] = {
+    {Quantity, ValueKind::Number},           {UnitPrice, ValueKind::Number},
+    {TotalPurchasePrice, ValueKind::Number}, {InStockQuantity, ValueKind::Number},
+    {TotalUsedUpPrice, ValueKind::Number},   {Date, ValueKind::Date},
+    {Odometer, ValueKind::Number},           {Reminder, ValueKind::Date},
+    {Tax, ValueKind::Number, true},          {Net, ValueKind::Number, true}};
 } // namespace PartCol
 
 QVector<GridColumn> partColumns();

@@ -22,8 +22,8 @@ enum Index : int {
 // The cells that hold dates and numbers, read and carried over to other
 // formats by their kind.
 inline constexpr ValueColumn ValueColumns[] = {
-    {Date, ValueKind::Date},     {Odometer, ValueKind::Number}, {Cost, ValueKind::Number},
-    {Reminder, ValueKind::Date}, {Tax, ValueKind::Number, true},      {Net, ValueKind::Number, true}};
+    {Date, ValueKind::Date},     {Odometer, ValueKind::Number},  {Cost, ValueKind::Number},
+    {Reminder, ValueKind::Date}, {Tax, ValueKind::Number, true}, {Net, ValueKind::Number, true}};
 } // namespace PaymentCol
 
 QVector<GridColumn> paymentColumns();

@@ -27,8 +27,9 @@ enum Index : int {
 // The cells that hold dates and numbers, read and carried over to other
 // formats by their kind.
 inline constexpr ValueColumn ValueColumns[] = {
-    {DateFrom, ValueKind::Date},     {DateTo, ValueKind::Date},  {OdometerFrom, ValueKind::Number},
-    {OdometerTo, ValueKind::Number}, {Tread, ValueKind::Number, true}, {Air, ValueKind::Number, true},
+    {DateFrom, ValueKind::Date},       {DateTo, ValueKind::Date},
+    {OdometerFrom, ValueKind::Number}, {OdometerTo, ValueKind::Number},
+    {Tread, ValueKind::Number, true},  {Air, ValueKind::Number, true},
     {Mileage, ValueKind::Number}};
 } // namespace TireCol
 

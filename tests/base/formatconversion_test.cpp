@@ -558,7 +558,8 @@ TEST(FormatRecord, AFieldTheSettingsDialogRefusesIsDamaged) {
 // One text that reads in one date order only, among cells that all read in
 // both, proves no order: a file whose short date is lost opens read-only
 // with it as without it. Where the record stands, the text is free text and
-// the record holds; where days past the 12th are no lone few, they tell.
+// the record holds; two such texts leave the order unknown; where days past
+// the 12th are no lone few, they tell.
 TEST(FormatRecord, OneTextDoesNotDecideTheDateOrder) {
     const FormatSettings written = FormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
     const FormatSettings reader = FormatSettings::fromLocale(QLocale(QStringLiteral("en_GB")));
@@ -576,6 +577,16 @@ TEST(FormatRecord, OneTextDoesNotDecideTheDateOrder) {
     ASSERT_TRUE(believed.formats) << believed.damage.toStdString();
     withText.pop_back();
     EXPECT_EQ(readingOf(whole, written, reader, withText), "right");
+
+    // Two such texts are no lone one, and still too few to prove the other
+    // order: the order is not known, read neither way, with the record
+    // whole or without one.
+    withText.emplace_back(QStringLiteral("13/05/2026"), ValueKind::Date);
+    withText.emplace_back(QStringLiteral("14/06/2026"), ValueKind::Date);
+    EXPECT_EQ(readingOf(whole, written, reader, withText), "read-only");
+    const FormatRecord::Read none = recordWith(written, reader, {}, {}, QStringLiteral("Formatz"));
+    EXPECT_EQ(readingOf(FormatRecord::assume(none, written), written, reader, withText),
+              "read-only");
 
     // Days past the 12th among the others tell the order.
     EXPECT_EQ(readingOf(lost, written, reader, cellsIn(written)), "right");

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "base/applogs.h"
-#include "base/fqexception.h"
 #include "base/formatconversion.h"
+#include "base/fqexception.h"
 #include "base/inifile.h"
 #include "base/settingsini.h"
 #include "base/unrecordedformats.h"
@@ -19,6 +19,7 @@
 #include "storage/vehiclefiles.h"
 #include "testsupport.h"
 #include "valuerows.h"
+#include "vehicle/tirecolumns.h"
 
 namespace {
 
@@ -42,6 +43,16 @@ struct RecordedFormatsTest : ::testing::Test {
         return texts;
     }
 };
+
+// Every cell of every grid of `ws`, grid by grid and row by row.
+QStringList allCells(const Workspace &ws) {
+    QStringList out;
+    for (Module m : VehicleModules)
+        for (int r = 0; r < ws.grid(m).rows(); ++r)
+            for (int c = 0; c < ws.grid(m).columns(); ++c)
+                out << ws.grid(m).cell(r, c);
+    return out;
+}
 
 } // namespace
 
@@ -96,14 +107,6 @@ TEST_F(RecordedFormatsTest, AVehicleWithoutARecordIsReadAsItStandsOrReadOnly) {
         ASSERT_TRUE(files.openFile());
         files.releaseLock();
     }
-    const auto cells = [](const Workspace &ws) {
-        QStringList out;
-        for (Module m : VehicleModules)
-            for (int r = 0; r < ws.grid(m).rows(); ++r)
-                for (int c = 0; c < ws.grid(m).columns(); ++c)
-                    out << ws.grid(m).cell(r, c);
-        return out;
-    };
 
     // Written before files recorded their formats, in those in force.
     golfIni().eraseSection("Formats");
@@ -116,7 +119,7 @@ TEST_F(RecordedFormatsTest, AVehicleWithoutARecordIsReadAsItStandsOrReadOnly) {
         QSignalSpy notes(&ws.events(), &VehicleEvents::statusNote);
         prompts.answerFile(folder.file("Golf.fqf"));
         EXPECT_TRUE(files.openFile());
-        EXPECT_EQ(cells(ws), cells(saved));
+        EXPECT_EQ(allCells(ws), allCells(saved));
         EXPECT_FALSE(ws.changed());
         files.releaseLock();
         QStringList told;
@@ -494,4 +497,154 @@ TEST_F(RecordedFormatsTest, ARecordTheCellsContradictReadsNoDayAsAnother) {
         formatSettings() = gb;
     }
     EXPECT_EQ(boxes(), QStringList());
+}
+
+namespace {
+
+// Cells of a free-text column, or of a column read as numbers, of a vehicle
+// whose other numbers are all whole.
+struct TypedCells {
+    const char *locale;
+    Module module;
+    int column;
+    QStringList texts;
+};
+
+// A vehicle of ordinary records in the formats in force: refuellings of
+// whole litres and euros on days all through the month, tasks of whole
+// euros, tyres; `typed` put in rows of its own.
+void fillOrdinary(Workspace &ws, const TypedCells &typed) {
+    const FormatSettings &f = formatSettings();
+    GridModel &fuel = ws.grid(Module::Fuel);
+    GridModel &upkeep = ws.grid(Module::Maintenance);
+    for (int i = 0; i < 20; ++i) {
+        const QDate day(2026, i % 12 + 1, i + 1);
+        const int row = fuel.addRow();
+        fuel.setCell(row, FuelCol::Date, f.formatDate(day));
+        fuel.setCell(row, FuelCol::Odometer, QString::number(10000 + 500 * i));
+        fuel.setCell(row, FuelCol::Quantity, QStringLiteral("40"));
+        fuel.setCell(row, FuelCol::TotalPrice, QStringLiteral("72"));
+        const int task = upkeep.addRow();
+        upkeep.setCell(task, MaintenanceCol::Date, f.formatDate(day));
+        upkeep.setCell(task, MaintenanceCol::TaskName, QStringLiteral("Oil"));
+        upkeep.setCell(task, MaintenanceCol::Cost, QString::number(80 + i));
+    }
+    GridModel &tyres = ws.grid(Module::Tyres);
+    tyres.setCell(tyres.addRow(), TireCol::Maker, QStringLiteral("Acme"));
+    GridModel &g = ws.grid(typed.module);
+    for (const QString &text : typed.texts)
+        g.setCell(g.addRow(), typed.column, text);
+}
+
+} // namespace
+
+// Texts kept as typed (a labour cost "1.250", treads "7.5", a tax "0.19")
+// and a number the other formats read only as grouped in thousands decide
+// nothing about how a file reads: with its record or without, the vehicle
+// opens writable, unchanged, with nothing to say.
+TEST_F(RecordedFormatsTest, FreeTextsAndGroupedNumbersDecideNothingAboutTheFormats) {
+    const TypedCells cases[] = {
+        {"de_DE", Module::Maintenance, MaintenanceCol::LaborCost, {"1.250"}},
+        {"en_US", Module::Maintenance, MaintenanceCol::LaborCost, {"1,250"}},
+        {"de_DE", Module::Tyres, TireCol::Tread, {"7.5", "2.3"}},
+        {"de_DE", Module::Tyres, TireCol::Air, {"2.3/2.5", "2,4 bar"}},
+        {"de_DE", Module::Maintenance, MaintenanceCol::Workload, {"1.5"}},
+        {"de_DE", Module::Fuel, FuelCol::Tax, {"0.19"}},
+        {"en_US", Module::Fuel, FuelCol::Net, {"50,42"}},
+        // A column read as numbers: "12.500" is 12,500 euros with its groups.
+        {"de_DE", Module::Maintenance, MaintenanceCol::Cost, {"1.250", "12.500"}},
+    };
+    int n = 0;
+    for (const TypedCells &c : cases)
+        for (const bool recorded : {true, false}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2 %3")
+                    .arg(QLatin1String(c.locale), c.texts.join(u' '),
+                         recorded ? QStringLiteral("recorded") : QStringLiteral("without a record"))
+                    .toStdString());
+            formatSettings() = localeOwn(c.locale);
+            const QString name = QStringLiteral("Car%1").arg(++n);
+            QStringList saved;
+            {
+                Workspace ws;
+                VehicleFiles files(ws, QStringLiteral("alice"));
+                fillOrdinary(ws, c);
+                saved = allCells(ws);
+                prompts.answerFile(folder.file(name));
+                ASSERT_TRUE(files.save());
+                files.releaseLock();
+            }
+            if (!recorded)
+                IniFile(folder.file(name + ".ini")).eraseSection("Formats");
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("alice"));
+            QSignalSpy notes(&ws.events(), &VehicleEvents::statusNote);
+            prompts.answerFile(folder.file(name + ".fqf"));
+            ASSERT_TRUE(files.openFile());
+            EXPECT_TRUE(files.readOnlyReason().isEmpty()) << files.readOnlyReason();
+            EXPECT_EQ(allCells(ws), saved);
+            EXPECT_FALSE(ws.changed());
+            EXPECT_EQ(notes.count(), 0) << notes.value(0).value(0).toString();
+            files.releaseLock();
+        }
+    EXPECT_EQ(boxes(), QStringList());
+}
+
+// A British log without its record, opened on a machine set to en_US: a
+// few days past the 12th read only day first, too few to prove it, and
+// the others read in both orders. The order is not known: read-only with
+// the box, every date as it stands. The same for an indicator file whose
+// record lost its short date and whose days do not tell the order.
+TEST_F(RecordedFormatsTest, DatesOnlyAnotherOrderReadsTooFewToTellOpenReadOnly) {
+    const FormatSettings gb = localeOwn("en_GB");
+    formatSettings() = gb;
+    QStringList saved;
+    {
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("alice"));
+        GridModel &fuel = ws.grid(Module::Fuel);
+        for (int i = 0; i < 20; ++i) {
+            const int month = i % 12 + 1;
+            // Three days past the 12th; the others are never the month.
+            const int day = i < 3 ? 13 + 7 * i : month % 12 + 1;
+            const int row = fuel.addRow();
+            fuel.setCell(row, FuelCol::Date, gb.formatDate(QDate(2025, month, day)));
+            fuel.setCell(row, FuelCol::Odometer, QString::number(1000 * (i + 1)));
+        }
+        saved = allCells(ws);
+        prompts.answerFile(folder.file("Golf"));
+        ASSERT_TRUE(files.save());
+        files.releaseLock();
+    }
+    QStringList lines(IndicatorFile::Lines, IndicatorFile::NotAvailable);
+    // Days 12 or less: two of them would be other days month first.
+    const QDate days[] = {QDate(2026, 3, 3), QDate(2026, 5, 5), QDate(2026, 2, 10),
+                          QDate(2026, 4, 7)};
+    const int dateLines[] = {6, 8, 16, 18};
+    for (int i = 0; i < 4; ++i)
+        lines[dateLines[i]] = gb.formatDate(days[i]);
+    const QString ind = folder.file("Golf.ind");
+    IndicatorFile::write(ind, lines);
+    golfIni().eraseSection("Formats");
+    golfIni().deleteKey("IndicatorFormats", "ShortDateFormat");
+
+    formatSettings() = FormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+    Workspace ws;
+    VehicleFiles files(ws, QStringLiteral("bob"));
+    prompts.answerFile(folder.file("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_FALSE(files.readOnlyReason().isEmpty());
+    EXPECT_EQ(allCells(ws), saved);
+    EXPECT_FALSE(ws.changed());
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n');
+    EXPECT_TRUE(shown.at(0).contains("a section [Formats] with the lines \"ShortDateFormat=\""))
+        << shown.at(0);
+    files.releaseLock();
+
+    QString readOnly;
+    const auto read = IndicatorFile::read(ind, nullptr, &readOnly);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, lines);
+    EXPECT_TRUE(readOnly.contains("\"ShortDateFormat=\"")) << readOnly;
 }

@@ -81,7 +81,9 @@ Tfuelfrm::Tfuelfrm(Workspace &workspace, VehicleCommands &commands, QWidget *par
     auto *taxRow = new QHBoxLayout(taxNet);
     taxRow->setContentsMargins(0, 0, 0, 0);
     taxRow->addWidget(tax);
-    taxRow->addWidget(new QLabel(QStringLiteral("Net"), taxNet));
+    auto *netLabel = new QLabel(QStringLiteral("Net"), taxNet);
+    netLabel->setBuddy(net); // so a message about the field names it, not the row
+    taxRow->addWidget(netLabel);
     taxRow->addWidget(net);
     form->addRow(QStringLiteral("Tax"), taxNet);
     form->addRow(mandatoryCaption(QStringLiteral("Unit Price"), inputs),

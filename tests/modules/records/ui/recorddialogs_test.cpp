@@ -24,8 +24,16 @@
 
 namespace {
 
+struct Form;
+
 class RecordDialogsTest : public RecordPageWindowTest {
 public:
+    // Opens the form's dialog, fills in what OK needs, types `text` into
+    // `fieldName` (once `enable` is ticked) and clicks OK: the record is
+    // written without a word.
+    void expectTaken(const Form &form, const char *fieldName, const QString &text,
+                     const char *enable = nullptr);
+
     GridModel &grid(Module m) { return ws().grid(m); }
 
     static QStringList cellsOf(const GridModel &g) {
@@ -108,6 +116,30 @@ const Form part{Tmainfrm::PartsPageIndex, Module::Parts, "addpartbtn", [](QDialo
                     RecordDialogsTest::fillIn(d, {{"partname", "Filter"}, {"totalprice", "5"}});
                 }};
 
+void RecordDialogsTest::expectTaken(const Form &form, const char *fieldName, const QString &text,
+                                    const char *enable) {
+    w->pagesWidget()->setCurrentIndex(form.page);
+    withModalDialog<RecordDialog>(
+        [&] {
+            QTest::mouseClick(w->modulePage(form.module)->button(form.addButton), Qt::LeftButton);
+        },
+        [&](RecordDialog &d) {
+            QApplication::setActiveWindow(&d);
+            form.fillMandatory(d);
+            if (enable)
+                tick(d, enable);
+            typeInto(d, field(d, fieldName), text);
+            const qsizetype shown = prompts.texts().size();
+            QTest::mouseClick(d.okbtn, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompts.texts().mid(shown), QStringList{});
+            EXPECT_FALSE(d.isVisible());
+            if (d.isVisible())
+                QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
+        });
+    EXPECT_TRUE(cellsOf(grid(form.module)).contains(text)) << text.toStdString();
+}
+
 struct Case {
     const Form *form;
     const char *dialog;
@@ -127,6 +159,7 @@ const Case cases[] = {
     {&tire, "Tire Form", "tdatefrom", "Date (operation date or from)", "15.13.2030", 0, "tfrom"},
     {&task, "Task Form", "freqday", "Frequency Day", "3o", 30, "recurring"},
     {&task, "Task Form", "odometer", "Odometer", "x9", 1500},
+    {&task, "Task Form", "cost", "Cost", "x9", 19.5},
     {&payment, "Payment Form", "podometer", "Odometer", "1O500", 10500},
     {&payment, "Payment Form", "pcost", "Cost", "1,2,3", 12.5},
     {&event, "Event Form", "eventodometer", "Odometer", "1l000", 1000},
@@ -185,24 +218,7 @@ TEST_F(RecordDialogsTest, AFieldThatDoesNotReadStopsOkAndIsNamedFocusedAndKept) 
             // A value the formats in force write is taken.
             const QString right = c.right != 0 ? fs.formatNumber(c.right)
                                                : fs.formatDate(QDate(2030, 1, 15));
-            withModalDialog<RecordDialog>(
-                [&] { QTest::mouseClick(w->modulePage(c.form->module)->button(c.form->addButton),
-                                        Qt::LeftButton); },
-                [&](RecordDialog &d) {
-                    QApplication::setActiveWindow(&d);
-                    c.form->fillMandatory(d);
-                    if (c.enable)
-                        tick(d, c.enable);
-                    typeInto(d, field(d, c.field), right);
-                    const qsizetype shown = prompts.texts().size();
-                    QTest::mouseClick(d.okbtn, Qt::LeftButton);
-                    QCoreApplication::processEvents();
-                    EXPECT_EQ(prompts.texts().mid(shown), QStringList{});
-                    EXPECT_FALSE(d.isVisible());
-                    if (d.isVisible())
-                        QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
-                });
-            EXPECT_TRUE(cellsOf(g).contains(right)) << right;
+            expectTaken(*c.form, c.field, right, c.enable);
         }
     }
 }
@@ -231,24 +247,42 @@ TEST_F(RecordDialogsTest, EveryFieldThatDoesNotReadIsNamedAndTheFirstFocused) {
     EXPECT_EQ(cellsOf(grid(Module::Fuel)), before);
 
     // On a tab page behind: brought to the front with the focus.
-    w->pagesWidget()->setCurrentIndex(Tmainfrm::MaintenancePageIndex);
     withModalDialog<RecordDialog>(
         [&] {
-            QTest::mouseClick(w->modulePage(Module::Maintenance)->button("addmaintenancebtn"),
-                              Qt::LeftButton);
+            QTest::mouseClick(w->modulePage(Module::Fuel)->button("addfuelbtn"), Qt::LeftButton);
         },
         [&](RecordDialog &d) {
             QApplication::setActiveWindow(&d);
-            task.fillMandatory(d);
-            fillIn(d, {{"odometer", "x9"}});
+            fuel.fillMandatory(d);
+            fillIn(d, {{"quantity", "x9"}});
             auto *tabs = field<QTabWidget>(d, "tabs");
             tabs->setCurrentWidget(field(d, "detailspage"));
             QTest::mouseClick(d.okbtn, Qt::LeftButton);
             EXPECT_TRUE(d.isVisible());
             EXPECT_EQ(tabs->currentWidget(), field(d, "inputspage"));
-            EXPECT_TRUE(field(d, "odometer")->hasFocus());
+            EXPECT_TRUE(field(d, "quantity")->hasFocus());
             QTest::mouseClick(d.cancelbtn, Qt::LeftButton);
         });
+}
+
+// What the forms keep as typed (taxes, net amounts, costs and workloads of
+// a task, a tyre's tread and air) takes any text: OK writes it as it stands.
+TEST_F(RecordDialogsTest, FreeTextIsTakenAsTyped) {
+    openGolf();
+    formatSettings() = FormatSettings::fromLocale(QLocale(QStringLiteral("de_DE")));
+    const struct {
+        const Form *form;
+        const char *field;
+        const char *typed;
+    } freeTexts[] = {
+        {&fuel, "tax", "19%"},      {&fuel, "net", "50,42 EUR"}, {&task, "workload", "1:30"},
+        {&task, "tax", "19 %"},     {&tire, "ttread", "7 mm"},   {&tire, "tair", "2,4 bar"},
+        {&tire, "tair", "2.3/2.5"}, {&part, "tax", "7%"},        {&payment, "net", "n/a"},
+    };
+    for (const auto &t : freeTexts) {
+        SCOPED_TRACE(std::string(t.field) + " " + t.typed);
+        expectTaken(*t.form, t.field, QString::fromUtf8(t.typed));
+    }
 }
 
 // The trip's distance while the odometers are typed: nothing while one
