@@ -4,6 +4,7 @@
 // (Swiss dates with "." beside decimals with ".", Finnish times with "."
 // beside dates with ".") are the locale's and stand: every cell is read as
 // its column's kind.
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "storage/vehiclefiles.h"
 #include "testsupport.h"
 #include "valuerows.h"
+#include "vehicle/tirecolumns.h"
 
 namespace {
 
@@ -200,4 +202,230 @@ TEST(LocaleFormats, UnrecordedFormatsTheEarlierStartReplacedAreTheLocalesOwn) {
         EXPECT_FALSE(UnrecordedFormats::replacedAtAnEarlierStart(
             replaced, QLocale(QLocale::English, QLocale::UnitedStates)));
     }
+}
+
+namespace {
+
+// A cell a user put in a vehicle.
+struct UserCell {
+    Module module;
+    int row, column;
+    QString text;
+};
+
+// What a user with the formats `f` in force keeps of a vehicle:
+// refuellings and tasks on days that can read as others (3 and 10
+// February, 5 December) and one that cannot (24 January), at times in the
+// morning and the afternoon; odometers, quantities and prices among them
+// 1250, 1.25 and 0.125, and 1.25 typed with a trailing zero as one group of
+// thousands is shaped; and the texts typed where the program keeps them as
+// typed (taxes, net amounts, costs, workloads, treads, pressures): `typed`,
+// each at least once, in rows of their own past the fourth. There too the
+// costs of tasks typed with their groups of thousands, `grouped`: texts
+// that are no number in `f` but may be one in another's.
+std::vector<UserCell> cellsOfAUser(const FormatSettings &f, const QStringList &typed,
+                                   const QStringList &grouped = {}) {
+    const QDateTime days[] = {{QDate(2026, 2, 3), QTime(9, 5, 7)},
+                              {QDate(2026, 2, 10), QTime(13, 45, 0)},
+                              {QDate(2026, 1, 24), QTime(18, 30, 0)},
+                              {QDate(2025, 12, 5), QTime(7, 0, 0)}};
+    const double numbers[] = {1250, 1.25, 0.125, 40};
+    const auto n = [&](double v) { return f.formatNumber(v); };
+    const auto t = [&](int i) { return typed.at(i % typed.size()); };
+    std::vector<UserCell> cells;
+    for (int i = 0; i < 4; ++i) {
+        const QDateTime &at = days[i];
+        const QString day = f.formatDate(at.date());
+        for (const auto &[column, text] : std::initializer_list<std::pair<int, QString>>{
+                 {FuelCol::Date, day + u' ' + f.formatTime(at.time())},
+                 {FuelCol::Odometer, n(10000 + 1250 * i)},
+                 {FuelCol::Quantity, n(numbers[i])},
+                 {FuelCol::UnitPrice, i == 1 ? n(1.25) + u'0' : n(numbers[(i + 1) % 4])},
+                 {FuelCol::TotalPrice, n(numbers[(i + 2) % 4])},
+                 {FuelCol::Tax, t(i)},
+                 {FuelCol::Net, t(i + 2)}})
+            cells.push_back({Module::Fuel, i, column, text});
+        for (const auto &[column, text] : std::initializer_list<std::pair<int, QString>>{
+                 {MaintenanceCol::Date, day},
+                 {MaintenanceCol::Odometer, n(10000 + 1250 * i)},
+                 {MaintenanceCol::TaskName, QStringLiteral("Oil")},
+                 {MaintenanceCol::Cost, n(numbers[(i + 3) % 4])},
+                 {MaintenanceCol::DueDate, f.formatDate(days[3 - i].date())},
+                 {MaintenanceCol::Tax, t(5 - i)},
+                 {MaintenanceCol::PartCost, t(i + 4)},
+                 {MaintenanceCol::LaborCost, t(i + 1)},
+                 {MaintenanceCol::Workload, t(i + 3)}})
+            cells.push_back({Module::Maintenance, i, column, text});
+        for (const auto &[column, text] : std::initializer_list<std::pair<int, QString>>{
+                 {TireCol::Maker, QStringLiteral("Acme")},
+                 {TireCol::DateFrom, day},
+                 {TireCol::OdometerFrom, n(numbers[i])},
+                 {TireCol::Tread, t(i + 2)},
+                 {TireCol::Air, t(i + 5)}})
+            cells.push_back({Module::Tyres, i, column, text});
+    }
+    // Every text once more, in each kind of free-text column.
+    for (int i = 0; i < typed.size(); ++i) {
+        cells.push_back({Module::Fuel, 4 + i, FuelCol::Net, t(i)});
+        cells.push_back({Module::Maintenance, 4 + i, MaintenanceCol::LaborCost, t(i)});
+        cells.push_back({Module::Tyres, 4 + i, TireCol::Air, t(i)});
+    }
+    for (int i = 0; i < grouped.size(); ++i)
+        cells.push_back({Module::Maintenance, 4 + i, MaintenanceCol::Cost, grouped.at(i)});
+    return cells;
+}
+
+// The value each cell of a date or number column reads as under `f`, in a
+// form that compares across formats; empty where it does not read.
+QStringList valuesIn(const Workspace &ws, const FormatSettings &f) {
+    QStringList out;
+    for (Module m : VehicleModules)
+        for (const ValueColumn &vc : valueColumns(m))
+            for (int r = 0; r < ws.grid(m).rows(); ++r)
+                out << FormatRecord::readValue(ws.grid(m).cellView(r, vc.column), vc.kind, f)
+                           .value_or(QString());
+    return out;
+}
+// Where each cell of valuesIn is, and its text.
+QStringList valueTexts(const Workspace &ws) {
+    QStringList out;
+    for (Module m : VehicleModules)
+        for (const ValueColumn &vc : valueColumns(m))
+            for (int r = 0; r < ws.grid(m).rows(); ++r)
+                out << gridName(m) + QStringLiteral(" row %1 column %2 \"%3\"")
+                                         .arg(r)
+                                         .arg(vc.column)
+                                         .arg(ws.grid(m).cell(r, vc.column));
+    return out;
+}
+
+} // namespace
+
+// A user of every locale Qt knows keeps a vehicle in its formats, typing
+// free texts as that locale writes them. It opens as it was saved under the
+// same locale, with its record and without one (those of the locale
+// recorded for such files): writable, unchanged. Under a locale of another
+// date order it opens with every value the same, carried over, or
+// read-only as it stands: never a day or number read as another.
+TEST(LocaleFormats, AUsersVehicleOfEveryLocaleOpensTheSameOrReadOnlyNeverMisread) {
+    Scope scope;
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    struct Kind {
+        QStringList locales;
+        FormatSettings own;
+        QStringList typed, grouped;
+    };
+    // Locales that write every day and number alike (their records may
+    // differ in what shows nowhere, the AM and PM texts of a 24-hour time):
+    // one vehicle, in the formats of the first, holds the texts their users type.
+    std::vector<Kind> kinds;
+    QHash<QString, size_t> kindOf;
+    for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
+        const FormatSettings own = FormatSettings::fromLocale(locale);
+        QString key;
+        for (const UserCell &c : cellsOfAUser(own, {"19%"}))
+            key += c.text + u'\n';
+        if (!kindOf.contains(key)) {
+            kindOf.insert(key, kinds.size());
+            kinds.push_back({{}, own, {"19%", "1.250", "2,4 bar", "1:30"}, {}});
+        }
+        Kind &kind = kinds[kindOf.value(key)];
+        kind.locales << locale.name();
+        for (const QString &text : {locale.toString(1250), locale.toString(0.19)})
+            if (!kind.typed.contains(text))
+                kind.typed << text;
+        if (!kind.grouped.contains(locale.toString(1250)))
+            kind.grouped << locale.toString(1250);
+    }
+    const FormatSettings us = FormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+    const FormatSettings de = FormatSettings::fromLocale(QLocale(QStringLiteral("de_DE")));
+    int n = 0;
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.locales.join(u' ').toStdString());
+        const QString name = QStringLiteral("Car%1").arg(++n);
+        formatSettings() = kind.own;
+        QStringList saved, texts, truth;
+        {
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("alice"));
+            for (const UserCell &c : cellsOfAUser(kind.own, kind.typed, kind.grouped)) {
+                GridModel &g = ws.grid(c.module);
+                while (g.rows() <= c.row)
+                    g.addRow();
+                g.setCell(c.row, c.column, c.text);
+            }
+            prompts.answerFile(folder.file(name));
+            ASSERT_TRUE(files.save());
+            files.releaseLock();
+            saved = allCells(ws);
+            texts = valueTexts(ws);
+            truth = valuesIn(ws, kind.own);
+        }
+        // Every day and number the user put in a column read as such reads.
+        for (const UserCell &c : cellsOfAUser(kind.own, {"19%"})) {
+            const auto columns = valueColumns(c.module);
+            const auto vc = std::find_if(columns.begin(), columns.end(), [&](const ValueColumn &v) {
+                return v.column == c.column;
+            });
+            if (vc != columns.end() && !vc->freeText) {
+                ASSERT_TRUE(FormatRecord::readValue(c.text, vc->kind, kind.own))
+                    << c.text.toStdString();
+            }
+        }
+        // How the vehicle is to open: as it was saved, writable and unchanged;
+        // writable with every value the same; or else read-only as it stands.
+        enum Expected { AsSaved, SameValues, SameValuesOrReadOnly };
+        const auto open = [&](const FormatSettings &inForce, Expected expected, const char *how) {
+            SCOPED_TRACE(how);
+            formatSettings() = inForce;
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("bob"));
+            QSignalSpy notes(&ws.events(), &VehicleEvents::statusNote);
+            prompts.answerFile(folder.file(name + ".fqf"));
+            ASSERT_TRUE(files.openFile());
+            SCOPED_TRACE(notes.value(0).value(0).toString().toStdString());
+            const bool readOnly = !files.readOnlyReason().isEmpty();
+            EXPECT_TRUE(!readOnly || expected == SameValuesOrReadOnly) << files.readOnlyReason();
+            if (expected == AsSaved || readOnly) {
+                EXPECT_EQ(allCells(ws), saved);
+                EXPECT_FALSE(ws.changed());
+            } else {
+                // Each value the same; a text that did not read stays as typed.
+                const QStringList read = valuesIn(ws, inForce), now = valueTexts(ws);
+                ASSERT_EQ(read.size(), truth.size());
+                for (qsizetype i = 0; i < read.size(); ++i) {
+                    if (truth.at(i).isEmpty())
+                        EXPECT_EQ(now.at(i), texts.at(i));
+                    else
+                        EXPECT_EQ(read.at(i), truth.at(i)) << texts.at(i) << " now " << now.at(i);
+                }
+            }
+            files.releaseLock();
+        };
+        open(kind.own, AsSaved, "with its record");
+        // The record lost: the locale's formats are those recorded for such files.
+        const QString ini = folder.file(name + ".ini");
+        const QByteArray recorded = fileBytes(ini);
+        IniFile(ini).eraseSection(FormatRecord::Section);
+        settingsIni().eraseSection(UnrecordedFormats::Section);
+        UnrecordedFormats::recordOnce(settingsIni(), kind.own);
+        // This process's system locale may take alike formats for what an
+        // earlier start made of its own, and read such files in those: the
+        // values must read the same all the same.
+        open(kind.own,
+             sameValueFormats(*UnrecordedFormats::read(settingsIni(), kind.own), kind.own)
+                 ? AsSaved
+                 : SameValues,
+             "without a record");
+        // 10 February, month first ("02/10/2026", "2/10/26") or not.
+        QString first = kind.own.formatDate(QDate(2026, 2, 10));
+        first.remove(QRegularExpression(QStringLiteral("^\\D+|\\D.*$")));
+        const FormatSettings &other = first.toInt() == 2 ? de : us;
+        open(other, SameValuesOrReadOnly, "under another date order, without a record");
+        folder.write(name + ".ini", recorded);
+        open(other, SameValuesOrReadOnly, "under another date order, with its record");
+    }
+    EXPECT_TRUE(prompts.scriptDone());
 }

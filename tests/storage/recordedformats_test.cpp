@@ -44,16 +44,6 @@ struct RecordedFormatsTest : ::testing::Test {
     }
 };
 
-// Every cell of every grid of `ws`, grid by grid and row by row.
-QStringList allCells(const Workspace &ws) {
-    QStringList out;
-    for (Module m : VehicleModules)
-        for (int r = 0; r < ws.grid(m).rows(); ++r)
-            for (int c = 0; c < ws.grid(m).columns(); ++c)
-                out << ws.grid(m).cell(r, c);
-    return out;
-}
-
 } // namespace
 
 TEST_F(RecordedFormatsTest, AVehicleSavedUnderOtherFormatsOpensWithTheSameDaysAndValues) {

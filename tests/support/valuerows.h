@@ -117,6 +117,16 @@ inline void expectSameValues(const Workspace &ws) {
     EXPECT_EQ(upkeep.cell(2, MaintenanceCol::DueDate), FreeText);
 }
 
+// Every cell of every grid of `ws`, grid by grid and row by row.
+inline QStringList allCells(const Workspace &ws) {
+    QStringList out;
+    for (Module m : VehicleModules)
+        for (int r = 0; r < ws.grid(m).rows(); ++r)
+            for (int c = 0; c < ws.grid(m).columns(); ++c)
+                out << ws.grid(m).cell(r, c);
+    return out;
+}
+
 // What every date, time and number cell of the module grids says, format
 // free: the day and time or the value, or the text itself when it does not
 // read. Equal before and after a change of formats when nothing changed.
