@@ -24,9 +24,10 @@ enum class ValueKind {
 
 // One column of a grid that holds dates or numbers. A free-text column
 // (Tax, Net, Tread, Air, Workload ...) keeps what the user typed: nothing
-// reads it as a value, a form takes any text in it and its cells prove
-// nothing about the formats a file was written in; a format change still
-// carries a cell of it over where the cell reads wholly as its kind.
+// reads it as a value, a form takes any text in it, its cells prove
+// nothing about the formats a file was written in, and no change of formats
+// touches them: they are kept byte for byte, never counted as kept and never
+// a reason to refuse a change.
 struct ValueColumn {
     int column;
     ValueKind kind;

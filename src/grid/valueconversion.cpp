@@ -16,7 +16,8 @@ int convertGridValues(GridModel &grid, std::span<const ValueColumn> columns,
     QVarLengthArray<int, 16> cols;
     std::vector<ValueKind> kindOf(size_t(grid.columns()));
     for (const ValueColumn &vc : columns) {
-        if (vc.column < 0 || vc.column >= grid.columns() || cols.contains(vc.column))
+        // Free text stays as typed, whatever the formats.
+        if (vc.freeText || vc.column < 0 || vc.column >= grid.columns() || cols.contains(vc.column))
             continue;
         cols.append(vc.column);
         kindOf[size_t(vc.column)] = vc.kind;

@@ -13,7 +13,8 @@ struct GridCell {
 };
 
 // Rewrites every cell of `columns` that reads under `from` as `to` writes
-// it, as one change of the grid; the other cells stay as they are, and those
+// it, as one change of the grid; the other cells (those of free-text
+// columns among them, never carried over) stay as they are, and those
 // that could not be carried over (see carryValueText) are added to `kept`.
 // Returns the number of cells rewritten.
 int convertGridValues(GridModel &grid, std::span<const ValueColumn> columns,

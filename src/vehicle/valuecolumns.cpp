@@ -43,13 +43,16 @@ QString cellNotCarried(const Workspace &ws, const FormatSettings &from, const Fo
     ValueConverter converter(from, to);
     for (Module m : allModules) {
         const GridModel &g = ws.grid(m);
-        for (const ValueColumn &vc : valueColumns(m))
+        for (const ValueColumn &vc : valueColumns(m)) {
+            if (vc.freeText)
+                continue; // kept as typed: nothing to carry over
             for (int r = 0; r < g.rows(); ++r) {
                 converter.convert(g.cellView(r, vc.column), vc.kind);
                 if (converter.kept())
                     return QStringLiteral("%1 \"%2\"")
                         .arg(cellPlace(gridName(m), g, r, vc.column), g.cell(r, vc.column));
             }
+        }
     }
     return {};
 }

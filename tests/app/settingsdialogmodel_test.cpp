@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/maintenancecolumns.h"
+#include "vehicle/valuecolumns.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -288,4 +289,55 @@ TEST(SettingsDialogModel, DateAndNumberCellsFollowNewFormats) {
     EXPECT_EQ(settingsdialog::convertOpenRecords(ws, before, after), 1);
     EXPECT_EQ(fuel.cell(0, FuelCol::Quantity), "12,50");
     EXPECT_EQ(upkeep.cell(0, MaintenanceCol::DueOdometer), "15000");
+}
+
+// Free texts that read as numbers of either formats ("1.250", "12,500",
+// "0,5"), in every free-text column of every grid: a change of formats and
+// back neither refuses over them nor changes a byte of them, while the
+// values beside them are carried over both ways.
+TEST(SettingsDialogModel, FreeTextNeitherChangesNorBlocksAChangeOfFormats) {
+    const std::pair<const char *, const char *> pairs[] = {
+        {"de_DE", "en_US"}, {"en_US", "de_DE"}, {"nl_NL", "en_GB"}, {"en_GB", "it_IT"}};
+    for (const auto &[own, other] : pairs) {
+        SCOPED_TRACE(std::string(own) + " and " + other);
+        const QLocale locale{QString::fromLatin1(own)};
+        const FormatSettings a = FormatSettings::fromLocale(locale);
+        const FormatSettings b = FormatSettings::fromLocale(QLocale(QString::fromLatin1(other)));
+        Workspace ws;
+        ws.setFuelFilePath("/nowhere/Golf.fqf");
+        const QStringList texts = {locale.toString(1250), locale.toString(12500), "0,5", "0.5"};
+        QStringList typed;
+        for (Module m : allModules) {
+            GridModel &g = ws.grid(m);
+            for (const ValueColumn &vc : valueColumns(m)) {
+                if (!vc.freeText)
+                    continue;
+                for (const QString &text : texts) {
+                    const int row = g.addRow();
+                    g.setCell(row, vc.column, text);
+                    typed << text;
+                }
+            }
+        }
+        GridModel &fuel = ws.grid(Module::Fuel);
+        fuel.setCell(0, FuelCol::Quantity, a.formatNumber(1.25));
+        const auto freeTexts = [&] {
+            QStringList out;
+            for (Module m : allModules)
+                for (const ValueColumn &vc : valueColumns(m))
+                    for (int r = 0; vc.freeText && r < ws.grid(m).rows(); ++r)
+                        if (!ws.grid(m).cell(r, vc.column).isEmpty())
+                            out << ws.grid(m).cell(r, vc.column);
+            return out;
+        };
+        ASSERT_EQ(freeTexts(), typed);
+        EXPECT_NO_THROW(settingsdialog::refuseCellsNotCarried(ws, a, b));
+        settingsdialog::convertOpenRecords(ws, a, b);
+        EXPECT_EQ(fuel.cell(0, FuelCol::Quantity), b.formatNumber(1.25));
+        EXPECT_EQ(freeTexts(), typed);
+        EXPECT_NO_THROW(settingsdialog::refuseCellsNotCarried(ws, b, a));
+        settingsdialog::convertOpenRecords(ws, b, a);
+        EXPECT_EQ(fuel.cell(0, FuelCol::Quantity), a.formatNumber(1.25));
+        EXPECT_EQ(freeTexts(), typed);
+    }
 }

@@ -190,12 +190,14 @@ TEST(FormatConversion, AGridKeepsItsFreeTextAndConvertsItsValueColumns) {
     g.appendRows({{"24.12.2026", "12,5", "see 01.02.2026"},
                   {"31.02.2026", "x", "3,5"},
                   {"12/24/2026", "2.5", ""}});
-    const ValueColumn columns[] = {{0, ValueKind::Date}, {1, ValueKind::Number}};
+    // The third column is free text: never carried over, nor counted as kept.
+    const ValueColumn columns[] = {
+        {0, ValueKind::Date}, {1, ValueKind::Number}, {2, ValueKind::Number, true}};
     std::vector<GridCell> kept;
     EXPECT_EQ(convertGridValues(g, columns, dottedFormats(), slashedFormats(), &kept), 2);
     EXPECT_EQ(g.cell(0, 0), "12/24/2026");
     EXPECT_EQ(g.cell(0, 1), "12.5");
-    EXPECT_EQ(g.cell(0, 2), "see 01.02.2026"); // not a value column
+    EXPECT_EQ(g.cell(0, 2), "see 01.02.2026");
     EXPECT_EQ(g.cell(1, 0), "31.02.2026");
     EXPECT_EQ(g.cell(1, 1), "x");
     EXPECT_EQ(g.cell(1, 2), "3,5");

@@ -20,6 +20,7 @@
 #include "storage/vehiclefiles.h"
 #include "testsupport.h"
 #include "valuerows.h"
+#include "vehicle/eventcolumns.h"
 #include "vehicle/tirecolumns.h"
 
 namespace {
@@ -281,17 +282,18 @@ QStringList valuesIn(const Workspace &ws, const FormatSettings &f) {
     QStringList out;
     for (Module m : VehicleModules)
         for (const ValueColumn &vc : valueColumns(m))
-            for (int r = 0; r < ws.grid(m).rows(); ++r)
+            for (int r = 0; !vc.freeText && r < ws.grid(m).rows(); ++r)
                 out << FormatRecord::readValue(ws.grid(m).cellView(r, vc.column), vc.kind, f)
                            .value_or(QString());
     return out;
 }
-// Where each cell of valuesIn is, and its text.
-QStringList valueTexts(const Workspace &ws) {
+// Where each cell of valuesIn is, and its text; or, `freeText`, each cell
+// of the columns kept as typed.
+QStringList valueTexts(const Workspace &ws, bool freeText = false) {
     QStringList out;
     for (Module m : VehicleModules)
         for (const ValueColumn &vc : valueColumns(m))
-            for (int r = 0; r < ws.grid(m).rows(); ++r)
+            for (int r = 0; vc.freeText == freeText && r < ws.grid(m).rows(); ++r)
                 out << gridName(m) + QStringLiteral(" row %1 column %2 \"%3\"")
                                          .arg(r)
                                          .arg(vc.column)
@@ -346,7 +348,7 @@ TEST(LocaleFormats, AUsersVehicleOfEveryLocaleOpensTheSameOrReadOnlyNeverMisread
         SCOPED_TRACE(kind.locales.join(u' ').toStdString());
         const QString name = QStringLiteral("Car%1").arg(++n);
         formatSettings() = kind.own;
-        QStringList saved, texts, truth;
+        QStringList saved, texts, freeTexts, truth;
         {
             Workspace ws;
             VehicleFiles files(ws, QStringLiteral("alice"));
@@ -361,6 +363,7 @@ TEST(LocaleFormats, AUsersVehicleOfEveryLocaleOpensTheSameOrReadOnlyNeverMisread
             files.releaseLock();
             saved = allCells(ws);
             texts = valueTexts(ws);
+            freeTexts = valueTexts(ws, true);
             truth = valuesIn(ws, kind.own);
         }
         // Every day and number the user put in a column read as such reads.
@@ -392,7 +395,9 @@ TEST(LocaleFormats, AUsersVehicleOfEveryLocaleOpensTheSameOrReadOnlyNeverMisread
                 EXPECT_EQ(allCells(ws), saved);
                 EXPECT_FALSE(ws.changed());
             } else {
-                // Each value the same; a text that did not read stays as typed.
+                // Each value the same; a text that did not read stays as
+                // typed, and so does every free text.
+                EXPECT_EQ(valueTexts(ws, true), freeTexts);
                 const QStringList read = valuesIn(ws, inForce), now = valueTexts(ws);
                 ASSERT_EQ(read.size(), truth.size());
                 for (qsizetype i = 0; i < read.size(); ++i) {
@@ -426,6 +431,76 @@ TEST(LocaleFormats, AUsersVehicleOfEveryLocaleOpensTheSameOrReadOnlyNeverMisread
         open(other, SameValuesOrReadOnly, "under another date order, without a record");
         folder.write(name + ".ini", recorded);
         open(other, SameValuesOrReadOnly, "under another date order, with its record");
+    }
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// Free texts typed by a user of one locale, among them numbers with their
+// groups of thousands ("1.250" in German is 1 250, in English 1.25): a user
+// of another locale opens the vehicle, adds an event and saves it, and the
+// first opens it again. Every free text comes back byte for byte, and no
+// open counts one as kept.
+TEST(LocaleFormats, FreeTextsComeBackAsTypedThroughAnOpenASaveAndAReopenInOtherFormats) {
+    Scope scope;
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    const std::pair<const char *, const char *> pairs[] = {
+        {"de_DE", "en_US"}, {"en_US", "de_DE"}, {"nl_NL", "en_GB"}, {"en_GB", "it_IT"}};
+    int n = 0;
+    for (const auto &[own, other] : pairs) {
+        SCOPED_TRACE(std::string(own) + " then " + other);
+        const QLocale locale{QString::fromLatin1(own)};
+        const FormatSettings mine = FormatSettings::fromLocale(locale);
+        const FormatSettings theirs =
+            FormatSettings::fromLocale(QLocale(QString::fromLatin1(other)));
+        const QString name = QStringLiteral("Free%1").arg(++n);
+        QStringList typed;
+        formatSettings() = mine;
+        {
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("alice"));
+            for (const UserCell &c :
+                 cellsOfAUser(mine, {locale.toString(1250), locale.toString(12500),
+                                     locale.toString(1.25), QStringLiteral("19%")})) {
+                GridModel &g = ws.grid(c.module);
+                while (g.rows() <= c.row)
+                    g.addRow();
+                g.setCell(c.row, c.column, c.text);
+            }
+            typed = valueTexts(ws, true);
+            prompts.answerFile(folder.file(name));
+            ASSERT_TRUE(files.save());
+            files.releaseLock();
+        }
+        const auto openAs = [&](const FormatSettings &f, Workspace &ws, VehicleFiles &files) {
+            formatSettings() = f;
+            QSignalSpy notes(&ws.events(), &VehicleEvents::statusNote);
+            prompts.answerFile(folder.file(name + ".fqf"));
+            ASSERT_TRUE(files.openFile());
+            ASSERT_EQ(files.readOnlyReason(), QString());
+            for (const QList<QVariant> &note : notes)
+                EXPECT_FALSE(note.value(0).toString().contains(QStringLiteral("kept as written")))
+                    << note.value(0).toString().toStdString();
+            EXPECT_EQ(valueTexts(ws, true), typed);
+        };
+        {
+            Workspace ws;
+            VehicleFiles files(ws, QStringLiteral("bob"));
+            openAs(theirs, ws, files);
+            GridModel &events = ws.grid(Module::Events);
+            const int row = events.addRow();
+            events.setCell(row, EventCol::Event, QStringLiteral("Inspection"));
+            events.setCell(row, EventCol::Date, theirs.formatDate(QDate(2026, 12, 14)));
+            ws.setChanged(true);
+            ASSERT_TRUE(files.save());
+            files.releaseLock();
+        }
+        Workspace ws;
+        VehicleFiles files(ws, QStringLiteral("alice"));
+        openAs(mine, ws, files);
+        EXPECT_EQ(ws.grid(Module::Events).cell(0, EventCol::Date),
+                  mine.formatDate(QDate(2026, 12, 14)));
+        files.releaseLock();
     }
     EXPECT_TRUE(prompts.scriptDone());
 }

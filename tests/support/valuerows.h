@@ -46,6 +46,10 @@ inline bool holdsTime(Module m, int column) {
 // Texts that no format reads as a value: they stay as they are.
 inline const QString NoSuchDay = QStringLiteral("31.02.2026");
 inline const QString FreeText = QStringLiteral("next spring");
+// What the fill types in the columns kept as typed: a number with its
+// group of thousands under some formats, a fraction under others. It stays
+// byte for byte whatever the formats.
+inline const QString TypedFreeText = QStringLiteral("1.250");
 
 // With `keptTexts`, two more maintenance rows hold a day that does not exist
 // and free text in the Due Date column (rows 1 and 2).
@@ -56,6 +60,10 @@ inline void fillValueRows(Workspace &ws, bool keptTexts = true) {
         const int row = g.addRow();
         g.setCell(row, 0, g.cell(row, 0).isEmpty() ? QStringLiteral("x") : g.cell(row, 0));
         for (const ValueColumn &vc : valueColumns(m)) {
+            if (vc.freeText) {
+                g.setCell(row, vc.column, TypedFreeText);
+                continue;
+            }
             switch (vc.kind) {
             case ValueKind::Date:
                 g.setCell(row, vc.column,
@@ -95,6 +103,10 @@ inline void expectSameValues(const Workspace &ws) {
             const std::string where = gridName(m).toStdString() + " column " +
                                       std::to_string(vc.column) + ": " +
                                       g.cell(0, vc.column).toStdString();
+            if (vc.freeText) {
+                EXPECT_EQ(g.cell(0, vc.column), TypedFreeText) << where;
+                continue;
+            }
             switch (vc.kind) {
             case ValueKind::Date:
                 if (holdsTime(m, vc.column)) {
@@ -129,7 +141,8 @@ inline QStringList allCells(const Workspace &ws) {
 
 // What every date, time and number cell of the module grids says, format
 // free: the day and time or the value, or the text itself when it does not
-// read. Equal before and after a change of formats when nothing changed.
+// read or is free text. Equal before and after a change of formats when
+// nothing changed.
 inline QStringList readValues(const Workspace &ws) {
     QStringList out;
     for (Module m : VehicleModules) {
@@ -137,7 +150,9 @@ inline QStringList readValues(const Workspace &ws) {
         for (int r = 0; r < g.rows(); ++r) {
             for (const ValueColumn &vc : valueColumns(m)) {
                 QString v;
-                if (vc.kind == ValueKind::Number) {
+                if (vc.freeText) {
+                    // a text, whatever it looks like
+                } else if (vc.kind == ValueKind::Number) {
                     if (const auto n = g.tryNumber(r, vc.column))
                         v = QString::number(*n, 'g', 17);
                 } else if (const auto dt = g.dateAndTime(r, vc.column)) {
