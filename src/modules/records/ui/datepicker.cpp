@@ -1,8 +1,11 @@
 #include "modules/records/ui/datepicker.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -50,9 +53,12 @@ namespace {
 // its own and reads it as a date of the short date format in force when the
 // typing ends (Enter, Tab, a click elsewhere in its window, the arrow keys,
 // the calendar button); a switch to another window or a popup leaves it
-// open. One number alone replaces the section the typing started in. A text
-// that is no date is refused with a message naming the field, once the
-// event that ended the typing is done: the text stays in the field as typed
+// open. One number alone replaces the section the typing started in. A
+// paste (Ctrl+V, Shift+Insert, the field's menu, a middle click) is typing:
+// the pasted text stands as it is, never mended into a date of the editor's
+// making nor dropped. A text that is no date is refused with a message
+// naming the field, once the event that ended the typing is done (a click,
+// once its button is let go): the text stays in the field as typed
 // to be mended (Esc gives the date back), also when the field is left, its
 // tab page put behind and brought back, and the date stays as it was until
 // then. One message per refusal: the same text left again, or clicked
@@ -86,6 +92,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override {
         if (isReadOnly()) {
             QDateEdit::keyPressEvent(event);
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            pasteText(QGuiApplication::clipboard()->text());
+            event->accept();
             return;
         }
         const Qt::KeyboardModifiers mods =
@@ -177,7 +188,8 @@ protected:
         // the date back over it, so only the text field hears of it.
         if (typing_ &&
             (event->reason() == Qt::ActiveWindowFocusReason ||
-             event->reason() == Qt::PopupFocusReason || !finishTyping())) {
+             event->reason() == Qt::PopupFocusReason ||
+             !finishTyping(event->reason() == Qt::MouseFocusReason))) {
             QCoreApplication::sendEvent(lineEdit(), event);
             QWidget::focusOutEvent(event);
             return;
@@ -188,15 +200,59 @@ protected:
     void focusInEvent(QFocusEvent *event) override {
         QDateEdit::focusInEvent(event);
         // The editor puts its date back in the field as the focus comes
-        // back; a typed text that waits (refused, to be mended) stays.
-        if (typing_)
+        // back; a typed text that waits (refused, to be mended) stays. Back
+        // from a popup (the field's menu) it is untouched, its selection
+        // too.
+        if (typing_ && lineEdit()->text() != typed_)
             showTyped(typed_);
     }
 
     void mousePressEvent(QMouseEvent *event) override {
-        if (typing_ && !finishTyping())
+        if (typing_ && !finishTyping(true))
             return;
         QDateEdit::mousePressEvent(event);
+    }
+
+    // The editor's menu, with its Paste taken as typing. While a typed text
+    // stands, what the menu's other edits (Cut, Delete, Undo) make of it is
+    // the typed text; the editor does not read it into its sections.
+    void contextMenuEvent(QContextMenuEvent *event) override {
+        const QPointer<QMenu> menu = lineEdit()->createStandardContextMenu();
+        if (!menu)
+            return;
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions())
+            if (QObject::disconnect(a, SIGNAL(triggered()), lineEdit(), SLOT(paste())) ||
+                QObject::disconnect(a, &QAction::triggered, lineEdit(), &QLineEdit::paste))
+                paste = a;
+        menu->addSeparator();
+        const QAbstractSpinBox::StepEnabled steps = stepEnabled();
+        QAction *up = menu->addAction(QAbstractSpinBox::tr("&Step up"));
+        up->setEnabled(steps & StepUpEnabled);
+        QAction *down = menu->addAction(QAbstractSpinBox::tr("Step &down"));
+        down->setEnabled(steps & StepDownEnabled);
+        const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                              ? event->globalPos()
+                              : mapToGlobal(QPoint(width() / 2, height() / 2));
+        const QPointer<DatePicker> self = this;
+        const bool quiet = typing_ && !lineEdit()->signalsBlocked();
+        if (quiet)
+            lineEdit()->blockSignals(true);
+        const QAction *chosen = menu->exec(at);
+        event->accept();
+        if (!self || !menu)
+            return; // its window went away meanwhile
+        if (quiet)
+            lineEdit()->blockSignals(false);
+        const bool pasted = chosen && chosen == paste;
+        const int step = chosen && chosen == up ? 1 : chosen && chosen == down ? -1 : 0;
+        delete menu.data();
+        if (typing_ && lineEdit()->text() != typed_)
+            showTyped(lineEdit()->text(), lineEdit()->cursorPosition());
+        if (pasted)
+            pasteText(QGuiApplication::clipboard()->text());
+        else if (step != 0 && (!typing_ || finishTyping()))
+            stepBy(step);
     }
 
     void wheelEvent(QWheelEvent *event) override {
@@ -206,9 +262,25 @@ protected:
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        // A middle click pastes the selection of the desktop, as typing.
+        if (watched == lineEdit() && type == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
+            pasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
         if (!typing_)
             return QDateEdit::eventFilter(watched, event);
-        const QEvent::Type type = event->type();
+        // The click that ended the typing is done once its button is let go
+        // (or the next key or wheel comes): the refusal's box, opened
+        // before, would take the release for itself (Cancel not pressed, a
+        // tick box not ticked).
+        if (refuseAfterClick_ && (type == QEvent::MouseButtonRelease ||
+                                  type == QEvent::KeyPress || type == QEvent::Wheel)) {
+            refuseAfterClick_ = false;
+            postRefusal();
+        }
         // The window put away (its dialog closed, also with the field on a
         // tab page behind) takes nothing; one minimised keeps the text.
         if (type == QEvent::Hide && watched == window() && !event->spontaneous()) {
@@ -235,7 +307,7 @@ protected:
         if (type == QEvent::MouseButtonPress && watched->isWidgetType() && watched != this) {
             const auto *target = static_cast<QWidget *>(watched);
             if (!isAncestorOf(target) && target->window() == window())
-                finishTyping();
+                finishTyping(true);
         }
         return QDateEdit::eventFilter(watched, event);
     }
@@ -251,6 +323,7 @@ private:
             return;
         typing_ = on;
         refusalDue_ = false;
+        refuseAfterClick_ = false;
         told_ = false;
         // The editor's check of its text would mend a typed day its month
         // lacks into another ("31/02" shown as "28/02"): the typed text
@@ -341,6 +414,20 @@ private:
         showDate();
     }
 
+    // `text` pasted into the field: typed as it stands, over the selection
+    // or at the cursor of a typed text, else in place of the date shown
+    // (one number alone into the section the cursor stands in).
+    void pasteText(const QString &text) {
+        if (isReadOnly())
+            return;
+        if (typing_) {
+            typeAtCursor(text);
+        } else if (!text.isEmpty()) {
+            startTyping();
+            showTyped(text);
+        }
+    }
+
     // The typed text with its digits as the short date format reads them:
     // the editor shows the locale's own digits ("١٥/١٢/٢٠٢٦"), and they
     // may be typed as well.
@@ -389,8 +476,8 @@ private:
 public:
     // Takes the typed date; false when it was refused: the typed text stays
     // in the field, the typing goes on, and the date stays until it is
-    // mended.
-    bool finishTyping() {
+    // mended. `duringClick`: the typing ended with a mouse button pressed.
+    bool finishTyping(bool duringClick = false) {
         if (typed_.trimmed().isEmpty()) {
             setTyping(false);
             typed_.clear();
@@ -405,17 +492,28 @@ public:
             showDate();
             return true;
         }
-        // The box opens once the event that ended the typing is done: a
-        // modal box inside a focus change or a click would take the rest of
-        // that click (the release on Cancel) for itself. One box however
-        // many events ended it (the focus leaving, then the click), and none
-        // for a text already refused.
+        // The box opens once the event that ended the typing is done, a
+        // click once its button is let go: a modal box inside a focus change
+        // or a click would take the rest of that click (the release on
+        // Cancel) for itself. One box however many events ended it (the
+        // focus leaving, then the click), and none for a text already
+        // refused.
         if (!refusalDue_ && !told_) {
             refusalDue_ = true;
-            QMetaObject::invokeMethod(
-                this, [this] { refuse(); }, Qt::QueuedConnection);
+            if (duringClick)
+                refuseAfterClick_ = true;
+            else
+                postRefusal();
         }
         return false;
+    }
+
+    // The date `d` in the field, over any typed text.
+    void putDate(const QDate &d) {
+        setTyping(false);
+        typed_.clear();
+        setDate(d);
+        lineEdit()->setText(textFromDateTime(dateTime()));
     }
 
     // The text standing in the field that is no date, or nullopt; the
@@ -424,11 +522,17 @@ public:
         if (!typing_ || finishTyping())
             return std::nullopt;
         refusalDue_ = false;
+        refuseAfterClick_ = false;
         told_ = true;
         return typed_;
     }
 
 private:
+    void postRefusal() {
+        QMetaObject::invokeMethod(
+            this, [this] { refuse(); }, Qt::QueuedConnection);
+    }
+
     // A dialog cancelled by the click that ended the typing took nothing
     // from the field (the typing ended with it): no word about it.
     void refuse() {
@@ -445,6 +549,7 @@ private:
 
     bool typing_ = false;
     bool refusalDue_ = false; // a refusal's box is on its way
+    bool refuseAfterClick_ = false; // ... once the click that ended the typing is done
     bool told_ = false;       // the text standing was refused with a message
     QPointer<const QValidator> validator_; // the editor's, put aside while typing
     QString typed_;
@@ -471,6 +576,13 @@ std::optional<QString> claimUnreadDateText(QDateEdit *picker) {
     if (auto *own = dynamic_cast<DatePicker *>(picker))
         return own->claimUnreadText();
     return std::nullopt;
+}
+
+void setPickerDate(QDateEdit *picker, const QDate &date) {
+    if (auto *own = dynamic_cast<DatePicker *>(picker))
+        own->putDate(date);
+    else
+        picker->setDate(date);
 }
 
 QDateEdit *makeDatePicker(const QString &name, QWidget *parent) {

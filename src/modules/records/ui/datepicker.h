@@ -5,7 +5,7 @@
 // number into the section the cursor stands in), in ASCII digits or the
 // locale's own, is taken when the typing ends; a text that is no date is
 // refused with one message naming the field, and stays there as typed to be
-// mended, or Esc gives the date back.
+// mended, or Esc gives the date back. A pasted text is typed text.
 #include <QDateEdit>
 #include <optional>
 
@@ -24,3 +24,6 @@ QString dateRefusal(const QDateEdit *picker, const QString &typed);
 // when the field holds its date (a text that reads is taken first). The
 // picker's own message about it, still due, is left to the caller to show.
 std::optional<QString> claimUnreadDateText(QDateEdit *picker);
+
+// Puts `date` in a picker of makeDatePicker, over any text typed there.
+void setPickerDate(QDateEdit *picker, const QDate &date);

@@ -21,7 +21,7 @@
 #include "vehicle/workspace.h"
 
 void Tdriverfrm::DatedField::set(const std::optional<QDate> &date) const {
-    picker->setDate(date ? *date : QDate::currentDate());
+    setPickerDate(picker, date ? *date : QDate::currentDate());
     box->setChecked(date.has_value());
     followBox();
 }
@@ -169,7 +169,17 @@ Tdriverfrm::Tdriverfrm(Workspace &workspace, VehicleCommands &commands, QWidget 
                  {tachographCard.picker, DriverCol::TachographCardExpiration},
                  {documentExpiration.picker, DriverCol::DocumentExpiration}});
     onOk([this] { okbtnClick(); });
-    onClick(setreminderbtn, "setreminderbtnClick", [this] { setreminderbtnClick(); });
+    // The reminder is worked out only from expiry dates that read, as OK
+    // takes them.
+    expiryFields_.add(DriverCol::ValueColumns,
+                      {{identityCard.picker, DriverCol::IdentityCardExpiration},
+                       {licence.picker, DriverCol::DriverLicenceExpiration},
+                       {passport.picker, DriverCol::PassportExpiration},
+                       {tachographCard.picker, DriverCol::TachographCardExpiration}});
+    onClick(setreminderbtn, "setreminderbtnClick", [this] {
+        if (expiryFields_.read(this))
+            setreminderbtnClick();
+    });
 }
 
 void Tdriverfrm::driverdocClick() {

@@ -74,4 +74,5 @@ private:
                               void (Tdriverfrm::*click)());
 
     Workspace &ws_;
+    ValueFields expiryFields_; // the dates the reminder button works from
 };

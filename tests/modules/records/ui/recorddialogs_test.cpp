@@ -5,13 +5,17 @@
 // fields with a value the formats in force write are taken.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 #include "grid/gridmodel.h"
 #include "modaldialog.h"
 #include "modules/records/ui/recorddialog.h"
+#include "modules/trips/ui/driverfrm.h"
 #include "modules/trips/ui/tripfrm.h"
 #include "typing.h"
 
@@ -459,6 +464,180 @@ TEST_F(RefusedDateTest, AfterARefusalClicksElsewhereBringNoSecondMessage) {
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_TRUE(cellsOf(grid(Module::Fuel)).contains("28.02.2026"));
+}
+
+// A paste is typing: a day its month lacks or a text that is no date stays
+// in the field as pasted and is refused as a typed one is; one that reads
+// is taken. Through each way a user pastes, under the formats of a user in
+// Germany and in the United States.
+enum class PasteWay { CtrlV, ShiftInsert, Menu };
+
+// Pastes the clipboard into the field as a user does in `way`; for the menu,
+// a right click opens it and a click picks Paste.
+void paste(QDateEdit &picker, PasteWay way) {
+    QLineEdit *edit = textOf(&picker);
+    switch (way) {
+    case PasteWay::CtrlV:
+        QTest::keyClick(&picker, Qt::Key_V, Qt::ControlModifier);
+        return;
+    case PasteWay::ShiftInsert:
+        QTest::keyClick(&picker, Qt::Key_Insert, Qt::ShiftModifier);
+        return;
+    case PasteWay::Menu:
+        break;
+    }
+    bool picked = false;
+    QTimer pick; // until the menu is up
+    pick.setInterval(0);
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pick.stop();
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("&Paste"))) {
+                EXPECT_TRUE(a->isEnabled());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                picked = true;
+            }
+        if (menu->isVisible())
+            menu->close();
+    });
+    pick.start();
+    const QPoint at(edit->width() - 4, edit->height() / 2);
+    QTest::mouseClick(edit, Qt::RightButton, {}, at);
+    QContextMenuEvent opening(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &opening);
+    EXPECT_TRUE(picked) << "no Paste in the field's menu";
+    // A desktop gives the dialog its activation back once the menu is
+    // gone; the offscreen platform leaves no window active.
+    QApplication::setActiveWindow(picker.window());
+}
+
+TEST_F(RefusedDateTest, APastedDateIsTypingNeitherMendedNorDropped) {
+    openGolf();
+    struct Locale {
+        const char *name;
+        const char *lacking; // a day its month lacks, as the locale writes dates
+    };
+    const Locale locales[] = {{"de_DE", "31.02.2026"}, {"en_US", "2/31/2026"}};
+    const PasteWay ways[] = {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::Menu};
+    for (const Locale &l : locales) {
+        formatSettings() = FormatSettings::fromLocale(QLocale(QLatin1String(l.name)));
+        const QString right = formatSettings().formatDate(QDate(2026, 3, 15));
+        for (const PasteWay way : ways) {
+            SCOPED_TRACE(std::string(l.name) + " way " + std::to_string(int(way)));
+            const GridModel &g = grid(Module::Fuel);
+            const QStringList before = cellsOf(g);
+            w->pagesWidget()->setCurrentIndex(fuel.page);
+            withModalDialog<RecordDialog>(
+                [&] {
+                    QTest::mouseClick(w->modulePage(Module::Fuel)->button(fuel.addButton),
+                                      Qt::LeftButton);
+                },
+                [&](RecordDialog &d) {
+                    QApplication::setActiveWindow(&d);
+                    fuel.fillMandatory(d);
+                    auto *picker = field<QDateEdit>(d, "fdate");
+                    picker->setDate(QDate(2026, 1, 10));
+                    // Into the date as it stands, then over a refused one.
+                    QTest::mouseClick(textOf(picker), Qt::LeftButton, {},
+                                      QPoint(6, textOf(picker)->height() / 2));
+                    for (const QString &pasted :
+                         QStringList{QLatin1String(l.lacking), "13/13/2026", "abc"}) {
+                        SCOPED_TRACE(pasted.toStdString());
+                        QGuiApplication::clipboard()->setText(pasted);
+                        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+                        paste(*picker, way);
+                        EXPECT_EQ(textOf(picker)->text(), pasted);
+                        const qsizetype shown = prompts.texts().size();
+                        QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                        const QStringList said = saidSince(shown);
+                        ASSERT_EQ(said.size(), 1) << said.join(u'|');
+                        EXPECT_TRUE(said[0].startsWith(
+                            QStringLiteral("Fillup Date: \"%1\" is not a date").arg(pasted)))
+                            << said[0];
+                        EXPECT_TRUE(d.isVisible());
+                        EXPECT_EQ(cellsOf(g), before);
+                        EXPECT_EQ(textOf(picker)->text(), pasted);
+                        EXPECT_TRUE(picker->hasFocus());
+                    }
+                    // A date that reads is taken as pasted.
+                    QGuiApplication::clipboard()->setText(right);
+                    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+                    paste(*picker, way);
+                    const qsizetype shown = prompts.texts().size();
+                    QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                    EXPECT_EQ(saidSince(shown), QStringList{});
+                    EXPECT_FALSE(d.isVisible());
+                });
+            EXPECT_EQ(cellsOf(g).size(), before.size() + g.columns());
+            EXPECT_TRUE(cellsOf(g).contains(right));
+        }
+    }
+}
+
+// A click ends a refused date as a hand makes it, the button let go a while
+// after it was pressed: the refusal's box waits for the release and never
+// takes it. Cancel cancels without a word, a tick box toggles and then the
+// date is refused once, OK refuses it once.
+TEST_F(RefusedDateTest, TheClickThatEndsARefusedDateIsNotTakenByItsBox) {
+    openGolf();
+    const auto pressThenRelease = [this](QWidget *target) {
+        const QPoint at(6, target->height() / 2);
+        const qsizetype shown = prompts.texts().size();
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        EXPECT_EQ(saidSince(shown), QStringList{}); // no box while the button is held
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        return saidSince(shown);
+    };
+    const QStringList before = cellsOf(grid(Module::Fuel));
+    withRefusedDate(pickerCases[0], [&](RecordDialog &d, QDateEdit &) {
+        EXPECT_EQ(pressThenRelease(d.cancelbtn), QStringList{});
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    });
+    EXPECT_EQ(cellsOf(grid(Module::Fuel)), before);
+
+    withRefusedDate(pickerCases[0], [&](RecordDialog &d, QDateEdit &picker) {
+        auto *full = field<QCheckBox>(d, "fullfillup");
+        const bool ticked = full->isChecked();
+        EXPECT_EQ(pressThenRelease(full), QStringList{refusal("Fillup Date", "31.02.2026")});
+        EXPECT_NE(full->isChecked(), ticked);
+        EXPECT_TRUE(picker.hasFocus());
+        EXPECT_EQ(textOf(&picker)->text(), "31.02.2026");
+        EXPECT_EQ(pressThenRelease(d.okbtn), QStringList{refusal("Fillup Date", "31.02.2026")});
+        EXPECT_TRUE(d.isVisible());
+    });
+    EXPECT_EQ(cellsOf(grid(Module::Fuel)), before);
+}
+
+// The driver dialog's reminder button works from the document expiries as
+// OK takes them: with one that does not read it says so, as OK does, and
+// leaves the reminder as it was; once Esc brings the date back it works.
+TEST_F(RefusedDateTest, TheReminderButtonRefusesAnExpiryThatDoesNotRead) {
+    openGolf();
+    const PickerCase passport{&driver, "pexpiration", "Passport Expiration", "31.02.2031", "p"};
+    withRefusedDate(passport, [&](RecordDialog &dialog, QDateEdit &picker) {
+        auto &d = static_cast<Tdriverfrm &>(dialog);
+        const QDate reminderBefore = d.documentExpiration.picker->date();
+        const qsizetype shown = prompts.texts().size();
+        QTest::keyClick(&picker, Qt::Key_Tab);
+        EXPECT_EQ(saidSince(shown).size(), 1); // refused once
+        QTest::mouseClick(d.setreminderbtn, Qt::LeftButton);
+        EXPECT_EQ(saidSince(shown).mid(1),
+                  QStringList{refusal("Passport Expiration", "31.02.2031")});
+        EXPECT_FALSE(d.documentExpiration.box->isChecked());
+        EXPECT_EQ(d.documentExpiration.picker->date(), reminderBefore);
+        EXPECT_TRUE(picker.hasFocus());
+        EXPECT_EQ(textOf(&picker)->text(), "31.02.2031");
+
+        QTest::keyClick(&picker, Qt::Key_Escape);
+        QTest::mouseClick(d.setreminderbtn, Qt::LeftButton);
+        EXPECT_EQ(saidSince(shown).size(), 2);
+        EXPECT_TRUE(d.documentExpiration.box->isChecked());
+        EXPECT_EQ(d.documentExpiration.picker->date(), QDate(2026, 1, 10));
+    });
 }
 
 } // namespace
