@@ -147,6 +147,11 @@ QStringList makeBuiltIn() {
              "short:";
     t[112] = "The driver database cannot be written. The drivers shown here were saved with "
              "this copy:";
+    // The lock warning's lead into the holder's name (line 70 is the
+    // indicator dialog's refusal).
+    t[113] = "This vehicle is open elsewhere: ";
+    t[114] = "The driver changes were not written into the driver database, which may not be "
+             "written from this account:";
     return t;
 }
 
