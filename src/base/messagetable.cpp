@@ -145,8 +145,12 @@ QStringList makeBuiltIn() {
              "and will not be shared with other users.";
     t[111] = "The last line of this file does not end with a line break and may have been cut "
              "short:";
-    t[112] = "The driver database cannot be written. The drivers shown here were saved with "
-             "this copy:";
+    t[112] = "The drivers shown here were saved with this copy:";
+    // The lock warning's lead into the holder's name (line 70 is the
+    // indicator dialog's refusal).
+    t[113] = "This vehicle is open elsewhere: ";
+    t[114] = "The driver changes were not written into the driver database, which may not be "
+             "written from this account:";
     return t;
 }
 

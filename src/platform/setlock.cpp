@@ -198,9 +198,17 @@ QString unopenedReason(int dir, const QString &path, int error) {
     return QStringLiteral("cannot be opened (%1)").arg(systemReason(error));
 }
 
+// The account lacks the right to open or make a file (not a file that is
+// no lock, nor one held by another).
+bool accessError(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 // Opens (or makes) the lock file `name` in the folder open at `dir`; -1
-// with `why` where it is not to be used.
-int openLockFileAt(int dir, const struct stat &fs, const QString &path, QString &why) {
+// with `why` where it is not to be used, and `denied` where that is for
+// want of the right to open or make it.
+int openLockFileAt(int dir, const struct stat &fs, const QString &path, QString &why,
+                   bool &denied) {
     const auto refused = [&](const QString &reason) {
         why = QStringLiteral("its lock file \"%1\" %2").arg(QDir::toNativeSeparators(path), reason);
         return -1;
@@ -218,8 +226,11 @@ int openLockFileAt(int dir, const struct stat &fs, const QString &path, QString 
                 continue; // made by another meanwhile
             made = fd.fd >= 0;
         }
-        if (fd.fd < 0)
-            return refused(unopenedReason(dir, path, errno));
+        if (fd.fd < 0) {
+            const int error = errno;
+            denied = accessError(error);
+            return refused(unopenedReason(dir, path, error));
+        }
         struct stat st {};
         if (::fstat(fd.fd, &st) != 0)
             return refused(QStringLiteral("cannot be read (%1)").arg(systemReason(errno)));
@@ -249,24 +260,26 @@ int openLockFileAt(int dir, const struct stat &fs, const QString &path, QString 
 // In a public folder (sticky: no one may replace another's files, so no
 // one saves over another's set) another account's lock file is no one
 // else's to open: there the user's own beside it is taken.
-int openLockFile(const QString &folder, QString &why) {
+int openLockFile(const QString &folder, QString &why, bool &denied) {
     const Descriptor dir(
         ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat fs {};
     if (dir.fd < 0 || ::fstat(dir.fd, &fs) != 0) {
+        denied = accessError(errno);
         why = QStringLiteral("its folder \"%1\" cannot be reached (%2)")
                   .arg(QDir::toNativeSeparators(folder), systemReason(errno));
         return -1;
     }
     const QString common = SetLock::lockFile(folder);
-    const int fd = openLockFileAt(dir.fd, fs, common, why);
+    const int fd = openLockFileAt(dir.fd, fs, common, why, denied);
     if (fd >= 0 || !(fs.st_mode & S_ISVTX))
         return fd;
     struct stat st {};
     if (::fstatat(dir.fd, nameBytes(common).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         st.st_uid == ::geteuid())
         return fd;
-    return openLockFileAt(dir.fd, fs, common + u'.' + QString::number(::geteuid()), why);
+    denied = false;
+    return openLockFileAt(dir.fd, fs, common + u'.' + QString::number(::geteuid()), why, denied);
 }
 
 // No longer noted as written (see SetLock::note); one left is only stale.
@@ -293,7 +306,7 @@ SetLock::SetLock(const QString &folder, Mode mode, int timeoutMs,
     : folder_(keyOf(folder)), mode_(mode) {
     // Opened at every lock, so that whatever path led here, a lock file
     // this process holds already is known by what it is.
-    Descriptor opened(openLockFile(folder_, refusal_));
+    Descriptor opened(openLockFile(folder_, refusal_, denied_));
     if (opened.fd < 0)
         return;
     struct stat st {};
@@ -366,7 +379,7 @@ void SetLock::note(const QString &what) {
 
 SetLock::SetLock(SetLock &&other) noexcept
     : folder_(std::move(other.folder_)), key_(other.key_), refusal_(std::move(other.refusal_)),
-      busyWith_(std::move(other.busyWith_)), mode_(other.mode_),
+      denied_(other.denied_), busyWith_(std::move(other.busyWith_)), mode_(other.mode_),
       held_(std::exchange(other.held_, false)) {}
 
 SetLock &SetLock::operator=(SetLock &&other) noexcept {
@@ -375,6 +388,7 @@ SetLock &SetLock::operator=(SetLock &&other) noexcept {
         folder_ = std::move(other.folder_);
         key_ = other.key_;
         refusal_ = std::move(other.refusal_);
+        denied_ = other.denied_;
         busyWith_ = std::move(other.busyWith_);
         mode_ = other.mode_;
         held_ = std::exchange(other.held_, false);

@@ -54,6 +54,9 @@ public:
     bool busy() const { return !held_ && refusal_.isEmpty(); }
     // Why no lock can be had in the folder; empty when held or busy.
     const QString &refusal() const { return refusal_; }
+    // Refused because this account may not open or make the lock file (its
+    // rights, or a read-only file system): no wait mends that.
+    bool denied() const { return !held_ && denied_; }
     // When busy: what the holder said it writes (see note()), empty when
     // it said nothing.
     const QString &busyWith() const { return busyWith_; }
@@ -70,6 +73,7 @@ private:
     QString folder_;
     std::pair<unsigned long long, unsigned long long> key_{}; // the lock file's device and inode
     QString refusal_;
+    bool denied_ = false;
     QString busyWith_;
     Mode mode_ = Shared;
     bool held_ = false;

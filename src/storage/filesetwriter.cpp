@@ -173,9 +173,11 @@ void FileSetWriter::throwBusy(const QString &journal, const QString &holder) {
         QStringLiteral("EInOutError"));
 }
 
-void FileSetWriter::throwUnlockable(const QString &journal, const QString &reason) {
-    throw FqException(QStringLiteral("%1 cannot be locked: %2").arg(setName(journal), reason),
-                      QStringLiteral("EInOutError"));
+void FileSetWriter::throwUnlockable(const QString &journal, const QString &reason, bool denied) {
+    const QString text = QStringLiteral("%1 cannot be locked: %2").arg(setName(journal), reason);
+    if (denied)
+        throw ESetLockDenied(text);
+    throw FqException(text, QStringLiteral("EInOutError"));
 }
 
 platform::SetLock FileSetWriter::lockForWriting(const QString &journal) {
@@ -184,7 +186,7 @@ platform::SetLock FileSetWriter::lockForWriting(const QString &journal) {
     if (lock.busy())
         throwBusy(journal, lock.busyWith());
     if (!lock.held())
-        throwUnlockable(journal, lock.refusal());
+        throwUnlockable(journal, lock.refusal(), lock.denied());
     lock.note(setName(journal));
     return lock;
 }

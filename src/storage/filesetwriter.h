@@ -28,12 +28,22 @@
 #include <optional>
 #include <vector>
 
+#include "base/fqexception.h"
 #include "platform/filereading.h"
 #include "platform/filewriting.h"
 #include "storage/filestamp.h"
 
 class GridModel;
 class QFile;
+
+// Where this account may not lock a set at all (its lock file cannot be
+// opened or made for want of the right): "<name> cannot be locked: ...",
+// shown as any input/output error, but no wait or retry mends it.
+class ESetLockDenied : public FqException {
+public:
+    explicit ESetLockDenied(const QString &message)
+        : FqException(message, QStringLiteral("EInOutError")) {}
+};
 
 class FileSetWriter {
 public:
@@ -142,8 +152,10 @@ public:
     // set in the same folder is named as such).
     [[noreturn]] static void throwBusy(const QString &journal, const QString &holder = {});
     // The error where no lock of `journal`'s set can be had (see
-    // platform::SetLock): "<name> cannot be locked: <reason>".
-    [[noreturn]] static void throwUnlockable(const QString &journal, const QString &reason);
+    // platform::SetLock): "<name> cannot be locked: <reason>", as
+    // ESetLockDenied where the account lacks the right (`denied`).
+    [[noreturn]] static void throwUnlockable(const QString &journal, const QString &reason,
+                                             bool denied = false);
 
 private:
     // The set's lock as a save holds it; throws as throwBusy or

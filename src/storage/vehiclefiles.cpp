@@ -75,7 +75,6 @@ struct VehicleFiles::LoadedSet {
     QStringList cutShort; // files whose last line has no line end
     QStringList notes;    // the conversions into the formats in force, for the user
     bool converted = false;
-    bool driversConverted = false;
     QString driversReadOnly; // see VehicleFiles::driversReadOnlyReason
     QByteArray driverStamp;
     FileStamp driverFile;
@@ -321,9 +320,10 @@ void VehicleFiles::loadSharedDrivers() {
     driverStamp_ = stamp;
     driverFile_ = before;
     driversLoaded_ = true;
-    // Drivers carried over into the formats in force are written with the
-    // next save, with the record of those formats.
-    driversDirty_ = note.converted && note.readOnly.isEmpty();
+    // Drivers carried over into the formats in force are only shown so: the
+    // database keeps the record of the formats it was written in, and a
+    // save writes it only once the user changed a driver.
+    driversDirty_ = false;
     driversReadOnly_ = note.readOnly;
     if (!note.readOnly.isEmpty())
         prompter().warning(note.readOnly);
@@ -430,7 +430,6 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
                     DriverDatabase::load(*loaded.grids[i], driverDb, &loaded.driverStamp, &note);
                 if (!note.text.isEmpty())
                     loaded.notes << note.text;
-                loaded.driversConverted = note.converted && note.readOnly.isEmpty();
                 loaded.driversReadOnly = note.readOnly;
             } catch (const FqException &) {
                 // The grid no longer stands for what the file holds.
@@ -530,7 +529,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     const bool converted = loaded.converted;
     const QStringList notes = loaded.notes;
     driversLoaded_ = true;
-    driversDirty_ = loaded.driversConverted;
+    driversDirty_ = false; // converted or not, the drivers are the database's
     if (!loaded.driversShown)
         driversReadOnly_ = loaded.driversReadOnly;
     readOnly_ = note.readOnly;
@@ -643,14 +642,42 @@ void VehicleFiles::setBeforeWriteHookForTest(std::function<void()> hook) {
 }
 
 // Another installation may have written the shared drivers since they were
-// read here: replacing them then needs the user's word.
-std::optional<QByteArray> VehicleFiles::driversToReplace() {
+// read here: replacing them then needs the user's word. Where this account
+// may not write them (the file or its folder refuses), the edits go with
+// the set, beside it.
+void VehicleFiles::agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed) {
     if (!driversLoaded_ || !driversDirty_)
-        return std::nullopt;
+        return;
+    agreed.driverCopy = driverCopyFor(set);
+    if (!agreed.driverCopy.isEmpty())
+        return;
     const QByteArray now = DriverDatabase::stamp(DriverDatabase::path());
     if (now == driverStamp_ || prompter().question(driversChangedQuestion()) == Prompter::Yes)
-        return now;
-    return std::nullopt;
+        agreed.drivers = now;
+}
+
+QString VehicleFiles::driverCopyFor(const VehicleFileSet &set) const {
+    return driversLoaded_ && driversDirty_ && !canReplace(DriverDatabase::path())
+               ? set.driverCopyFile()
+               : QString();
+}
+
+void VehicleFiles::stageDriverCopy(FileSetWriter &writer, const QString &copy) const {
+    writer.addGrid(ws_.grid(Module::Drivers), copy,
+                   [](const QByteArray &plain) { return DriverDatabase::scramble(plain); });
+    RecordedFormats::stage(writer, DriverDatabase::recordFile(copy));
+}
+
+// Kept in the copy, the edits are no longer pending: the user is told where
+// they are, and the next open reads the database again.
+void VehicleFiles::driversCopied() {
+    driversDirty_ = false;
+    driverFile_ = {};
+}
+
+void VehicleFiles::tellDriverCopy(const QString &copy) {
+    prompter().information(mes(114) + u'\n' + QDir::toNativeSeparators(DriverDatabase::path()) +
+                           u'\n' + mes(112) + u'\n' + QDir::toNativeSeparators(copy));
 }
 
 std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileSet &set,
@@ -663,6 +690,11 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
         if (agreed.drivers) {
             try {
                 held.push_back(DriverDatabase::holdForWriting(driverDb));
+            } catch (const ESetLockDenied &) {
+                // Not for this account to write: kept beside the set. (A
+                // lock another program holds stays a refusal: try again.)
+                agreed.drivers.reset();
+                agreed.driverCopy = set.driverCopyFile();
             } catch (const FqException &e) {
                 throwNothingSaved(e, set);
             }
@@ -695,7 +727,7 @@ bool VehicleFiles::writeAsAgreed(const VehicleFileSet &set, Agreed &agreed) {
         return false;
     Busy busy(*this);
     saveFailed_ = true; // until every file is written
-    writeSet(set, agreed.drivers.has_value());
+    writeSet(set, agreed.drivers.has_value(), agreed.driverCopy);
     saveFailed_ = false;
     return true;
 }
@@ -717,7 +749,8 @@ bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set,
     return VehicleLock(ini, user_).saveCheck(mayWrite);
 }
 
-void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
+void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
+                            const QString &driverCopy) {
     finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
@@ -733,6 +766,8 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
     // the vehicle's own keys with the set: a save refused replaces nothing.
     RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, {},
                            [&](IniFile::Batch &batch) { writeVehicleData(batch); });
+    if (!driverCopy.isEmpty())
+        stageDriverCopy(writer, driverCopy);
     // The shared drivers are a set of their own, under their own journal
     // (every vehicle's open finishes it, and the start). Both sets are
     // staged whole before either is renamed; the drivers go first, so the
@@ -770,6 +805,8 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers) {
         commitNoting(writer, [&] {
             vehicleData_.reset();
             noteStamps(set, writer);
+            if (!driverCopy.isEmpty())
+                driversCopied();
         });
     } catch (const FqException &e) {
         if (driversUnsynced)
@@ -824,13 +861,15 @@ bool VehicleFiles::save() {
     // Another user's saved work is never replaced unseen, also not right
     // after taking the lock over from him, nor when it was saved after the
     // question: the write looks again under the set's lock.
-    Agreed agreed{stamps_, std::nullopt};
+    Agreed agreed{stamps_, std::nullopt, {}};
     if (!lockAllowsSave(set, [&] { return mayReplaceChanged(set, *agreed.files); }))
         return false;
-    agreed.drivers = driversToReplace();
+    agreeOnDrivers(set, agreed);
     if (!writeAsAgreed(set, agreed))
         return false;
     finishSave();
+    if (!agreed.driverCopy.isEmpty())
+        tellDriverCopy(agreed.driverCopy);
     return true;
 }
 
@@ -867,12 +906,15 @@ bool VehicleFiles::saveThroughDialog() {
     if (!lockAllowsSave(set))
         return false;
     // The set named is replaced as the user said; the drivers only as read.
-    Agreed agreed{std::nullopt, driversToReplace()};
+    Agreed agreed;
+    agreeOnDrivers(set, agreed);
     if (!writeAsAgreed(set, agreed))
         return false;
     ws_.setFuelFilePath(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
     finishSave();
+    if (!agreed.driverCopy.isEmpty())
+        tellDriverCopy(agreed.driverCopy);
     return true;
 }
 
@@ -915,30 +957,28 @@ bool VehicleFiles::saveAs() {
             carried.push_back({FormatRecord::IndicatorSection, *f});
     RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, carried,
                            [&](IniFile::Batch &batch) { writeVehicleData(batch); });
-    // Driver edits the shared database cannot take (its folder refuses
-    // writes) go with the copy, in the database's own form, so they are not
-    // lost while the rest is kept elsewhere.
-    QString driverCopy;
-    const QString driverDb = driversLoaded_ && driversDirty_ ? DriverDatabase::path() : QString();
-    if (!driverDb.isEmpty() && !canReplace(driverDb)) {
-        driverCopy = QDir(set.folder()).filePath(QFileInfo(driverDb).fileName());
-        writer.addGrid(ws_.grid(Module::Drivers), driverCopy,
-                       [](const QByteArray &plain) { return DriverDatabase::scramble(plain); });
-        RecordedFormats::stage(writer, DriverDatabase::recordFile(driverCopy));
-    }
+    // Save As never writes the shared database. Driver edits it cannot take
+    // from this account go with the copy, beside it in the database's own
+    // form, so they are not lost while the rest is kept elsewhere; edits it
+    // can take wait for the next save, which "Save changes?" offers.
+    const QString driverCopy = driverCopyFor(set);
+    if (!driverCopy.isEmpty())
+        stageDriverCopy(writer, driverCopy);
     commitNoting(writer, [&] {
         vehicleData_.reset();
         noteStamps(set, writer);
+        if (!driverCopy.isEmpty())
+            driversCopied();
     });
     saveFailed_ = false;
     ws_.setFuelFilePath(set.fuelFile);
     recent_.add(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
     ws_.setDbList({afterSaveLine()});
-    ws_.setChanged(false);
+    ws_.setChanged(driversLoaded_ && driversDirty_);
     emit ws_.events().vehicleSaved();
     if (!driverCopy.isEmpty())
-        prompter().information(mes(112) + u'\n' + driverCopy);
+        tellDriverCopy(driverCopy);
     // The old vehicle is no longer open here. A folder that cannot be
     // written keeps its lock: the copy is saved all the same, and a failure
     // there is told as what it is, never as the save's.

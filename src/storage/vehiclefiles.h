@@ -140,10 +140,13 @@ private:
     bool mayReplaceChanged(const VehicleFileSet &set, Stamps &agreed) const;
     // What a save may replace: the module files as `files` has them (none
     // checked when unset), the drivers (written only when set) as the
-    // database's stamp has them.
+    // database's stamp has them. `driverCopy`, when set, takes the drivers
+    // instead, with the set: the database may not be written from this
+    // account.
     struct Agreed {
         std::optional<Stamps> files;
         std::optional<QByteArray> drivers;
+        QString driverCopy;
     };
     // The set's lock, and the drivers' when they are written, held with the
     // files on disk as `agreed` has them: whether another save replaced
@@ -161,11 +164,21 @@ private:
     void releaseLockOf(const VehicleFileSet &set);
     // Writes the set, and the drivers when `withDrivers`; the drivers go
     // first, and the vehicle's records follow them also where the drivers'
-    // renames may not be on the disk yet (then said).
-    void writeSet(const VehicleFileSet &set, bool withDrivers);
-    // The stamp of the shared database when the drivers grid holds edits of
-    // it that may be written over it; unset when they are not to be written.
-    std::optional<QByteArray> driversToReplace();
+    // renames may not be on the disk yet (then said). A `driverCopy` goes
+    // with the set.
+    void writeSet(const VehicleFileSet &set, bool withDrivers, const QString &driverCopy = {});
+    // What becomes of the drivers grid's edits of the shared database: the
+    // database's stamp in `agreed.drivers` when they may be written over
+    // it, a copy beside `set` in `agreed.driverCopy` when this account may
+    // not write it; neither when there are none or the user kept another's.
+    void agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed);
+    // The copy beside `set` for edits the database may not take from this
+    // account; empty when there are none or it may.
+    QString driverCopyFor(const VehicleFileSet &set) const;
+    void stageDriverCopy(FileSetWriter &writer, const QString &copy) const;
+    void driversCopied();
+    // Tells, naming the database, that the driver edits went to `copy`.
+    void tellDriverCopy(const QString &copy);
     // Checks, asks, holds and writes, as save() and a save through the
     // dialog do; false when the user said No.
     bool writeAsAgreed(const VehicleFileSet &set, Agreed &agreed);

@@ -106,6 +106,10 @@ QString VehicleFileSet::journalFile() const {
     return folder() + u'.' + vehicleName() + QStringLiteral(".journal");
 }
 
+QString VehicleFileSet::driverCopyFile() const {
+    return basePath + u'_' + QFileInfo(DriverDatabase::path()).fileName();
+}
+
 QStringList VehicleFileSet::saveTargets() const {
     QStringList files;
     for (Module m : VehicleModules)
@@ -114,13 +118,15 @@ QStringList VehicleFileSet::saveTargets() const {
     files << logbookFile() << indicatorFile() << vehicleDataFile();
     // The record of the formats the files are written in.
     files << iniFile();
-    // The copy of the drivers a save under a new name may leave beside the
-    // set; in the database's own folder that name is the database, which is
-    // no file of the set.
+    // The copy of the drivers a save may leave beside the set, and the name
+    // earlier versions gave it (a journal of theirs may still name it); in
+    // the database's own folder that name is the database, which is no
+    // file of the set.
+    files << driverCopyFile() << DriverDatabase::recordFile(driverCopyFile());
     const QString database = DriverDatabase::path();
-    const QString driverCopy = QDir(folder()).filePath(QFileInfo(database).fileName());
-    if (QFileInfo(driverCopy).absoluteFilePath() != QFileInfo(database).absoluteFilePath())
-        files << driverCopy << DriverDatabase::recordFile(driverCopy);
+    const QString earlierCopy = QDir(folder()).filePath(QFileInfo(database).fileName());
+    if (QFileInfo(earlierCopy).absoluteFilePath() != QFileInfo(database).absoluteFilePath())
+        files << earlierCopy << DriverDatabase::recordFile(earlierCopy);
     return files;
 }
 

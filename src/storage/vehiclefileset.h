@@ -31,6 +31,11 @@ struct VehicleFileSet {
     QString vehicleDataFile() const { return basePath + QStringLiteral(".vdt"); }
     QString indicatorFile() const { return basePath + QStringLiteral(".ind"); }
     QString logbookFile() const { return basePath + QStringLiteral("_log.dat"); }
+    // Where a save keeps driver changes the shared database may not take
+    // from this account: beside the set, named after the vehicle and the
+    // database ("Golf_driver.fqd"), so never the database itself nor
+    // another installation's.
+    QString driverCopyFile() const;
     // The journal of a save while its files are renamed into place (hidden),
     // in the set's own folder.
     QString journalFile() const;

@@ -122,5 +122,5 @@ bool VehicleLock::release() {
 }
 
 QString VehicleLock::warningText(const Holder &h) {
-    return mes(70) + h.userName + QStringLiteral(" (") + h.date + QStringLiteral("). ") + mes(71);
+    return mes(113) + h.userName + QStringLiteral(" (") + h.date + QStringLiteral("). ") + mes(71);
 }

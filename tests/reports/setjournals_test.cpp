@@ -289,10 +289,10 @@ TEST(SetJournals, AnIndicatorSaveFinishesAVehicleSaveCutOffFirst) {
 }
 
 // A save of Golf that writes the shared drivers (carried over into other
-// formats as Golf opened) killed at every step of its commits; then, under
-// the first formats again, the start with no vehicle, an open of another
-// vehicle and a plain read of the database each read the driver's day as
-// 5 March, and the drivers' journal is gone.
+// formats as Golf opened, and a driver renamed) killed at every step of its
+// commits; then, under the first formats again, the start with no vehicle,
+// an open of another vehicle and a plain read of the database each read the
+// driver's day as 5 March, and the drivers' journal is gone.
 TEST(SetJournals, TheDriversAVehicleSaveWroteReadWholeForEveryVehicle) {
     const auto birthday = [](const GridModel &drivers) {
         return drivers.rows() == 1 ? drivers.cell(0, DriverCol::DateOfBirth)
@@ -346,8 +346,10 @@ TEST(SetJournals, TheDriversAVehicleSaveWroteReadWholeForEveryVehicle) {
         ScriptedPrompter prompts;
         Workspace ws;
         VehicleFiles files(ws, QStringLiteral("alice"));
-        if (files.openRecent(vehicleFile(".fqf")) && ws.changed())
-            files.save();
+        if (!files.openRecent(vehicleFile(".fqf")) || !ws.changed())
+            return;
+        ws.grid(Module::Drivers).setCell(0, DriverCol::Name, QStringLiteral("Ann"));
+        files.save();
     };
     const FormatSettings formatsBefore = formatSettings();
     for (const auto &[reader, read] : readers) {
@@ -408,8 +410,14 @@ TEST(SetJournals, ASaveBesideTheDriversLeavesTheirCutOffWriteWhole) {
                                              formatSettings() = monthFirst();
                                              Workspace ws;
                                              VehicleFiles files(ws, QStringLiteral("alice"));
-                                             if (files.openRecent(golf))
-                                                 files.save();
+                                             if (!files.openRecent(golf))
+                                                 return;
+                                             // A driver changed: the save
+                                             // writes the drivers, first.
+                                             ws.grid(Module::Drivers)
+                                                 .setCell(0, DriverCol::Name,
+                                                          QStringLiteral("Ann"));
+                                             files.save();
                                          }),
                   -SIGKILL);
         running.grid(Module::Fuel).addRow();

@@ -60,23 +60,26 @@ TEST_F(RecordedFormatsTest, AVehicleSavedUnderOtherFormatsOpensWithTheSameDaysAn
     for (const FormatSettings &other : {slashedFormats(), dottedFormats()}) {
         formatSettings() = other;
         Workspace ws;
-        VehicleFiles files(ws, QStringLiteral("bob"));
         QSignalSpy notes(&ws.events(), &VehicleEvents::statusNote);
         appLogs().startRun();
+        VehicleFiles files(ws, QStringLiteral("bob")); // reads the drivers
         prompts.answerFile(folder.file("Golf.fqf"));
         ASSERT_TRUE(files.openFile());
         expectSameValues(ws);
         EXPECT_TRUE(ws.changed()); // the next save writes the formats in force
-        ASSERT_EQ(notes.count(), 1);
-        const QString note = notes.at(0).at(0).toString();
-        EXPECT_TRUE(note.startsWith("Dates and numbers of Golf were converted from "))
-            << note.toStdString();
         const FormatSettings from =
             sameValueFormats(other, slashedFormats()) ? dottedFormats() : slashedFormats();
-        // The drivers were written in the same formats and follow.
-        EXPECT_EQ(note, FormatRecord::conversionNote("Golf", from, other) + "; " +
-                            FormatRecord::conversionNote("the drivers", from, other));
-        for (const QString &said : note.split("; "))
+        // The drivers, told as they are read, follow; their database keeps
+        // the formats it was written in, as no driver is changed.
+        QStringList expected;
+        if (!sameValueFormats(other, dottedFormats()))
+            expected << FormatRecord::conversionNote("the drivers", dottedFormats(), other);
+        expected << FormatRecord::conversionNote("Golf", from, other);
+        QStringList told;
+        for (const QList<QVariant> &n : notes)
+            told << n.at(0).toString();
+        EXPECT_EQ(told, expected);
+        for (const QString &said : told)
             EXPECT_TRUE(appLogs().applog().join('\n').contains(said)) << said;
         EXPECT_EQ(boxes(), QStringList());
         ASSERT_TRUE(files.save());
@@ -85,6 +88,9 @@ TEST_F(RecordedFormatsTest, AVehicleSavedUnderOtherFormatsOpensWithTheSameDaysAn
                   QString(other.decimalSeparator()));
         ASSERT_TRUE(files.newFile());
     }
+    EXPECT_EQ(IniFile(DriverDatabase::recordFile(DriverDatabase::path()))
+                  .readString("Formats", "ShortDateFormat", {}),
+              "dd/mm/yyyy");
     EXPECT_TRUE(prompts.scriptDone());
 }
 

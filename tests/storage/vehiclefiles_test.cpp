@@ -29,9 +29,19 @@
 #include "storage/gridtextfile.h"
 #include "storage/vehiclefiles.h"
 #include "testsupport.h"
+#include "vehicle/drivercolumns.h"
 #include "vehiclefilestestutil.h"
 
 namespace {
+
+// The formats of en_GB and of en_US (day and month change places), those in
+// force put back at the end.
+struct BritishAndAmerican {
+    FormatSettings before = formatSettings();
+    FormatSettings gb = FormatSettings::fromLocale(QLocale(QStringLiteral("en_GB")));
+    FormatSettings us = FormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+    ~BritishAndAmerican() { formatSettings() = before; }
+};
 
 struct VehicleFilesTest : ::testing::Test {
     TempProgramFolder folder;
@@ -78,6 +88,12 @@ struct VehicleFilesTest : ::testing::Test {
     }
 
     IniFile vehicleIni(const QString &base) const { return IniFile(path(base + ".ini")); }
+
+    // A file's bytes and what identifies it on disk: the same only where
+    // nothing wrote or replaced it.
+    static std::pair<QByteArray, FileStamp> fileState(const QString &file) {
+        return {fileBytes(file), FileStamp::of(file)};
+    }
 
     // Runs `body` as the account `name` (see runAsOtherUser), with a program
     // folder of its own ("<name><suffix>/") whose vehicles go to `share`.
@@ -532,13 +548,17 @@ TEST_F(VehicleFilesTest, DriverDatabaseIsReadInMemoryAndWrittenOnlyWhenChanged) 
     ASSERT_TRUE(files.newFile());
     EXPECT_EQ(ws.grid(Module::Drivers).cell(1, 0), "Zoe");
 
-    // Save As never writes the shared database.
+    // Save As never writes the shared database: the edit waits for the
+    // next save, which closing offers.
     prompts.answerFile(path("Golf.fqf"));
     ASSERT_TRUE(files.openFile());
     ws.grid(Module::Drivers).setCell(0, 0, "Yann");
     prompts.answerFile(path("Polo"));
     ASSERT_TRUE(files.saveAs());
     EXPECT_EQ(folder.read("driver.fqd"), stored);
+    EXPECT_TRUE(ws.changed());
+    ASSERT_TRUE(files.save());
+    EXPECT_NE(folder.read("driver.fqd"), stored);
 }
 
 TEST_F(VehicleFilesTest, AnOpenReadsTheDriversShownSinceNewOnlyWhenTheDatabaseChanged) {
@@ -1341,21 +1361,212 @@ TEST_F(VehicleFilesTest, DriverEditsTheSharedDatabaseCannotTakeGoWithTheCopy) {
     prompts.answerFile(path("Golf.fqf"));
     ASSERT_TRUE(files.openFile());
     ws.grid(Module::Drivers).setCell(0, 0, "Renamed driver");
-    const QStringList drivers = gridRows(ws.grid(Module::Drivers));
+    ws.grid(Module::Fuel).setCell(0, 1, "saved all the same");
+    const QStringList fuel = gridRows(ws.grid(Module::Fuel));
     const QByteArray shared = folder.read("shared/driver.fqd");
     UnwritableFolder unwritable(path("shared"));
     if (!unwritable.ok())
         GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+    const auto told = [&](const QString &copy) {
+        return mes(114) + "\n" + path("shared/driver.fqd") + "\n" + mes(112) + "\n" + copy;
+    };
 
-    EXPECT_THROW(files.save(), FqException); // the database cannot be replaced
+    // The vehicle's records are saved all the same; the drivers go beside it.
+    ASSERT_TRUE(files.save());
+    EXPECT_EQ(prompts.texts().last(), told(path("Golf_driver.fqd")));
+    EXPECT_FALSE(ws.changed());
+    QStringList drivers = gridRows(ws.grid(Module::Drivers));
+    // A later edit goes with a copy made elsewhere as well.
+    ws.grid(Module::Drivers).setCell(1, 0, "Second driver");
     prompts.answerFile(path("rescue/Golf"));
     ASSERT_TRUE(files.saveAs());
-    EXPECT_EQ(prompts.texts().last(), mes(112) + "\n" + path("rescue/driver.fqd"));
+    EXPECT_EQ(prompts.texts().last(), told(path("rescue/Golf_driver.fqd")));
     unwritable.restore();
     EXPECT_EQ(folder.read("shared/driver.fqd"), shared);
+    EXPECT_FALSE(folder.exists("driver.fqd"));
+    EXPECT_FALSE(folder.exists("rescue/driver.fqd"));
+    for (const char *copy : {"Golf_driver.fqd", "rescue/Golf_driver.fqd"}) {
+        Workspace kept;
+        ASSERT_TRUE(DriverDatabase::load(kept.grid(Module::Drivers), path(copy)));
+        EXPECT_EQ(gridRows(kept.grid(Module::Drivers)), drivers) << copy;
+        drivers = gridRows(ws.grid(Module::Drivers));
+    }
+    Workspace saved;
+    LoadGridFromTextFile(saved.grid(Module::Fuel), path("Golf.fqf"));
+    EXPECT_EQ(gridRows(saved.grid(Module::Fuel)), fuel);
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// A database kept for several installations, which this account may read
+// but not write: its folder refuses, or its lock file is another account's
+// (left by an earlier version). The vehicle written under en_GB, opened and
+// saved under en_US by that account: its records are saved, the database
+// stays as it was, and a driver added is kept beside the vehicle, said so.
+TEST_F(VehicleFilesTest, ADriverDatabaseThisAccountMayNotWriteNeverStopsTheVehiclesSave) {
+    constexpr unsigned bob = 4002;
+    const BritishAndAmerican formats;
+    const FormatSettings &gb = formats.gb, &us = formats.us;
+    const QDate expiry(2026, 2, 10); // reads as another day in the other order
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const struct {
+        const char *name;
+        unsigned driversFolderMode, lockFileMode;
+        bool addDriver;
+    } cases[] = {
+        {"a folder that refuses", 0755, 0, false},
+        {"a folder that refuses, a driver added", 0755, 0, true},
+        {"another account's lock file", 0777, 0600, false},
+        {"another account's lock file, a driver added", 0777, 0600, true},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cars = path(QStringLiteral("cars%1").arg(n)) + "/";
+        const QString shared = path(QStringLiteral("shared%1").arg(n++)) + "/";
+        const QString db = shared + "driver.fqd";
+        QDir().mkpath(cars);
+        QDir().mkpath(shared);
+        ASSERT_EQ(::chmod(QFile::encodeName(cars).constData(), 0777), 0);
+        settingsIni().writeString(Key::DriverDatabasePath, db);
+        formatSettings() = gb;
+        {
+            Workspace w;
+            VehicleFiles f(w, "alice");
+            fillWorkspace(w, 2);
+            w.grid(Module::Drivers)
+                .setCell(0, DriverCol::DocumentExpiration, gb.formatDate(expiry));
+            prompts.answerFile(cars + "Golf");
+            ASSERT_TRUE(f.save());
+            ASSERT_TRUE(f.newFile());
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), c.driversFolderMode), 0);
+        if (c.lockFileMode) {
+            ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0666), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(platform::SetLock::lockFile(shared)).constData(),
+                              c.lockFileMode),
+                      0);
+        }
+        const auto dbBefore = fileState(db),
+                   recordBefore = fileState(DriverDatabase::recordFile(db));
+        const QString copy = cars + "Golf_driver.fqd";
+
+        const QString programFolder = path(QStringLiteral("bob%1").arg(n)) + "/";
+        QDir().mkpath(programFolder);
+        ASSERT_EQ(::chown(QFile::encodeName(programFolder).constData(), bob, bob), 0);
+        const std::optional<bool> saved = runAsOtherUser(bob, bob, 022, [&] {
+            platform::setProgramFolder(programFolder);
+            settingsIni().writeString(Key::NetworkFolder, cars);
+            settingsIni().writeString(Key::DriverDatabasePath, db);
+            formatSettings() = us;
+            Workspace w;
+            VehicleFiles f(w, "bob");
+            prompts.answerFile(cars + "Golf.fqf");
+            if (!f.openFile())
+                return false;
+            // Shown in the formats in force, as the vehicle's records are.
+            EXPECT_EQ(us.parseDate(w.grid(Module::Drivers).cell(0, DriverCol::DocumentExpiration)),
+                      expiry);
+            EXPECT_TRUE(w.changed());
+            fillGrid(w.grid(Module::Events), 7, 1); // an event added
+            if (c.addDriver)
+                fillGrid(w.grid(Module::Drivers), 8, 1);
+            const qsizetype boxes = prompts.texts().size();
+            EXPECT_TRUE(f.save());
+            EXPECT_FALSE(w.changed());
+            if (c.addDriver)
+                EXPECT_EQ(prompts.texts().mid(boxes),
+                          QStringList{mes(114) + "\n" + db + "\n" + mes(112) + "\n" + copy});
+            else
+                EXPECT_EQ(prompts.texts().mid(boxes), QStringList());
+            return !::testing::Test::HasFailure();
+        });
+        if (!saved)
+            GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+        EXPECT_TRUE(*saved);
+        EXPECT_EQ(fileState(db), dbBefore);
+        EXPECT_EQ(fileState(DriverDatabase::recordFile(db)), recordBefore);
+        Workspace written;
+        LoadGridFromTextFile(written.grid(Module::Events), cars + "Golf.fqe");
+        EXPECT_EQ(written.grid(Module::Events).rows(), 3);
+        EXPECT_EQ(QFile::exists(copy), c.addDriver);
+        if (c.addDriver) {
+            Workspace kept;
+            ASSERT_TRUE(DriverDatabase::load(kept.grid(Module::Drivers), copy));
+            EXPECT_EQ(kept.grid(Module::Drivers).rows(), 3);
+            EXPECT_EQ(
+                gb.parseDate(kept.grid(Module::Drivers).cell(0, DriverCol::DocumentExpiration)),
+                expiry);
+        }
+    }
+}
+
+// The database read-only beside the vehicles (the program folder is their
+// folder): Save As neither writes it nor takes its name for the copy.
+TEST_F(VehicleFilesTest, SaveAsBesideAReadOnlyDatabaseLeavesItAndKeepsTheEditsBesideTheCopy) {
+    createSet("Golf");
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(files.openFile());
+    fillGrid(ws.grid(Module::Drivers), 9, 1); // a driver added
+    const QStringList drivers = gridRows(ws.grid(Module::Drivers));
+    const auto before = fileState(path("driver.fqd"));
+    UnwritableFolder readOnly(path("driver.fqd"));
+    if (!readOnly.ok())
+        GTEST_SKIP() << "this machine cannot make a file refuse writes";
+    prompts.answerFile(path("Golf2"));
+    ASSERT_TRUE(files.saveAs());
+    EXPECT_EQ(prompts.texts().last(), mes(114) + "\n" + path("driver.fqd") + "\n" + mes(112) +
+                                          "\n" + path("Golf2_driver.fqd"));
+    readOnly.restore();
+    EXPECT_EQ(fileState(path("driver.fqd")), before);
     Workspace copy;
-    ASSERT_TRUE(DriverDatabase::load(copy.grid(Module::Drivers), path("rescue/driver.fqd")));
+    ASSERT_TRUE(DriverDatabase::load(copy.grid(Module::Drivers), path("Golf2_driver.fqd")));
     EXPECT_EQ(gridRows(copy.grid(Module::Drivers)), drivers);
+    EXPECT_FALSE(ws.changed()); // nothing left to save
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// Drivers carried over into the formats in force are only shown so, by an
+// open and by New alike: a save writes the database once a driver is
+// changed, and then in the formats in force, with their record.
+TEST_F(VehicleFilesTest, AnOpenInOtherFormatsLeavesTheDatabaseUnwrittenUntilADriverChanges) {
+    const BritishAndAmerican formats;
+    const FormatSettings &gb = formats.gb, &us = formats.us;
+    const QDate expiry(2026, 2, 10);
+    formatSettings() = us;
+    Workspace w;
+    VehicleFiles f(w, "alice"); // started before the database was written
+    formatSettings() = gb;
+    fillWorkspace(ws, 2);
+    ws.grid(Module::Drivers).setCell(0, DriverCol::DocumentExpiration, gb.formatDate(expiry));
+    prompts.answerFile(path("Golf"));
+    ASSERT_TRUE(files.save());
+    ASSERT_TRUE(files.newFile());
+    const QString db = path("driver.fqd");
+    const auto dbBefore = fileState(db), recordBefore = fileState(DriverDatabase::recordFile(db));
+
+    formatSettings() = us;
+    prompts.answerFile(path("Golf.fqf"));
+    ASSERT_TRUE(f.openFile()); // reads the drivers
+    GridModel &drivers = w.grid(Module::Drivers);
+    EXPECT_EQ(drivers.cell(0, DriverCol::DocumentExpiration), us.formatDate(expiry));
+    fillGrid(w.grid(Module::Events), 7, 1);
+    ASSERT_TRUE(f.save());
+    ASSERT_TRUE(f.newFile()); // reads them again
+    EXPECT_EQ(drivers.cell(0, DriverCol::DocumentExpiration), us.formatDate(expiry));
+    fillGrid(w.grid(Module::Fuel), 0, 1);
+    prompts.answerFile(path("Polo"));
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(fileState(db), dbBefore);
+    EXPECT_EQ(fileState(DriverDatabase::recordFile(db)), recordBefore);
+
+    drivers.setCell(1, DriverCol::Name, "Zoe");
+    ASSERT_TRUE(f.save());
+    EXPECT_NE(fileBytes(db), dbBefore.first);
+    EXPECT_EQ(IniFile(DriverDatabase::recordFile(db)).readString("Formats", "ShortDateFormat", {}),
+              us.shortDateFormat());
+    Workspace stored;
+    ASSERT_TRUE(DriverDatabase::load(stored.grid(Module::Drivers), db));
+    EXPECT_EQ(gridRows(stored.grid(Module::Drivers)), gridRows(drivers));
     EXPECT_TRUE(prompts.scriptDone());
 }
 

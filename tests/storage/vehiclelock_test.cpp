@@ -4,6 +4,7 @@
 
 #include "base/formatconversion.h"
 #include "base/inifile.h"
+#include "base/messagetable.h"
 #include "base/settingsini.h"
 #include "base/unrecordedformats.h"
 #include "storage/vehiclelock.h"
@@ -39,7 +40,12 @@ TEST_F(LockFixture, OpenTakesAFreeLockAndWarnsOtherwise) {
 
     // The holder himself is warned too when he opens it again.
     EXPECT_TRUE(alice.take());
-    EXPECT_TRUE(VehicleLock::warningText(*holder).contains("alice (" + connect("Date") + "). "));
+    // A lead of its own into the holder's name, not the indicator
+    // dialog's refusal.
+    EXPECT_EQ(VehicleLock::warningText(*holder),
+              "This vehicle is open elsewhere: alice (" + connect("Date") + "). " + mes(71));
+    EXPECT_FALSE(VehicleLock::warningText(*holder).startsWith(mes(70)));
+    EXPECT_EQ(mes(70), "Missing or incorrect data!");
 }
 
 TEST_F(LockFixture, UnreadableDateShowsThePresentMoment) {
