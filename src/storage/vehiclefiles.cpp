@@ -90,7 +90,7 @@ VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *pare
         connect(&g, &QAbstractItemModel::rowsRemoved, this, [this] { ws_.setChanged(true); });
         if (m == Module::Drivers) {
             auto dirty = [this] {
-                if (!switching_)
+                if (!switching_ && !ws_.carryingOver())
                     driversDirty_ = true;
             };
             connect(&g, &GridModel::changed, this, dirty);

@@ -60,17 +60,19 @@ QString cellNotCarried(const Workspace &ws, const FormatSettings &from, const Fo
 int convertWorkspaceValues(Workspace &ws, const FormatSettings &from, const FormatSettings &to) {
     if (sameValueFormats(from, to))
         return 0;
-    // With no vehicle open the shared drivers are shown all the same:
-    // carrying them over is no record of an unnamed vehicle, to be offered
-    // for saving (they are written with the next save).
+    // The shared drivers are only shown in the new formats: their database
+    // keeps the record of those it was written in, and carrying them over
+    // is no change of the drivers, nor of the vehicle, to be saved.
     const bool changedBefore = ws.changed();
     int converted = 0;
     bool vehicleConverted = false;
+    ws.setCarryingOver(true);
     for (Module m : allModules) {
         const int n = convertGridValues(ws.grid(m), valueColumns(m), from, to);
         converted += n;
-        vehicleConverted = vehicleConverted || (n > 0 && (m != Module::Drivers || ws.isOpen()));
+        vehicleConverted = vehicleConverted || (n > 0 && m != Module::Drivers);
     }
+    ws.setCarryingOver(false);
     ws.setChanged(changedBefore || vehicleConverted);
     // The figures of the next save's all-vehicle row (no change of the
     // vehicle's records).

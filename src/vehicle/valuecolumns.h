@@ -17,5 +17,6 @@ QString cellNotCarried(const Workspace &ws, const FormatSettings &from, const Fo
 // Rewrites every date, time and number cell of the workspace's module grids
 // (the drivers among them) and of its shared figures that reads under `from`
 // as `to` writes it. Returns the number of texts rewritten; an open vehicle
-// is marked changed when a grid cell was.
+// is marked changed when a cell of its own grids was (the drivers are only
+// shown in the new formats: no change of theirs to be saved).
 int convertWorkspaceValues(Workspace &ws, const FormatSettings &from, const FormatSettings &to);

@@ -75,6 +75,11 @@ public:
     bool changed() const { return changed_; }
     void setChanged(bool changed);
 
+    // True while the grids' dates and numbers are being carried over to
+    // other formats: the same records shown otherwise, no edit of anyone's.
+    bool carryingOver() const { return carryingOver_; }
+    void setCarryingOver(bool on) { carryingOver_ = on; }
+
     // The online-database row of this vehicle waits for an upload.
     bool needUpload() const { return needUpload_; }
     void setNeedUpload(bool need);
@@ -120,6 +125,7 @@ private:
     std::unique_ptr<GridModel> calendar_;
     std::unique_ptr<GridModel> messages_;
     bool changed_ = false;
+    bool carryingOver_ = false;
     bool needUpload_ = false;
     QString fuelFilePath_;
     QStringList dblist_;

@@ -28,6 +28,7 @@
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/vehiclefiles.h"
+#include "vehicle/valuecolumns.h"
 #include "testsupport.h"
 #include "vehicle/drivercolumns.h"
 #include "vehiclefilestestutil.h"
@@ -1558,6 +1559,18 @@ TEST_F(VehicleFilesTest, AnOpenInOtherFormatsLeavesTheDatabaseUnwrittenUntilADri
     ASSERT_TRUE(f.save());
     EXPECT_EQ(fileState(db), dbBefore);
     EXPECT_EQ(fileState(DriverDatabase::recordFile(db)), recordBefore);
+    // A change of the formats in force (the settings dialog's) shows the
+    // drivers in the new ones, and writes them no more than an open does.
+    for (const FormatSettings *to : {&gb, &us}) {
+        const FormatSettings from = formatSettings();
+        formatSettings() = *to;
+        convertWorkspaceValues(w, from, *to);
+        EXPECT_EQ(drivers.cell(0, DriverCol::DocumentExpiration), to->formatDate(expiry));
+        EXPECT_TRUE(w.changed()); // the vehicle's own records were carried over
+        ASSERT_TRUE(f.save());
+        EXPECT_EQ(fileState(db), dbBefore);
+        EXPECT_EQ(fileState(DriverDatabase::recordFile(db)), recordBefore);
+    }
 
     drivers.setCell(1, DriverCol::Name, "Zoe");
     ASSERT_TRUE(f.save());

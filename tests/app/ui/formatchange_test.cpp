@@ -133,9 +133,11 @@ TEST_F(FormatChange, EveryRecordSaysTheSameThroughBothSwitchesAndTheFilesCarryTh
     EXPECT_EQ(IniFile(folder.file("Golf.ini")).readString("Formats", "ShortDateFormat", {}),
               "mm/dd/yyyy");
     EXPECT_EQ(IniFile(folder.file("Golf.ini")).readString("Formats", "DecimalSeparator", {}), ".");
+    // The drivers are shown in the new formats, but nobody changed one: the
+    // database stays as it was written, with its record.
     EXPECT_EQ(IniFile(DriverDatabase::recordFile(DriverDatabase::path()))
                   .readString("Formats", "DateSeparator", {}),
-              "/");
+              ".");
     w->newfilebtnClick();
     ASSERT_FALSE(ws.isOpen());
 
@@ -148,8 +150,7 @@ TEST_F(FormatChange, EveryRecordSaysTheSameThroughBothSwitchesAndTheFilesCarryTh
     EXPECT_EQ(dueAndCalendar(), due);
     EXPECT_EQ(statusLine(),
               "Dates and numbers of Golf were converted from mm/dd/yyyy with \".\" to dd.mm.yyyy "
-              "with \",\"; Dates and numbers of the drivers were converted from mm/dd/yyyy with "
-              "\".\" to dd.mm.yyyy with \",\"");
+              "with \",\"");
     EXPECT_TRUE(ws.changed());
     QStringList boxes = prompts.texts();
     boxes.removeAll("Open File");
