@@ -240,10 +240,12 @@ protected:
             lineEdit()->blockSignals(true);
         const QAction *chosen = menu->exec(at);
         event->accept();
-        if (!self || !menu)
+        if (!self)
             return; // its window went away meanwhile
         if (quiet)
             lineEdit()->blockSignals(false);
+        if (!menu)
+            return;
         const bool pasted = chosen && chosen == paste;
         const int step = chosen && chosen == up ? 1 : chosen && chosen == down ? -1 : 0;
         delete menu.data();
