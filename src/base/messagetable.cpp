@@ -151,6 +151,10 @@ QStringList makeBuiltIn() {
     t[113] = "This vehicle is open elsewhere: ";
     t[114] = "The driver changes were not written into the driver database, which may not be "
              "written from this account:";
+    t[115] = "The driver changes were not written into the driver database, whose folder is "
+             "missing:";
+    t[116] = "The driver changes were not written into the driver database, whose lock file "
+             "cannot be used:";
     return t;
 }
 

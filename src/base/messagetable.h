@@ -1,5 +1,5 @@
 #pragma once
-// The user texts of the program, addressed by line number. Lines 0 to 114
+// The user texts of the program, addressed by line number. Lines 0 to 116
 // are built in (English); a language's message file (".mes" in the folder
 // "language") replaces them line by line. A file is read whole into a new
 // table that replaces the one in force only when it was read, and a line
@@ -11,7 +11,7 @@
 
 class MessageTable {
 public:
-    static constexpr int BuiltInLines = 115; // 0 .. 114
+    static constexpr int BuiltInLines = 117; // 0 .. 116
 
     MessageTable();
 

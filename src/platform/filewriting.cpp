@@ -146,6 +146,14 @@ QString replacementRefusal(const QString &path) {
     return {};
 }
 
+bool mayReplace(const QString &path) {
+    const QFileInfo info(path);
+    const auto writable = [](const QString &p) {
+        return ::access(QFile::encodeName(p).constData(), W_OK) == 0;
+    };
+    return writable(info.absolutePath()) && (!info.exists() || writable(path));
+}
+
 Replacement replaceFileWith(const QString &path,
                             const std::function<QString(QFile &)> &write,
                             const QString &model, bool shared) {

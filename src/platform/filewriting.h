@@ -70,6 +70,10 @@ QString replaceFile(const QString &path, const QByteArray &bytes, const QString 
 // the system says it. Empty when it may be replaced.
 QString replacementRefusal(const QString &path);
 
+// This account may put a file at `path` by a rename: its folder takes new
+// files and a file there, when present, may be written.
+bool mayReplace(const QString &path);
+
 // The same with the content written by `write` into the staged file, given
 // as a file open on the descriptor that created it (a library that writes
 // by name writes through platform::writeThroughPrivateFile). `write` returns the reason of a failure, empty on success, or

@@ -44,6 +44,10 @@ QByteArray stampOf(const QByteArray &bytes) {
 
 QByteArray stamp(const QString &file) {
     finishInterruptedWrite(file);
+    return stampAsItLies(file);
+}
+
+QByteArray stampAsItLies(const QString &file) {
     const std::optional<QByteArray> bytes = readFileIfPresent(file, MaxFileSize);
     return bytes ? stampOf(*bytes) : QByteArray("none");
 }

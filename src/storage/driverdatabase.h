@@ -58,6 +58,9 @@ void stage(FileSetWriter &writer, const GridModel &grid, const QString &file, QB
 // A fingerprint of the file as it is on disk now (a fixed mark when there is
 // none), so a save can tell that another installation wrote it meanwhile.
 QByteArray stamp(const QString &file);
+// The same of the file as it lies, finishing no write of it first: for a
+// copy kept in a vehicle's set, whose save the caller holds.
+QByteArray stampAsItLies(const QString &file);
 QByteArray stampOf(const QByteArray &bytes);
 
 // The grid text bytes as they are stored on disk.

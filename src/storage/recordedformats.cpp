@@ -8,6 +8,7 @@
 #include "base/unrecordedformats.h"
 #include "grid/gridmodel.h"
 #include "grid/valueconversion.h"
+#include "platform/filewriting.h"
 #include "storage/filesetwriter.h"
 #include "storage/readonlyset.h"
 #include "vehicle/workspace.h"
@@ -115,6 +116,11 @@ void recordWhereMissing(const QString &iniFile, const FormatSettings &written,
     // A vehicle open read-only is not written; its data without a record
     // still reads in the formats recorded for such files.
     if (!ReadOnlySet::refusal(iniFile).isEmpty())
+        return;
+    // Nor is a file this account may not write (a database shared read-only):
+    // it reads in the formats the settings record for files without a record
+    // of their own, which the caller recorded first.
+    if (!platform::mayReplace(iniFile))
         return;
     IniFile ini(iniFile);
     const FormatRecord::Read read = FormatRecord::read(ini, written, section);

@@ -19,6 +19,7 @@ public:
         return files_.reopenAtStartup(fuelFilePath);
     }
     void releaseLock() override { files_.releaseLock(); }
+    void driverDatabaseSwitched() override { files_.driverDatabaseSwitched(); }
 
     VehicleFiles *files() override { return &files_; }
 

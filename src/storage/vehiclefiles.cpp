@@ -16,6 +16,7 @@
 #include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "grid/valueconversion.h"
+#include "platform/filewriting.h"
 #include "platform/platform.h"
 #include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
@@ -58,13 +59,6 @@ bool writable(const QString &path) {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
-// A file can be replaced by a rename when its folder takes new files and
-// the file itself, when present, may be written.
-bool canReplace(const QString &file) {
-    const QFileInfo info(file);
-    return writable(info.absolutePath()) && (!info.exists() || writable(file));
-}
-
 } // namespace
 
 // The files of a vehicle read into grids of their own, before any of it is shown.
@@ -76,9 +70,10 @@ struct VehicleFiles::LoadedSet {
     QStringList notes;    // the conversions into the formats in force, for the user
     bool converted = false;
     QString driversReadOnly; // see VehicleFiles::driversReadOnlyReason
+    QString driversPath;     // the database, or the copy beside the vehicle
     QByteArray driverStamp;
     FileStamp driverFile;
-    bool driversShown = false; // the drivers grid already shows the database
+    bool driversShown = false; // the drivers grid already shows that file
 };
 
 VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *parent)
@@ -91,7 +86,7 @@ VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *pare
         if (m == Module::Drivers) {
             auto dirty = [this] {
                 if (!switching_ && !ws_.carryingOver())
-                    driversDirty_ = true;
+                    drivers_.dirty = true;
             };
             connect(&g, &GridModel::changed, this, dirty);
             connect(&g, &QAbstractItemModel::rowsRemoved, this, dirty);
@@ -99,7 +94,7 @@ VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *pare
             // Emptied by anyone else, the grid no longer holds the database.
             connect(&g, &QAbstractItemModel::modelReset, this, [this] {
                 if (!switching_)
-                    driversLoaded_ = false;
+                    drivers_.loaded = false;
             });
         }
     }
@@ -305,7 +300,7 @@ bool VehicleFiles::newFile() {
 
 void VehicleFiles::loadSharedDrivers() {
     GridModel &drivers = ws_.grid(Module::Drivers);
-    driversLoaded_ = false;
+    drivers_.loaded = false;
     auto fresh = emptyLike(drivers);
     QByteArray stamp;
     const QString file = DriverDatabase::path();
@@ -317,25 +312,55 @@ void VehicleFiles::loadSharedDrivers() {
     const bool changed = ws_.changed();
     replaceRows(drivers, *fresh);
     ws_.setChanged(changed);
-    driverStamp_ = stamp;
-    driverFile_ = before;
-    driversLoaded_ = true;
+    drivers_.stamp = stamp;
+    drivers_.fileStamp = before;
+    drivers_.file = file;
+    drivers_.copy = false;
+    drivers_.formats = formatSettings();
+    drivers_.loaded = true;
     // Drivers carried over into the formats in force are only shown so: the
     // database keeps the record of the formats it was written in, and a
     // save writes it only once the user changed a driver.
-    driversDirty_ = false;
-    driversReadOnly_ = note.readOnly;
+    drivers_.dirty = false;
+    drivers_.readOnly = note.readOnly;
     if (!note.readOnly.isEmpty())
         prompter().warning(note.readOnly);
     if (!note.text.isEmpty())
         emit ws_.events().statusNote(note.text);
 }
 
-// Only a file of the same size and time can still be the one read: its bytes
-// are then compared by their stamp, which costs a read but no parse.
-bool VehicleFiles::driversShowDatabase(const QString &file, const FileStamp &now) const {
-    return driversLoaded_ && !driversDirty_ && now.exists && now == driverFile_ &&
-           DriverDatabase::stamp(file) == driverStamp_;
+namespace {
+bool samePath(const QString &a, const QString &b) {
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+} // namespace
+
+// Only the file read, in the formats they were read in (a start reads them
+// before the settings' formats apply), can be shown as it is. Only a file
+// of the same size and time can still be the one read: its bytes are then
+// compared by their stamp, which costs a read but no parse.
+bool VehicleFiles::driversShow(const QString &file, const FileStamp &now) const {
+    return drivers_.loaded && !drivers_.dirty && samePath(file, drivers_.file) &&
+           sameValueFormats(drivers_.formats, formatSettings()) && now.exists &&
+           now == drivers_.fileStamp && DriverDatabase::stamp(file) == drivers_.stamp;
+}
+
+void VehicleFiles::driverDatabaseSwitched() {
+    if (drivers_.loaded && (drivers_.copy || samePath(drivers_.file, DriverDatabase::path())))
+        return;
+    // The edits are saved where they were read: no list goes over another.
+    // Kept shown and pending where the save fails or the box is closed: the
+    // next save still writes them into their own database.
+    if (drivers_.loaded && drivers_.dirty) {
+        const Prompter::Button answer =
+            prompter().question(driverEditsBeforeSwitchQuestion() + u'\n' +
+                                    QDir::toNativeSeparators(drivers_.file),
+                                Prompter::Buttons(Prompter::Yes) | Prompter::No | Prompter::Cancel);
+        if (answer == Prompter::Cancel || (answer == Prompter::Yes && !pressSave()))
+            return;
+    }
+    HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
 }
 
 // ---------------------------------------------------------------- opening
@@ -405,6 +430,11 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
             if (const QString refused = gridTextRefusal(set.moduleFile(m)); !refused.isEmpty())
                 throw FqException(refused, QStringLiteral("EFOpenError"));
     const QString driverDb = DriverDatabase::path();
+    // Drivers kept beside the vehicle, because the database could not take
+    // them, are its drivers: shown, and saved there again.
+    const QString driverCopy = set.driverCopyFile();
+    const bool driversFromCopy = QFileInfo(driverCopy).isFile();
+    const QString driversPath = driversFromCopy ? driverCopy : driverDb;
     finishInterruptedSave(set);
     DriverDatabase::finishInterruptedWrite(driverDb);
 
@@ -419,21 +449,24 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
         loaded.grids[i] = emptyLike(ws_.grid(m));
         if (m == Module::Drivers) {
             // The drivers shown since New are not read a second time.
-            loaded.driverFile = FileStamp::of(driverDb);
-            if (driversShowDatabase(driverDb, loaded.driverFile)) {
+            loaded.driversPath = driversPath;
+            loaded.driverFile = FileStamp::of(driversPath);
+            if (driversShow(driversPath, loaded.driverFile)) {
                 loaded.existed[i] = loaded.driversShown = true;
                 continue;
             }
             try {
                 RecordedFormats::ReadNote note;
-                loaded.existed[i] =
-                    DriverDatabase::load(*loaded.grids[i], driverDb, &loaded.driverStamp, &note);
+                loaded.existed[i] = DriverDatabase::load(*loaded.grids[i], driversPath,
+                                                         &loaded.driverStamp, &note);
+                if (driversFromCopy)
+                    loaded.notes << driversFromCopyNote() + QDir::toNativeSeparators(driverCopy);
                 if (!note.text.isEmpty())
                     loaded.notes << note.text;
                 loaded.driversReadOnly = note.readOnly;
             } catch (const FqException &) {
                 // The grid no longer stands for what the file holds.
-                driversLoaded_ = false;
+                drivers_.loaded = false;
                 throw;
             }
             continue;
@@ -516,22 +549,30 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
             maintenanceExisted = loaded.existed[i];
         if (loaded.existed[i])
             dblist << VehicleFileSet::databaseLabel(m) +
-                          (m == Module::Drivers ? driverDb : set.moduleFile(m));
+                          (m == Module::Drivers ? driversPath : set.moduleFile(m));
     }
     // The recent-file path reads the maintenance file last.
     if (path == OpenPath::Recent && maintenanceExisted)
         dblist.move(1, dblist.size() - 1);
-    if (!loaded.driversShown)
-        driverStamp_ = loaded.driverStamp;
-    driverFile_ = loaded.driverFile;
+    if (!loaded.driversShown) {
+        drivers_.stamp = loaded.driverStamp;
+        drivers_.file = loaded.driversPath;
+        drivers_.copy = driversFromCopy;
+        drivers_.formats = formatSettings();
+        if (driversFromCopy) {
+            knownCopy_ = driverCopy;
+            knownCopyStamp_ = loaded.driverStamp;
+        }
+    }
+    drivers_.fileStamp = loaded.driverFile;
     stamps_ = loaded.stamps;
     saveFailed_ = false;
     const bool converted = loaded.converted;
     const QStringList notes = loaded.notes;
-    driversLoaded_ = true;
-    driversDirty_ = false; // converted or not, the drivers are the database's
+    drivers_.loaded = true;
+    drivers_.dirty = false; // converted or not, the drivers are the database's
     if (!loaded.driversShown)
-        driversReadOnly_ = loaded.driversReadOnly;
+        drivers_.readOnly = loaded.driversReadOnly;
     readOnly_ = note.readOnly;
     // Nothing of the set but its lock is written while it is open so.
     readOnlyMark_.reset();
@@ -642,47 +683,67 @@ void VehicleFiles::setBeforeWriteHookForTest(std::function<void()> hook) {
 }
 
 // Another installation may have written the shared drivers since they were
-// read here: replacing them then needs the user's word. Where this account
-// may not write them (the file or its folder refuses), the edits go with
-// the set, beside it.
+// read here: replacing them then needs the user's word. Drivers read from
+// the vehicle's copy go back there; so do edits this account may not write
+// into the database (the file or its folder refuses, or the folder is
+// missing), beside the set.
 void VehicleFiles::agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed) {
-    if (!driversLoaded_ || !driversDirty_)
+    if (!drivers_.loaded || !drivers_.dirty)
         return;
-    agreed.driverCopy = driverCopyFor(set);
-    if (!agreed.driverCopy.isEmpty())
-        return;
-    const QByteArray now = DriverDatabase::stamp(DriverDatabase::path());
-    if (now == driverStamp_ || prompter().question(driversChangedQuestion()) == Prompter::Yes)
+    if (drivers_.copy)
+        return divertToCopy(set, agreed, {});
+    if (const QString refused = databaseRefusal(); !refused.isEmpty())
+        return divertToCopy(set, agreed, refused);
+    const QByteArray now = DriverDatabase::stamp(drivers_.file);
+    if (now == drivers_.stamp || prompter().question(driversChangedQuestion()) == Prompter::Yes)
         agreed.drivers = now;
 }
 
-QString VehicleFiles::driverCopyFor(const VehicleFileSet &set) const {
-    return driversLoaded_ && driversDirty_ && !canReplace(DriverDatabase::path())
-               ? set.driverCopyFile()
-               : QString();
+void VehicleFiles::divertToCopy(const VehicleFileSet &set, Agreed &agreed,
+                                const QString &cause) const {
+    agreed.driverCopy = set.driverCopyFile();
+    agreed.copyStamp = !knownCopy_.isEmpty() && samePath(knownCopy_, agreed.driverCopy)
+                           ? knownCopyStamp_
+                           : QByteArray("none");
+    agreed.copyCause = cause;
 }
 
-void VehicleFiles::stageDriverCopy(FileSetWriter &writer, const QString &copy) const {
-    writer.addGrid(ws_.grid(Module::Drivers), copy,
-                   [](const QByteArray &plain) { return DriverDatabase::scramble(plain); });
+QString VehicleFiles::databaseRefusal() const {
+    const QString db = QDir::toNativeSeparators(drivers_.file);
+    const QString folder = QFileInfo(drivers_.file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return mes(115) + u'\n' + db;
+    return platform::mayReplace(drivers_.file) ? QString() : mes(114) + u'\n' + db;
+}
+
+void VehicleFiles::stageDriverCopy(FileSetWriter &writer, const QString &copy,
+                                   QByteArray *written) const {
+    writer.addGrid(ws_.grid(Module::Drivers), copy, [written](const QByteArray &plain) {
+        QByteArray bytes = DriverDatabase::scramble(plain);
+        if (written)
+            *written = bytes;
+        return bytes;
+    });
     RecordedFormats::stage(writer, DriverDatabase::recordFile(copy));
 }
 
-// Kept in the copy, the edits are no longer pending: the user is told where
-// they are, and the next open reads the database again.
-void VehicleFiles::driversCopied() {
-    driversDirty_ = false;
-    driverFile_ = {};
+// Kept in the copy, the edits are no longer pending; the next save knows
+// the copy as written here, and the next open of the vehicle shows it.
+void VehicleFiles::driversCopied(const QString &copy, const QByteArray &written) {
+    drivers_.dirty = false;
+    drivers_.fileStamp = {};
+    knownCopy_ = copy;
+    knownCopyStamp_ = DriverDatabase::stampOf(written);
 }
 
-void VehicleFiles::tellDriverCopy(const QString &copy) {
-    prompter().information(mes(114) + u'\n' + QDir::toNativeSeparators(DriverDatabase::path()) +
-                           u'\n' + mes(112) + u'\n' + QDir::toNativeSeparators(copy));
+void VehicleFiles::tellDriverCopy(const QString &copy, const QString &cause) {
+    if (!cause.isEmpty())
+        prompter().information(cause + u'\n' + mes(112) + u'\n' + QDir::toNativeSeparators(copy));
 }
 
 std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileSet &set,
                                                               Agreed &agreed) {
-    const QString driverDb = DriverDatabase::path();
+    const QString driverDb = drivers_.file;
     for (;;) {
         // The vehicle's lock before the drivers', as every save takes them.
         std::vector<std::shared_ptr<void>> held{FileSetWriter::holdSet(set.journalFile())};
@@ -690,11 +751,14 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
         if (agreed.drivers) {
             try {
                 held.push_back(DriverDatabase::holdForWriting(driverDb));
-            } catch (const ESetLockDenied &) {
-                // Not for this account to write: kept beside the set. (A
+            } catch (const ESetLockDenied &e) {
+                // Not for this account to lock: kept beside the set, the
+                // box naming the lock file, its owner and the way out. (A
                 // lock another program holds stays a refusal: try again.)
                 agreed.drivers.reset();
-                agreed.driverCopy = set.driverCopyFile();
+                divertToCopy(set, agreed,
+                             mes(116) + u'\n' + QDir::toNativeSeparators(driverDb) + u'\n' +
+                                 e.message());
             } catch (const FqException &e) {
                 throwNothingSaved(e, set);
             }
@@ -702,7 +766,10 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
         const bool filesChanged = agreed.files && !filesChangedOnDisk(set, *agreed.files).isEmpty();
         const bool driversChanged =
             agreed.drivers && DriverDatabase::stamp(driverDb) != *agreed.drivers;
-        if (!filesChanged && !driversChanged)
+        // The copy lies in the set, under the lock held.
+        const bool copyChanged = !agreed.driverCopy.isEmpty() &&
+                                 DriverDatabase::stampAsItLies(agreed.driverCopy) != agreed.copyStamp;
+        if (!filesChanged && !driversChanged && !copyChanged)
             return held;
         // Another save came in between: asked with no lock held, so that no
         // other save waits on the question.
@@ -715,6 +782,14 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
                 agreed.drivers = now;
             else
                 agreed.drivers.reset();
+        }
+        if (copyChanged) {
+            const QByteArray now = DriverDatabase::stampAsItLies(agreed.driverCopy);
+            if (prompter().question(driverCopyChangedQuestion() + u'\n' +
+                                    QDir::toNativeSeparators(agreed.driverCopy)) == Prompter::Yes)
+                agreed.copyStamp = now;
+            else
+                agreed.driverCopy.clear(); // the edits stay pending
         }
     }
 }
@@ -735,7 +810,7 @@ bool VehicleFiles::writeAsAgreed(const VehicleFileSet &set, Agreed &agreed) {
 bool VehicleFiles::savingAllowed() {
     // The drivers only when this save would write them.
     const QString why = !readOnly_.isEmpty() ? readOnly_
-                        : driversLoaded_ && driversDirty_ ? driversReadOnly_
+                        : drivers_.loaded && drivers_.dirty ? drivers_.readOnly
                                                           : QString();
     if (why.isEmpty())
         return true;
@@ -766,8 +841,9 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     // the vehicle's own keys with the set: a save refused replaces nothing.
     RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, {},
                            [&](IniFile::Batch &batch) { writeVehicleData(batch); });
+    QByteArray copied;
     if (!driverCopy.isEmpty())
-        stageDriverCopy(writer, driverCopy);
+        stageDriverCopy(writer, driverCopy, &copied);
     // The shared drivers are a set of their own, under their own journal
     // (every vehicle's open finishes it, and the start). Both sets are
     // staged whole before either is renamed; the drivers go first, so the
@@ -777,7 +853,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     // the user is told both. Drivers not written stop the save, saying so.
     std::optional<FqException> driversUnsynced;
     if (withDrivers) {
-        const QString driverDb = DriverDatabase::path();
+        const QString driverDb = drivers_.file; // where they were read, whatever is named now
         FileSetWriter drivers;
         try {
             DriverDatabase::finishInterruptedWrite(driverDb);
@@ -788,9 +864,9 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
             // renames may not be on the disk yet (which throws): the next
             // save does not take them for another user's.
             const auto placed = [&] {
-                driversDirty_ = false;
-                driverStamp_ = DriverDatabase::stampOf(written);
-                driverFile_ = drivers.stampOf(driverDb);
+                drivers_.dirty = false;
+                drivers_.stamp = DriverDatabase::stampOf(written);
+                drivers_.fileStamp = drivers.stampOf(driverDb);
             };
             commitNoting(drivers, placed);
         } catch (const FqException &e) {
@@ -806,7 +882,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
             vehicleData_.reset();
             noteStamps(set, writer);
             if (!driverCopy.isEmpty())
-                driversCopied();
+                driversCopied(driverCopy, copied);
         });
     } catch (const FqException &e) {
         if (driversUnsynced)
@@ -842,7 +918,9 @@ void VehicleFiles::writeVehicleData(IniFile::Batch &batch) const {
 }
 
 void VehicleFiles::finishSave() {
-    ws_.setChanged(false);
+    // Driver edits the user would not have written over another's stay to
+    // be saved: closing asks.
+    ws_.setChanged(drivers_.loaded && drivers_.dirty);
     ws_.summary.NextDueDate.clear();
     ws_.summary.NextDueOdometer.clear();
     ws_.steps().run({Step::CheckPaymentReminder, Step::ChackPartReminder, Step::CheckDriverDocDate,
@@ -861,7 +939,7 @@ bool VehicleFiles::save() {
     // Another user's saved work is never replaced unseen, also not right
     // after taking the lock over from him, nor when it was saved after the
     // question: the write looks again under the set's lock.
-    Agreed agreed{stamps_, std::nullopt, {}};
+    Agreed agreed{stamps_, std::nullopt, {}, {}, {}};
     if (!lockAllowsSave(set, [&] { return mayReplaceChanged(set, *agreed.files); }))
         return false;
     agreeOnDrivers(set, agreed);
@@ -869,7 +947,7 @@ bool VehicleFiles::save() {
         return false;
     finishSave();
     if (!agreed.driverCopy.isEmpty())
-        tellDriverCopy(agreed.driverCopy);
+        tellDriverCopy(agreed.driverCopy, agreed.copyCause);
     return true;
 }
 
@@ -914,7 +992,7 @@ bool VehicleFiles::saveThroughDialog() {
     ws_.summary.VehicleName = set.vehicleName();
     finishSave();
     if (!agreed.driverCopy.isEmpty())
-        tellDriverCopy(agreed.driverCopy);
+        tellDriverCopy(agreed.driverCopy, agreed.copyCause);
     return true;
 }
 
@@ -960,25 +1038,38 @@ bool VehicleFiles::saveAs() {
     // Save As never writes the shared database. Driver edits it cannot take
     // from this account go with the copy, beside it in the database's own
     // form, so they are not lost while the rest is kept elsewhere; edits it
-    // can take wait for the next save, which "Save changes?" offers.
-    const QString driverCopy = driverCopyFor(set);
+    // can take wait for the next save, which "Save changes?" offers. Drivers
+    // read from the vehicle's copy go with the vehicle, edited or not.
+    Agreed agreed;
+    if (drivers_.loaded && drivers_.copy)
+        divertToCopy(set, agreed, {});
+    else if (drivers_.loaded && drivers_.dirty)
+        if (const QString refused = databaseRefusal(); !refused.isEmpty())
+            divertToCopy(set, agreed, refused);
+    const QString driverCopy = agreed.driverCopy;
+    QByteArray copied;
     if (!driverCopy.isEmpty())
-        stageDriverCopy(writer, driverCopy);
+        stageDriverCopy(writer, driverCopy, &copied);
     commitNoting(writer, [&] {
         vehicleData_.reset();
         noteStamps(set, writer);
-        if (!driverCopy.isEmpty())
-            driversCopied();
+        if (!driverCopy.isEmpty()) {
+            driversCopied(driverCopy, copied);
+            if (drivers_.copy) {
+                drivers_.file = driverCopy;
+                drivers_.stamp = knownCopyStamp_;
+            }
+        }
     });
     saveFailed_ = false;
     ws_.setFuelFilePath(set.fuelFile);
     recent_.add(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
     ws_.setDbList({afterSaveLine()});
-    ws_.setChanged(driversLoaded_ && driversDirty_);
+    ws_.setChanged(drivers_.loaded && drivers_.dirty);
     emit ws_.events().vehicleSaved();
     if (!driverCopy.isEmpty())
-        tellDriverCopy(driverCopy);
+        tellDriverCopy(driverCopy, agreed.copyCause);
     // The old vehicle is no longer open here. A folder that cannot be
     // written keeps its lock: the copy is saved all the same, and a failure
     // there is told as what it is, never as the save's.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/formatsettings.h"
 #include "base/inifile.h"
 #include "storage/filestamp.h"
 #include "storage/readonlyset.h"
@@ -67,6 +68,15 @@ public:
     // start-up without vehicle, so the drivers are never written from an
     // unloaded grid).
     void loadSharedDrivers();
+    // The settings may name another driver database now (Define Driver
+    // Database, Reset Network Mode, network mode switched off): the drivers
+    // grid shows the one they name. Driver edits of the list shown until
+    // now are saved into its own database first or dropped, as the user
+    // answers. Drivers read from the open vehicle's copy stay shown.
+    void driverDatabaseSwitched();
+    // The file the drivers shown were read from: the database the settings
+    // named then, or the copy kept beside the open vehicle.
+    QString driversFile() const { return drivers_.file; }
 
     // The registration number and default driver edits of the open vehicle.
     QString regNumber() const { return regNumber_; }
@@ -92,14 +102,14 @@ public:
     // The open vehicle is on the inactive list.
     bool vehicleInactive() const { return inactive_; }
     // The drivers grid holds the database's rows (or the database is absent).
-    bool driversLoaded() const { return driversLoaded_; }
+    bool driversLoaded() const { return drivers_.loaded; }
     // The open vehicle was opened read-only: the record of its formats is
     // damaged past working out, so nothing is saved over its files and
     // nothing of its set but its lock is written (ReadOnlySet). Why, as
     // the box at the open said it; empty when it may be saved.
     const QString &readOnlyReason() const { return readOnly_; }
     // The same for the shared drivers.
-    const QString &driversReadOnlyReason() const { return driversReadOnly_; }
+    const QString &driversReadOnlyReason() const { return drivers_.readOnly; }
 
     RecentFiles &recentFiles() { return recent_; }
     const RecentFiles &recentFiles() const { return recent_; }
@@ -109,6 +119,24 @@ public:
     static QString driversChangedQuestion() {
         return QStringLiteral("The driver database has been changed by another user since it "
                               "was read. Replace it with the drivers shown here?");
+    }
+    // Asked before a save replaces a copy of the drivers kept beside a
+    // vehicle that holds what was not read here; the copy's path follows.
+    static QString driverCopyChangedQuestion() {
+        return QStringLiteral("The drivers kept in this copy were saved by another user and "
+                              "were not read here. Replace them with the drivers shown here?");
+    }
+    // Asked when another driver database is named while driver edits of the
+    // one shown are not saved; its path follows.
+    static QString driverEditsBeforeSwitchQuestion() {
+        return QStringLiteral("The driver changes shown here belong to this driver database and "
+                              "are not saved. Save them into it before the other database is "
+                              "shown?");
+    }
+    // The status line of an open that shows the drivers kept beside the
+    // vehicle; the copy's path follows.
+    static QString driversFromCopyNote() {
+        return QStringLiteral("The drivers shown are those kept beside this vehicle: ");
     }
     // The vehicle's settings file (see vehicleSettingsFile): a cut-off save
     // of the set is finished first.
@@ -147,6 +175,8 @@ private:
         std::optional<Stamps> files;
         std::optional<QByteArray> drivers;
         QString driverCopy;
+        QByteArray copyStamp; // the copy as this window knows it ("none": absent)
+        QString copyCause;    // why the database did not take them; empty: no box
     };
     // The set's lock, and the drivers' when they are written, held with the
     // files on disk as `agreed` has them: whether another save replaced
@@ -156,8 +186,9 @@ private:
     std::vector<std::shared_ptr<void>> holdAsAgreed(const VehicleFileSet &set, Agreed &agreed);
     void noteStamps(const VehicleFileSet &set, const FileSetWriter &writer);
     bool openVehicle(const QString &fuelFile, OpenPath path);
-    // The drivers grid shows the database at `file` as it is on disk (`now`).
-    bool driversShowDatabase(const QString &file, const FileStamp &now) const;
+    // The drivers grid shows `file` as it is on disk (`now`), in the
+    // formats in force, unchanged.
+    bool driversShow(const QString &file, const FileStamp &now) const;
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
     // The first step of a save into `set`: the lock there is ours or taken.
     bool lockAllowsSave(const VehicleFileSet &set, const std::function<bool()> &mayWrite = {});
@@ -167,18 +198,22 @@ private:
     // renames may not be on the disk yet (then said). A `driverCopy` goes
     // with the set.
     void writeSet(const VehicleFileSet &set, bool withDrivers, const QString &driverCopy = {});
-    // What becomes of the drivers grid's edits of the shared database: the
-    // database's stamp in `agreed.drivers` when they may be written over
-    // it, a copy beside `set` in `agreed.driverCopy` when this account may
-    // not write it; neither when there are none or the user kept another's.
+    // What becomes of the drivers grid's edits: the stamp of the database
+    // they were read from in `agreed.drivers` when they may be written over
+    // it, a copy beside `set` in `agreed.driverCopy` when they were read
+    // from the vehicle's copy or this account may not write the database;
+    // neither when there are none or the user kept another's.
     void agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed);
-    // The copy beside `set` for edits the database may not take from this
-    // account; empty when there are none or it may.
-    QString driverCopyFor(const VehicleFileSet &set) const;
-    void stageDriverCopy(FileSetWriter &writer, const QString &copy) const;
-    void driversCopied();
-    // Tells, naming the database, that the driver edits went to `copy`.
-    void tellDriverCopy(const QString &copy);
+    // Sends the edits to the copy beside `set`, `cause` saying why the
+    // database did not take them (empty: they were read from a copy).
+    void divertToCopy(const VehicleFileSet &set, Agreed &agreed, const QString &cause) const;
+    // Why the database the drivers were read from cannot take them from
+    // this account, as the box says it; empty when it can.
+    QString databaseRefusal() const;
+    void stageDriverCopy(FileSetWriter &writer, const QString &copy, QByteArray *written) const;
+    void driversCopied(const QString &copy, const QByteArray &written);
+    // Tells why the driver edits went to `copy`.
+    void tellDriverCopy(const QString &copy, const QString &cause);
     // Checks, asks, holds and writes, as save() and a save through the
     // dialog do; false when the user said No.
     bool writeAsAgreed(const VehicleFileSet &set, Agreed &agreed);
@@ -209,14 +244,26 @@ private:
     QString defaultDriver_;
     std::optional<VehicleDataFile::Fields> vehicleData_;
     bool inactive_ = false;
-    bool driversLoaded_ = false;
-    bool driversDirty_ = false;
-    QByteArray driverStamp_; // the database as it was read or last written
-    FileStamp driverFile_;   // its file then
+    // Which list of drivers the drivers grid shows: every way in (the
+    // start, an open, New, a switch of the database, a save) asks this.
+    struct ShownDrivers {
+        bool loaded = false; // the grid holds the file's rows (or it is absent)
+        bool dirty = false;  // the user changed a driver since
+        QString file;        // the database, or the vehicle's copy, read
+        bool copy = false;   // read from the copy beside the open vehicle
+        QByteArray stamp;    // its bytes as read or last written
+        FileStamp fileStamp; // its file then
+        FormatSettings formats; // the formats the grid shows them in
+        QString readOnly;    // see driversReadOnlyReason()
+    } drivers_;
+    // The copy beside a vehicle as this window last read or wrote it: a
+    // save replaces no other unasked.
+    QString knownCopy_;
+    QByteArray knownCopyStamp_;
     // The module files as this window read or last wrote them.
     std::array<FileStamp, VehicleModules.size()> stamps_{};
     bool saveFailed_ = false;                   // the last save into the open set did not finish
-    QString readOnly_, driversReadOnly_;        // see readOnlyReason()
+    QString readOnly_;                          // see readOnlyReason()
     std::unique_ptr<ReadOnlySet> readOnlyMark_; // held while readOnly_ says why
     // False, with a box, when a save is refused because of a read-only open.
     bool savingAllowed();

@@ -31,6 +31,9 @@ public:
     }
     // Shut-down: release the open vehicle's network lock.
     virtual void releaseLock() {}
+    // The settings may name another driver database now: the drivers shown
+    // follow them (see VehicleFiles::driverDatabaseSwitched).
+    virtual void driverDatabaseSwitched() {}
     // The vehicle file flows behind these commands, for the pages that edit
     // the vehicle's own files (its data, pictures, default driver); none
     // without them. Their events come through Workspace::events().

@@ -1,7 +1,12 @@
+#include <QDir>
+
 #include "app/settingsdialogmodel.h"
 #include "base/fqexception.h"
 #include "base/settingsini.h"
+#include "storage/driverdatabase.h"
+#include "storage/gridtextfile.h"
 #include "testsupport.h"
+#include "vehicle/drivercolumns.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/maintenancecolumns.h"
 #include "vehicle/valuecolumns.h"
@@ -340,4 +345,41 @@ TEST(SettingsDialogModel, FreeTextNeitherChangesNorBlocksAChangeOfFormats) {
         EXPECT_EQ(fuel.cell(0, FuelCol::Quantity), a.formatNumber(1.25));
         EXPECT_EQ(freeTexts(), typed);
     }
+}
+
+// A driver database kept for several installations, written by an earlier
+// version (no record of its formats beside it), which this account may read
+// but not write: the formats change all the same, its bytes stay, and it
+// reads right in the new formats.
+TEST(SettingsDialogModel, AReadOnlyDriverDatabaseWithoutItsRecordBlocksNoChangeOfFormats) {
+    TempProgramFolder folder;
+    const FormatSettings formatsBefore = formatSettings();
+    const FormatSettings gb = FormatSettings::fromLocale(QLocale(QStringLiteral("en_GB")));
+    const FormatSettings us = FormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+    const QDate expiry(2029, 8, 3);
+    formatSettings() = gb;
+    QDir().mkpath(folder.file("shared"));
+    const QString db = folder.file("shared/driver.fqd");
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    {
+        Workspace written;
+        GridModel &drivers = written.grid(Module::Drivers);
+        drivers.setCell(drivers.addRow(), DriverCol::DocumentExpiration, gb.formatDate(expiry));
+        SaveGridToTextFile(drivers, db);
+    }
+    const QByteArray bytes = folder.read("shared/driver.fqd");
+    UnwritableFolder readOnly(folder.file("shared"));
+    if (!readOnly.ok())
+        GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+    Workspace ws;
+    EXPECT_NO_THROW(settingsdialog::recordFormatsBeforeChange(ws, gb, us));
+    readOnly.restore();
+    EXPECT_EQ(folder.read("shared/driver.fqd"), bytes);
+    EXPECT_FALSE(folder.exists("shared/driver.fqd.ini"));
+    formatSettings() = us;
+    Workspace read;
+    ASSERT_TRUE(DriverDatabase::load(read.grid(Module::Drivers), db));
+    EXPECT_EQ(us.parseDate(read.grid(Module::Drivers).cell(0, DriverCol::DocumentExpiration)),
+              expiry);
+    formatSettings() = formatsBefore;
 }

@@ -30,9 +30,9 @@ TEST_F(MessageTableTest, BuiltInTexts) {
     EXPECT_EQ(mes(4), ""); // a line no code reads
     EXPECT_EQ(mes(55), "Payment cost =");
     EXPECT_EQ(mes(70), "Missing or incorrect data!");
-    for (int n : {71, 72, 74, 75, 86, 87, 107, 108, 111, 112, 113, 114})
+    for (int n : {71, 72, 74, 75, 86, 87, 107, 108, 111, 112, 113, 114, 115, 116})
         EXPECT_FALSE(mes(n).isEmpty()) << n;
-    EXPECT_EQ(mes(115), "");
+    EXPECT_EQ(mes(117), "");
     EXPECT_EQ(mes(-1), "");
 }
 

@@ -703,6 +703,7 @@ TEST_F(VehicleFilesTest, DriversWrittenMeanwhileByAnotherUserAreNotReplacedUnask
     EXPECT_EQ(prompts.texts().last(), VehicleFiles::driversChangedQuestion());
     EXPECT_EQ(folder.read("driver.fqd"), bobs);
     EXPECT_EQ(IniFile(path("Golf.ini")).readString("Connect", "UserName", {}), "alice");
+    EXPECT_TRUE(ws.changed()); // the edit kept back stays to be saved: closing asks
 
     prompts.answer(Prompter::Yes); // asked again at the next save: now replace
     ws.grid(Module::Fuel).setCell(0, 0, "y");
@@ -1358,6 +1359,7 @@ TEST_F(VehicleFilesTest, DriverEditsTheSharedDatabaseCannotTakeGoWithTheCopy) {
     QDir(folder.path()).mkpath("shared");
     QDir(folder.path()).mkpath("rescue");
     settingsIni().writeString(Key::DriverDatabasePath, path("shared/driver.fqd"));
+    files.driverDatabaseSwitched();
     createSet("Golf");
     prompts.answerFile(path("Golf.fqf"));
     ASSERT_TRUE(files.openFile());
@@ -1474,11 +1476,21 @@ TEST_F(VehicleFilesTest, ADriverDatabaseThisAccountMayNotWriteNeverStopsTheVehic
             const qsizetype boxes = prompts.texts().size();
             EXPECT_TRUE(f.save());
             EXPECT_FALSE(w.changed());
-            if (c.addDriver)
-                EXPECT_EQ(prompts.texts().mid(boxes),
-                          QStringList{mes(114) + "\n" + db + "\n" + mes(112) + "\n" + copy});
-            else
-                EXPECT_EQ(prompts.texts().mid(boxes), QStringList());
+            const QStringList told = prompts.texts().mid(boxes);
+            if (!c.addDriver)
+                EXPECT_EQ(told, QStringList());
+            else if (!c.lockFileMode)
+                EXPECT_EQ(told, QStringList{mes(114) + "\n" + db + "\n" + mes(112) + "\n" + copy});
+            else if (told.size() != 1)
+                ADD_FAILURE() << "boxes: " << told.join(" | ").toStdString();
+            else {
+                // The cause is the lock file: named, with its owner and the way out.
+                const QString lock = platform::SetLock::lockFile(shared);
+                EXPECT_TRUE(told[0].startsWith(mes(116) + "\n" + db + "\n")) << told[0];
+                EXPECT_TRUE(told[0].contains(lock + "\" belongs to root")) << told[0];
+                EXPECT_TRUE(told[0].contains("once it is removed while no copy")) << told[0];
+                EXPECT_TRUE(told[0].endsWith("\n" + mes(112) + "\n" + copy)) << told[0];
+            }
             return !::testing::Test::HasFailure();
         });
         if (!saved)
@@ -1581,6 +1593,194 @@ TEST_F(VehicleFilesTest, AnOpenInOtherFormatsLeavesTheDatabaseUnwrittenUntilADri
     ASSERT_TRUE(DriverDatabase::load(stored.grid(Module::Drivers), db));
     EXPECT_EQ(gridRows(stored.grid(Module::Drivers)), gridRows(drivers));
     EXPECT_TRUE(prompts.scriptDone());
+}
+
+// The settings name another driver database (Define Driver Database, Reset
+// Network Mode, network mode switched off): the drivers shown are the new
+// database's. Edits of the list shown before go into its own database or
+// are dropped, as the user answers; a save never writes one database's list
+// over the other's, nor asks about a change nobody made.
+TEST_F(VehicleFilesTest, ASwitchOfTheDriverDatabaseShowsTheNewOneAndWritesNoListOverAnother) {
+    QDir(folder.path()).mkpath("other");
+    const QString db = path("driver.fqd"), other = path("other/driver.fqd");
+    settingsIni().writeString(Key::DriverDatabasePath, other);
+    {
+        Workspace w;
+        VehicleFiles f(w, "alice");
+        fillGrid(w.grid(Module::Drivers), 5, 1);
+        w.grid(Module::Drivers).setCell(0, DriverCol::Name, "Carl");
+        fillGrid(w.grid(Module::Fuel), 0, 1);
+        prompts.answerFile(path("Polo"));
+        ASSERT_TRUE(f.save());
+    }
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    createSet("Golf");
+    const auto rowsOf = [](const QString &file) {
+        Workspace read;
+        DriverDatabase::load(read.grid(Module::Drivers), file);
+        return gridRows(read.grid(Module::Drivers));
+    };
+    const struct {
+        const char *name;
+        bool edited;
+        Prompter::Button answer;
+    } cases[] = {
+        {"nothing edited", false, Prompter::NoButton},
+        {"an edit saved first", true, Prompter::Yes},
+        {"an edit dropped", true, Prompter::No},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settingsIni().writeString(Key::DriverDatabasePath, db);
+        Workspace w;
+        VehicleFiles f(w, "alice");
+        prompts.answerFile(path("Golf.fqf"));
+        ASSERT_TRUE(f.openFile());
+        GridModel &drivers = w.grid(Module::Drivers);
+        if (c.edited)
+            drivers.setCell(0, DriverCol::PhonePrivate, QStringLiteral("555 %1").arg(c.name));
+        const QStringList edited = gridRows(drivers);
+        const QStringList dbBefore = rowsOf(db), otherBefore = rowsOf(other);
+        const qsizetype boxes = prompts.texts().size();
+        settingsIni().writeString(Key::DriverDatabasePath, other);
+        if (c.edited)
+            prompts.answer(c.answer);
+        f.driverDatabaseSwitched();
+        EXPECT_EQ(prompts.texts().mid(boxes),
+                  c.edited ? QStringList{VehicleFiles::driverEditsBeforeSwitchQuestion() + "\n" + db}
+                           : QStringList());
+        EXPECT_EQ(gridRows(drivers), otherBefore);
+        EXPECT_EQ(f.driversFile(), other);
+        EXPECT_EQ(rowsOf(db), c.answer == Prompter::Yes ? edited : dbBefore);
+        EXPECT_EQ(rowsOf(other), otherBefore);
+
+        // An edit now goes into the database shown, unasked.
+        drivers.setCell(0, DriverCol::PhoneOfficial, QStringLiteral("777 %1").arg(c.name));
+        ASSERT_TRUE(f.save());
+        EXPECT_EQ(prompts.texts().size(), boxes + (c.edited ? 1 : 0));
+        EXPECT_EQ(rowsOf(other), gridRows(drivers));
+        EXPECT_EQ(rowsOf(db), c.answer == Prompter::Yes ? edited : dbBefore);
+
+        // Named otherwise with no word to this window (the settings file
+        // edited by hand): an edit still goes where the drivers were read.
+        settingsIni().writeString(Key::DriverDatabasePath, db);
+        const QStringList dbNow = rowsOf(db);
+        drivers.setCell(1, DriverCol::PhoneOfficial, QStringLiteral("888 %1").arg(c.name));
+        ASSERT_TRUE(f.save());
+        EXPECT_EQ(rowsOf(other), gridRows(drivers));
+        EXPECT_EQ(rowsOf(db), dbNow);
+        ASSERT_TRUE(f.newFile()); // shows the database named
+        EXPECT_EQ(gridRows(drivers), dbNow);
+    }
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// A database folder that is missing (a share not mounted) is told as such:
+// the edits go beside the vehicle, whose records are saved.
+TEST_F(VehicleFilesTest, AMissingDriverDatabaseFolderIsToldAsMissing) {
+    const QString db = path("gone/driver.fqd");
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    fillWorkspace(w, 2);
+    prompts.answerFile(path("Golf"));
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(prompts.texts().last(),
+              mes(115) + "\n" + db + "\n" + mes(112) + "\n" + path("Golf_driver.fqd"));
+    EXPECT_FALSE(QFileInfo::exists(path("gone")));
+    EXPECT_TRUE(QFileInfo::exists(path("Golf.fqf")));
+    EXPECT_FALSE(w.changed());
+}
+
+// Drivers kept beside the vehicle because the database may not be written
+// from this account are the vehicle's drivers from then on: the next open
+// shows them and says where they are, a save keeps them there, and a copy
+// another window saved meanwhile is replaced only on the user's word.
+TEST_F(VehicleFilesTest, DriversKeptInACopyAreShownAtTheNextOpenAndNeverReplacedUnseen) {
+    constexpr unsigned bob = 4002;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString cars = path("cars") + "/", shared = path("shared") + "/";
+    const QString db = shared + "driver.fqd", copy = cars + "Golf_driver.fqd";
+    QDir().mkpath(cars);
+    QDir().mkpath(shared);
+    ASSERT_EQ(::chmod(QFile::encodeName(cars).constData(), 0777), 0);
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    {
+        Workspace w;
+        VehicleFiles f(w, "alice");
+        fillWorkspace(w, 2);
+        prompts.answerFile(cars + "Golf");
+        ASSERT_TRUE(f.save());
+        ASSERT_TRUE(f.newFile());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+    const auto dbBefore = fileState(db);
+    const QString programFolder = path("bob") + "/";
+    QDir().mkpath(programFolder);
+    ASSERT_EQ(::chown(QFile::encodeName(programFolder).constData(), bob, bob), 0);
+    const std::optional<bool> ran = runAsOtherUser(bob, bob, 022, [&] {
+        platform::setProgramFolder(programFolder);
+        settingsIni().writeString(Key::NetworkFolder, cars);
+        settingsIni().writeString(Key::DriverDatabasePath, db);
+        const auto open = [&](VehicleFiles &f) {
+            prompts.answerFile(cars + "Golf.fqf");
+            return f.openFile();
+        };
+        QStringList kept;
+        {
+            Workspace w;
+            VehicleFiles f(w, "bob");
+            EXPECT_TRUE(open(f));
+            GridModel &drivers = w.grid(Module::Drivers);
+            fillGrid(drivers, 8, 1);
+            drivers.setCell(2, DriverCol::Name, "Zed");
+            drivers.setCell(0, DriverCol::DocumentExpiration,
+                            formatSettings().formatDate(QDate(2031, 7, 2)));
+            kept = gridRows(drivers);
+            EXPECT_TRUE(f.save());
+            EXPECT_EQ(prompts.texts().last(),
+                      mes(114) + "\n" + db + "\n" + mes(112) + "\n" + copy);
+            EXPECT_TRUE(f.newFile());
+        }
+        // Two windows open the vehicle: both show the drivers kept, and say so.
+        Workspace w1, w2;
+        VehicleFiles f1(w1, "bob"), f2(w2, "bob");
+        QSignalSpy notes(&w1.events(), &VehicleEvents::statusNote);
+        EXPECT_TRUE(open(f1));
+        EXPECT_TRUE(open(f2));
+        EXPECT_EQ(gridRows(w1.grid(Module::Drivers)), kept);
+        EXPECT_EQ(gridRows(w2.grid(Module::Drivers)), kept);
+        EXPECT_EQ(f1.driversFile(), copy);
+        EXPECT_TRUE(!notes.isEmpty() && notes.last().value(0).toString().contains(
+                                            VehicleFiles::driversFromCopyNote() + copy));
+        EXPECT_TRUE(w1.dblist().contains(VehicleFileSet::databaseLabel(Module::Drivers) + copy));
+        // The second saves an edit into the copy, silently: it read it.
+        const qsizetype boxes = prompts.texts().size();
+        w2.grid(Module::Drivers).setCell(1, DriverCol::PhonePrivate, "222");
+        EXPECT_TRUE(f2.save());
+        EXPECT_EQ(prompts.texts().size(), boxes);
+        const QByteArray seconds = fileBytes(copy);
+        // The first is asked; No keeps the second's copy and its own edit pending.
+        w1.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "111");
+        prompts.answer(Prompter::Yes).answer(Prompter::No); // the records, the copy
+        EXPECT_TRUE(f1.save());
+        EXPECT_EQ(prompts.texts().last(), VehicleFiles::driverCopyChangedQuestion() + "\n" + copy);
+        EXPECT_EQ(fileBytes(copy), seconds);
+        EXPECT_TRUE(w1.changed());
+        prompts.answer(Prompter::Yes);
+        EXPECT_TRUE(f1.save());
+        EXPECT_FALSE(w1.changed());
+        Workspace stored;
+        EXPECT_TRUE(DriverDatabase::load(stored.grid(Module::Drivers), copy));
+        EXPECT_EQ(gridRows(stored.grid(Module::Drivers)), gridRows(w1.grid(Module::Drivers)));
+        EXPECT_EQ(stored.grid(Module::Drivers).cell(2, DriverCol::Name), "Zed");
+        EXPECT_TRUE(prompts.scriptDone());
+        return !::testing::Test::HasFailure();
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(fileState(db), dbBefore);
 }
 
 TEST_F(VehicleFilesTest, AFullDiskNamesTheUsersFileAndTheSystemsReason) {

@@ -654,6 +654,8 @@ void Tsetfrm::okWrite() {
     main_.reportsPage->legendchk->setChecked(f.ch[18]);
     main_.reportsPage->dchk->setChecked(f.ch[19]);
     saveSignature();
+    // Network mode switched off names the database in the program folder.
+    main_.vehicleCommands().driverDatabaseSwitched();
     accept();
 }
 

@@ -94,7 +94,7 @@ void NextGrid14DblClick(MessagesPage *page, Tmesfrm *viewer, int row) {
     viewer->exec();
 }
 
-void setUpNetworkModeMenu(QMainWindow &w) {
+void setUpNetworkModeMenu(QMainWindow &w, VehicleCommands &commands) {
     auto *menu = w.findChild<QMenu *>(QStringLiteral("NetworkMode1"));
     if (!menu)
         return;
@@ -115,20 +115,24 @@ void setUpNetworkModeMenu(QMainWindow &w) {
                     settingsIni().writeString(Key::NetworkFolder, networkFolderValue(chosen));
             });
         });
+    // The drivers shown follow the database the settings name now.
     QObject::connect(item("DefineDriverDatabase1", "Define Driver Database"), &QAction::triggered,
-                     menu, [] {
-                         HandlerTrace(mainfrmLabel("DefineDriverDatabase1Click"), [] {
+                     menu, [&commands] {
+                         HandlerTrace(mainfrmLabel("DefineDriverDatabase1Click"), [&commands] {
                              const QString chosen = prompter().openFileName(
                                  QStringLiteral("Define Driver Database"), driverDatabaseFolder(),
                                  QStringLiteral("Driver Database (driver.fqd)"));
-                             if (!chosen.isEmpty())
-                                 settingsIni().writeString(Key::DriverDatabasePath, chosen);
+                             if (chosen.isEmpty())
+                                 return;
+                             settingsIni().writeString(Key::DriverDatabasePath, chosen);
+                             commands.driverDatabaseSwitched();
                          });
                      });
     QObject::connect(item("ResetNetworkMode1", "Reset Network Mode"), &QAction::triggered, menu,
-                     [menu] {
-                         HandlerTrace(mainfrmLabel("ResetNetworkMode1Click"), [menu] {
+                     [menu, &commands] {
+                         HandlerTrace(mainfrmLabel("ResetNetworkMode1Click"), [menu, &commands] {
                              resetNetworkMode();
+                             commands.driverDatabaseSwitched();
                              menu->menuAction()->setEnabled(false);
                              prompter().message(Prompter::Icon::Information, QStringLiteral("OK"),
                                                 Prompter::Ok);
@@ -245,7 +249,7 @@ void runMessageCheck(QMainWindow &w, GridModel &messages) {
 void setUpOnline(const ModuleContext &ctx) {
     QMainWindow &w = ctx.window;
     installTransferProgress(&w);
-    setUpNetworkModeMenu(w);
+    setUpNetworkModeMenu(w, ctx.commands);
     setUpOnlineDatabase(ctx);
     auto *page = w.findChild<MessagesPage *>();
     if (!page)

@@ -10,7 +10,10 @@
 #include "online/ui/mesfrm.h"
 #include "online/ui/messagespage.h"
 #include "online/ui/sendfrm.h"
+#include "storage/driverdatabase.h"
+#include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
+#include "vehicle/drivercolumns.h"
 #include "vehicle/messagecolumns.h"
 
 #include <QCheckBox>
@@ -187,10 +190,21 @@ TEST_F(MessagesWindowTest, NetworkModeCommands) {
     prompts.answerFile(QString());
     press("DefineDriverDatabase1");
     EXPECT_FALSE(settingsIni().valueExists("Settings", "DriverDatabasePath"));
+    {
+        // The database named holds Carl: the drivers page shows him at once.
+        Workspace other;
+        GridModel &drivers = other.grid(Module::Drivers);
+        drivers.setCell(drivers.addRow(), DriverCol::Name, "Carl");
+        FileSetWriter writer;
+        DriverDatabase::stage(writer, drivers, folder.file("shared/drivér.fqd"), nullptr);
+        writer.commit();
+    }
     prompts.answerFile(folder.file("shared/drivér.fqd"));
     press("DefineDriverDatabase1");
     EXPECT_EQ(settingsIni().readString(Key::DriverDatabasePath), folder.file("shared/drivér.fqd"));
     EXPECT_EQ(prompts.dialogFolders().value(3), QDir::cleanPath(folder.path()));
+    ASSERT_EQ(ws().grid(Module::Drivers).rows(), 1);
+    EXPECT_EQ(ws().grid(Module::Drivers).cell(0, DriverCol::Name), "Carl");
 
     prompts.answer(Prompter::Ok);
     press("ResetNetworkMode1");
@@ -199,6 +213,7 @@ TEST_F(MessagesWindowTest, NetworkModeCommands) {
     EXPECT_FALSE(settingsIni().readBool(Key::NetworkMode));
     EXPECT_FALSE(menu->menuAction()->isEnabled());
     EXPECT_EQ(prompts.texts().last(), "OK");
+    EXPECT_EQ(ws().grid(Module::Drivers).rows(), 0); // the program folder's: none yet
 }
 
 TEST_F(MessagesWindowTest, SendBugReportStartsTheOnlinePagesProgram) {
