@@ -27,25 +27,32 @@ QString notAFile(const QString &why) {
 
 // The operands with the kind each is read as when the report runs (none:
 // kept as text): the value's as numbers, the category's as the kind of its
-// column or, for a column of free text, as the category format reads it.
+// column or, for a column of no dates or numbers, as the category format
+// reads it. Those on a column the tables mark free text (Tax, Labor Cost ...)
+// stay as typed, as its cells do: carried over, an operand would no longer
+// equal the cell it was picked from.
 std::vector<std::pair<FlexCombo *, std::optional<ValueKind>>> operandsOf(FlexPanelState &p) {
     const std::optional<Module> module = flexSourceModule(p.replist.index);
-    auto kindOf = [&](const FlexCombo &column) -> std::optional<ValueKind> {
+    auto columnOf = [&](const FlexCombo &column) -> const ValueColumn * {
         if (module)
             for (const ValueColumn &vc : valueColumns(*module))
                 if (vc.column == column.index)
-                    return vc.kind;
-        return std::nullopt;
+                    return &vc;
+        return nullptr;
     };
-    std::optional<ValueKind> categoryKind = kindOf(p.y0);
-    if (!categoryKind && p.numbertp)
+    auto freeText = [](const ValueColumn *vc) { return vc && vc->freeText; };
+    const ValueColumn *value = columnOf(p.x0);
+    const ValueColumn *category = columnOf(p.y0);
+    const std::optional<ValueKind> valueKind =
+        freeText(value) ? std::nullopt : std::optional(ValueKind::Number);
+    std::optional<ValueKind> categoryKind;
+    if (category)
+        categoryKind = freeText(category) ? std::nullopt : std::optional(category->kind);
+    else if (p.numbertp)
         categoryKind = ValueKind::Number;
-    else if (!categoryKind && p.datetp)
+    else if (p.datetp)
         categoryKind = ValueKind::Date;
-    return {{&p.x1, ValueKind::Number},
-            {&p.x2, ValueKind::Number},
-            {&p.y1, categoryKind},
-            {&p.y2, categoryKind}};
+    return {{&p.x1, valueKind}, {&p.x2, valueKind}, {&p.y1, categoryKind}, {&p.y2, categoryKind}};
 }
 
 // The operands are texts typed or picked from the cells they are compared

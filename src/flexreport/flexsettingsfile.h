@@ -26,7 +26,8 @@ FlexPanelState flexPanelFromLines(const QStringList &lines);
 // Reads and checks a whole file; throws FqException when it cannot be read
 // or is no report settings file. Operands written in other formats than
 // those in force (as its record says; without one, as files without a
-// record read) are carried over into them.
+// record read) are carried over into them; those on a free-text column stay
+// as typed, as its cells do.
 FlexPanelState readFlexReportFile(const QString &path);
 
 // `name` with ".flx" appended unless it ends in exactly ".flx"; the same

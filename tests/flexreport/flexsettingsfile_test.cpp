@@ -1,15 +1,20 @@
 // The report settings file: its bytes, its extension rule, and the files it
 // refuses before taking anything.
 #include <QLocale>
+#include <array>
 #include <gtest/gtest.h>
 
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textcodec.h"
 #include "base/unrecordedformats.h"
+#include "flexreport/flexrun.h"
 #include "flexreport/flexsettingsfile.h"
+#include "grid/valueconversion.h"
 #include "testsupport.h"
+#include "vehicle/maintenancecolumns.h"
 #include "vehicle/paymentcolumns.h"
+#include "vehicle/valuecolumns.h"
 
 namespace {
 // The panel of the "Payment" example: "Cost" >= 100 typed, "Date" under the
@@ -235,5 +240,71 @@ TEST(FlexSettingsFile, ADamagedRecordLetsNoOperandReadAsAnotherDay) {
                 EXPECT_TRUE(e.message().contains("pay.flx")) << e.message().toStdString();
             }
         }
+    }
+}
+
+// Saved under German formats and loaded under American ones, as the cells of
+// the vehicle are carried over: an operand on a column of free text stays as
+// typed, as its cells do, and one on a date or number column is carried over
+// as they are; either way the row it was picked from still passes.
+TEST(FlexSettingsFile, OperandsOnFreeTextColumnsStayAsTyped) {
+    TempProgramFolder folder;
+    DottedDateFormats formats; // puts back the formats in force
+    const FormatSettings german = FormatSettings::fromLocale(QLocale(QStringLiteral("de_DE")));
+    const FormatSettings american = FormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+    enum Format { String, Number, Date };
+    struct Case {
+        const char *what;
+        bool onValue; // the operand of the value column, else of the category
+        int column;
+        Format format;
+        QString typed, expected;
+    };
+    using namespace MaintenanceCol;
+    const Case cases[] = {
+        {"free text under the number format", false, LaborCost, Number, "19,5", "19,5"},
+        {"free text under the date format", false, Workload, Date, "01.02.2025", "01.02.2025"},
+        {"free text under the string format", false, Tax, String, "19,5", "19,5"},
+        {"free text as the value column", true, PartCost, String, "19,5", "19,5"},
+        {"a number column", false, Cost, Number, "19,5", "19.5"},
+        {"a number column as the value column", true, Cost, String, "19,5", "19.5"},
+        {"a date column", false, DueDate, Date, "01.02.2025", "2/1/2025"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        formatSettings() = german;
+        GridModel tasks(maintenanceColumns());
+        tasks.setCell(tasks.addRow(), c.column, c.typed);
+        FlexPanelState p;
+        p.replist = {QStringLiteral("Maintenance"), 1};
+        const FlexCombo column{QStringLiteral("column"), c.column};
+        const FlexCombo typed{c.typed, 0};
+        const FlexCombo equal{QStringLiteral("="), Equal};
+        if (c.onValue) {
+            p.x0 = column;
+            p.y0 = {QStringLiteral("Task Name"), TaskName};
+            p.x1 = p.x2 = typed;
+            p.xcrit = equal;
+        } else {
+            p.x0 = {QStringLiteral("Cost"), Cost};
+            p.y0 = column;
+            p.y1 = p.y2 = typed;
+            p.ycrit = equal;
+        }
+        p.stringtp = c.format == String;
+        p.numbertp = c.format == Number;
+        p.datetp = c.format == Date;
+        ASSERT_TRUE(CheckFlexRow(tasks, 0, p));
+        writeFlexReportFile(folder.file("tasks.flx"), p);
+
+        formatSettings() = american;
+        convertGridValues(tasks, valueColumns(Module::Maintenance), german, american);
+        const FlexPanelState read = readFlexReportFile(folder.file("tasks.flx"));
+        const FlexCombo expected{c.expected, c.expected == c.typed ? 0 : -1};
+        for (const FlexCombo &operand : c.onValue ? std::array{read.x1, read.x2}
+                                                  : std::array{read.y1, read.y2})
+            EXPECT_EQ(operand, expected) << operand.text.toStdString();
+        EXPECT_EQ(tasks.cell(0, c.column), c.expected);
+        EXPECT_TRUE(CheckFlexRow(tasks, 0, read));
     }
 }

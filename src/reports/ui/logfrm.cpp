@@ -10,6 +10,7 @@
 
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
+#include "modules/records/ui/memofield.h"
 #include "platform/platform.h"
 #include "reports/logbook.h"
 #include "storage/readonlyset.h"
@@ -103,7 +104,7 @@ void Tlogfrm::FormShow() {
     // and the first failure is reported once both were tried.
     std::optional<FqException> failure;
     try {
-        memo1->setPlainText(readLogbookFile(platform::programFile(QStringLiteral("log.dat"))));
+        setMemoText(memo1, readLogbookFile(platform::programFile(QStringLiteral("log.dat"))));
         memo1->setReadOnly(false);
         generalRead_ = true;
     } catch (const FqException &e) {
@@ -111,7 +112,7 @@ void Tlogfrm::FormShow() {
     }
     if (const QString file = vehicleNotesFile(); !file.isEmpty()) {
         try {
-            memo2->setPlainText(readLogbookFile(file));
+            setMemoText(memo2, readLogbookFile(file));
             // The notes of a vehicle open read-only are shown, not written.
             vehicleRead_ = ReadOnlySet::refusal(file).isEmpty();
             memo2->setReadOnly(!vehicleRead_);
@@ -127,7 +128,7 @@ void Tlogfrm::FormShow() {
 void Tlogfrm::okbtnClick() {
     // Both files or neither: on a failure the dialog stays open with the texts.
     writeLogbookFiles(generalRead_ ? platform::programFile(QStringLiteral("log.dat")) : QString(),
-                      memo1->toPlainText(), vehicleRead_ ? vehicleNotesFile() : QString(),
-                      memo2->toPlainText());
+                      memoFieldText(memo1), vehicleRead_ ? vehicleNotesFile() : QString(),
+                      memoFieldText(memo2));
     accept();
 }

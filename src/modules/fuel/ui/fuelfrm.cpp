@@ -23,8 +23,10 @@
 #include "base/prompter.h"
 #include "base/textconvert.h"
 #include "grid/gridmodel.h"
+#include "modules/records/recordcells.h"
 #include "modules/records/ui/attachmentpicker.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/records/ui/recordfields.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
@@ -171,7 +173,7 @@ void Tfuelfrm::fill(const FuelEntry &e, bool withDrivingCondition) {
     fuelstation->setEditText(e.fuelStation);
     attachment->setText(e.attachment);
     QString memo = e.comment;
-    comment->setPlainText(memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    setMemoText(comment, memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     tax->setText(e.tax);
     net->setText(e.net);
     if (withDrivingCondition)
@@ -199,8 +201,7 @@ FuelEntry Tfuelfrm::entry() const {
     e.fullFillup = fullfillup->isChecked();
     e.fuelStation = fuelstation->currentText();
     e.attachment = attachment->text();
-    e.comment = comment->toPlainText();
-    e.comment.replace(u'\n', QStringLiteral("\r\n")); // a memo's lines, as the files keep them
+    e.comment = memoCell(memoFieldText(comment)); // a memo's lines, as the files keep them
     e.tax = tax->text();
     e.net = net->text();
     e.drivingCondition = std::max(0, drcondition->checkedId());

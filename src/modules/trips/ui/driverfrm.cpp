@@ -13,7 +13,9 @@
 #include "base/formatsettings.h"
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
+#include "modules/records/recordcells.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/trips/driverdocuments.h"
 #include "storage/drivernamelist.h"
 #include "vehicle/drivercolumns.h"
@@ -217,8 +219,7 @@ void Tdriverfrm::okbtnClick() {
     const int row = targetRow(drivers);
     if (row < 0)
         return; // the row being edited is gone; nothing to overwrite
-    QString memo = drivercomment->toPlainText();
-    memo.replace(u'\n', QStringLiteral("\r\n"));
+    const QString memo = memoCell(memoFieldText(drivercomment));
     const QString cells[DriverCol::Count] = {
         drivername->text(),   driveraddress->text(),     driverphone->text(),
         driveremail->text(),  documentExpiration.text(), memo,

@@ -19,6 +19,7 @@
 #include "base/settingsini.h"
 #include "base/textconvert.h"
 #include "grid/ui/languagemanager.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/records/ui/recordrows.h"
 #include "modules/trips/ui/driverfrm.h"
 #include "modules/trips/ui/driverpage.h"
@@ -210,7 +211,7 @@ void TripDriverCommands::edittripbtnClick() {
     f.dateto->setDate(dateTo.value_or(QDate::currentDate()));
     f.triptype->setEditText(g.cell(row, TripCol::TripType));
     f.driver->setEditText(g.cell(row, TripCol::Driver));
-    f.comment->setPlainText(g.cell(row, TripCol::Comment));
+    setMemoText(f.comment, g.cell(row, TripCol::Comment));
     f.editornot->setChecked(true);
     f.exec();
 }
@@ -288,7 +289,7 @@ void TripDriverCommands::editdriverbtnClick() {
                                                  {f.dtcnumber, DriverCol::TachographCardNumber}};
     for (const auto &[edit, col] : texts)
         edit->setText(g.cell(row, col));
-    f.drivercomment->setPlainText(g.cell(row, DriverCol::Comment));
+    setMemoText(f.drivercomment, g.cell(row, DriverCol::Comment));
     f.editornot->setChecked(true);
     for (size_t i = 0; i < std::size(dated); ++i)
         dated[i].first->set(dates[i]);

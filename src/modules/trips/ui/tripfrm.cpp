@@ -14,7 +14,9 @@
 #include "base/fqexception.h"
 #include "base/handlertrace.h"
 #include "base/settingsini.h"
+#include "modules/records/recordcells.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/records/ui/recordfields.h"
 #include "modules/trips/tripcost.h"
 #include "storage/drivernamelist.h"
@@ -157,8 +159,7 @@ void Ttripfrm::okbtnClick() {
     if (row < 0)
         return; // the row being edited is gone; nothing to overwrite
     const FormatSettings &fs = formatSettings();
-    QString memo = comment->toPlainText();
-    memo.replace(u'\n', QStringLiteral("\r\n"));
+    const QString memo = memoCell(memoFieldText(comment));
     const QString cells[TripCol::Count] = {tripname->text(),
                                            fs.formatDate(datefrom->date()),
                                            fs.formatDate(dateto->date()),

@@ -11,7 +11,9 @@
 
 #include "base/handlertrace.h"
 #include "grid/gridmodel.h"
+#include "modules/records/recordcells.h"
 #include "modules/records/ui/attachmentpicker.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/records/ui/recordfields.h"
 #include "modules/upkeep/documenttable.h"
 #include "storage/drivernamelist.h"
@@ -109,12 +111,11 @@ void Tadddocfrm::fill(const DocumentFields &f) {
     active->setChecked(f.active);
     QString memo = f.comment;
     memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    comment->setPlainText(memo);
+    setMemoText(comment, memo);
 }
 
 DocumentFields Tadddocfrm::fields() const {
-    QString memo = comment->toPlainText();
-    memo.replace(u'\n', QStringLiteral("\r\n"));
+    const QString memo = memoCell(memoFieldText(comment));
     return {doctype->currentText(),
             vehicle->text(),
             driver->currentText(),

@@ -11,6 +11,7 @@
 
 #include "grid/gridmodel.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/records/ui/recordfields.h"
 #include "vehicle/eventcolumns.h"
 #include "vehicle/vehiclecommands.h"
@@ -62,7 +63,7 @@ void Teventfrm::fill(const EventEntry &e) {
     eventname->setText(e.event);
     eventdate->setDate(e.date);
     eventodometer->setText(e.odometer);
-    eventcomment->setPlainText(e.comment);
+    setMemoText(eventcomment, e.comment);
     eventremindercheck->setChecked(e.reminder.on);
     reminder->setDate(e.reminder.date);
     closed->setChecked(e.closed); // last: a ticked Closed clears the reminder box
@@ -73,7 +74,7 @@ EventEntry Teventfrm::entry() const {
     e.event = eventname->text();
     e.date = eventdate->date();
     e.odometer = eventodometer->text();
-    e.comment = eventcomment->toPlainText();
+    e.comment = memoFieldText(eventcomment);
     e.reminder = {eventremindercheck->isChecked(), reminder->date()};
     e.closed = closed->isChecked();
     return e;

@@ -15,6 +15,7 @@
 #include "modules/fuel/fuelrecord.h"
 #include "modules/records/ui/attachmentpicker.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/records/ui/recordfields.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
@@ -124,7 +125,7 @@ void Tpartfrm::fill(const PartEntry &e) {
     partremindercheck->setChecked(e.reminder.on);
     reminder->setDate(e.reminder.date);
     attachment->setText(e.attachment);
-    comment->setPlainText(e.comment);
+    setMemoText(comment, e.comment);
     tax->setText(e.tax);
     net->setText(e.net);
 }
@@ -143,7 +144,7 @@ PartEntry Tpartfrm::entry() const {
     e.odometer = partodometer->text();
     e.reminder = {partremindercheck->isChecked(), reminder->date()};
     e.attachment = attachment->text();
-    e.comment = comment->toPlainText();
+    e.comment = memoFieldText(comment);
     e.tax = tax->text();
     e.net = net->text();
     return e;

@@ -13,6 +13,7 @@
 
 #include "grid/gridmodel.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/records/ui/recordfields.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
@@ -84,7 +85,7 @@ void Tpaymentfrm::fill(const PaymentEntry &e) {
     handle("pgroupChange", [this] { pgroupChange(); }); // also when the text stays as it was
     pitem->setEditText(e.item);
     pcost->setText(e.cost);
-    pcomment->setPlainText(e.comment);
+    setMemoText(pcomment, e.comment);
     remindercheck->setChecked(e.reminder.on);
     preminder->setDate(e.reminder.date);
     tax->setText(e.tax);
@@ -99,7 +100,7 @@ PaymentEntry Tpaymentfrm::entry() const {
     e.group = pgroup->currentText();
     e.item = pitem->currentText();
     e.cost = pcost->text();
-    e.comment = pcomment->toPlainText();
+    e.comment = memoFieldText(pcomment);
     e.reminder = {remindercheck->isChecked(), preminder->date()};
     e.tax = tax->text();
     e.net = net->text();

@@ -21,6 +21,7 @@
 #include "grid/gridmodel.h"
 #include "modules/records/ui/attachmentpicker.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/records/ui/recordfields.h"
 #include "storage/ui/listfrm.h"
 #include "storage/valuelist.h"
@@ -197,7 +198,7 @@ void Ttaskfrm::fill(const TaskEntry &e) {
     freqodometer->setText(e.freqOdometer);
     duedate->setDate(e.dueDate);
     dueodometer->setText(e.dueOdometer);
-    comment->setPlainText(e.comment);
+    setMemoText(comment, e.comment);
     partlist->clear();
     partlist->addItems(e.parts);
     tax->setText(e.tax);
@@ -226,7 +227,7 @@ TaskEntry Ttaskfrm::entry() const {
     e.freqOdometer = freqodometer->text();
     e.dueDate = duedate->date();
     e.dueOdometer = dueodometer->text();
-    e.comment = comment->toPlainText();
+    e.comment = memoFieldText(comment);
     for (int i = 0; i < partlist->count(); ++i)
         e.parts << partlist->item(i)->text();
     e.tax = tax->text();

@@ -14,6 +14,7 @@
 #include "base/fqexception.h"
 #include "grid/gridmodel.h"
 #include "modules/records/ui/datepicker.h"
+#include "modules/records/ui/memofield.h"
 #include "modules/records/ui/recordfields.h"
 #include "modules/trips/tripcost.h"
 #include "storage/ui/listfrm.h"
@@ -117,7 +118,7 @@ void Ttirefrm::fill(const TireEntry &e) {
     ttread->setText(e.tread);
     tair->setText(e.air);
     tinuse->setChecked(e.inUse);
-    tcomment->setPlainText(e.comment);
+    setMemoText(tcomment, e.comment);
 }
 
 TireEntry Ttirefrm::entry() const {
@@ -136,7 +137,7 @@ TireEntry Ttirefrm::entry() const {
     e.air = tair->text();
     e.distance = distance->text();
     e.inUse = tinuse->isChecked();
-    e.comment = tcomment->toPlainText();
+    e.comment = memoFieldText(tcomment);
     return e;
 }
 
