@@ -1535,6 +1535,13 @@ TEST_F(VehicleFilesTest, SaveAsBesideAReadOnlyDatabaseLeavesItAndKeepsTheEditsBe
     ASSERT_TRUE(DriverDatabase::load(copy.grid(Module::Drivers), path("Golf2_driver.fqd")));
     EXPECT_EQ(gridRows(copy.grid(Module::Drivers)), drivers);
     EXPECT_FALSE(ws.changed()); // nothing left to save
+    // The copy holds Golf2's drivers: its next open shows them.
+    ASSERT_TRUE(files.newFile());
+    EXPECT_NE(gridRows(ws.grid(Module::Drivers)), drivers);
+    prompts.answerFile(path("Golf2.fqf"));
+    ASSERT_TRUE(files.openFile());
+    EXPECT_EQ(gridRows(ws.grid(Module::Drivers)), drivers);
+    EXPECT_EQ(files.driversFile(), path("Golf2_driver.fqd"));
     EXPECT_TRUE(prompts.scriptDone());
 }
 
@@ -1754,17 +1761,26 @@ TEST_F(VehicleFilesTest, DriversKeptInACopyAreShownAtTheNextOpenAndNeverReplaced
         EXPECT_TRUE(!notes.isEmpty() && notes.last().value(0).toString().contains(
                                             VehicleFiles::driversFromCopyNote() + copy));
         EXPECT_TRUE(w1.dblist().contains(VehicleFileSet::databaseLabel(Module::Drivers) + copy));
-        // The second saves an edit into the copy, silently: it read it.
-        const qsizetype boxes = prompts.texts().size();
-        w2.grid(Module::Drivers).setCell(1, DriverCol::PhonePrivate, "222");
-        EXPECT_TRUE(f2.save());
-        EXPECT_EQ(prompts.texts().size(), boxes);
-        const QByteArray seconds = fileBytes(copy);
-        // The first is asked; No keeps the second's copy and its own edit pending.
+        // Both edit a driver. The second saves into the copy, silently (it
+        // read it), between the first save's questions and its write; the
+        // first is asked then, and No keeps the second's copy and its own
+        // edit pending.
         w1.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "111");
+        w2.grid(Module::Drivers).setCell(1, DriverCol::PhonePrivate, "222");
+        const qsizetype boxes = prompts.texts().size();
+        QByteArray seconds;
+        VehicleFiles::setBeforeWriteHookForTest([&] {
+            VehicleFiles::setBeforeWriteHookForTest({});
+            EXPECT_TRUE(f2.save());
+            EXPECT_EQ(prompts.texts().size(), boxes);
+            seconds = fileBytes(copy);
+        });
         prompts.answer(Prompter::Yes).answer(Prompter::No); // the records, the copy
         EXPECT_TRUE(f1.save());
-        EXPECT_EQ(prompts.texts().last(), VehicleFiles::driverCopyChangedQuestion() + "\n" + copy);
+        const QStringList asked = prompts.texts().mid(boxes);
+        EXPECT_EQ(asked.size(), 2);
+        EXPECT_TRUE(asked.value(0).startsWith(mes(108)));
+        EXPECT_EQ(asked.value(1), VehicleFiles::driverCopyChangedQuestion() + "\n" + copy);
         EXPECT_EQ(fileBytes(copy), seconds);
         EXPECT_TRUE(w1.changed());
         prompts.answer(Prompter::Yes);
