@@ -361,6 +361,13 @@ void VehicleFiles::driverDatabaseSwitched() {
             return;
     }
     HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
+    // The Databases page names the database shown.
+    const QString label = VehicleFileSet::databaseLabel(Module::Drivers);
+    QStringList lines = ws_.dblist();
+    for (QString &line : lines)
+        if (line.startsWith(label))
+            line = label + drivers_.file;
+    ws_.setDbList(lines);
 }
 
 // ---------------------------------------------------------------- opening

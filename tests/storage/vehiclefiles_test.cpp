@@ -1658,6 +1658,7 @@ TEST_F(VehicleFilesTest, ASwitchOfTheDriverDatabaseShowsTheNewOneAndWritesNoList
                            : QStringList());
         EXPECT_EQ(gridRows(drivers), otherBefore);
         EXPECT_EQ(f.driversFile(), other);
+        EXPECT_FALSE(w.dblist().contains(VehicleFileSet::databaseLabel(Module::Drivers) + db));
         EXPECT_EQ(rowsOf(db), c.answer == Prompter::Yes ? edited : dbBefore);
         EXPECT_EQ(rowsOf(other), otherBefore);
 
