@@ -99,9 +99,12 @@ VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *pare
         }
     }
     // The drivers grid holds the shared database from the start, so drivers
-    // entered before any vehicle is opened are saved with the first one.
+    // entered before any vehicle is opened are saved with the first one. The
+    // window is made before the start applies the settings' formats: what
+    // this read has to say is said by the next way in (the start's reopen
+    // or load), which reads them again in those formats.
     try {
-        loadSharedDrivers();
+        loadSharedDrivers(Telling::Later);
     } catch (const FqException &) {
         // Not written until it has been read; the next open reports why.
     }
@@ -298,7 +301,7 @@ bool VehicleFiles::newFile() {
     return true;
 }
 
-void VehicleFiles::loadSharedDrivers() {
+void VehicleFiles::loadSharedDrivers(Telling telling) {
     GridModel &drivers = ws_.grid(Module::Drivers);
     drivers_.loaded = false;
     auto fresh = emptyLike(drivers);
@@ -323,6 +326,11 @@ void VehicleFiles::loadSharedDrivers() {
     // save writes it only once the user changed a driver.
     drivers_.dirty = false;
     drivers_.readOnly = note.readOnly;
+    if (telling == Telling::Later) {
+        if (!note.readOnly.isEmpty() || !note.text.isEmpty())
+            drivers_.fileStamp = {}; // not shown as it is: read again, and told
+        return;
+    }
     if (!note.readOnly.isEmpty())
         prompter().warning(note.readOnly);
     if (!note.text.isEmpty())

@@ -66,8 +66,11 @@ public:
 
     // Reads the shared driver database into the drivers grid (New and a
     // start-up without vehicle, so the drivers are never written from an
-    // unloaded grid).
-    void loadSharedDrivers();
+    // unloaded grid). What the read has to say (a read-only open, a
+    // conversion) is told now, or left for the next way in to read again
+    // and tell.
+    enum class Telling { Now, Later };
+    void loadSharedDrivers(Telling telling = Telling::Now);
     // The settings may name another driver database now (Define Driver
     // Database, Reset Network Mode, network mode switched off): the drivers
     // grid shows the one they name. Driver edits of the list shown until

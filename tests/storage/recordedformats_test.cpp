@@ -69,15 +69,18 @@ TEST_F(RecordedFormatsTest, AVehicleSavedUnderOtherFormatsOpensWithTheSameDaysAn
         EXPECT_TRUE(ws.changed()); // the next save writes the formats in force
         const FormatSettings from =
             sameValueFormats(other, slashedFormats()) ? dottedFormats() : slashedFormats();
-        // The drivers, told as they are read, follow; their database keeps
-        // the formats it was written in, as no driver is changed.
+        // The drivers are told with the vehicle, by the open that shows
+        // them; their database keeps the formats it was written in, as no
+        // driver is changed.
         QStringList expected;
         if (!sameValueFormats(other, dottedFormats()))
             expected << FormatRecord::conversionNote("the drivers", dottedFormats(), other);
         expected << FormatRecord::conversionNote("Golf", from, other);
         QStringList told;
         for (const QList<QVariant> &n : notes)
-            told << n.at(0).toString();
+            told << n.at(0).toString().split(QStringLiteral("; "));
+        told.sort();
+        expected.sort();
         EXPECT_EQ(told, expected);
         for (const QString &said : told)
             EXPECT_TRUE(appLogs().applog().join('\n').contains(said)) << said;
