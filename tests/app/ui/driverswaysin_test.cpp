@@ -4,11 +4,21 @@
 // database holds, in the formats in force, and a question is asked only
 // about a change there is.
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QDateTime>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "app/ui/mainfrm.h"
+#include "app/ui/setfrm.h"
+#include "formatswitch.h"
+#include "modaldialog.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
@@ -16,6 +26,7 @@
 #include "storage/filesetwriter.h"
 #include "storage/vehiclefiles.h"
 #include "testsupport.h"
+#include "vehicle/vehiclecommands.h"
 #include "vehicle/drivercolumns.h"
 
 namespace {
@@ -139,4 +150,141 @@ TEST(DriversWaysIn, AnEditDroppedAtASwitchWithNoVehicleOpenLeavesNothingToSave) 
     EXPECT_EQ(namesIn(other), QStringList{"Carl"});
     EXPECT_EQ(namesIn(folder.file("driver.fqd")), QStringList{"Ann"});
     w.exitbtnClick();
+}
+
+// Network mode switched off in the settings dialog with a vehicle open and a
+// driver edited: Yes saves the edit into the database it was read from, No
+// drops it, Cancel keeps it shown and pending. Whichever, the next save asks
+// nothing about another user, and no database gets the other's list.
+TEST(DriversWaysIn, NetworkModeSwitchedOffInTheSettingsDialogWithADriverEdited) {
+    for (const Prompter::Button answer : {Prompter::Yes, Prompter::No, Prompter::Cancel}) {
+        SCOPED_TRACE(answer == Prompter::Yes ? "Yes" : answer == Prompter::No ? "No" : "Cancel");
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        QDir(folder.path()).mkpath("other");
+        const QString local = folder.file("driver.fqd"), other = folder.file("other/driver.fqd");
+        for (const auto &[db, name] : {std::pair{local, "Pia"}, std::pair{other, "Carl"}}) {
+            Workspace w;
+            w.grid(Module::Drivers).setCell(w.grid(Module::Drivers).addRow(), DriverCol::Name, name);
+            FileSetWriter writer;
+            DriverDatabase::stage(writer, w.grid(Module::Drivers), db, nullptr);
+            writer.commit();
+        }
+        settingsIni().writeBool(Key::NetworkMode, true);
+        settingsIni().writeString(Key::DriverDatabasePath, other);
+        Tmainfrm w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        GridModel &drivers = w.workspace().grid(Module::Drivers);
+        ASSERT_EQ(drivers.cell(0, DriverCol::Name), "Carl");
+        w.workspace().grid(Module::Fuel).setCell(w.workspace().grid(Module::Fuel).addRow(), 1, "1000");
+        prompts.answerFile(folder.file("Golf"));
+        ASSERT_TRUE(w.savebtnClick());
+        drivers.setCell(0, DriverCol::PhonePrivate, "555");
+
+        const qsizetype boxes = prompts.texts().size();
+        prompts.answer(answer);
+        withModalDialog<Tsetfrm>(
+            [&w] { w.findChild<QAction *>(QStringLiteral("Settings1"))->trigger(); },
+            [&](Tsetfrm &d) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+                for (int i = 0; i < d.setpages->count(); ++i)
+                    if (d.setpages->widget(i)->isAncestorOf(d.ch[11]))
+                        d.setpages->setCurrentIndex(i);
+                ASSERT_TRUE(d.ch[11]->isChecked());
+                ASSERT_TRUE(d.ch[11]->isVisible());
+                d.ch[11]->click();
+                QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                if (d.isVisible())
+                    d.reject();
+            });
+        EXPECT_FALSE(settingsIni().readBool(Key::NetworkMode));
+        EXPECT_EQ(prompts.texts().mid(boxes),
+                  QStringList{VehicleFiles::driverEditsBeforeSwitchQuestion() + "\n" + other});
+        EXPECT_EQ(namesIn(other), QStringList{"Carl"});
+        if (answer == Prompter::Cancel) {
+            EXPECT_EQ(drivers.cell(0, DriverCol::PhonePrivate), "555");
+            EXPECT_TRUE(w.workspace().changed());
+        } else {
+            EXPECT_EQ(drivers.cell(0, DriverCol::Name), "Pia");
+            EXPECT_EQ(w.vehicleCommands().files()->driversFile(), local);
+        }
+        Workspace read;
+        DriverDatabase::load(read.grid(Module::Drivers), other);
+        EXPECT_EQ(read.grid(Module::Drivers).cell(0, DriverCol::PhonePrivate),
+                  answer == Prompter::Yes ? "555" : "");
+
+        // The next edit and save go where the drivers shown were read, unasked.
+        drivers.setCell(0, DriverCol::PhoneOfficial, "777");
+        ASSERT_TRUE(w.savebtnClick());
+        EXPECT_EQ(prompts.texts().mid(boxes + 1), QStringList());
+        EXPECT_EQ(namesIn(local), QStringList{"Pia"});
+        Workspace after;
+        DriverDatabase::load(after.grid(Module::Drivers), answer == Prompter::Cancel ? other : local);
+        EXPECT_EQ(after.grid(Module::Drivers).cell(0, DriverCol::PhoneOfficial), "777");
+        EXPECT_FALSE(w.workspace().changed());
+        EXPECT_TRUE(prompts.scriptDone());
+        w.exitbtnClick();
+    }
+}
+
+// A driver database this account may not write, without the record of its
+// formats: a change of the formats in the settings dialog is not refused,
+// writes nothing beside the database, and its dates read right afterwards,
+// in the window and at the next start.
+TEST(DriversWaysIn, ANewDateOrderOverAReadOnlyDatabaseWithoutItsRecord) {
+    LocaleKept kept;
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    formatSettings() = FormatSettings::fromLocale(QLocale(QStringLiteral("en_GB")));
+    QDir(folder.path()).mkpath("shared");
+    const QString db = folder.file("shared/driver.fqd");
+    const QDate expiry(2029, 8, 3);
+    {
+        Workspace w;
+        GridModel &g = w.grid(Module::Drivers);
+        const int row = g.addRow();
+        g.setCell(row, DriverCol::Name, "Ann");
+        g.setCell(row, DriverCol::DocumentExpiration, formatSettings().formatDate(expiry));
+        FileSetWriter writer;
+        DriverDatabase::stage(writer, g, db, nullptr);
+        writer.commit();
+    }
+    QFile::remove(DriverDatabase::recordFile(db));
+    settingsIni().writeBool(Key::NetworkMode, true);
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    const auto listing = [&] {
+        QStringList out;
+        for (const QFileInfo &f : QDir(folder.file("shared")).entryInfoList(QDir::Files))
+            out << f.fileName() + ":" + QString::number(f.size()) + ":" +
+                       QString::number(f.lastModified().toMSecsSinceEpoch());
+        return out;
+    };
+    UnwritableFolder readOnly(folder.file("shared"));
+    if (!readOnly.ok())
+        GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+    const QStringList before = listing();
+    {
+        auto w = std::make_unique<Tmainfrm>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        GridModel &shown = w->workspace().grid(Module::Drivers);
+        ASSERT_EQ(shown.rows(), 1);
+        EXPECT_EQ(formatSettings().parseDate(shown.cell(0, DriverCol::DocumentExpiration)), expiry);
+        switchFormatsInTheDialog(*w, ",", "/", "mm/dd/yyyy");
+        EXPECT_EQ(formatSettings().parseDate(shown.cell(0, DriverCol::DocumentExpiration)), expiry)
+            << shown.cell(0, DriverCol::DocumentExpiration).toStdString();
+        EXPECT_FALSE(w->workspace().changed());
+        w->exitbtnClick();
+    }
+    EXPECT_EQ(listing(), before);
+    formatSettings() = FormatSettings::fromLocale(QLocale(QStringLiteral("en_GB")));
+    auto w = std::make_unique<Tmainfrm>();
+    GridModel &shown = w->workspace().grid(Module::Drivers);
+    ASSERT_EQ(shown.rows(), 1);
+    EXPECT_EQ(formatSettings().shortDateFormat(), "mm/dd/yyyy");
+    EXPECT_EQ(formatSettings().parseDate(shown.cell(0, DriverCol::DocumentExpiration)), expiry)
+        << shown.cell(0, DriverCol::DocumentExpiration).toStdString();
+    w->exitbtnClick();
+    EXPECT_EQ(listing(), before);
 }
