@@ -288,3 +288,40 @@ TEST(DriversWaysIn, ANewDateOrderOverAReadOnlyDatabaseWithoutItsRecord) {
     w->exitbtnClick();
     EXPECT_EQ(listing(), before);
 }
+
+// No to replacing the drivers another user saved meanwhile keeps the edit
+// pending: the window stays changed and closing it asks "Save changes?".
+TEST(DriversWaysIn, NoToReplacingAnotherUsersDriversKeepsTheEditPendingUntilExit) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    auto w = std::make_unique<Tmainfrm>();
+    GridModel &drivers = w->workspace().grid(Module::Drivers);
+    drivers.setCell(drivers.addRow(), DriverCol::Name, "Ann");
+    w->workspace().grid(Module::Fuel).setCell(w->workspace().grid(Module::Fuel).addRow(), 1, "1000");
+    prompts.answerFile(folder.file("Golf"));
+    ASSERT_TRUE(w->savebtnClick());
+    drivers.setCell(0, DriverCol::PhonePrivate, "555");
+    {
+        Workspace o;
+        VehicleFiles of(o, "bob");
+        o.grid(Module::Drivers).setCell(0, DriverCol::PhoneOfficial, "777");
+        o.grid(Module::Fuel).setCell(o.grid(Module::Fuel).addRow(), 1, "2000");
+        prompts.answerFile(folder.file("Polo"));
+        ASSERT_TRUE(of.save());
+        of.releaseLock();
+    }
+    const qsizetype boxes = prompts.texts().size();
+    prompts.answer(Prompter::No);
+    w->savebtnClick();
+    EXPECT_EQ(prompts.texts().mid(boxes), QStringList{VehicleFiles::driversChangedQuestion()});
+    EXPECT_TRUE(w->workspace().changed());
+    Workspace read;
+    DriverDatabase::load(read.grid(Module::Drivers), folder.file("driver.fqd"));
+    EXPECT_EQ(read.grid(Module::Drivers).cell(0, DriverCol::PhoneOfficial), "777");
+    EXPECT_EQ(read.grid(Module::Drivers).cell(0, DriverCol::PhonePrivate), "");
+
+    prompts.answer(Prompter::No);
+    w->exitbtnClick();
+    EXPECT_EQ(prompts.texts().mid(boxes + 1), QStringList{mes(0)});
+    EXPECT_TRUE(prompts.scriptDone());
+}
