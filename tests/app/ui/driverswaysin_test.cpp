@@ -1,7 +1,9 @@
-// The drivers shown by the main window after the ways in that do not end in
-// an open vehicle: a start whose reopen of the last vehicle fails, a switch
-// of the driver database with no vehicle open. What is shown is what the
-// database holds, in the formats in force, and a question is asked only
+// The drivers the main window shows and saves after the ways in around an
+// open: a start whose reopen of the last vehicle fails, a switch of the
+// driver database (with a vehicle open or none), a change of the date order
+// over a database that may not be written, another user's save. What is
+// shown is what the named file holds, in the formats in force, an edit is
+// saved where it was read or kept pending, and a question is asked only
 // about a change there is.
 #include <QAction>
 #include <QCheckBox>
