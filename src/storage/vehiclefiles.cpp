@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -369,6 +370,12 @@ void VehicleFiles::driverDatabaseSwitched() {
             return;
     }
     HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
+    // With no vehicle open and no record typed, the edits dropped were all
+    // there was to save.
+    if (!ws_.isOpen() && !vehicleData_ &&
+        std::all_of(VehicleModules.begin(), VehicleModules.end(),
+                    [&](Module m) { return m == Module::Drivers || ws_.grid(m).rows() == 0; }))
+        ws_.setChanged(false);
     // The Databases page names the database shown.
     const QString label = VehicleFileSet::databaseLabel(Module::Drivers);
     QStringList lines = ws_.dblist();
@@ -435,7 +442,30 @@ bool VehicleFiles::reopenAtStartup(const QString &fuelFile) {
     return false;
 }
 
+// A failed open shows no vehicle: the drivers grid shows the database the
+// settings name, in the formats in force. A start's reopen that fails would
+// otherwise leave the rows the window read before those formats applied,
+// and a copy beside the vehicle that cannot be read a grid standing for no
+// file (whose edits no save would write).
 bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
+    try {
+        return readAndShowVehicle(fuelFile, path);
+    } catch (const FqException &) {
+        const bool current = drivers_.loaded && !drivers_.copy &&
+                             samePath(drivers_.file, DriverDatabase::path()) &&
+                             sameValueFormats(drivers_.formats, formatSettings());
+        if (!current && !(drivers_.loaded && drivers_.dirty)) {
+            try {
+                loadSharedDrivers();
+            } catch (const FqException &) {
+                // Not written until it has been read; the next open reports why.
+            }
+        }
+        throw;
+    }
+}
+
+bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
     // A file that does not read as one of a vehicle's (an archive or a
     // picture named in the dialog) is refused before anything is written
@@ -703,8 +733,15 @@ void VehicleFiles::setBeforeWriteHookForTest(std::function<void()> hook) {
 // into the database (the file or its folder refuses, or the folder is
 // missing), beside the set.
 void VehicleFiles::agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed) {
-    if (!drivers_.loaded || !drivers_.dirty)
+    if (!drivers_.dirty)
         return;
+    if (!drivers_.loaded) {
+        // The database was not read whole: never written over unread. The
+        // edits stay pending (see finishSave), said so.
+        prompter().warning(driversNotReadText() + u'\n' +
+                           QDir::toNativeSeparators(DriverDatabase::path()));
+        return;
+    }
     if (drivers_.copy)
         return divertToCopy(set, agreed, {});
     if (const QString refused = databaseRefusal(); !refused.isEmpty())
@@ -933,9 +970,9 @@ void VehicleFiles::writeVehicleData(IniFile::Batch &batch) const {
 }
 
 void VehicleFiles::finishSave() {
-    // Driver edits the user would not have written over another's stay to
-    // be saved: closing asks.
-    ws_.setChanged(drivers_.loaded && drivers_.dirty);
+    // Driver edits the user would not have written over another's, or that
+    // no database read could take, stay to be saved: closing asks.
+    ws_.setChanged(drivers_.dirty);
     ws_.summary.NextDueDate.clear();
     ws_.summary.NextDueOdometer.clear();
     ws_.steps().run({Step::CheckPaymentReminder, Step::ChackPartReminder, Step::CheckDriverDocDate,
@@ -1081,7 +1118,7 @@ bool VehicleFiles::saveAs() {
     recent_.add(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
     ws_.setDbList({afterSaveLine()});
-    ws_.setChanged(drivers_.loaded && drivers_.dirty);
+    ws_.setChanged(drivers_.dirty);
     emit ws_.events().vehicleSaved();
     if (!driverCopy.isEmpty())
         tellDriverCopy(driverCopy, agreed.copyCause);

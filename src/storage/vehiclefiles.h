@@ -136,6 +136,14 @@ public:
                               "are not saved. Save them into it before the other database is "
                               "shown?");
     }
+    // Said by a save where drivers were changed but the grid does not hold
+    // the database read whole (it could not be read, or the grid was
+    // emptied by another hand); its path follows.
+    static QString driversNotReadText() {
+        return QStringLiteral("The driver changes were not saved: the drivers shown were not "
+                              "read whole from this driver database, which is never written over "
+                              "with them. They stay here, unsaved, until you drop them.");
+    }
     // The status line of an open that shows the drivers kept beside the
     // vehicle; the copy's path follows.
     static QString driversFromCopyNote() {
@@ -189,6 +197,7 @@ private:
     std::vector<std::shared_ptr<void>> holdAsAgreed(const VehicleFileSet &set, Agreed &agreed);
     void noteStamps(const VehicleFileSet &set, const FileSetWriter &writer);
     bool openVehicle(const QString &fuelFile, OpenPath path);
+    bool readAndShowVehicle(const QString &fuelFile, OpenPath path);
     // The drivers grid shows `file` as it is on disk (`now`), in the
     // formats in force, unchanged.
     bool driversShow(const QString &file, const FileStamp &now) const;

@@ -544,8 +544,12 @@ TEST_F(VehicleFilesTest, DriverDatabaseIsReadInMemoryAndWrittenOnlyWhenChanged) 
     ws.grid(Module::Drivers).clearRows();
     fillGrid(ws.grid(Module::Drivers), 6, 1);
     ws.grid(Module::Fuel).setCell(0, 0, "x");
-    ASSERT_TRUE(files.save());
+    ASSERT_TRUE(files.save()); // the vehicle's records; the drivers' edit said unsaved
+    EXPECT_EQ(prompts.texts().last(),
+              VehicleFiles::driversNotReadText() + "\n" + path("driver.fqd"));
     EXPECT_EQ(folder.read("driver.fqd"), stored);
+    EXPECT_TRUE(ws.changed());
+    prompts.answer(Prompter::No); // "Save changes?": dropped
     ASSERT_TRUE(files.newFile());
     EXPECT_EQ(ws.grid(Module::Drivers).cell(1, 0), "Zoe");
 
