@@ -60,6 +60,8 @@ QStringList archiveFiles(const QString &fuelFile) {
     for (const Module m : VehicleModules)
         candidates << (m == Module::Drivers ? DriverDatabase::path() : set.moduleFile(m));
     candidates << set.indicatorFile() << set.vehicleDataFile() << set.logbookFile();
+    // The drivers kept beside the vehicle are the ones it shows.
+    candidates << set.driverCopyFile() << DriverDatabase::recordFile(set.driverCopyFile());
     QStringList files;
     for (const QString &f : candidates)
         if (QFileInfo(f).isFile())

@@ -41,7 +41,8 @@ bool usableFolder(const QString &folder);
 // The files of the vehicle whose fuel file is `fuelFile` that exist, in
 // archive order: the fuel file, maintenance, vehicle data, events, trips,
 // the driver database, parts, payments, tyres, indicators, the vehicle-data
-// items and the notes.
+// items, the notes, and the copy of the drivers kept beside the vehicle with
+// its record.
 QStringList archiveFiles(const QString &fuelFile);
 
 // The records of formats that follow the files, as the archive holds them:

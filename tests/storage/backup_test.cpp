@@ -98,6 +98,20 @@ TEST_F(BackupTest, MissingFilesAreLeftOutAndTheDriverDatabaseKeepsItsName) {
                            "drivers.db.ini"}));
 }
 
+// The drivers kept beside the vehicle, which its open shows, go with it.
+TEST_F(BackupTest, TheCopyOfTheDriversKeptBesideTheVehicleGoesWithIt) {
+    folder.write("cars/car_driver.fqd", "kept drivers");
+    folder.write("cars/car_driver.fqd.ini", "[Formats]\r\n");
+    MakeBackupZip(fuel, day);
+    const ReadBack zip = readArchive(archive());
+    EXPECT_EQ(zip.names().mid(10),
+              QStringList({"car.vdt", "car_log.dat", "car_driver.fqd", "car_driver.fqd.ini",
+                           "car.ini", "driver.fqd.ini"}));
+    for (const Entry &e : zip.entries)
+        if (e.name.startsWith("car_driver"))
+            EXPECT_EQ(e.bytes, fileBytes(folder.file("cars/" + e.name))) << e.name;
+}
+
 // The archive carries the records of the formats its files were written in:
 // the vehicle's settings file as it stands, with a record added where the
 // file on disk has none (the formats its data reads in now), and without
