@@ -91,6 +91,9 @@ struct SavedVehicle {
         setPrompter(&prompts);
         files = std::make_unique<VehicleFiles>(ws, userName);
         fillVehicle(ws, refuellings, otherRows);
+        // Drivers built in bulk stand for no database: a save would only keep
+        // them pending. The vehicle goes with the database as it is (none).
+        files->loadSharedDrivers();
         // Computed whenever a refuelling was entered, so an open finds them
         // in place.
         SharedFuelChartPoints points;

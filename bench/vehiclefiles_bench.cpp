@@ -10,14 +10,22 @@
 //   BM_OpenVehicleIn/de_DE     1932 ms     63 ms
 //   BM_OpenVehicleIn/en_US     1599 ms     77 ms
 //   BM_CheckRecordOfFormats    1360 ms      5 ms
+//
+// The look at the copy of the drivers kept beside the vehicle before a save
+// replaces it is a read and a hash of the copy (medians of 3):
+//   BM_CheckDriverCopy/10000 (2.3 MB)   0.22 ms
+//   BM_SaveVehicle/10000                 63 ms
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "benchvehicle.h"
 #include "corebench.h"
 #include "platform/platform.h"
+#include "storage/driverdatabase.h"
+#include "storage/filesetwriter.h"
 #include "storage/recordedformats.h"
 #include "storage/vehiclefiles.h"
 #include "storage/vehiclefileset.h"
@@ -88,6 +96,25 @@ void BM_SaveVehicle(benchmark::State &state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SaveVehicle)->Apply(scales)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The look a save takes, under the set's lock, at the copy of the drivers
+// kept beside the vehicle before it replaces it (another window's save in
+// between is asked about): a read and a hash of the copy, against the save
+// that writes it with the whole set (BM_SaveVehicle at the same size).
+void BM_CheckDriverCopy(benchmark::State &state) {
+    Fixture f(int(state.range(0)));
+    f.files->openFile();
+    const QString copy = VehicleFileSet::fromFuelFile(f.fuelFile).driverCopyFile();
+    Workspace kept;
+    fillRowsByKind(kept.grid(Module::Drivers), int(state.range(0)));
+    FileSetWriter writer;
+    DriverDatabase::stage(writer, kept.grid(Module::Drivers), copy, nullptr);
+    writer.commit();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DriverDatabase::stampAsItLies(copy));
+    state.counters["copy_bytes"] = double(QFileInfo(copy).size());
+}
+BENCHMARK(BM_CheckDriverCopy)->Apply(scales)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
