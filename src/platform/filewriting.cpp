@@ -146,12 +146,13 @@ QString replacementRefusal(const QString &path) {
     return {};
 }
 
+bool mayWrite(const QString &path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
 bool mayReplace(const QString &path) {
     const QFileInfo info(path);
-    const auto writable = [](const QString &p) {
-        return ::access(QFile::encodeName(p).constData(), W_OK) == 0;
-    };
-    return writable(info.absolutePath()) && (!info.exists() || writable(path));
+    return mayWrite(info.absolutePath()) && (!info.exists() || mayWrite(path));
 }
 
 Replacement replaceFileWith(const QString &path,

@@ -70,6 +70,9 @@ QString replaceFile(const QString &path, const QByteArray &bytes, const QString 
 // the system says it. Empty when it may be replaced.
 QString replacementRefusal(const QString &path);
 
+// This account may write `path` (a file, or a folder taking new files).
+bool mayWrite(const QString &path);
+
 // This account may put a file at `path` by a rename: its folder takes new
 // files and a file there, when present, may be written.
 bool mayReplace(const QString &path);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 #include "base/applogs.h"
 #include "base/fqexception.h"
@@ -55,10 +54,6 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
 // whole; larger ones are no files of a vehicle.
 constexpr qint64 MaxSideFileBytes = 256 * 1024 * 1024;
 
-// Whether this account may write `path` (a file, or a folder taking new files).
-bool writable(const QString &path) {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
 
 } // namespace
 
@@ -202,7 +197,7 @@ QString VehicleFiles::dialogFolder(bool lastAsFallback) const {
 
 bool VehicleFiles::mayCopyOutside() const {
     const QString folder = ws_.isOpen() ? currentSet().folder() : networkFolder();
-    return saveFailed_ || !writable(folder);
+    return saveFailed_ || !platform::mayWrite(folder);
 }
 
 QStringList VehicleFiles::filesChangedOnDisk(const VehicleFileSet &set, const Stamps &known,
@@ -350,9 +345,13 @@ bool samePath(const QString &a, const QString &b) {
 // of the same size and time can still be the one read: its bytes are then
 // compared by their stamp, which costs a read but no parse.
 bool VehicleFiles::driversShow(const QString &file, const FileStamp &now) const {
-    return drivers_.loaded && !drivers_.dirty && samePath(file, drivers_.file) &&
-           sameValueFormats(drivers_.formats, formatSettings()) && now.exists &&
-           now == drivers_.fileStamp && DriverDatabase::stamp(file) == drivers_.stamp;
+    return !drivers_.dirty && driversReadFrom(file) && now.exists && now == drivers_.fileStamp &&
+           DriverDatabase::stamp(file) == drivers_.stamp;
+}
+
+bool VehicleFiles::driversReadFrom(const QString &file) const {
+    return drivers_.loaded && samePath(file, drivers_.file) &&
+           sameValueFormats(drivers_.formats, formatSettings());
 }
 
 void VehicleFiles::driverDatabaseSwitched() {
@@ -451,9 +450,7 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     try {
         return readAndShowVehicle(fuelFile, path);
     } catch (const FqException &) {
-        const bool current = drivers_.loaded && !drivers_.copy &&
-                             samePath(drivers_.file, DriverDatabase::path()) &&
-                             sameValueFormats(drivers_.formats, formatSettings());
+        const bool current = !drivers_.copy && driversReadFrom(DriverDatabase::path());
         if (!current && !(drivers_.loaded && drivers_.dirty)) {
             try {
                 loadSharedDrivers();
@@ -475,11 +472,6 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
             if (const QString refused = gridTextRefusal(set.moduleFile(m)); !refused.isEmpty())
                 throw FqException(refused, QStringLiteral("EFOpenError"));
     const QString driverDb = DriverDatabase::path();
-    // Drivers kept beside the vehicle, because the database could not take
-    // them, are its drivers: shown, and saved there again.
-    const QString driverCopy = set.driverCopyFile();
-    const bool driversFromCopy = QFileInfo(driverCopy).isFile();
-    const QString driversPath = driversFromCopy ? driverCopy : driverDb;
     finishInterruptedSave(set);
     DriverDatabase::finishInterruptedWrite(driverDb);
 
@@ -488,6 +480,12 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
     // is at work meanwhile.
     std::optional<FileSetReadLock> reading(readingSet(set));
     std::optional<FileSetReadLock> readingDrivers(DriverDatabase::reading(driverDb));
+    // Drivers kept beside the vehicle, because the database could not take
+    // them, are its drivers: shown, and saved there again. Looked for under
+    // the set's hold, as a save of the set leaves it.
+    const QString driverCopy = set.driverCopyFile();
+    const bool driversFromCopy = QFileInfo(driverCopy).isFile();
+    const QString driversPath = driversFromCopy ? driverCopy : driverDb;
     LoadedSet loaded;
     for (size_t i = 0; i < VehicleModules.size(); ++i) {
         const Module m = VehicleModules[i];
@@ -1129,7 +1127,7 @@ bool VehicleFiles::saveAs() {
         try {
             releaseLockOf(old);
         } catch (const FqException &e) {
-            if (writable(old.folder()))
+            if (platform::mayWrite(old.folder()))
                 prompter().warning(
                     QStringLiteral("%1 was saved. The lock of %2 could not be released: %3")
                         .arg(set.vehicleName(), old.vehicleName(), e.message()));

@@ -201,6 +201,9 @@ private:
     // The drivers grid shows `file` as it is on disk (`now`), in the
     // formats in force, unchanged.
     bool driversShow(const QString &file, const FileStamp &now) const;
+    // The drivers grid holds what was read from `file`, in the formats in
+    // force (edited or not).
+    bool driversReadFrom(const QString &file) const;
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
     // The first step of a save into `set`: the lock there is ours or taken.
     bool lockAllowsSave(const VehicleFileSet &set, const std::function<bool()> &mayWrite = {});

@@ -107,9 +107,11 @@ TEST_F(BackupTest, TheCopyOfTheDriversKeptBesideTheVehicleGoesWithIt) {
     EXPECT_EQ(zip.names().mid(10),
               QStringList({"car.vdt", "car_log.dat", "car_driver.fqd", "car_driver.fqd.ini",
                            "car.ini", "driver.fqd.ini"}));
-    for (const Entry &e : zip.entries)
-        if (e.name.startsWith("car_driver"))
+    for (const Entry &e : zip.entries) {
+        if (e.name.startsWith("car_driver")) {
             EXPECT_EQ(e.bytes, fileBytes(folder.file("cars/" + e.name))) << e.name;
+        }
+    }
 }
 
 // The archive carries the records of the formats its files were written in:
