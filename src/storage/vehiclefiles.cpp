@@ -334,9 +334,12 @@ void VehicleFiles::loadSharedDrivers(Telling telling) {
 }
 
 namespace {
+// One file by either spelling: a link to it, or another path there, is it.
 bool samePath(const QString &a, const QString &b) {
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
-           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 } // namespace
 

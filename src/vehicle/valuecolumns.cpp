@@ -1,5 +1,7 @@
 #include "vehicle/valuecolumns.h"
 
+#include <QScopeGuard>
+
 #include "base/valueconverter.h"
 #include "grid/valueconversion.h"
 #include "vehicle/drivercolumns.h"
@@ -66,13 +68,16 @@ int convertWorkspaceValues(Workspace &ws, const FormatSettings &from, const Form
     const bool changedBefore = ws.changed();
     int converted = 0;
     bool vehicleConverted = false;
-    ws.setCarryingOver(true);
-    for (Module m : allModules) {
-        const int n = convertGridValues(ws.grid(m), valueColumns(m), from, to);
-        converted += n;
-        vehicleConverted = vehicleConverted || (n > 0 && m != Module::Drivers);
+    {
+        // Left on, the flag would hide every later driver edit from the save.
+        ws.setCarryingOver(true);
+        const auto done = qScopeGuard([&] { ws.setCarryingOver(false); });
+        for (Module m : allModules) {
+            const int n = convertGridValues(ws.grid(m), valueColumns(m), from, to);
+            converted += n;
+            vehicleConverted = vehicleConverted || (n > 0 && m != Module::Drivers);
+        }
     }
-    ws.setCarryingOver(false);
     ws.setChanged(changedBefore || vehicleConverted);
     // The figures of the next save's all-vehicle row (no change of the
     // vehicle's records).

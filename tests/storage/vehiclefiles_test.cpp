@@ -1687,6 +1687,35 @@ TEST_F(VehicleFilesTest, ASwitchOfTheDriverDatabaseShowsTheNewOneAndWritesNoList
     EXPECT_TRUE(prompts.scriptDone());
 }
 
+// The database named again by another spelling (a link to it, a path through
+// "..") is the same file: the edit shown stays pending, unasked, and the save
+// writes it there.
+TEST_F(VehicleFilesTest, TheSameDatabaseNamedByAnotherSpellingIsNoSwitch) {
+    createSet("Golf");
+    const QString db = path("driver.fqd");
+    QDir(folder.path()).mkpath("sub");
+    ASSERT_TRUE(QFile::link(db, path("linked.fqd")));
+    for (const QString &spelling : {path("linked.fqd"), path("sub/../driver.fqd")}) {
+        SCOPED_TRACE(spelling.toStdString());
+        settingsIni().writeString(Key::DriverDatabasePath, db);
+        prompts.answerFile(path("Golf.fqf"));
+        ASSERT_TRUE(files.openFile());
+        ws.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, spelling);
+        const QStringList edited = gridRows(ws.grid(Module::Drivers));
+        const qsizetype boxes = prompts.texts().size();
+        settingsIni().writeString(Key::DriverDatabasePath, spelling);
+        files.driverDatabaseSwitched();
+        EXPECT_EQ(prompts.texts().size(), boxes);
+        EXPECT_EQ(gridRows(ws.grid(Module::Drivers)), edited);
+        ASSERT_TRUE(files.save());
+        EXPECT_EQ(prompts.texts().size(), boxes);
+        Workspace read;
+        DriverDatabase::load(read.grid(Module::Drivers), db);
+        EXPECT_EQ(gridRows(read.grid(Module::Drivers)), edited);
+    }
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
 // A database folder that is missing (a share not mounted) is told as such:
 // the edits go beside the vehicle, whose records are saved.
 TEST_F(VehicleFilesTest, AMissingDriverDatabaseFolderIsToldAsMissing) {

@@ -12,6 +12,7 @@
 #include "base/settingsini.h"
 #include "storage/driverdatabase.h"
 #include "testsupport.h"
+#include "vehicletoreopen.h"
 #include "vehicle/drivercolumns.h"
 
 TEST(DriversAtStart, TheReopenShowsThemInTheSettingsDateOrderAndASaveKeepsEveryDate) {
@@ -45,23 +46,16 @@ TEST(DriversAtStart, TheReopenShowsThemInTheSettingsDateOrderAndASaveKeepsEveryD
             formatSettings() = c.locale;
             return std::make_unique<Tmainfrm>();
         };
-        {
-            auto w = start();
-            GridModel &drivers = w->workspace().grid(Module::Drivers);
+        const auto addDrivers = [&](Workspace &ws) {
+            GridModel &drivers = ws.grid(Module::Drivers);
             for (const char *name : {"Ann", "Bob"}) {
                 const int row = drivers.addRow();
                 drivers.setCell(row, DriverCol::Name, name);
                 for (const auto &[col, date] : dates)
                     drivers.setCell(row, col, formatSettings().formatDate(date));
             }
-            GridModel &fuel = w->workspace().grid(Module::Fuel);
-            fuel.setCell(fuel.addRow(), 1, QStringLiteral("1000"));
-            prompts.answerFile(folder.file("Golf"));
-            ASSERT_TRUE(w->savebtnClick());
-            w->exitbtnClick();
-        }
-        settingsIni().writeBool(Key::OpenLastUsedFile, true);
-        ASSERT_EQ(settingsIni().readString(Key::OpenLastUsedFileName, {}), folder.file("Golf.fqf"));
+        };
+        ASSERT_NO_FATAL_FAILURE(saveVehicleToReopen(folder, prompts, addDrivers, start));
 
         for (const bool edit : {true, false}) {
             const qsizetype boxes = prompts.texts().size();

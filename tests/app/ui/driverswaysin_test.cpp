@@ -28,6 +28,7 @@
 #include "storage/filesetwriter.h"
 #include "storage/vehiclefiles.h"
 #include "testsupport.h"
+#include "vehicletoreopen.h"
 #include "vehicle/vehiclecommands.h"
 #include "vehicle/drivercolumns.h"
 
@@ -63,20 +64,16 @@ TEST(DriversWaysIn, AStartWhoseReopenFailsShowsAndSavesTheDriversInTheSettingsOr
         return std::make_unique<Tmainfrm>();
     };
     const QDate expiry(2029, 8, 3), birth(1990, 2, 7);
-    {
-        auto w = start();
-        GridModel &drivers = w->workspace().grid(Module::Drivers);
-        const int row = drivers.addRow();
-        drivers.setCell(row, DriverCol::Name, "Ann");
-        drivers.setCell(row, DriverCol::DocumentExpiration, formatSettings().formatDate(expiry));
-        drivers.setCell(row, DriverCol::DateOfBirth, formatSettings().formatDate(birth));
-        GridModel &fuel = w->workspace().grid(Module::Fuel);
-        fuel.setCell(fuel.addRow(), 1, QStringLiteral("1000"));
-        prompts.answerFile(folder.file("Golf"));
-        ASSERT_TRUE(w->savebtnClick());
-        w->exitbtnClick();
-    }
-    settingsIni().writeBool(Key::OpenLastUsedFile, true);
+    ASSERT_NO_FATAL_FAILURE(saveVehicleToReopen(
+        folder, prompts,
+        [&](Workspace &ws) {
+            GridModel &drivers = ws.grid(Module::Drivers);
+            const int row = drivers.addRow();
+            drivers.setCell(row, DriverCol::Name, "Ann");
+            drivers.setCell(row, DriverCol::DocumentExpiration, formatSettings().formatDate(expiry));
+            drivers.setCell(row, DriverCol::DateOfBirth, formatSettings().formatDate(birth));
+        },
+        start));
     folder.write("Golf.fqf", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20));
 
     auto w = start();

@@ -1,6 +1,9 @@
 #pragma once
 // A saved vehicle "Golf" (one refuelling) in the program folder that the next
-// start of the window reopens, its lock released.
+// start of the window reopens, its lock released. `fill` types more into the
+// window's grids before the save (drivers, say); `start` makes the window (in
+// a locale of the test's).
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -8,8 +11,13 @@
 #include "base/inifile.h"
 #include "testsupport.h"
 
-inline void saveVehicleToReopen(const TempProgramFolder &folder, ScriptedPrompter &prompts) {
-    auto w = std::make_unique<Tmainfrm>();
+inline void saveVehicleToReopen(
+    const TempProgramFolder &folder, ScriptedPrompter &prompts,
+    const std::function<void(Workspace &)> &fill = {},
+    const std::function<std::unique_ptr<Tmainfrm>()> &start = {}) {
+    auto w = start ? start() : std::make_unique<Tmainfrm>();
+    if (fill)
+        fill(w->workspace());
     GridModel &fuel = w->workspace().grid(Module::Fuel);
     fuel.setCell(fuel.addRow(), 1, QStringLiteral("1000"));
     prompts.answerFile(folder.file("Golf"));
