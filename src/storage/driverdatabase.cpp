@@ -3,8 +3,12 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "base/fqexception.h"
 #include "base/settingsini.h"
+#include "platform/filereading.h"
 #include "platform/platform.h"
 #include "storage/driverscrambler.h"
 #include "storage/filesetwriter.h"
@@ -81,14 +85,23 @@ void stage(FileSetWriter &writer, const GridModel &grid, const QString &file, QB
 
 bool load(GridModel &grid, const QString &file, QByteArray *stamp,
           RecordedFormats::ReadNote *note) {
+    const QFileInfo info(file);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        throw EUnreachable(QStringLiteral("The folder of \"%1\" is missing.")
+                               .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
     finishInterruptedWrite(file);
-    std::optional<QByteArray> read = readFileIfPresent(file, MaxFileSize);
-    if (!read) {
+    platform::FileRead read = platform::readRegularFile(file, MaxFileSize);
+    if (read.status == platform::FileRead::Missing) {
         if (stamp)
             *stamp = QByteArray("none");
         return false;
     }
-    QByteArray bytes = std::move(*read);
+    if (read.status == platform::FileRead::OpenFailed ||
+        read.status == platform::FileRead::ReadFailed)
+        throw EUnreachable(read.message(file));
+    if (!read.ok())
+        throwUnread(read, file);
+    QByteArray bytes = std::move(read.bytes);
     if (stamp)
         *stamp = stampOf(bytes);
     // The file says itself whether it is scrambled: our writer always starts

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <memory>
 
+#include "base/fqexception.h"
 #include "storage/filesetwriter.h"
 #include "storage/recordedformats.h"
 
@@ -14,6 +15,15 @@ class FileSetWriter;
 class GridModel;
 
 namespace DriverDatabase {
+
+// Thrown by load() where the database cannot be reached: its folder is
+// missing (a share not mounted) or the file refuses to be opened or read.
+// What it holds is then unknown, which is no empty list of drivers.
+class EUnreachable : public FqException {
+public:
+    explicit EUnreachable(const QString &message)
+        : FqException(message, QStringLiteral("EFOpenError")) {}
+};
 
 // [Settings] DriverDatabasePath, by default "driver.fqd" in the program folder.
 QString path();
@@ -26,7 +36,8 @@ quint16 key();
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
 // Reads the database at `file` into `grid`. Returns false, leaving the grid
-// alone, when there is no such file. A file that starts with the grid text
+// alone, when there is no such file in a folder that exists; throws
+// EUnreachable where it cannot be reached. A file that starts with the grid text
 // mark is plain (written before scrambling was switched on); otherwise it is
 // unscrambled. Throws FqException when it cannot be read or parsed.
 // `stamp`, when given, receives the stamp of the bytes read. Dates written

@@ -9,6 +9,7 @@ public:
 
     void open() override { files_.openFile(); }
     bool save() override { return files_.save(); }
+    bool autoSave() override { return files_.autoSave(); }
     void saveAs() override { files_.saveAs(); }
     void newFile() override { files_.newFile(); }
     // A path of the recent list goes through the list (a vanished file is

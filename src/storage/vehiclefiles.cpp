@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -54,7 +55,6 @@ QByteArray asUtf16Lines(const QByteArray &raw) {
 // whole; larger ones are no files of a vehicle.
 constexpr qint64 MaxSideFileBytes = 256 * 1024 * 1024;
 
-
 } // namespace
 
 // The files of a vehicle read into grids of their own, before any of it is shown.
@@ -69,7 +69,8 @@ struct VehicleFiles::LoadedSet {
     QString driversPath;     // the database, or the copy beside the vehicle
     QByteArray driverStamp;
     FileStamp driverFile;
-    bool driversShown = false; // the drivers grid already shows that file
+    bool driversShown = false;  // the drivers grid already shows that file
+    QString driversUnreachable; // why that file could not be reached
 };
 
 VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *parent)
@@ -82,7 +83,7 @@ VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *pare
         if (m == Module::Drivers) {
             auto dirty = [this] {
                 if (!switching_ && !ws_.carryingOver())
-                    drivers_.dirty = true;
+                    drivers_.edited();
             };
             connect(&g, &GridModel::changed, this, dirty);
             connect(&g, &QAbstractItemModel::rowsRemoved, this, dirty);
@@ -90,7 +91,7 @@ VehicleFiles::VehicleFiles(Workspace &workspace, QString userName, QObject *pare
             // Emptied by anyone else, the grid no longer holds the database.
             connect(&g, &QAbstractItemModel::modelReset, this, [this] {
                 if (!switching_)
-                    drivers_.loaded = false;
+                    drivers_.lost();
             });
         }
     }
@@ -272,6 +273,13 @@ bool VehicleFiles::newFile() {
             if (answer == Prompter::Yes) {
                 if (!pressSave())
                     return false; // keep the rows the save could not store
+                // Saved, but not the driver edits (the user kept another's
+                // database, or it was never read): only a No drops them.
+                if (drivers_.dirty()) {
+                    prompter().information(driverEditsKeptText() + u'\n' +
+                                           QDir::toNativeSeparators(drivers_.file()));
+                    return false;
+                }
             } else if (answer != Prompter::No) {
                 return false;
             }
@@ -299,32 +307,30 @@ bool VehicleFiles::newFile() {
 
 void VehicleFiles::loadSharedDrivers(Telling telling) {
     GridModel &drivers = ws_.grid(Module::Drivers);
-    drivers_.loaded = false;
+    drivers_.lost();
     auto fresh = emptyLike(drivers);
     QByteArray stamp;
     const QString file = DriverDatabase::path();
-    DriverDatabase::finishInterruptedWrite(file); // before the stamp is taken
-    const FileStamp before = FileStamp::of(file);
     RecordedFormats::ReadNote note;
-    DriverDatabase::load(*fresh, file, &stamp, &note);
-    // Showing the shared drivers is no change of the vehicle in the window.
-    const bool changed = ws_.changed();
-    replaceRows(drivers, *fresh);
-    ws_.setChanged(changed);
-    drivers_.stamp = stamp;
-    drivers_.fileStamp = before;
-    drivers_.file = file;
-    drivers_.copy = false;
-    drivers_.formats = formatSettings();
-    drivers_.loaded = true;
+    FileStamp before;
+    try {
+        DriverDatabase::finishInterruptedWrite(file); // before the stamp is taken
+        before = FileStamp::of(file);
+        DriverDatabase::load(*fresh, file, &stamp, &note);
+    } catch (const DriverDatabase::EUnreachable &e) {
+        showDriversUnreachable(file, e.message());
+        if (telling == Telling::Now)
+            prompter().warning(driversUnreachableText() + u'\n' + QDir::toNativeSeparators(file) +
+                               u'\n' + e.message());
+        return;
+    }
     // Drivers carried over into the formats in force are only shown so: the
     // database keeps the record of the formats it was written in, and a
     // save writes it only once the user changed a driver.
-    drivers_.dirty = false;
-    drivers_.readOnly = note.readOnly;
+    showDriversRead(*fresh, file, false, stamp, before, note.readOnly);
     if (telling == Telling::Later) {
         if (!note.readOnly.isEmpty() || !note.text.isEmpty())
-            drivers_.fileStamp = {}; // not shown as it is: read again, and told
+            drivers_.readAgainNext(); // not shown as it is: read again, and told
         return;
     }
     if (!note.readOnly.isEmpty())
@@ -333,43 +339,62 @@ void VehicleFiles::loadSharedDrivers(Telling telling) {
         emit ws_.events().statusNote(note.text);
 }
 
-namespace {
-// One file by either spelling: a link to it, or another path there, is it.
-bool samePath(const QString &a, const QString &b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-} // namespace
-
-// Only the file read, in the formats they were read in (a start reads them
-// before the settings' formats apply), can be shown as it is. Only a file
-// of the same size and time can still be the one read: its bytes are then
-// compared by their stamp, which costs a read but no parse.
-bool VehicleFiles::driversShow(const QString &file, const FileStamp &now) const {
-    return !drivers_.dirty && driversReadFrom(file) && now.exists && now == drivers_.fileStamp &&
-           DriverDatabase::stamp(file) == drivers_.stamp;
+void VehicleFiles::showDriversRead(GridModel &read, const QString &file, bool copy,
+                                   const QByteArray &stamp, const FileStamp &onDisk,
+                                   const QString &readOnly) {
+    // Showing the drivers is no change of the vehicle in the window.
+    const bool changed = ws_.changed();
+    replaceRows(ws_.grid(Module::Drivers), read);
+    ws_.setChanged(changed);
+    drivers_.nowFrom(file, copy, stamp, onDisk, readOnly);
 }
 
-bool VehicleFiles::driversReadFrom(const QString &file) const {
-    return drivers_.loaded && samePath(file, drivers_.file) &&
-           sameValueFormats(drivers_.formats, formatSettings());
+// A database that cannot be reached holds drivers nobody knows here: the
+// grid is emptied rather than left showing another list, and stands for no
+// file, so no save writes it as one.
+void VehicleFiles::showDriversUnreachable(const QString &file, const QString &why) {
+    auto none = emptyLike(ws_.grid(Module::Drivers));
+    const bool changed = ws_.changed();
+    replaceRows(ws_.grid(Module::Drivers), *none);
+    ws_.setChanged(changed);
+    drivers_.unreachable(file, why);
+}
+
+void VehicleFiles::nameDriversFile(bool addWhenAbsent) {
+    const QString line = VehicleFileSet::databaseLabel(Module::Drivers) + drivers_.file();
+    QStringList lines = ws_.dblist();
+    const auto named = std::find_if(lines.begin(), lines.end(), [](const QString &l) {
+        return l.startsWith(VehicleFileSet::databaseLabel(Module::Drivers));
+    });
+    if (named != lines.end())
+        *named = line;
+    else if (addWhenAbsent)
+        lines << line;
+    ws_.setDbList(lines);
 }
 
 void VehicleFiles::driverDatabaseSwitched() {
-    if (drivers_.loaded && (drivers_.copy || samePath(drivers_.file, DriverDatabase::path())))
+    if (drivers_.loaded() &&
+        (drivers_.fromCopy() || samePath(drivers_.file(), DriverDatabase::path())))
         return;
     // The edits are saved where they were read: no list goes over another.
     // Kept shown and pending where the save fails or the box is closed: the
-    // next save still writes them into their own database.
-    if (drivers_.loaded && drivers_.dirty) {
-        const Prompter::Button answer =
-            prompter().question(driverEditsBeforeSwitchQuestion() + u'\n' +
-                                    QDir::toNativeSeparators(drivers_.file),
-                                Prompter::Buttons(Prompter::Yes) | Prompter::No | Prompter::Cancel);
+    // next save still writes them into their own database. Edits typed
+    // while no database could be read are asked about as well: only the
+    // user drops them.
+    if (drivers_.dirty()) {
+        const Prompter::Button answer = prompter().question(
+            driverEditsBeforeSwitchQuestion() + u'\n' + QDir::toNativeSeparators(drivers_.file()),
+            Prompter::Buttons(Prompter::Yes) | Prompter::No | Prompter::Cancel);
         if (answer == Prompter::Cancel || (answer == Prompter::Yes && !pressSave()))
             return;
+        // Saved, but not the drivers (the user kept another's database, or
+        // it was never read): the switch waits for them, said so.
+        if (answer == Prompter::Yes && drivers_.dirty()) {
+            prompter().information(driverEditsKeptAtSwitchText() + u'\n' +
+                                   QDir::toNativeSeparators(drivers_.file()));
+            return;
+        }
     }
     HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
     // With no vehicle open and no record typed, the edits dropped were all
@@ -379,12 +404,7 @@ void VehicleFiles::driverDatabaseSwitched() {
                     [&](Module m) { return m == Module::Drivers || ws_.grid(m).rows() == 0; }))
         ws_.setChanged(false);
     // The Databases page names the database shown.
-    const QString label = VehicleFileSet::databaseLabel(Module::Drivers);
-    QStringList lines = ws_.dblist();
-    for (QString &line : lines)
-        if (line.startsWith(label))
-            line = label + drivers_.file;
-    ws_.setDbList(lines);
+    nameDriversFile(false);
 }
 
 // ---------------------------------------------------------------- opening
@@ -453,8 +473,9 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     try {
         return readAndShowVehicle(fuelFile, path);
     } catch (const FqException &) {
-        const bool current = !drivers_.copy && driversReadFrom(DriverDatabase::path());
-        if (!current && !(drivers_.loaded && drivers_.dirty)) {
+        // Driver edits stay shown, read or not: only the user drops them.
+        const bool current = !drivers_.fromCopy() && drivers_.isFrom(DriverDatabase::path());
+        if (!current && !drivers_.dirty()) {
             try {
                 loadSharedDrivers();
             } catch (const FqException &) {
@@ -497,22 +518,25 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
             // The drivers shown since New are not read a second time.
             loaded.driversPath = driversPath;
             loaded.driverFile = FileStamp::of(driversPath);
-            if (driversShow(driversPath, loaded.driverFile)) {
+            if (drivers_.shows(driversPath, loaded.driverFile)) {
                 loaded.existed[i] = loaded.driversShown = true;
                 continue;
             }
             try {
                 RecordedFormats::ReadNote note;
-                loaded.existed[i] = DriverDatabase::load(*loaded.grids[i], driversPath,
-                                                         &loaded.driverStamp, &note);
+                loaded.existed[i] =
+                    DriverDatabase::load(*loaded.grids[i], driversPath, &loaded.driverStamp, &note);
                 if (driversFromCopy)
                     loaded.notes << driversFromCopyNote() + QDir::toNativeSeparators(driverCopy);
                 if (!note.text.isEmpty())
                     loaded.notes << note.text;
                 loaded.driversReadOnly = note.readOnly;
+            } catch (const DriverDatabase::EUnreachable &e) {
+                // The vehicle is shown all the same; its drivers are not.
+                loaded.driversUnreachable = e.message();
             } catch (const FqException &) {
                 // The grid no longer stands for what the file holds.
-                drivers_.loaded = false;
+                drivers_.lost();
                 throw;
             }
             continue;
@@ -533,7 +557,8 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
     // into them now, as one change: the next save writes them in the
     // formats in force, with their record.
     const RecordedFormats::ReadNote note = RecordedFormats::convertRecorded(
-        set.iniFile(), FormatRecord::Section, set.vehicleName(), [&](const FormatSettings &from) {
+        set.iniFile(), FormatRecord::Section, set.vehicleName(),
+        [&](const FormatSettings &from) {
             QStringList kept;
             for (size_t i = 0; i < VehicleModules.size(); ++i) {
                 const Module m = VehicleModules[i];
@@ -549,8 +574,8 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
         [&](const std::function<void(QStringView, ValueKind)> &visit) {
             for (size_t i = 0; i < VehicleModules.size(); ++i)
                 if (VehicleModules[i] != Module::Drivers && loaded.existed[i])
-                    RecordedFormats::gridCells(*loaded.grids[i], valueColumns(VehicleModules[i]))(
-                        visit);
+                    RecordedFormats::gridCells(*loaded.grids[i],
+                                               valueColumns(VehicleModules[i]))(visit);
         });
     if (!note.text.isEmpty())
         loaded.notes.prepend(note.text);
@@ -560,6 +585,10 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
     for (const QString &box : {note.readOnly, loaded.driversReadOnly})
         if (!box.isEmpty())
             prompter().warning(box);
+    if (!loaded.driversUnreachable.isEmpty())
+        prompter().warning(driversUnreachableText() + u'\n' +
+                           QDir::toNativeSeparators(loaded.driversPath) + u'\n' +
+                           loaded.driversUnreachable);
     // The indicator file is read with the bars, whose note the open's own
     // replaces: a damaged record of it is told here.
     const QString indicatorDamage =
@@ -593,32 +622,24 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
             replaceRows(ws_.grid(m), *loaded.grids[i]);
         if (m == Module::Maintenance)
             maintenanceExisted = loaded.existed[i];
-        if (loaded.existed[i])
+        const bool unreached = m == Module::Drivers && !loaded.driversUnreachable.isEmpty();
+        if (loaded.existed[i] || unreached)
             dblist << VehicleFileSet::databaseLabel(m) +
                           (m == Module::Drivers ? driversPath : set.moduleFile(m));
     }
     // The recent-file path reads the maintenance file last.
     if (path == OpenPath::Recent && maintenanceExisted)
         dblist.move(1, dblist.size() - 1);
-    if (!loaded.driversShown) {
-        drivers_.stamp = loaded.driverStamp;
-        drivers_.file = loaded.driversPath;
-        drivers_.copy = driversFromCopy;
-        drivers_.formats = formatSettings();
-        if (driversFromCopy) {
-            knownCopy_ = driverCopy;
-            knownCopyStamp_ = loaded.driverStamp;
-        }
-    }
-    drivers_.fileStamp = loaded.driverFile;
+    // Converted or not, the drivers are the file's as read.
+    if (!loaded.driversUnreachable.isEmpty())
+        drivers_.unreachable(loaded.driversPath, loaded.driversUnreachable);
+    else if (!loaded.driversShown)
+        drivers_.nowFrom(loaded.driversPath, driversFromCopy, loaded.driverStamp, loaded.driverFile,
+                         loaded.driversReadOnly);
     stamps_ = loaded.stamps;
     saveFailed_ = false;
     const bool converted = loaded.converted;
     const QStringList notes = loaded.notes;
-    drivers_.loaded = true;
-    drivers_.dirty = false; // converted or not, the drivers are the database's
-    if (!loaded.driversShown)
-        drivers_.readOnly = loaded.driversReadOnly;
     readOnly_ = note.readOnly;
     // Nothing of the set but its lock is written while it is open so.
     readOnlyMark_.reset();
@@ -734,39 +755,60 @@ void VehicleFiles::setBeforeWriteHookForTest(std::function<void()> hook) {
 // into the database (the file or its folder refuses, or the folder is
 // missing), beside the set.
 void VehicleFiles::agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed) {
-    if (!drivers_.dirty)
+    if (!drivers_.dirty())
         return;
-    if (!drivers_.loaded) {
-        // The database was not read whole: never written over unread. The
-        // edits stay pending (see finishSave), said so.
+    if (!drivers_.loaded()) {
+        // The database was not read whole: never written over unread, nor
+        // kept as a list anywhere else. The edits stay pending (see
+        // finishSave), said so; AutoSave says it once for the same edits.
+        static const QByteArray told("unread");
+        if (automatic_ && drivers_.declinedBefore(drivers_.file(), told))
+            return;
         prompter().warning(driversNotReadText() + u'\n' +
-                           QDir::toNativeSeparators(DriverDatabase::path()));
+                           QDir::toNativeSeparators(drivers_.file()));
+        drivers_.declined(drivers_.file(), told);
         return;
     }
-    if (drivers_.copy)
+    if (drivers_.fromCopy())
         return divertToCopy(set, agreed, {});
     if (const QString refused = databaseRefusal(); !refused.isEmpty())
         return divertToCopy(set, agreed, refused);
-    const QByteArray now = DriverDatabase::stamp(drivers_.file);
-    if (now == drivers_.stamp || prompter().question(driversChangedQuestion()) == Prompter::Yes)
+    const QByteArray now = DriverDatabase::stamp(drivers_.file());
+    if (now == drivers_.stamp() ||
+        mayReplaceDrivers(driversChangedQuestion(), drivers_.file(), now))
         agreed.drivers = now;
 }
 
+bool VehicleFiles::mayReplaceDrivers(const QString &question, const QString &file,
+                                     const QByteArray &now) {
+    if (automatic_ && drivers_.declinedBefore(file, now))
+        return false;
+    if (prompter().question(question) == Prompter::Yes) {
+        drivers_.answeredYes();
+        return true;
+    }
+    drivers_.declined(file, now);
+    return false;
+}
+
+// Drivers read from a copy go back into the very file they were read from
+// while it lies beside the set, whatever database is named now; otherwise
+// into the copy beside the set that its next open looks for.
 void VehicleFiles::divertToCopy(const VehicleFileSet &set, Agreed &agreed,
                                 const QString &cause) const {
-    agreed.driverCopy = set.driverCopyFile();
-    agreed.copyStamp = !knownCopy_.isEmpty() && samePath(knownCopy_, agreed.driverCopy)
-                           ? knownCopyStamp_
-                           : QByteArray("none");
+    const QString own = drivers_.file();
+    const bool besideSet = drivers_.fromCopy() && set.isDriverCopy(own);
+    agreed.driverCopy = besideSet ? own : set.driverCopyFile();
+    agreed.copyStamp = drivers_.knownCopyStamp(agreed.driverCopy);
     agreed.copyCause = cause;
 }
 
 QString VehicleFiles::databaseRefusal() const {
-    const QString db = QDir::toNativeSeparators(drivers_.file);
-    const QString folder = QFileInfo(drivers_.file).absolutePath();
+    const QString db = QDir::toNativeSeparators(drivers_.file());
+    const QString folder = QFileInfo(drivers_.file()).absolutePath();
     if (!QFileInfo(folder).isDir())
         return mes(115) + u'\n' + db;
-    return platform::mayReplace(drivers_.file) ? QString() : mes(114) + u'\n' + db;
+    return platform::mayReplace(drivers_.file()) ? QString() : mes(114) + u'\n' + db;
 }
 
 void VehicleFiles::stageDriverCopy(FileSetWriter &writer, const QString &copy,
@@ -780,23 +822,23 @@ void VehicleFiles::stageDriverCopy(FileSetWriter &writer, const QString &copy,
     RecordedFormats::stage(writer, DriverDatabase::recordFile(copy));
 }
 
-// Kept in the copy, the edits are no longer pending; the next save knows
-// the copy as written here, and the next open of the vehicle shows it.
+// Kept in the copy, the edits are no longer pending, and the copy is the
+// drivers' file in the window from now on, exactly as the next open of the
+// vehicle shows it: later saves go there, whatever database is named.
 void VehicleFiles::driversCopied(const QString &copy, const QByteArray &written) {
-    drivers_.dirty = false;
-    drivers_.fileStamp = {};
-    knownCopy_ = copy;
-    knownCopyStamp_ = DriverDatabase::stampOf(written);
+    drivers_.nowFrom(copy, true, DriverDatabase::stampOf(written), {}, drivers_.readOnly());
 }
 
 void VehicleFiles::tellDriverCopy(const QString &copy, const QString &cause) {
+    nameDriversFile(true);
+    emit ws_.events().statusNote(driversFromCopyNote() + QDir::toNativeSeparators(copy));
     if (!cause.isEmpty())
         prompter().information(cause + u'\n' + mes(112) + u'\n' + QDir::toNativeSeparators(copy));
 }
 
 std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileSet &set,
                                                               Agreed &agreed) {
-    const QString driverDb = drivers_.file;
+    const QString driverDb = drivers_.file();
     for (;;) {
         // The vehicle's lock before the drivers', as every save takes them.
         std::vector<std::shared_ptr<void>> held{FileSetWriter::holdSet(set.journalFile())};
@@ -820,8 +862,9 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
         const bool driversChanged =
             agreed.drivers && DriverDatabase::stamp(driverDb) != *agreed.drivers;
         // The copy lies in the set, under the lock held.
-        const bool copyChanged = !agreed.driverCopy.isEmpty() &&
-                                 DriverDatabase::stampAsItLies(agreed.driverCopy) != agreed.copyStamp;
+        const bool copyChanged =
+            !agreed.driverCopy.isEmpty() &&
+            DriverDatabase::stampAsItLies(agreed.driverCopy) != agreed.copyStamp;
         if (!filesChanged && !driversChanged && !copyChanged)
             return held;
         // Another save came in between: asked with no lock held, so that no
@@ -831,15 +874,16 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
             return {};
         if (driversChanged) {
             const QByteArray now = DriverDatabase::stamp(driverDb);
-            if (prompter().question(driversChangedQuestion()) == Prompter::Yes)
+            if (mayReplaceDrivers(driversChangedQuestion(), driverDb, now))
                 agreed.drivers = now;
             else
                 agreed.drivers.reset();
         }
         if (copyChanged) {
             const QByteArray now = DriverDatabase::stampAsItLies(agreed.driverCopy);
-            if (prompter().question(driverCopyChangedQuestion() + u'\n' +
-                                    QDir::toNativeSeparators(agreed.driverCopy)) == Prompter::Yes)
+            if (mayReplaceDrivers(driverCopyChangedQuestion() + u'\n' +
+                                      QDir::toNativeSeparators(agreed.driverCopy),
+                                  agreed.driverCopy, now))
                 agreed.copyStamp = now;
             else
                 agreed.driverCopy.clear(); // the edits stay pending
@@ -862,9 +906,9 @@ bool VehicleFiles::writeAsAgreed(const VehicleFileSet &set, Agreed &agreed) {
 
 bool VehicleFiles::savingAllowed() {
     // The drivers only when this save would write them.
-    const QString why = !readOnly_.isEmpty() ? readOnly_
-                        : drivers_.loaded && drivers_.dirty ? drivers_.readOnly
-                                                          : QString();
+    const QString why = !readOnly_.isEmpty()                    ? readOnly_
+                        : drivers_.loaded() && drivers_.dirty() ? drivers_.readOnly()
+                                                                : QString();
     if (why.isEmpty())
         return true;
     prompter().warning(QStringLiteral("Nothing was saved. ") + why);
@@ -882,7 +926,10 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
-    writer.setJournal(set.journalFile(), set.saveTargets());
+    QStringList targets = set.saveTargets();
+    if (!driverCopy.isEmpty() && !targets.contains(driverCopy))
+        targets << driverCopy << DriverDatabase::recordFile(driverCopy);
+    writer.setJournal(set.journalFile(), targets);
     for (Module m : VehicleModules)
         if (m != Module::Drivers)
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
@@ -906,7 +953,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     // the user is told both. Drivers not written stop the save, saying so.
     std::optional<FqException> driversUnsynced;
     if (withDrivers) {
-        const QString driverDb = drivers_.file; // where they were read, whatever is named now
+        const QString driverDb = drivers_.file(); // where they were read, whatever is named now
         FileSetWriter drivers;
         try {
             DriverDatabase::finishInterruptedWrite(driverDb);
@@ -917,9 +964,8 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
             // renames may not be on the disk yet (which throws): the next
             // save does not take them for another user's.
             const auto placed = [&] {
-                drivers_.dirty = false;
-                drivers_.stamp = DriverDatabase::stampOf(written);
-                drivers_.fileStamp = drivers.stampOf(driverDb);
+                drivers_.nowFrom(driverDb, false, DriverDatabase::stampOf(written),
+                                 drivers.stampOf(driverDb), drivers_.readOnly());
             };
             commitNoting(drivers, placed);
         } catch (const FqException &e) {
@@ -973,7 +1019,7 @@ void VehicleFiles::writeVehicleData(IniFile::Batch &batch) const {
 void VehicleFiles::finishSave() {
     // Driver edits the user would not have written over another's, or that
     // no database read could take, stay to be saved: closing asks.
-    ws_.setChanged(drivers_.dirty);
+    ws_.setChanged(drivers_.dirty());
     ws_.summary.NextDueDate.clear();
     ws_.summary.NextDueOdometer.clear();
     ws_.steps().run({Step::CheckPaymentReminder, Step::ChackPartReminder, Step::CheckDriverDocDate,
@@ -981,6 +1027,12 @@ void VehicleFiles::finishSave() {
                      Step::LoadVehicleData});
     ws_.setDbList({afterSaveLine()});
     emit ws_.events().vehicleSaved();
+}
+
+bool VehicleFiles::autoSave() {
+    automatic_ = true;
+    const auto back = qScopeGuard([this] { automatic_ = false; });
+    return save();
 }
 
 bool VehicleFiles::save() {
@@ -1094,9 +1146,9 @@ bool VehicleFiles::saveAs() {
     // can take wait for the next save, which "Save changes?" offers. Drivers
     // read from the vehicle's copy go with the vehicle, edited or not.
     Agreed agreed;
-    if (drivers_.loaded && drivers_.copy)
+    if (drivers_.loaded() && drivers_.fromCopy())
         divertToCopy(set, agreed, {});
-    else if (drivers_.loaded && drivers_.dirty)
+    else if (drivers_.loaded() && drivers_.dirty())
         if (const QString refused = databaseRefusal(); !refused.isEmpty())
             divertToCopy(set, agreed, refused);
     const QString driverCopy = agreed.driverCopy;
@@ -1106,20 +1158,15 @@ bool VehicleFiles::saveAs() {
     commitNoting(writer, [&] {
         vehicleData_.reset();
         noteStamps(set, writer);
-        if (!driverCopy.isEmpty()) {
+        if (!driverCopy.isEmpty())
             driversCopied(driverCopy, copied);
-            if (drivers_.copy) {
-                drivers_.file = driverCopy;
-                drivers_.stamp = knownCopyStamp_;
-            }
-        }
     });
     saveFailed_ = false;
     ws_.setFuelFilePath(set.fuelFile);
     recent_.add(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
     ws_.setDbList({afterSaveLine()});
-    ws_.setChanged(drivers_.dirty);
+    ws_.setChanged(drivers_.dirty());
     emit ws_.events().vehicleSaved();
     if (!driverCopy.isEmpty())
         tellDriverCopy(driverCopy, agreed.copyCause);

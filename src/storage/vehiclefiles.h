@@ -22,6 +22,7 @@
 #include "storage/filestamp.h"
 #include "storage/readonlyset.h"
 #include "storage/recentfiles.h"
+#include "storage/showndrivers.h"
 #include "storage/vehicledatafile.h"
 #include "storage/vehiclefileset.h"
 #include "vehicle/vehicleevents.h"
@@ -54,6 +55,11 @@ public:
     bool reopenAtStartup(const QString &fuelFile);
     // savebtnClick: true when the set was written.
     bool save();
+    // The save AutoSave makes after a change: as save(), but a question
+    // about the drivers the user declined is not asked again until the
+    // file or the edits change (the vehicle's records are saved, the driver
+    // edits stay pending).
+    bool autoSave();
     // saveasbtnClick: true when the set was written under a new name.
     bool saveAs();
     // Frees the open vehicle's lock when it is ours (exit and closing).
@@ -79,7 +85,7 @@ public:
     void driverDatabaseSwitched();
     // The file the drivers shown were read from: the database the settings
     // named then, or the copy kept beside the open vehicle.
-    QString driversFile() const { return drivers_.file; }
+    QString driversFile() const { return drivers_.file(); }
 
     // The registration number and default driver edits of the open vehicle.
     QString regNumber() const { return regNumber_; }
@@ -105,14 +111,14 @@ public:
     // The open vehicle is on the inactive list.
     bool vehicleInactive() const { return inactive_; }
     // The drivers grid holds the database's rows (or the database is absent).
-    bool driversLoaded() const { return drivers_.loaded; }
+    bool driversLoaded() const { return drivers_.loaded(); }
     // The open vehicle was opened read-only: the record of its formats is
     // damaged past working out, so nothing is saved over its files and
     // nothing of its set but its lock is written (ReadOnlySet). Why, as
     // the box at the open said it; empty when it may be saved.
     const QString &readOnlyReason() const { return readOnly_; }
     // The same for the shared drivers.
-    const QString &driversReadOnlyReason() const { return drivers_.readOnly; }
+    const QString &driversReadOnlyReason() const { return drivers_.readOnly(); }
 
     RecentFiles &recentFiles() { return recent_; }
     const RecentFiles &recentFiles() const { return recent_; }
@@ -143,6 +149,28 @@ public:
         return QStringLiteral("The driver changes were not saved: the drivers shown were not "
                               "read whole from this driver database, which is never written over "
                               "with them. They stay here, unsaved, until you drop them.");
+    }
+    // Said where the driver database cannot be reached (at an open, the
+    // start, a switch); its path and the cause follow.
+    static QString driversUnreachableText() {
+        return QStringLiteral("The driver database cannot be reached, so its drivers are not "
+                              "shown. Driver changes made now are not saved into it or anywhere "
+                              "else; the next open shows its drivers once it can be read:");
+    }
+    // Said where a switch of the driver database waits because the driver
+    // edits shown were not saved; their database's path follows.
+    static QString driverEditsKeptAtSwitchText() {
+        return QStringLiteral("The driver changes were not saved, so they stay shown with the "
+                              "driver database they belong to. The other driver database is "
+                              "shown once they are saved or dropped:");
+    }
+    // Said where closing the vehicle (New, an open, exit) waits because the
+    // save the user agreed to did not write the driver edits; their file's
+    // path follows.
+    static QString driverEditsKeptText() {
+        return QStringLiteral("The driver changes were not saved, so they stay shown and nothing "
+                              "was closed. Save them, or drop them by answering No when asked to "
+                              "save changes.");
     }
     // The status line of an open that shows the drivers kept beside the
     // vehicle; the copy's path follows.
@@ -198,12 +226,6 @@ private:
     void noteStamps(const VehicleFileSet &set, const FileSetWriter &writer);
     bool openVehicle(const QString &fuelFile, OpenPath path);
     bool readAndShowVehicle(const QString &fuelFile, OpenPath path);
-    // The drivers grid shows `file` as it is on disk (`now`), in the
-    // formats in force, unchanged.
-    bool driversShow(const QString &file, const FileStamp &now) const;
-    // The drivers grid holds what was read from `file`, in the formats in
-    // force (edited or not).
-    bool driversReadFrom(const QString &file) const;
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
     // The first step of a save into `set`: the lock there is ours or taken.
     bool lockAllowsSave(const VehicleFileSet &set, const std::function<bool()> &mayWrite = {});
@@ -220,14 +242,30 @@ private:
     // neither when there are none or the user kept another's.
     void agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed);
     // Sends the edits to the copy beside `set`, `cause` saying why the
-    // database did not take them (empty: they were read from a copy).
+    // database did not take them (empty: they were read from a copy, and go
+    // back into the file they were read from where it lies beside `set`).
     void divertToCopy(const VehicleFileSet &set, Agreed &agreed, const QString &cause) const;
+    // Asks whether the drivers shown may replace `file`, which another
+    // hand wrote since (`now`); an automatic save takes a No given to the
+    // same file and edits as its answer, unasked.
+    bool mayReplaceDrivers(const QString &question, const QString &file, const QByteArray &now);
+    // The drivers grid shows `file` as read (`stamp`, `onDisk`); a
+    // database that cannot be reached leaves it empty, standing for no
+    // file, with `*unreachable` saying why. Keeps the vehicle's changed flag.
+    void showDriversRead(GridModel &read, const QString &file, bool copy, const QByteArray &stamp,
+                         const FileStamp &onDisk, const QString &readOnly);
+    void showDriversUnreachable(const QString &file, const QString &why);
+    // The Databases page's line of the drivers names the file shown; one is
+    // added where it has none when `addWhenAbsent`.
+    void nameDriversFile(bool addWhenAbsent);
     // Why the database the drivers were read from cannot take them from
     // this account, as the box says it; empty when it can.
     QString databaseRefusal() const;
     void stageDriverCopy(FileSetWriter &writer, const QString &copy, QByteArray *written) const;
     void driversCopied(const QString &copy, const QByteArray &written);
-    // Tells why the driver edits went to `copy`.
+    // The drivers kept in `copy` are the window's list now, as the next
+    // open shows them: the status line and the Databases page name it, and
+    // a box says why the database did not take them (`cause`, when set).
     void tellDriverCopy(const QString &copy, const QString &cause);
     // Checks, asks, holds and writes, as save() and a save through the
     // dialog do; false when the user said No.
@@ -259,22 +297,9 @@ private:
     QString defaultDriver_;
     std::optional<VehicleDataFile::Fields> vehicleData_;
     bool inactive_ = false;
-    // Which list of drivers the drivers grid shows: every way in (the
-    // start, an open, New, a switch of the database, a save) asks this.
-    struct ShownDrivers {
-        bool loaded = false; // the grid holds the file's rows (or it is absent)
-        bool dirty = false;  // the user changed a driver since
-        QString file;        // the database, or the vehicle's copy, read
-        bool copy = false;   // read from the copy beside the open vehicle
-        QByteArray stamp;    // its bytes as read or last written
-        FileStamp fileStamp; // its file then
-        FormatSettings formats; // the formats the grid shows them in
-        QString readOnly;    // see driversReadOnlyReason()
-    } drivers_;
-    // The copy beside a vehicle as this window last read or wrote it: a
-    // save replaces no other unasked.
-    QString knownCopy_;
-    QByteArray knownCopyStamp_;
+    // Which list of drivers the drivers grid shows.
+    ShownDrivers drivers_;
+    bool automatic_ = false; // the save running is AutoSave's
     // The module files as this window read or last wrote them.
     std::array<FileStamp, VehicleModules.size()> stamps_{};
     bool saveFailed_ = false;                   // the last save into the open set did not finish

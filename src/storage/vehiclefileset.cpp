@@ -110,6 +110,16 @@ QString VehicleFileSet::driverCopyFile() const {
     return basePath + u'_' + QFileInfo(DriverDatabase::path()).fileName();
 }
 
+bool VehicleFileSet::isDriverCopy(const QString &path) const {
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (file == QDir::cleanPath(QFileInfo(driverCopyFile()).absoluteFilePath()))
+        return true;
+    const QString prefix = QDir::cleanPath(QFileInfo(basePath).absoluteFilePath()) + u'_';
+    const QString rest = file.mid(prefix.size());
+    return file.startsWith(prefix) && !rest.contains(u'/') && rest.size() > 4 &&
+           rest.endsWith(QStringLiteral(".fqd"));
+}
+
 QStringList VehicleFileSet::saveTargets() const {
     QStringList files;
     for (Module m : VehicleModules)
@@ -134,8 +144,13 @@ void finishInterruptedSave(const VehicleFileSet &set) {
     // A save made before the driver database had a journal of its own
     // named it in the vehicle's: such a journal is still followed whole.
     const QString drivers = DriverDatabase::path();
-    const FileSetWriter::TargetFilter targets =
+    const FileSetWriter::TargetFilter listed =
         FileSetWriter::oneOf(set.saveTargets() << drivers << DriverDatabase::recordFile(drivers));
+    // A copy of the drivers kept under the name an earlier database gave it.
+    const auto targets = [listed, set](const QString &path) {
+        const QString copy = path.endsWith(QStringLiteral(".fqd.ini")) ? path.chopped(4) : path;
+        return listed(path) || set.isDriverCopy(copy);
+    };
     // The base with any four-character extension: the fuel file as the save
     // that wrote the journal named it (the indicator file knows the base
     // alone). A journal followed in part would lose that save's fuel file.

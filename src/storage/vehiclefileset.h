@@ -36,6 +36,9 @@ struct VehicleFileSet {
     // database ("Golf_driver.fqd"), so never the database itself nor
     // another installation's.
     QString driverCopyFile() const;
+    // `path` is a copy of the drivers beside the set: driverCopyFile(), or
+    // one named after a database named otherwise then ("Golf_team.fqd").
+    bool isDriverCopy(const QString &path) const;
     // The journal of a save while its files are renamed into place (hidden),
     // in the set's own folder.
     QString journalFile() const;

@@ -11,5 +11,5 @@ bool VehicleCommands::pressSave() {
 
 void VehicleCommands::saveIfAutoSave() {
     if (settingsIni().readBool(Key::AutoSave))
-        pressSave();
+        HandlerTrace(mainfrmLabel("savebtnClick"), [this] { autoSave(); });
 }

@@ -18,6 +18,9 @@ public:
 
     virtual void open() {}                                       // openfilebtnClick
     virtual bool save() { return false; }                        // savebtnClick; true when it saved
+    // The save AutoSave makes: as save(), but a question the user declined
+    // is not asked again until what it asked about changes.
+    virtual bool autoSave() { return save(); }
     virtual void saveAs() {}                                     // saveasbtnClick
     virtual void newFile() {}                                    // newfilebtnClick
     virtual void openRecent(const QString &path) { (void)path; } // an MRU menu item
@@ -42,8 +45,8 @@ public:
     // Save as the main window's save button does, under its trace label;
     // true when it saved.
     bool pressSave();
-    // The automatic save after a change: pressSave() while [Settings] AutoSave
-    // is on.
+    // The automatic save after a change: autoSave() under the save button's
+    // trace label while [Settings] AutoSave is on.
     void saveIfAutoSave();
 };
 

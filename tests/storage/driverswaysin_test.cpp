@@ -1,12 +1,18 @@
-// The drivers grid after an open that failed on the copy of the drivers kept
-// beside a vehicle: it still shows the shared database, read whole, so a
-// driver edit typed then is saved into it or said not to be, never dropped
-// unseen.
+// Which list of drivers a window shows and where a driver edit goes: after
+// an open that failed on the copy kept beside a vehicle, with the database
+// out of reach, from a copy a save made or an open read, at a switch of the
+// database, and under AutoSave. An edit lands where the next open looks,
+// and only the user's own answer drops one.
 #include <QDir>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "base/messagetable.h"
 #include "base/settingsini.h"
 #include "storage/driverdatabase.h"
+#include "storage/filesetwriter.h"
+#include "storage/gridtextfile.h"
+#include "storage/vehiclefilecommands.h"
 #include "storage/vehiclefiles.h"
 #include "testsupport.h"
 #include "vehicle/drivercolumns.h"
@@ -42,8 +48,324 @@ TEST(DriversAfterAFailedOpen, AnEditOfTheSharedDriversIsNotDroppedUnseen) {
     ASSERT_TRUE(files.save());
     Workspace stored;
     ASSERT_TRUE(DriverDatabase::load(stored.grid(Module::Drivers), folder.file("driver.fqd")));
-    const bool written = stored.grid(Module::Drivers).cell(0, DriverCol::PhonePrivate) == "555";
-    // Written, or else said and still pending.
-    EXPECT_TRUE(written || (prompts.texts().size() > boxes + 1 && ws.changed()))
-        << "the edit was neither saved nor kept: " << prompts.texts().mid(boxes).join(" | ").toStdString();
+    // The database was read whole: the edit goes into it, and nothing is
+    // left to ask about.
+    EXPECT_EQ(stored.grid(Module::Drivers).cell(0, DriverCol::PhonePrivate), "555");
+    EXPECT_EQ(prompts.texts().mid(boxes), QStringList{"Save File"});
+    EXPECT_FALSE(ws.changed());
+}
+
+namespace {
+// A driver database at `db` holding the drivers named.
+void writeDatabase(const QString &db, const QStringList &names) {
+    Workspace w;
+    GridModel &g = w.grid(Module::Drivers);
+    for (const QString &name : names)
+        g.setCell(g.addRow(), DriverCol::Name, name);
+    FileSetWriter writer;
+    DriverDatabase::stage(writer, g, db, nullptr);
+    writer.commit();
+}
+
+QStringList namesIn(const GridModel &g) {
+    QStringList names;
+    for (int r = 0; r < g.rows(); ++r)
+        names << g.cell(r, DriverCol::Name) + "/" + g.cell(r, DriverCol::PhonePrivate);
+    return names;
+}
+
+QStringList namesIn(const QString &db) {
+    Workspace read;
+    DriverDatabase::load(read.grid(Module::Drivers), db);
+    return namesIn(read.grid(Module::Drivers));
+}
+
+// A vehicle "Golf" saved with one refuelling and the database's drivers.
+void saveGolf(const TempProgramFolder &folder, ScriptedPrompter &prompts) {
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "1000");
+    prompts.answerFile(folder.file("Golf"));
+    ASSERT_TRUE(f.save());
+    f.releaseLock();
+}
+
+bool openGolf(const TempProgramFolder &folder, ScriptedPrompter &prompts, VehicleFiles &f) {
+    prompts.answerFile(folder.file("Golf.fqf"));
+    return f.openFile();
+}
+} // namespace
+
+// The share holding the drivers is not mounted when Golf is opened: the
+// open says so and names it, the Databases page names it, and no driver
+// typed then is saved as the list. Once the share is back, the next start
+// shows its drivers.
+TEST(DriversUnreachable, AnOpenSaysSoAndTheNextStartShowsTheDatabaseOnceItIsBack) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    QDir(folder.path()).mkpath("share");
+    const QString db = folder.file("share/driver.fqd");
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    writeDatabase(db, {"Ann"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    const QByteArray stored = fileBytes(db);
+    ASSERT_TRUE(QDir(folder.path()).rename("share", "unmounted"));
+    {
+        Workspace w;
+        VehicleFiles f(w, "alice");
+        const qsizetype boxes = prompts.texts().size();
+        ASSERT_TRUE(openGolf(folder, prompts, f));
+        const QStringList said = prompts.texts().mid(boxes);
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_TRUE(said[1].startsWith(VehicleFiles::driversUnreachableText() + "\n" + db + "\n"))
+            << said[1].toStdString();
+        EXPECT_EQ(w.grid(Module::Drivers).rows(), 0);
+        EXPECT_FALSE(f.driversLoaded());
+        EXPECT_TRUE(w.dblist().contains(VehicleFileSet::databaseLabel(Module::Drivers) + db));
+
+        GridModel &drivers = w.grid(Module::Drivers);
+        drivers.setCell(drivers.addRow(), DriverCol::Name, "Bea");
+        ASSERT_TRUE(f.save());
+        EXPECT_EQ(prompts.texts().last(), VehicleFiles::driversNotReadText() + "\n" + db);
+        EXPECT_TRUE(w.changed());
+        EXPECT_FALSE(folder.exists("Golf_driver.fqd"));
+        EXPECT_FALSE(folder.exists("share"));
+        f.releaseLock();
+    }
+    ASSERT_TRUE(QDir(folder.path()).rename("unmounted", "share"));
+    EXPECT_EQ(fileBytes(db), stored);
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    ASSERT_TRUE(f.reopenAtStartup(folder.file("Golf.fqf")));
+    EXPECT_EQ(namesIn(w.grid(Module::Drivers)), QStringList{"Ann/"});
+    EXPECT_EQ(f.driversFile(), db);
+    EXPECT_TRUE(f.driversLoaded());
+}
+
+// A save that keeps the drivers beside the vehicle (the database's folder
+// refuses) makes the copy the window's list: when the database can be
+// written again in the same session, the next driver edit still goes into
+// the copy, which the next open shows with both edits. The database keeps
+// what it held.
+TEST(DriversCopy, TheCopyASaveMakesIsTheListForTheRestOfTheSession) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    QDir(folder.path()).mkpath("share");
+    const QString db = folder.file("share/driver.fqd"), copy = folder.file("Golf_driver.fqd");
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    writeDatabase(db, {"Ann", "Bob"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    const QByteArray stored = fileBytes(db);
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    GridModel &drivers = w.grid(Module::Drivers);
+    {
+        UnwritableFolder unwritable(folder.file("share"));
+        if (!unwritable.ok())
+            GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+        drivers.setCell(0, DriverCol::PhonePrivate, "111");
+        QSignalSpy notes(&w.events(), &VehicleEvents::statusNote);
+        ASSERT_TRUE(f.save());
+        EXPECT_EQ(prompts.texts().last(), mes(114) + "\n" + db + "\n" + mes(112) + "\n" + copy);
+        EXPECT_EQ(f.driversFile(), copy);
+        ASSERT_FALSE(notes.isEmpty());
+        EXPECT_EQ(notes.last().value(0).toString(), VehicleFiles::driversFromCopyNote() + copy);
+        EXPECT_TRUE(w.dblist().contains(VehicleFileSet::databaseLabel(Module::Drivers) + copy));
+    }
+    // The database may be written again.
+    const qsizetype boxes = prompts.texts().size();
+    drivers.setCell(1, DriverCol::PhonePrivate, "222");
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(prompts.texts().size(), boxes);
+    EXPECT_FALSE(w.changed());
+    EXPECT_EQ(fileBytes(db), stored);
+    EXPECT_EQ(namesIn(copy), (QStringList{"Ann/111", "Bob/222"}));
+
+    ASSERT_TRUE(f.newFile());
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    EXPECT_EQ(namesIn(drivers), (QStringList{"Ann/111", "Bob/222"}));
+    EXPECT_EQ(f.driversFile(), copy);
+    f.releaseLock();
+}
+
+// Drivers shown from a vehicle's copy go back into that very file, also
+// after another database (of another name) is named; Save As carries them
+// to a copy beside the new vehicle, which is then the window's list and the
+// one the status line names.
+TEST(DriversCopy, DriversReadFromACopyGoBackIntoItAndSaveAsMakesTheNewVehiclesCopyTheList) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    QDir(folder.path()).mkpath("share");
+    QDir(folder.path()).mkpath("cars");
+    const QString db = folder.file("share/driver.fqd"), copy = folder.file("Golf_driver.fqd");
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    writeDatabase(db, {"Ann"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    writeDatabase(copy, {"Kept"});
+    const QByteArray stored = fileBytes(db);
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    GridModel &drivers = w.grid(Module::Drivers);
+    ASSERT_EQ(namesIn(drivers), QStringList{"Kept/"});
+
+    const QString team = folder.file("share/team.fqd");
+    writeDatabase(team, {"Team"});
+    settingsIni().writeString(Key::DriverDatabasePath, team);
+    f.driverDatabaseSwitched();
+    drivers.setCell(0, DriverCol::PhonePrivate, "333");
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(namesIn(copy), QStringList{"Kept/333"});
+    EXPECT_FALSE(folder.exists("Golf_team.fqd"));
+    EXPECT_EQ(namesIn(team), QStringList{"Team/"});
+    EXPECT_EQ(fileBytes(db), stored);
+
+    QSignalSpy notes(&w.events(), &VehicleEvents::statusNote);
+    const QString moved = folder.file("cars/Golf_team.fqd");
+    prompts.answerFile(folder.file("cars/Golf"));
+    ASSERT_TRUE(f.saveAs());
+    EXPECT_EQ(f.driversFile(), moved);
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last().value(0).toString(), VehicleFiles::driversFromCopyNote() + moved);
+    EXPECT_EQ(namesIn(moved), QStringList{"Kept/333"});
+    drivers.setCell(0, DriverCol::PhonePrivate, "444");
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(namesIn(moved), QStringList{"Kept/444"});
+    EXPECT_EQ(namesIn(copy), QStringList{"Kept/333"});
+    EXPECT_EQ(namesIn(team), QStringList{"Team/"});
+    f.releaseLock();
+
+    // The new vehicle's next open shows what Save As kept beside it.
+    Workspace again;
+    VehicleFiles g(again, "alice");
+    prompts.answerFile(folder.file("cars/Golf.fqf"));
+    ASSERT_TRUE(g.openFile());
+    EXPECT_EQ(namesIn(again.grid(Module::Drivers)), QStringList{"Kept/444"});
+    g.releaseLock();
+}
+
+// Another installation wrote the database while a driver edit is pending.
+// At a switch the user agrees to save the edit into it, then declines to
+// replace the other's drivers: the edit stays shown and pending, said so,
+// and the switch waits. A later Yes saves it where it belongs.
+TEST(DriversAtASwitch, YesThenNoKeepsTheEditAndTheSwitchWaits) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    QDir(folder.path()).mkpath("other");
+    const QString db = folder.file("driver.fqd"), other = folder.file("other/driver.fqd");
+    writeDatabase(db, {"Ann"});
+    writeDatabase(other, {"Carl"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    GridModel &drivers = w.grid(Module::Drivers);
+    drivers.setCell(0, DriverCol::PhonePrivate, "555");
+    writeDatabase(db, {"Ann", "Dora"}); // another installation's save
+
+    settingsIni().writeString(Key::DriverDatabasePath, other);
+    const qsizetype boxes = prompts.texts().size();
+    prompts.answer(Prompter::Yes).answer(Prompter::No);
+    f.driverDatabaseSwitched();
+    EXPECT_EQ(prompts.texts().mid(boxes),
+              (QStringList{VehicleFiles::driverEditsBeforeSwitchQuestion() + "\n" + db,
+                           VehicleFiles::driversChangedQuestion(),
+                           VehicleFiles::driverEditsKeptAtSwitchText() + "\n" + db}));
+    EXPECT_EQ(namesIn(drivers), QStringList{"Ann/555"});
+    EXPECT_EQ(f.driversFile(), db);
+    EXPECT_TRUE(w.changed());
+    EXPECT_EQ(namesIn(db), (QStringList{"Ann/", "Dora/"}));
+    EXPECT_EQ(namesIn(other), QStringList{"Carl/"});
+
+    prompts.answer(Prompter::Yes);
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(namesIn(db), QStringList{"Ann/555"});
+    EXPECT_FALSE(w.changed());
+    f.driverDatabaseSwitched();
+    EXPECT_EQ(namesIn(drivers), QStringList{"Carl/"});
+    EXPECT_TRUE(prompts.scriptDone());
+    f.releaseLock();
+}
+
+// New with a driver edit another installation's save stands against: Yes
+// to "Save changes?", then No to replacing the other's drivers, closes
+// nothing and keeps the edit; only No to "Save changes?" drops it.
+TEST(DriversAtNew, YesThenNoClosesNothingAndKeepsTheEdit) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    writeDatabase(folder.file("driver.fqd"), {"Ann"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    w.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "555");
+    writeDatabase(folder.file("driver.fqd"), {"Ann", "Dora"});
+
+    const qsizetype boxes = prompts.texts().size();
+    prompts.answer(Prompter::Yes).answer(Prompter::No);
+    EXPECT_FALSE(f.newFile());
+    EXPECT_EQ(
+        prompts.texts().mid(boxes),
+        (QStringList{mes(0), VehicleFiles::driversChangedQuestion(),
+                     VehicleFiles::driverEditsKeptText() + "\n" + folder.file("driver.fqd")}));
+    EXPECT_TRUE(w.isOpen());
+    EXPECT_EQ(namesIn(w.grid(Module::Drivers)), QStringList{"Ann/555"});
+
+    prompts.answer(Prompter::No);
+    EXPECT_TRUE(f.newFile());
+    EXPECT_EQ(namesIn(w.grid(Module::Drivers)), (QStringList{"Ann/", "Dora/"}));
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// AutoSave after the user declined to replace another installation's
+// drivers saves the vehicle's records without asking again, until the
+// database or the edits change; a save the user presses asks again.
+TEST(DriversAutoSave, ADeclinedQuestionIsNotAskedAgainUntilTheFileOrTheEditsChange) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    settingsIni().writeBool(Key::AutoSave, true);
+    writeDatabase(folder.file("driver.fqd"), {"Ann"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    Workspace w;
+    VehicleFileCommands commands(w, "alice");
+    VehicleFiles &f = *commands.files();
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    GridModel &drivers = w.grid(Module::Drivers);
+    GridModel &fuel = w.grid(Module::Fuel);
+    drivers.setCell(0, DriverCol::PhonePrivate, "555");
+    writeDatabase(folder.file("driver.fqd"), {"Ann", "Dora"});
+
+    const auto questions = [&, from = prompts.texts().size()] {
+        return prompts.texts().mid(from).count(VehicleFiles::driversChangedQuestion());
+    };
+    const auto refuel = [&](const QString &odometer) {
+        fuel.setCell(fuel.addRow(), 1, odometer);
+        commands.saveIfAutoSave();
+    };
+    prompts.answer(Prompter::No);
+    refuel("2000");
+    refuel("3000");
+    refuel("4000");
+    EXPECT_EQ(questions(), 1);
+    Workspace saved;
+    LoadGridFromTextFile(saved.grid(Module::Fuel), folder.file("Golf.fqf"));
+    EXPECT_EQ(saved.grid(Module::Fuel).rows(), 4);
+    EXPECT_TRUE(w.changed());
+
+    prompts.answer(Prompter::No); // pressed by the user
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(questions(), 2);
+    drivers.setCell(0, DriverCol::PhonePrivate, "556"); // the edits change
+    prompts.answer(Prompter::No);
+    refuel("5000");
+    EXPECT_EQ(questions(), 3);
+    writeDatabase(folder.file("driver.fqd"), {"Ann", "Dora", "Eve"}); // the file changes
+    prompts.answer(Prompter::Yes);
+    refuel("6000");
+    EXPECT_EQ(questions(), 4);
+    EXPECT_EQ(namesIn(folder.file("driver.fqd")), QStringList{"Ann/556"});
+    EXPECT_FALSE(w.changed());
+    EXPECT_TRUE(prompts.scriptDone());
+    f.releaseLock();
 }

@@ -1382,12 +1382,20 @@ TEST_F(VehicleFilesTest, DriverEditsTheSharedDatabaseCannotTakeGoWithTheCopy) {
     ASSERT_TRUE(files.save());
     EXPECT_EQ(prompts.texts().last(), told(path("Golf_driver.fqd")));
     EXPECT_FALSE(ws.changed());
+    EXPECT_EQ(files.driversFile(), path("Golf_driver.fqd"));
     QStringList drivers = gridRows(ws.grid(Module::Drivers));
-    // A later edit goes with a copy made elsewhere as well.
+    // The copy is the vehicle's list now, as its next open shows it: a later
+    // edit goes with the copy Save As makes beside the new vehicle, which
+    // the status line names.
     ws.grid(Module::Drivers).setCell(1, 0, "Second driver");
+    QSignalSpy notes(&ws.events(), &VehicleEvents::statusNote);
     prompts.answerFile(path("rescue/Golf"));
     ASSERT_TRUE(files.saveAs());
-    EXPECT_EQ(prompts.texts().last(), told(path("rescue/Golf_driver.fqd")));
+    EXPECT_EQ(prompts.texts().last(), "Save File");
+    EXPECT_EQ(files.driversFile(), path("rescue/Golf_driver.fqd"));
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last().value(0).toString(),
+              VehicleFiles::driversFromCopyNote() + path("rescue/Golf_driver.fqd"));
     unwritable.restore();
     EXPECT_EQ(folder.read("shared/driver.fqd"), shared);
     EXPECT_FALSE(folder.exists("driver.fqd"));
@@ -1718,19 +1726,25 @@ TEST_F(VehicleFilesTest, TheSameDatabaseNamedByAnotherSpellingIsNoSwitch) {
 
 // A database folder that is missing (a share not mounted) is told as such:
 // the edits go beside the vehicle, whose records are saved.
-TEST_F(VehicleFilesTest, AMissingDriverDatabaseFolderIsToldAsMissing) {
+// A driver database whose folder is missing (a share not mounted) holds
+// drivers nobody knows here: drivers typed meanwhile are never saved as the
+// list, neither over the database nor into a copy that would hide it later.
+TEST_F(VehicleFilesTest, DriversTypedWhileTheDatabaseFolderIsMissingAreNeverSavedAsTheList) {
     const QString db = path("gone/driver.fqd");
     settingsIni().writeString(Key::DriverDatabasePath, db);
     Workspace w;
     VehicleFiles f(w, "alice");
+    EXPECT_FALSE(f.driversLoaded());
     fillWorkspace(w, 2);
     prompts.answerFile(path("Golf"));
     ASSERT_TRUE(f.save());
-    EXPECT_EQ(prompts.texts().last(),
-              mes(115) + "\n" + db + "\n" + mes(112) + "\n" + path("Golf_driver.fqd"));
+    EXPECT_EQ(prompts.texts().last(), VehicleFiles::driversNotReadText() + "\n" + db);
     EXPECT_FALSE(QFileInfo::exists(path("gone")));
+    EXPECT_FALSE(QFileInfo::exists(path("Golf_driver.fqd")));
     EXPECT_TRUE(QFileInfo::exists(path("Golf.fqf")));
-    EXPECT_FALSE(w.changed());
+    // Pending still, and shown: only the user drops them.
+    EXPECT_TRUE(w.changed());
+    EXPECT_EQ(w.grid(Module::Drivers).rows(), 2);
 }
 
 // Drivers kept beside the vehicle because the database may not be written

@@ -1279,6 +1279,14 @@ bool Tmainfrm::shutDown() {
                 leave = false;
                 return;
             }
+            // Saved, but not all of it (driver edits the user would not
+            // write over another's, or that no database read could take):
+            // only a No drops them.
+            if (answer == Prompter::Yes && workspace_.changed()) {
+                prompter().information(VehicleFiles::driverEditsKeptText());
+                leave = false;
+                return;
+            }
         }
         if (workspace_.isOpen()) {
             write([this] { commands_->releaseLock(); });

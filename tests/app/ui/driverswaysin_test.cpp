@@ -324,3 +324,61 @@ TEST(DriversWaysIn, NoToReplacingAnotherUsersDriversKeepsTheEditPendingUntilExit
     EXPECT_EQ(prompts.texts().mid(boxes + 1), QStringList{mes(0)});
     EXPECT_TRUE(prompts.scriptDone());
 }
+
+// Drivers typed while the database could not be reached (its share not
+// mounted at the start), the share then back: the settings dialog's OK
+// asks before it shows the database, as every switch does. Cancel keeps
+// the typed drivers shown; No drops them for the database's own.
+TEST(DriversWaysIn, TheSettingsDialogsOkAsksBeforeDriversTypedOverAnUnreadDatabaseGo) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    const QString db = folder.file("share/driver.fqd");
+    settingsIni().writeBool(Key::NetworkMode, true);
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    Tmainfrm w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_TRUE(prompts.texts().last().startsWith(VehicleFiles::driversUnreachableText() + "\n" + db))
+        << prompts.texts().last().toStdString();
+    GridModel &drivers = w.workspace().grid(Module::Drivers);
+    ASSERT_EQ(drivers.rows(), 0);
+    drivers.setCell(drivers.addRow(), DriverCol::Name, "Bea");
+
+    QDir(folder.path()).mkpath("share");
+    {
+        Workspace other;
+        other.grid(Module::Drivers).setCell(other.grid(Module::Drivers).addRow(), DriverCol::Name,
+                                            "Ann");
+        FileSetWriter writer;
+        DriverDatabase::stage(writer, other.grid(Module::Drivers), db, nullptr);
+        writer.commit();
+    }
+    const auto pressOk = [&w] {
+        withModalDialog<Tsetfrm>(
+            [&w] { w.findChild<QAction *>(QStringLiteral("Settings1"))->trigger(); },
+            [&](Tsetfrm &d) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+                QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                if (d.isVisible())
+                    d.reject();
+            });
+    };
+    const QString asked = VehicleFiles::driverEditsBeforeSwitchQuestion() + "\n" + db;
+    qsizetype boxes = prompts.texts().size();
+    prompts.answer(Prompter::Cancel);
+    pressOk();
+    EXPECT_EQ(prompts.texts().mid(boxes), QStringList{asked});
+    ASSERT_EQ(drivers.rows(), 1);
+    EXPECT_EQ(drivers.cell(0, DriverCol::Name), "Bea");
+
+    boxes = prompts.texts().size();
+    prompts.answer(Prompter::No);
+    pressOk();
+    EXPECT_EQ(prompts.texts().mid(boxes), QStringList{asked});
+    ASSERT_EQ(drivers.rows(), 1);
+    EXPECT_EQ(drivers.cell(0, DriverCol::Name), "Ann");
+    EXPECT_EQ(namesIn(db), QStringList{"Ann"});
+    EXPECT_TRUE(prompts.scriptDone());
+    w.exitbtnClick();
+}
