@@ -147,10 +147,13 @@ FlexPanelState readFlexReportFile(const QString &path) {
     FlexPanelState p = flexPanelFromLines(lines);
     // The record is read from the lines after the panel's alone, and from the
     // bytes read: an operand such as "[Formats]" is no record.
-    // A damaged field is worked out from the operands, each read as its
-    // column's kind; where that leaves their dates or numbers unknown the
-    // file is not loaded: an operand read in other formats would compare
-    // with another day.
+    // The operands are typed as the user likes ("12/05/2024" under a
+    // year-first date): one that is no value of its column's kind in the
+    // formats of the record written with it is kept as typed, as free text
+    // is, and proves nothing against the record. They only work out a
+    // damaged field, each read as its column's kind; where that leaves
+    // their dates or numbers unknown the file is not loaded: an operand read
+    // in other formats would compare with another day.
     const auto operands = operandsOf(p);
     const FormatRecord::CellVisitor cells = [&](const auto &visit) {
         for (const auto &[operand, kind] : operands)
@@ -158,9 +161,9 @@ FlexPanelState readFlexReportFile(const QString &path) {
                 visit(operand->text, *kind);
     };
     QString damage, mend;
-    const auto from = RecordedFormats::differing(IniFile::Snapshot(lines.mid(FlexFileLines), path),
-                                                 &damage, FormatRecord::Section, cells, nullptr,
-                                                 &mend);
+    const auto from = RecordedFormats::differing(
+        IniFile::Snapshot(lines.mid(FlexFileLines), path), &damage, FormatRecord::Section, cells,
+        nullptr, &mend, RecordedFormats::CellsProve::OnlyDamagedFields);
     if (!mend.isEmpty())
         throw EReadError(QStringLiteral("The report settings \"%1\" were not loaded: %2. To load "
                                         "them, %3, giving the formats they were written in.")

@@ -27,7 +27,8 @@ FlexPanelState flexPanelFromLines(const QStringList &lines);
 // or is no report settings file. Operands written in other formats than
 // those in force (as its record says; without one, as files without a
 // record read) are carried over into them; those on a free-text column stay
-// as typed, as its cells do.
+// as typed, as its cells do, and so do those that are no value of their
+// column's kind in the formats they were written in.
 FlexPanelState readFlexReportFile(const QString &path);
 
 // `name` with ".flx" appended unless it ends in exactly ".flx"; the same

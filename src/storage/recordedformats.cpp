@@ -25,7 +25,8 @@ struct Resolved {
     QString mend;     // then the record's lines to mend
 };
 Resolved resolve(const IniFile::Snapshot &record, const QString &section,
-                 const FormatRecord::CellVisitor &cells, const QString &what) {
+                 const FormatRecord::CellVisitor &cells, const QString &what,
+                 CellsProve prove = CellsProve::AgainstAnyField) {
     Resolved out;
     FormatRecord::Read read = FormatRecord::read(record, formatSettings(), section);
     // A file without a record of its own reads in the formats recorded for
@@ -35,7 +36,8 @@ Resolved resolve(const IniFile::Snapshot &record, const QString &section,
             std::move(read),
             UnrecordedFormats::read(settingsIni(), formatSettings()).value_or(formatSettings()));
     // Either is taken only as far as the file's own cells bear it out.
-    read = FormatRecord::believe(std::move(read), formatSettings(), cells);
+    if (prove == CellsProve::AgainstAnyField || !read.recorded)
+        read = FormatRecord::believe(std::move(read), formatSettings(), cells);
     if (read.formats) {
         out.from = read.formats;
     } else {
@@ -66,9 +68,10 @@ std::optional<FormatSettings> differing(const QString &iniFile, QString *damage,
 
 std::optional<FormatSettings> differing(const IniFile::Snapshot &record, QString *damage,
                                         const QString &section,
-                                        const FormatRecord::CellVisitor &cells,
-                                        QString *readOnly, QString *mend) {
-    Resolved r = resolve(record, section, cells, QDir::toNativeSeparators(record.fileName()));
+                                        const FormatRecord::CellVisitor &cells, QString *readOnly,
+                                        QString *mend, CellsProve prove) {
+    Resolved r =
+        resolve(record, section, cells, QDir::toNativeSeparators(record.fileName()), prove);
     if (damage)
         *damage = r.damage;
     if (readOnly)

@@ -31,11 +31,20 @@ std::optional<FormatSettings> differing(const QString &iniFile, QString *damage 
                                         const QString &section = FormatRecord::Section,
                                         const FormatRecord::CellVisitor &cells = {},
                                         QString *readOnly = nullptr, QString *mend = nullptr);
+
+// What the data's cells may prove against a record: the many cells of a
+// file bear out each of its fields; a few texts typed as the user liked (a
+// report's operands), written together with the record, prove nothing
+// against its sound fields and only work out the damaged ones. Formats
+// assumed for a file without a record are borne out by the cells either way.
+enum class CellsProve { AgainstAnyField, OnlyDamagedFields };
+
 // The same for a record read already (the lines a file keeps after its own).
 std::optional<FormatSettings> differing(const IniFile::Snapshot &record, QString *damage = nullptr,
                                         const QString &section = FormatRecord::Section,
                                         const FormatRecord::CellVisitor &cells = {},
-                                        QString *readOnly = nullptr, QString *mend = nullptr);
+                                        QString *readOnly = nullptr, QString *mend = nullptr,
+                                        CellsProve prove = CellsProve::AgainstAnyField);
 
 // The value cells of a grid, for FormatRecord::workOut.
 FormatRecord::CellVisitor gridCells(const GridModel &grid, std::span<const ValueColumn> columns);

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <array>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "base/fqexception.h"
 #include "base/settingsini.h"
@@ -15,6 +16,10 @@
 #include "vehicle/maintenancecolumns.h"
 #include "vehicle/paymentcolumns.h"
 #include "vehicle/valuecolumns.h"
+
+void PrintTo(const FlexCombo &c, std::ostream *os) {
+    *os << '"' << c.text.toStdString() << "\" " << c.index;
+}
 
 namespace {
 // The panel of the "Payment" example: "Cost" >= 100 typed, "Date" under the
@@ -306,5 +311,84 @@ TEST(FlexSettingsFile, OperandsOnFreeTextColumnsStayAsTyped) {
             EXPECT_EQ(operand, expected) << operand.text.toStdString();
         EXPECT_EQ(tasks.cell(0, c.column), c.expected);
         EXPECT_TRUE(CheckFlexRow(tasks, 0, read));
+    }
+}
+
+// Under formats that write the year first, operands typed in another order
+// or spelt as no number are no values of their columns: saved and loaded
+// under the same formats they come back as typed, and loaded under others
+// they stay as typed while the values beside them are carried over. Either
+// way the file loads, and the report still compares them as text.
+TEST(FlexSettingsFile, OperandsThatAreNoValuesOfTheirColumnsStayAsTyped) {
+    TempProgramFolder folder;
+    DottedDateFormats formats; // puts back the formats in force
+    const QDate day(2024, 5, 12);
+    const char *const yearFirst[] = {"ja_JP", "zh_CN", "ko_KR", "hu_HU",
+                                     "sv_SE", "lt_LT", "en_CA", "fr_CA"};
+    struct Typed {
+        QString date, number; // the other decimal separator's "1,5" when empty
+    };
+    const Typed typed[] = {{"12/05/2024", "abc"}, {"05.12.2024", "1.2.3"}, {"13/05/2024", {}}};
+    for (size_t l = 0; l < std::size(yearFirst); ++l) {
+        const FormatSettings saved = FormatSettings::fromLocale(QLocale(yearFirst[l]));
+        const QString otherYearFirst = yearFirst[(l + 1) % std::size(yearFirst)];
+        for (const Typed &t : typed) {
+            QString number = t.number;
+            if (number.isEmpty())
+                number = saved.decimalSeparator() == u',' ? QStringLiteral("1.5")
+                                                          : QStringLiteral("1,5");
+            SCOPED_TRACE((yearFirst[l] + (" " + t.date + " " + number)).toStdString());
+            formatSettings() = saved;
+            FlexPanelState p = paymentExample();
+            p.x1 = {number, 0};
+            p.x2 = {saved.formatNumber(99.5), 1};
+            p.xcrit = {QStringLiteral("<>"), NotEqual};
+            p.y1 = {t.date, 0};
+            p.y2 = {saved.formatDate(day), 1};
+            p.ycrit = {QStringLiteral("<>"), NotEqual};
+            writeFlexReportFile(folder.file("typed.flx"), p);
+
+            // The file loaded, or nothing when it was refused (the case then fails).
+            const auto load = [&]() -> std::optional<FlexPanelState> {
+                try {
+                    return readFlexReportFile(folder.file("typed.flx"));
+                } catch (const FqException &e) {
+                    ADD_FAILURE() << e.message().toStdString();
+                    return std::nullopt;
+                }
+            };
+            if (const auto same = load()) {
+                EXPECT_EQ(*same, p);
+                GridModel payments(paymentColumns());
+                const int row = payments.addRow();
+                payments.setCell(row, PaymentCol::Date, saved.formatDate(day));
+                payments.setCell(row, PaymentCol::Cost, saved.formatNumber(99.5));
+                EXPECT_TRUE(CheckFlexRow(payments, row, *same));
+            }
+
+            for (const QString &other : {QString("de_DE"), QString("en_US"), otherYearFirst}) {
+                SCOPED_TRACE(other.toStdString());
+                formatSettings() = FormatSettings::fromLocale(QLocale(other));
+                const auto read = load();
+                if (!read)
+                    continue;
+                EXPECT_EQ(read->x1, p.x1);
+                EXPECT_EQ(read->y1, p.y1);
+                const FlexCombo value{formatSettings().formatNumber(99.5), -1};
+                const FlexCombo date{formatSettings().formatDate(day), -1};
+                EXPECT_EQ(read->x2, value.text == p.x2.text ? p.x2 : value);
+                EXPECT_EQ(read->y2, date.text == p.y2.text ? p.y2 : date);
+            }
+
+            // A record missing a field its others tell: the operands make no
+            // other field of it damaged.
+            formatSettings() = saved;
+            QStringList lines = textcodec::splitLines(textcodec::decode(folder.read("typed.flx")));
+            lines.removeIf([](const QString &l) { return l.startsWith("TimeSeparator="); });
+            folder.write("typed.flx", textcodec::utf16LeLines(lines));
+            if (const auto mended = load()) {
+                EXPECT_EQ(*mended, p);
+            }
+        }
     }
 }
