@@ -826,7 +826,7 @@ void VehicleFiles::stageDriverCopy(FileSetWriter &writer, const QString &copy,
 // drivers' file in the window from now on, exactly as the next open of the
 // vehicle shows it: later saves go there, whatever database is named.
 void VehicleFiles::driversCopied(const QString &copy, const QByteArray &written) {
-    drivers_.nowFrom(copy, true, DriverDatabase::stampOf(written), {}, drivers_.readOnly());
+    drivers_.nowFrom(copy, true, DriverDatabase::stampOf(written), {});
 }
 
 void VehicleFiles::tellDriverCopy(const QString &copy, const QString &cause) {
@@ -965,7 +965,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
             // save does not take them for another user's.
             const auto placed = [&] {
                 drivers_.nowFrom(driverDb, false, DriverDatabase::stampOf(written),
-                                 drivers.stampOf(driverDb), drivers_.readOnly());
+                                 drivers.stampOf(driverDb));
             };
             commitNoting(drivers, placed);
         } catch (const FqException &e) {

@@ -382,3 +382,40 @@ TEST(DriversWaysIn, TheSettingsDialogsOkAsksBeforeDriversTypedOverAnUnreadDataba
     EXPECT_TRUE(prompts.scriptDone());
     w.exitbtnClick();
 }
+
+// Closing the window: Yes to "Save changes?", then No to replacing the
+// drivers another user saved meanwhile, keeps the window and the edit;
+// only No to "Save changes?" closes it without them.
+TEST(DriversWaysIn, ExitAfterYesThenNoKeepsTheWindowAndTheEdit) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    auto w = std::make_unique<Tmainfrm>();
+    GridModel &drivers = w->workspace().grid(Module::Drivers);
+    drivers.setCell(drivers.addRow(), DriverCol::Name, "Ann");
+    w->workspace().grid(Module::Fuel).setCell(w->workspace().grid(Module::Fuel).addRow(), 1, "1000");
+    prompts.answerFile(folder.file("Golf"));
+    ASSERT_TRUE(w->savebtnClick());
+    drivers.setCell(0, DriverCol::PhonePrivate, "555");
+    {
+        Workspace o;
+        VehicleFiles of(o, "bob");
+        o.grid(Module::Drivers).setCell(0, DriverCol::PhoneOfficial, "777");
+        o.grid(Module::Fuel).setCell(o.grid(Module::Fuel).addRow(), 1, "2000");
+        prompts.answerFile(folder.file("Polo"));
+        ASSERT_TRUE(of.save());
+        of.releaseLock();
+    }
+    const qsizetype boxes = prompts.texts().size();
+    prompts.answer(Prompter::Yes).answer(Prompter::No);
+    w->exitbtnClick();
+    EXPECT_EQ(prompts.texts().mid(boxes),
+              (QStringList{mes(0), VehicleFiles::driversChangedQuestion(),
+                           VehicleFiles::driverEditsKeptText()}));
+    EXPECT_TRUE(w->workspace().isOpen());
+    EXPECT_EQ(drivers.cell(0, DriverCol::PhonePrivate), "555");
+
+    prompts.answer(Prompter::No);
+    w->exitbtnClick();
+    EXPECT_EQ(prompts.texts().mid(boxes + 3), QStringList{mes(0)});
+    EXPECT_TRUE(prompts.scriptDone());
+}
