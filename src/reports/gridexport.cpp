@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <locale.h>
 #include <memory>
+#include <new>
 #include <xlsxwriter.h>
 
 #include "base/formatsettings.h"
-#include "base/handlertrace.h"
 #include "base/fqexception.h"
+#include "base/handlertrace.h"
 #include "grid/gridmodel.h"
 #include "platform/filewriting.h"
 #include "platform/privatewrite.h"
@@ -39,9 +41,9 @@ QString GridExportSource::cellText(const GridModel &grid, int row, int col) {
         if (!dt)
             return text; // kept as it stands rather than lost
         // The time only where the cell has one.
-        return text.trimmed().contains(u' ') ? fs.formatDate(dt->first) + u' ' +
-                                                   fs.formatTime(dt->second)
-                                             : fs.formatDate(dt->first);
+        return text.trimmed().contains(u' ')
+                   ? fs.formatDate(dt->first) + u' ' + fs.formatTime(dt->second)
+                   : fs.formatDate(dt->first);
     }
     default:
         return text;
@@ -196,9 +198,8 @@ QString htmlEscaped(const QString &v) {
 bool linkLike(const QString &v) {
     static const char *schemes[] = {"http://", "https://", "mailto:"};
     for (const char *s : schemes)
-        if (v.startsWith(QLatin1String(s), Qt::CaseInsensitive) &&
-            v.size() > int(qstrlen(s)) && !v.contains(u' ') && !v.contains(u'\n') &&
-            !v.contains(u'\r') && !v.contains(u'\t'))
+        if (v.startsWith(QLatin1String(s), Qt::CaseInsensitive) && v.size() > int(qstrlen(s)) &&
+            !v.contains(u' ') && !v.contains(u'\n') && !v.contains(u'\r') && !v.contains(u'\t'))
             return true;
     return false;
 }
@@ -273,8 +274,8 @@ void writeRtf(Table &t, Sink &out) {
                  QByteArray::number((i + 1) * 1400);
         b += '\n';
         for (const QString &v : values)
-            b += QByteArray("\\pard\\intbl\\ql ") + (header ? "{\\b\\cf2 " : "{") +
-                 rtfEscaped(v) + "}\\cell\n";
+            b += QByteArray("\\pard\\intbl\\ql ") + (header ? "{\\b\\cf2 " : "{") + rtfEscaped(v) +
+                 "}\\cell\n";
         b += "\\row\n";
         out.add(b);
     };
@@ -337,8 +338,37 @@ QByteArray xlsxCell(QString v) {
     return v.left(n).toUtf8();
 }
 
+// The workbook library writes its numbers (column widths, margins) with the
+// C library's printf, which follows LC_NUMERIC: under a decimal comma it
+// writes "20,7109375", which no reader takes. This thread formats numbers
+// with a decimal point while the guard lives, whatever the process's locale.
+class CNumericNotation {
+public:
+    CNumericNotation() {
+        if (const locale_t base = duplocale(uselocale(locale_t(nullptr)))) {
+            c_ = newlocale(LC_NUMERIC_MASK, "C", base);
+            if (!c_)
+                freelocale(base);
+        }
+        if (!c_)
+            throw std::bad_alloc(); // "C" is always there: only memory can lack
+        before_ = uselocale(c_);
+    }
+    ~CNumericNotation() {
+        uselocale(before_);
+        freelocale(c_);
+    }
+    CNumericNotation(const CNumericNotation &) = delete;
+    CNumericNotation &operator=(const CNumericNotation &) = delete;
+
+private:
+    locale_t c_ = locale_t(nullptr);
+    locale_t before_ = locale_t(nullptr);
+};
+
 // `shownAs` names the file in errors, never the staged file standing in for it.
 void writeXlsx(Table &t, const QString &file, const QString &tmpDir, const QString &shownAs) {
+    const CNumericNotation notation;
     const QByteArray name = QFile::encodeName(file);
     const QByteArray dir = QFile::encodeName(tmpDir);
     lxw_workbook_options opt{};
@@ -441,24 +471,23 @@ void exportToFile(ExportSource &source, ExportFormat format, const QString &path
     // A path the user picked is written where a link there points, as the
     // user chose it; anywhere else a link there is replaced like a file.
     const QString target = options.pickedPath ? pickedWriteTarget(path) : path;
-    const platform::Replacement done =
-        platform::replaceFileWith(target, [&](QFile &staged) {
-            if (format != ExportFormat::Excel) {
-                writeExport(source, format, staged, options);
-                return QString();
-            }
-            // The library writes its file, and its own temporary files, by
-            // name: into a private folder of the user's no one else can
-            // steer, whence the bytes go on through the staged file's own
-            // descriptor.
-            return platform::writeThroughPrivateFile(
-                QStringLiteral("workbook.xlsx"), staged,
-                [&](const QString &book, const QString &folder) {
-                    Table t(source, options);
-                    writeXlsx(t, book, folder, QDir::toNativeSeparators(path));
-                    return QString();
-                });
-        });
+    const platform::Replacement done = platform::replaceFileWith(target, [&](QFile &staged) {
+        if (format != ExportFormat::Excel) {
+            writeExport(source, format, staged, options);
+            return QString();
+        }
+        // The library writes its file, and its own temporary files, by
+        // name: into a private folder of the user's no one else can
+        // steer, whence the bytes go on through the staged file's own
+        // descriptor.
+        return platform::writeThroughPrivateFile(QStringLiteral("workbook.xlsx"), staged,
+                                                 [&](const QString &book, const QString &folder) {
+                                                     Table t(source, options);
+                                                     writeXlsx(t, book, folder,
+                                                               QDir::toNativeSeparators(path));
+                                                     return QString();
+                                                 });
+    });
     if (done.step == platform::Replacement::Create)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(path), done.reason));
@@ -474,19 +503,22 @@ void TracedGridExportSource::exportInfo(int &recordCount, int &fieldCount) {
 
 QString TracedGridExportSource::fieldName(int index) {
     QString name;
-    HandlerTrace(set_ + QStringLiteral("GetFieldName"),
-                 [&] { name = GridExportSource::fieldName(index); }, callbacks_);
+    HandlerTrace(
+        set_ + QStringLiteral("GetFieldName"), [&] { name = GridExportSource::fieldName(index); },
+        callbacks_);
     return name;
 }
 
 int TracedGridExportSource::fieldLength(int index) {
     int length = 0;
-    HandlerTrace(set_ + QStringLiteral("GetFieldLength"),
-                 [&] { length = GridExportSource::fieldLength(index); }, callbacks_);
+    HandlerTrace(
+        set_ + QStringLiteral("GetFieldLength"),
+        [&] { length = GridExportSource::fieldLength(index); }, callbacks_);
     return length;
 }
 
 void TracedGridExportSource::exportData(int index, QStringList &data) {
-    HandlerTrace(set_ + QStringLiteral("GetExportData"),
-                 [&] { GridExportSource::exportData(index, data); }, callbacks_);
+    HandlerTrace(
+        set_ + QStringLiteral("GetExportData"), [&] { GridExportSource::exportData(index, data); },
+        callbacks_);
 }

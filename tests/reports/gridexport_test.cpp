@@ -8,8 +8,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
@@ -121,9 +125,9 @@ struct Read {
 };
 
 Read readBack(const QString &path, const char *kind) {
-    const QString out = run(QStringLiteral(FQ_TEST_PYTHON),
-                            {QStringLiteral("-c"), QLatin1String(readerScript), path,
-                             QLatin1String(kind)});
+    const QString out =
+        run(QStringLiteral(FQ_TEST_PYTHON),
+            {QStringLiteral("-c"), QLatin1String(readerScript), path, QLatin1String(kind)});
     const QJsonObject o = QJsonDocument::fromJson(out.toUtf8()).object();
     Read r;
     for (const auto &row : o["rows"].toArray()) {
@@ -154,10 +158,13 @@ std::unique_ptr<GridModel> hostileGrid() {
     cols[2].header = QStringLiteral("Link");
     auto g = std::make_unique<GridModel>(cols);
     addRows(*g, {
-        {QStringLiteral("line1\r\nline2"), QStringLiteral("a|b\tc"), QStringLiteral("http://example.org/?a=1&b=2")},
-        {QStringLiteral("<script>alert(1)</script>"), QStringLiteral("=1+1"), QStringLiteral("javascript:alert(1)")},
-        {QStringLiteral("say \"hi\"; {x} \\y"), QStringLiteral("😀 Straße"), QStringLiteral("mailto:a@b.c")},
-    });
+                    {QStringLiteral("line1\r\nline2"), QStringLiteral("a|b\tc"),
+                     QStringLiteral("http://example.org/?a=1&b=2")},
+                    {QStringLiteral("<script>alert(1)</script>"), QStringLiteral("=1+1"),
+                     QStringLiteral("javascript:alert(1)")},
+                    {QStringLiteral("say \"hi\"; {x} \\y"), QStringLiteral("😀 Straße"),
+                     QStringLiteral("mailto:a@b.c")},
+                });
     return g;
 }
 
@@ -210,8 +217,9 @@ TEST(GridExportSource, RowsInOrderHiddenIncludedColumnsInIndexOrder) {
     }
     p.sortByColumn(PaymentCol::Cost, true);
     const auto pay = exportedRows(p);
-    EXPECT_EQ((QStringList{pay[1][PaymentCol::Cost], pay[2][PaymentCol::Cost], pay[3][PaymentCol::Cost]}),
-              (QStringList{"100", "30", "5"}));
+    EXPECT_EQ(
+        (QStringList{pay[1][PaymentCol::Cost], pay[2][PaymentCol::Cost], pay[3][PaymentCol::Cost]}),
+        (QStringList{"100", "30", "5"}));
 }
 
 TEST(GridExportSource, DatesInTheShortFormatInForceTimeOnlyWhereStored) {
@@ -280,10 +288,9 @@ protected:
 
 TEST_F(HostileExport, CsvTsvHtmlAndXlsxComeBackWholeThroughPythonsReaders) {
     const auto table = hostileTable();
-    for (auto [format, kind] : {std::pair{ExportFormat::CSV, "csv"},
-                                std::pair{ExportFormat::TAB, "tab"},
-                                std::pair{ExportFormat::HTML, "html"},
-                                std::pair{ExportFormat::Excel, "xlsx"}}) {
+    for (auto [format, kind] :
+         {std::pair{ExportFormat::CSV, "csv"}, std::pair{ExportFormat::TAB, "tab"},
+          std::pair{ExportFormat::HTML, "html"}, std::pair{ExportFormat::Excel, "xlsx"}}) {
         SCOPED_TRACE(kind);
         const QString path = dir.filePath(QStringLiteral("out.") + QLatin1String(kind));
         exportToFile(src, format, path, fixedClock());
@@ -319,9 +326,9 @@ TEST_F(HostileExport, RichTextAndWordComeBackThroughUnrtf) {
             dir.filePath(QStringLiteral("out.") + exportFormatInfo(format).extension);
         exportToFile(src, format, path, fixedClock());
         const QString text = readBack(path, "rtf").rows.value(0).value(0);
-        for (const char *expected : {"Name, \"quoted\"", "Wert äö", " Straße", "say \"hi\"; {x} \\y",
-                                     "<script>alert(1)</script>", "=1+1", "line2",
-                                     "Created: 05.03.2024 09:07:01"})
+        for (const char *expected :
+             {"Name, \"quoted\"", "Wert äö", " Straße", "say \"hi\"; {x} \\y",
+              "<script>alert(1)</script>", "=1+1", "line2", "Created: 05.03.2024 09:07:01"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text;
         // A character beyond the basic plane as its two units.
         EXPECT_TRUE(fileBytes(path).contains("{\\u-10179?}{\\u-8704?}"));
@@ -351,7 +358,8 @@ TEST(GridExport, AFailedWriteLeavesTheOldFileWholeAndNoPartialFile) {
     GridExportSource src(g, 10);
     for (auto format : {ExportFormat::CSV, ExportFormat::Excel, ExportFormat::HTML}) {
         SCOPED_TRACE(exportFormatInfo(format).name);
-        const QString path = dir.filePath(QStringLiteral("old.") + exportFormatInfo(format).extension);
+        const QString path =
+            dir.filePath(QStringLiteral("old.") + exportFormatInfo(format).extension);
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
@@ -370,8 +378,10 @@ TEST(GridExport, AFailedWriteLeavesTheOldFileWholeAndNoPartialFile) {
     UnwritableFolder ro(dir.filePath(QStringLiteral("ro")));
     if (ro.ok())
         for (auto format : {ExportFormat::Text, ExportFormat::Excel}) {
-            const QString path = dir.filePath(QStringLiteral("ro/x.") + exportFormatInfo(format).extension);
-            EXPECT_TRUE(thrown([&] { exportToFile(src, format, path); }).startsWith("EFCreateError: "));
+            const QString path =
+                dir.filePath(QStringLiteral("ro/x.") + exportFormatInfo(format).extension);
+            EXPECT_TRUE(
+                thrown([&] { exportToFile(src, format, path); }).startsWith("EFCreateError: "));
             EXPECT_FALSE(QFile::exists(path));
         }
 }
@@ -385,4 +395,88 @@ TEST(GridExport, CsvKeepsAMegabyteMemoWhole) {
     const QString path = dir.filePath(QStringLiteral("big.csv"));
     exportToFile(src, ExportFormat::CSV, path);
     EXPECT_EQ(readBack(path, "csv").rows[1][1].size(), 1 << 20);
+}
+
+namespace {
+// The C library's number notation as an account's locale sets it, for the
+// guard's life; the one before comes back.
+class NumericLocale {
+public:
+    explicit NumericLocale(const char *name) : before_(std::setlocale(LC_NUMERIC, nullptr)) {
+        ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, before_.c_str()); }
+    bool ok() const { return ok_; }
+
+private:
+    std::string before_;
+    bool ok_ = false;
+};
+
+// Every number in a workbook's XML, outside the cells' own texts, and those
+// not written as a plain decimal-point number.
+const char *workbookNumbersScript = R"PY(
+import sys, json, re, zipfile
+import xml.etree.ElementTree as ET
+looks = re.compile(r"^[-+]?[0-9.,]*[0-9][0-9.,]*([eE][-+]?[0-9]+)?$")
+plain = re.compile(r"^[-+]?([0-9]+(\.[0-9]+)?|\.[0-9]+)([eE][-+]?[0-9]+)?$")
+found, wrong = [], []
+book = zipfile.ZipFile(sys.argv[1])
+for name in book.namelist():
+    for el in ET.fromstring(book.read(name)).iter():
+        tag = el.tag.split("}")[-1]
+        values = [(tag + "@" + k.split("}")[-1], v) for k, v in el.attrib.items()]
+        if tag != "t" and el.text and el.text.strip():
+            values.append((tag, el.text.strip()))
+        for where, v in values:
+            if looks.match(v):
+                found.append(name + ":" + where + "=" + v)
+                if not plain.match(v):
+                    wrong.append(name + ":" + where + "=" + v)
+print(json.dumps({"found": found, "wrong": wrong}))
+)PY";
+} // namespace
+
+// Under a decimal-comma locale the workbook still holds decimal points, and
+// every other format the same bytes as under the C locale: a file's
+// notation is its own, never the account's.
+TEST_F(HostileExport, FilesKeepTheirNotationUnderADecimalCommaLocale) {
+    std::map<ExportFormat, QByteArray> underC;
+    for (int f = 0; f < ExportFormatCount; ++f)
+        if (auto format = ExportFormat(f);
+            format != ExportFormat::Excel && format != ExportFormat::Clipboard)
+            underC[format] = exported(src, format);
+    for (const char *locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        NumericLocale numeric(locale);
+        ASSERT_TRUE(numeric.ok()) << locale << " is not installed (scripts/setup.sh makes it)";
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+        ASSERT_STREQ(probe, "0,5"); // the C library writes a decimal comma now
+
+        const QString path = dir.filePath(QStringLiteral("comma.xlsx"));
+        exportToFile(src, ExportFormat::Excel, path, fixedClock());
+        const QJsonObject read =
+            QJsonDocument::fromJson(
+                run(QStringLiteral(FQ_TEST_PYTHON),
+                    {QStringLiteral("-c"), QLatin1String(workbookNumbersScript), path})
+                    .toUtf8())
+                .object();
+        QStringList found, wrong;
+        for (const auto &v : read["found"].toArray())
+            found << v.toString();
+        for (const auto &v : read["wrong"].toArray())
+            wrong << v.toString();
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+        for (const char *expected : {"xl/worksheets/sheet1.xml:col@width=20.7109375",
+                                     "xl/worksheets/sheet1.xml:pageMargins@left=0.3",
+                                     "xl/worksheets/sheet1.xml:pageMargins@header=0.3"})
+            EXPECT_TRUE(found.contains(QLatin1String(expected))) << expected << " not among\n"
+                                                                 << found.join(u'\n').toStdString();
+        EXPECT_EQ(readBack(path, "xlsx").links,
+                  (QStringList{"footer:&amp;P", "margin:0.3", "width:20.7109375", "bold:True"}));
+
+        for (const auto &[format, bytes] : underC)
+            EXPECT_EQ(exported(src, format), bytes) << exportFormatInfo(format).name;
+    }
 }

@@ -1,6 +1,7 @@
 #include "leakwatch.h"
 
 #include <QDir>
+#include <clocale>
 
 #include "base/prompter.h"
 #include "platform/platform.h"
@@ -11,9 +12,9 @@
 namespace {
 // The date, time and number formats, as the texts they read and write.
 QStringList formatTexts(const FormatSettings &f) {
-    return {f.decimalSeparator(), f.dateSeparator(),   f.timeSeparator(),
-            f.shortDateFormat(),  f.longDateFormat(),  f.shortTimeFormat(),
-            f.longTimeFormat(),   f.timeAMString(),    f.timePMString()};
+    return {f.decimalSeparator(), f.dateSeparator(),  f.timeSeparator(),
+            f.shortDateFormat(),  f.longDateFormat(), f.shortTimeFormat(),
+            f.longTimeFormat(),   f.timeAMString(),   f.timePMString()};
 }
 } // namespace
 
@@ -24,6 +25,7 @@ void LeakWatch::OnTestStart(const ::testing::TestInfo &) {
     programFolder_ = platform::programFolder();
     prompter_ = &prompter();
     formats_ = formatSettings();
+    numericLocale_ = std::setlocale(LC_NUMERIC, nullptr);
 }
 
 void LeakWatch::OnTestEnd(const ::testing::TestInfo &) {
@@ -51,6 +53,10 @@ void LeakWatch::OnTestEnd(const ::testing::TestInfo &) {
         ADD_FAILURE() << "the test left other date and number formats in force: "
                       << now.join(u' ').toStdString();
         formatSettings() = formats_;
+    }
+    if (const std::string now = std::setlocale(LC_NUMERIC, nullptr); now != numericLocale_) {
+        ADD_FAILURE() << "the test left the C library's numbers in the locale \"" << now << '"';
+        std::setlocale(LC_NUMERIC, numericLocale_.c_str());
     }
     if (putBack_)
         for (const QString &left : putBack_())

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "base/formatsettings.h"
 
@@ -27,6 +28,7 @@ private:
     QString programFolder_;
     Prompter *prompter_ = nullptr;
     FormatSettings formats_;
+    std::string numericLocale_; // the C library's LC_NUMERIC
 };
 
 // Adds a LeakWatch to the listeners of the tests about to run.

@@ -4,6 +4,7 @@
 // a window a test leaves open for the tests after it.
 #include <QApplication>
 #include <QWidget>
+#include <clocale>
 #include <gtest/gtest.h>
 
 #include "base/ui/guardedapplication.h"
@@ -40,6 +41,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // as the program does at its start
     ::testing::InitGoogleTest(&argc, argv);
     watchForLeaks(closeWindowsLeftOpen);
     return RUN_ALL_TESTS();

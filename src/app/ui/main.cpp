@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <clocale>
 #include <exception>
 #include <memory>
 
@@ -13,6 +14,10 @@
 
 int main(int argc, char **argv) {
     GuardedApplication app(argc, argv);
+    // The toolkit took LC_NUMERIC from the environment; the C library then
+    // writes "0,3" for libraries that print numbers into files. The user's
+    // formats are the program's own settings, never the C library's.
+    std::setlocale(LC_NUMERIC, "C");
 
     auto splash = std::make_unique<TSplashScreen>();
     splash->show();

@@ -11,10 +11,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QValue3DAxis>
+#include <QValue3DAxisFormatter>
 #include <algorithm>
 #include <cmath>
-
-#include "base/formatsettings.h"
 
 namespace {
 constexpr double kMargin = 8;
@@ -24,17 +23,6 @@ QFont marksFont(const QFont &base) {
     QFont f = base;
     f.setPointSize(8);
     return f;
-}
-
-// 1, 2 or 5 times a power of ten, the least not below `raw`.
-double niceStep(double raw) {
-    if (!(raw > 0) || !std::isfinite(raw))
-        return 1;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= raw * (1 - 1e-9))
-            return m * power;
-    return 10 * power;
 }
 
 // Bar i's own colour: hues a golden angle apart from bar to bar, so that
@@ -62,6 +50,39 @@ std::vector<int> everyNth(int count, double slot, double width) {
     return picked;
 }
 } // namespace
+
+// The 3D value axis's labels, written by the program in the formats in
+// force; a picked bar's value, in the label the graph shows for it, as its
+// mark has it.
+class ValueAxisFormatter : public QValue3DAxisFormatter {
+public:
+    using QValue3DAxisFormatter::QValue3DAxisFormatter;
+    // The scale the axis is given; its labels are written anew.
+    void setScale(const ChartScale &scale) {
+        scale_ = scale;
+        markDirty(true);
+    }
+
+protected:
+    QValue3DAxisFormatter *createNewInstance() const override { return new ValueAxisFormatter; }
+    void recalculate() override {
+        QValue3DAxisFormatter::recalculate();
+        QStringList &labels = labelStrings();
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            labels[i] = scale_.label(scale_.at(int(i)));
+    }
+    // Asked with the axis's label format for a value (the bar's in its
+    // label), and with the item label format for the label around it,
+    // which takes no number of its own.
+    QString stringForValue(qreal value, const QString &format) const override {
+        return axis() && format == axis()->labelFormat()
+                   ? chartNumber(value)
+                   : QValue3DAxisFormatter::stringForValue(value, format);
+    }
+
+private:
+    ChartScale scale_;
+};
 
 GlyphSetter::GlyphSetter(const QFont &font) : font_(font), raw_(QRawFont::fromFont(font)) {}
 
@@ -220,12 +241,10 @@ FlexChartView::Geometry FlexChartView::geometry() const {
         high += room;
     if (lowest_ < 0)
         low -= room;
-    g.step = niceStep((high - low) / std::max(2.0, (bottom - top) / 40));
-    g.low = std::floor(low / g.step + 1e-9) * g.step;
-    g.high = std::ceil(high / g.step - 1e-9) * g.step;
+    g.scale = scaleWithStep(low, high, (high - low) / std::max(2.0, (bottom - top) / 40));
     double tickWidth = 0;
-    for (double v = g.low; v <= g.high + g.step / 2; v += g.step)
-        tickWidth = std::max(tickWidth, fm.horizontalAdvance(formatSettings().formatNumber(v)));
+    for (int i = 0; i <= g.scale.steps(); ++i)
+        tickWidth = std::max(tickWidth, fm.horizontalAdvance(g.scale.label(g.scale.at(i))));
     const double left = kMargin + tickWidth + 6;
     const double right = legendShown() ? legendArea().left() - 12 : width() - kMargin;
     g.plot = QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), bottom));
@@ -235,8 +254,9 @@ FlexChartView::Geometry FlexChartView::geometry() const {
 
 QRectF FlexChartView::Geometry::bar(int i, double v) const {
     const double x = plot.left() + slot * (i + (1 - kBarShare) / 2);
-    const double zero = y(std::clamp(0.0, low, high));
-    return QRectF(QPointF(x, std::min(zero, y(v))), QPointF(x + slot * kBarShare, std::max(zero, y(v))));
+    const double zero = y(std::clamp(0.0, scale.low, scale.high));
+    return QRectF(QPointF(x, std::min(zero, y(v))),
+                  QPointF(x + slot * kBarShare, std::max(zero, y(v))));
 }
 
 QRectF FlexChartView::plotArea() const {
@@ -264,13 +284,28 @@ std::vector<int> FlexChartView::markedBars() const {
         const double centre = g.plot.left() + g.slot * (i + 0.5);
         if (centre < clearFrom)
             continue;
-        const double half = glyphs.width(formatSettings().formatNumber(values_[size_t(i)])) / 2;
+        const double half = glyphs.width(chartNumber(values_[size_t(i)])) / 2;
         if (centre - half < clearFrom)
             continue;
         marked.push_back(i);
         clearFrom = centre + half + 4;
     }
     return marked;
+}
+
+QStringList FlexChartView::scaleLabels() const {
+    const ChartScale scale = geometry().scale;
+    QStringList texts;
+    for (int i = 0; i <= scale.steps(); ++i)
+        texts << scale.label(scale.at(i));
+    return texts;
+}
+
+QStringList FlexChartView::markTexts() const {
+    QStringList texts;
+    for (int i : markedBars())
+        texts << chartNumber(values_[size_t(i)]);
+    return texts;
 }
 
 void FlexChartView::paintEvent(QPaintEvent *) {
@@ -287,14 +322,13 @@ void FlexChartView::paintEvent(QPaintEvent *) {
 // The value axis: a grid line and a label at every step.
 void FlexChartView::paintScale(QPainter &p, const Geometry &g) const {
     const QFontMetricsF fm(font());
-    const FormatSettings &formats = formatSettings();
-    for (double v = g.low; v <= g.high + g.step / 2; v += g.step) {
-        const double tick = std::abs(v) < g.step * 1e-9 ? 0.0 : v;
+    for (int i = 0; i <= g.scale.steps(); ++i) {
+        const double tick = g.scale.at(i);
         const double y = g.y(tick);
         p.setPen(QColor(0xE0, 0xE0, 0xE0));
         p.drawLine(QPointF(g.plot.left(), y), QPointF(g.plot.right(), y));
         p.setPen(Qt::black);
-        const QString text = formats.formatNumber(tick);
+        const QString text = g.scale.label(tick);
         p.drawText(QPointF(g.plot.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2 - 1),
                    text);
     }
@@ -310,8 +344,8 @@ void FlexChartView::paintBars(QPainter &p, const Geometry &g) const {
 
     p.setPen(QPen(Qt::black, 0));
     p.drawLine(g.plot.topLeft(), g.plot.bottomLeft());
-    p.drawLine(QPointF(g.plot.left(), g.y(std::clamp(0.0, g.low, g.high))),
-               QPointF(g.plot.right(), g.y(std::clamp(0.0, g.low, g.high))));
+    p.drawLine(QPointF(g.plot.left(), g.y(std::clamp(0.0, g.scale.low, g.scale.high))),
+               QPointF(g.plot.right(), g.y(std::clamp(0.0, g.scale.low, g.scale.high))));
     p.drawLine(g.plot.bottomLeft(), g.plot.bottomRight());
 }
 
@@ -330,11 +364,10 @@ void FlexChartView::paintLabels(QPainter &p, const Geometry &g) const {
     labels.draw(p);
     if (!marks_)
         return;
-    const FormatSettings &formats = formatSettings();
     GlyphSetter &marks = markGlyphs();
     for (int i : markedBars()) {
         const double v = values_[size_t(i)];
-        const QString text = formats.formatNumber(v);
+        const QString text = chartNumber(v);
         const QRectF bar = g.bar(i, v);
         marks.add(text, QPointF(bar.center().x() - marks.width(text) / 2,
                                 v < 0 ? bar.bottom() + 2 + marks.ascent()
@@ -352,7 +385,8 @@ void FlexChartView::paintLegend(QPainter &p) const {
     const int columns = (count() + perColumn - 1) / perColumn;
     const double entry = area.width() / columns;
     for (int i = 0; i < count(); ++i) {
-        const QPointF at(area.left() + (i / perColumn) * entry, area.top() + (i % perColumn) * line);
+        const QPointF at(area.left() + (i / perColumn) * entry,
+                         area.top() + (i % perColumn) * line);
         p.setPen(QPen(Qt::black, 0));
         p.setBrush(paletteColour(i));
         p.drawRect(QRectF(at + QPointF(0, (line - 10) / 2), QSizeF(10, 10)));
@@ -404,7 +438,9 @@ void FlexChart::setLabels(bool on) {
     shape3D();
 }
 
-void FlexChart::setLegend(bool on) { flat_->setLegend(on); }
+void FlexChart::setLegend(bool on) {
+    flat_->setLegend(on);
+}
 
 bool FlexChart::set3D(bool on) {
     if (on && !bars3D_) {
@@ -438,7 +474,8 @@ bool FlexChart::set3D(bool on) {
                                       static_cast<QAbstract3DAxis *>(bars3D_->valueAxis())})
             axis->setLabelAutoRotation(90);
         bars3D_->rowAxis()->setLabels({QString()}); // the one row has no name
-        bars3D_->valueAxis()->setLabelFormat(QStringLiteral("%.4g"));
+        valueFormatter_ = new ValueAxisFormatter;
+        bars3D_->valueAxis()->setFormatter(valueFormatter_);
         bars3D_->setBarSpacing(QSizeF(0.4, 0.4));
         bars3D_->addSeries(series3D_);
         container3D_ = QWidget::createWindowContainer(bars3D_, stack_);
@@ -449,6 +486,15 @@ bool FlexChart::set3D(bool on) {
     stack_->setCurrentWidget(threeD_ ? container3D_ : static_cast<QWidget *>(flat_));
     shape3D();
     return threeD_ == on;
+}
+
+bool FlexChart::event(QEvent *event) {
+    // Numbers written in other formats are written anew.
+    if (formats_.changedAt(*event)) {
+        flat_->update();
+        shape3D();
+    }
+    return QWidget::event(event);
 }
 
 void FlexChart::resizeEvent(QResizeEvent *event) {
@@ -494,11 +540,11 @@ void FlexChart::shape3D() {
     const double low = flat_->lowest();
     const double high = low == flat_->highest() ? low + 1 : flat_->highest();
     const double room = (high - low) * 0.15;
-    const double step = niceStep((high - low + room) / 5);
-    const double bottom = std::floor((low < 0 ? low - room : low) / step + 1e-9) * step;
-    const double top = std::ceil((high > 0 ? high + room : high) / step - 1e-9) * step;
-    bars3D_->valueAxis()->setRange(float(bottom), float(top));
-    bars3D_->valueAxis()->setSegmentCount(std::max(1, int(std::lround((top - bottom) / step))));
+    const ChartScale scale = scaleWithStep(low < 0 ? low - room : low,
+                                           high > 0 ? high + room : high, (high - low + room) / 5);
+    bars3D_->valueAxis()->setRange(float(scale.low), float(scale.high));
+    bars3D_->valueAxis()->setSegmentCount(scale.steps());
+    valueFormatter_->setScale(scale);
 
     // The category labels and value marks where they stand clear of each
     // other: the 3D view draws every label it is given.
@@ -515,17 +561,16 @@ void FlexChart::shape3D() {
     marks3D_.clear();
     if (!labelsOn_)
         return;
-    const FormatSettings &formats = formatSettings();
     double widestMark = 0;
     for (double v : values_)
-        widestMark = std::max(widestMark, fm.horizontalAdvance(formats.formatNumber(v)));
+        widestMark = std::max(widestMark, fm.horizontalAdvance(chartNumber(v)));
     QFont font = bars3D_->activeTheme()->font();
     for (int i : everyNth(n, slot, widestMark * 1.3 + 8)) {
         const double v = values_[size_t(i)];
         const float lift = float((high - low) * 0.09) * (v < 0 ? -1 : 1);
-        auto *mark = new QCustom3DLabel(formats.formatNumber(v), font,
-                                        QVector3D(float(i), float(v) + lift, 0), QVector3D(1, 1, 1),
-                                        QQuaternion());
+        auto *mark =
+            new QCustom3DLabel(chartNumber(v), font, QVector3D(float(i), float(v) + lift, 0),
+                               QVector3D(1, 1, 1), QQuaternion());
         mark->setFacingCamera(true);
         mark->setBackgroundEnabled(false);
         mark->setBorderEnabled(false);

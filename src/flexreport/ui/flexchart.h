@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "flexreport/flexrun.h"
+#include "reports/chartscale.h"
 
 class QBar3DSeries;
+class ValueAxisFormatter;
 class QPainter;
 class QCustom3DLabel;
 class QStackedWidget;
@@ -85,6 +87,10 @@ public:
     // while they fit side by side, else an even sample, none overlapping.
     std::vector<int> labelledBars() const;
     std::vector<int> markedBars() const;
+    // The texts painted: the value axis's labels from the bottom up, and
+    // the value marks of markedBars().
+    QStringList scaleLabels() const;
+    QStringList markTexts() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -94,9 +100,11 @@ private:
     // The plot area and the value scale at the present size.
     struct Geometry {
         QRectF plot;
-        double low = 0, high = 1, step = 1; // the value axis and its tick step
-        double slot = 0;                    // a group's share of the width
-        double y(double v) const { return plot.bottom() - (v - low) / (high - low) * plot.height(); }
+        ChartScale scale; // the value axis
+        double slot = 0;  // a group's share of the width
+        double y(double v) const {
+            return plot.bottom() - (v - scale.low) / (scale.high - scale.low) * plot.height();
+        }
         QRectF bar(int i, double v) const;
     };
     Geometry geometry() const;
@@ -111,7 +119,7 @@ private:
     QStringList labels_;
     std::vector<double> values_;
     double lowest_ = 0, highest_ = 0; // of the values and 0
-    mutable double labelWidth_ = -1; // the widest category label, measured once a fill
+    mutable double labelWidth_ = -1;  // the widest category label, measured once a fill
     // The label and mark fonts' glyphs, kept from paint to paint.
     mutable std::unique_ptr<GlyphSetter> labelGlyphs_, markGlyphs_;
     GlyphSetter &labelGlyphs() const;
@@ -148,6 +156,7 @@ public:
     QImage picture();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -160,12 +169,14 @@ private:
     QStackedWidget *stack_;
     QBar3DSeries *series3D_;
     Q3DBars *bars3D_ = nullptr;
+    ValueAxisFormatter *valueFormatter_ = nullptr; // the graph's value axis owns it
     QWidget *container3D_ = nullptr;
     std::vector<QCustom3DLabel *> marks3D_;
     QStringList labels_;
     std::vector<double> values_;
     bool threeD_ = false;
     bool labelsOn_ = true;
+    FormatsWatch formats_;
 };
 
 // Collects a run's bars; finish() hands them to the chart once the run has

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QSet>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -24,8 +23,8 @@ constexpr int kSquareMarker = 11;
 
 FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const QString &title,
                      int markDecimals, QWidget *parent)
-    : QChartView(parent), series_(new QLineSeries), xAxis_(new QCategoryAxis),
-      yAxis_(new QValueAxis), markDecimals_(markDecimals) {
+    : NumberChartView(parent), series_(new QLineSeries), xAxis_(new QCategoryAxis),
+      yAxis_(new QCategoryAxis), markDecimals_(markDecimals) {
     setObjectName(chartName + QStringLiteral("view"));
     setRenderHint(QPainter::Antialiasing);
     auto *chart = new QChart;
@@ -43,6 +42,7 @@ FuelChart::FuelChart(const QString &chartName, const QString &seriesName, const 
     series_->attachAxis(xAxis_);
     series_->attachAxis(yAxis_);
     setChart(chart);
+    setRelabel([this] { showScale(yAxis_, scale_); });
     clear();
 }
 
@@ -66,7 +66,7 @@ void FuelChart::showEvent(QShowEvent *event) {
     emit aboutToShow();
     if (stale_)
         apply();
-    QChartView::showEvent(event);
+    NumberChartView::showEvent(event);
 }
 
 void FuelChart::apply() {
@@ -120,8 +120,8 @@ void FuelChart::apply() {
         }
     xAxis_->setRange(-0.5, std::max(0.5, n - 0.5));
     const double margin = high > low ? (high - low) * 0.1 : std::max(1.0, std::abs(high) * 0.1);
-    yAxis_->setRange(low - margin, high + margin);
-    yAxis_->applyNiceNumbers();
+    scale_ = scaleInSteps(low - margin, high + margin, 4);
+    showScale(yAxis_, scale_);
     c->addSeries(series_);
     series_->attachAxis(xAxis_);
     series_->attachAxis(yAxis_);
@@ -156,7 +156,7 @@ QStringList FuelChart::valueMarks() const {
 }
 
 void FuelChart::drawForeground(QPainter *painter, const QRectF &rect) {
-    QChartView::drawForeground(painter, rect);
+    NumberChartView::drawForeground(painter, rect);
     if (!valueLabels_ || series_->points().isEmpty())
         return;
     QChart *c = chart();

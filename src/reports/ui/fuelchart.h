@@ -2,20 +2,20 @@
 // A fuel chart of the "Reports" page: one line of blue points, each with a
 // value and a label (the refuelling's date), the labels along the bottom
 // axis thinned out so that they stay readable, and value marks above the
-// points that the user switches on and off.
-#include <QChartView>
+// points that the user switches on and off, all in the formats in force.
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "modules/fuel/fuelfigures.h"
+#include "reports/chartscale.h"
+#include "reports/ui/numberchartview.h"
 
 class QCategoryAxis;
 class QLineSeries;
-class QValueAxis;
 
-class FuelChart : public QChartView {
+class FuelChart : public NumberChartView {
     Q_OBJECT
 public:
     // `chartName` "Chart2", `seriesName` "Series2"; the value marks show
@@ -63,7 +63,8 @@ private:
 
     QLineSeries *series_;
     QCategoryAxis *xAxis_;
-    QValueAxis *yAxis_;
+    QCategoryAxis *yAxis_; // the values, labelled by the program
+    ChartScale scale_;
     QStringList labels_;
     Points pending_;
     Source source_;

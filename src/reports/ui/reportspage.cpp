@@ -2,6 +2,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,11 +16,11 @@
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 
 #include "base/formatsettings.h"
 #include "reports/ui/fuelchart.h"
+#include "reports/ui/numberchartview.h"
 #include "vehicle/workspace.h"
 
 namespace {
@@ -169,7 +170,7 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
     annual->addWidget(included, 0, Qt::AlignTop);
     QWidget *chart6Area = chartArea("Chart6", TntTabSheet25);
     annual->addWidget(chart6Area, 1);
-    Chart6 = new QChartView(chart6Area);
+    Chart6 = new NumberChartView(chart6Area);
     Chart6->setObjectName(QStringLiteral("Chart6view"));
     Chart6->setRenderHint(QPainter::Antialiasing);
     QChart *bars = Chart6->chart();
@@ -179,12 +180,13 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
     PieSeries1->setObjectName(QStringLiteral("PieSeries1"));
     bars->addSeries(PieSeries1);
     yearAxis_ = new QBarCategoryAxis;
-    costAxis_ = new QValueAxis;
+    costAxis_ = new QCategoryAxis;
     bars->addAxis(yearAxis_, Qt::AlignBottom);
     bars->addAxis(costAxis_, Qt::AlignLeft);
     PieSeries1->attachAxis(yearAxis_);
     PieSeries1->attachAxis(costAxis_);
     bars->legend()->hide(); // the years stand under their bars
+    Chart6->setRelabel([this] { showScale(costAxis_, costScale_); });
     chart6Area->layout()->addWidget(Chart6);
 }
 
@@ -249,8 +251,8 @@ void ReportsPage::setAnnualCost(const std::vector<YearCost> &years) {
     PieSeries1->clear();
     yearAxis_->setCategories(labels);
     PieSeries1->append(sets);
-    costAxis_->setRange(0, high > 0 ? high * 1.1 : 1);
-    costAxis_->applyNiceNumbers();
+    costScale_ = scaleInSteps(0, high > 0 ? high * 1.1 : 1, 4);
+    showScale(costAxis_, costScale_);
 }
 
 std::vector<Module> ReportsPage::includedModules() const {

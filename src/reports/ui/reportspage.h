@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "modules/fuel/fuelfigures.h"
+#include "reports/chartscale.h"
 #include "reports/reportcharts.h"
 
 class FuelChart;
+class NumberChartView;
 class QBarCategoryAxis;
+class QCategoryAxis;
 class QChartView;
 class QCheckBox;
 class QComboBox;
@@ -18,7 +21,6 @@ class QPieSeries;
 class QPushButton;
 class QStackedBarSeries;
 class QTabWidget;
-class QValueAxis;
 
 class ReportsPage : public QWidget {
     Q_OBJECT
@@ -48,7 +50,7 @@ public:
     FuelChart *Chart4;  // distance per quantity unit
     QChartView *Chart5; // cost distribution
     QPieSeries *Series5;
-    QChartView *Chart6; // annual cost
+    NumberChartView *Chart6; // annual cost
     QStackedBarSeries *PieSeries1;
     QWidget *TntTabSheet24; // the pie's tab
     QWidget *TntTabSheet25; // the annual cost tab
@@ -63,5 +65,6 @@ public:
 
 private:
     QBarCategoryAxis *yearAxis_;
-    QValueAxis *costAxis_;
+    QCategoryAxis *costAxis_; // labelled by the program
+    ChartScale costScale_;
 };

@@ -1,25 +1,26 @@
 // The "Flex-Report (beta)" tab driven as a user: the panel, the run, the
 // report settings files and the chart's switches, picture and printout.
-#include <algorithm>
 #include <Q3DBars>
+#include <Q3DScene>
+#include <Q3DTheme>
 #include <QAbstractItemView>
 #include <QBar3DSeries>
 #include <QBarDataProxy>
-#include <QCategory3DAxis>
-#include <QCustom3DLabel>
-#include <Q3DScene>
-#include <Q3DTheme>
-#include <QScreen>
-#include <QValue3DAxis>
 #include <QButtonGroup>
+#include <QCategory3DAxis>
 #include <QCheckBox>
+#include <QCustom3DLabel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QValue3DAxis>
+#include <algorithm>
 
 #include "base/settingsini.h"
 #include "base/textcodec.h"
@@ -83,6 +84,16 @@ protected:
         return out;
     }
     void run() { QTest::mouseClick(page->flexreportbtn, Qt::LeftButton); }
+    // The "Payment" report of "Cost" by "Date" over `rows`, run, its chart
+    // in sight.
+    void chartPaymentCosts(const std::vector<std::pair<QString, QString>> &rows) {
+        payments(rows);
+        pick(page->replist, "Payment");
+        pick(page->x0, "Cost");
+        pick(page->y0, "Date");
+        run();
+        page->tabs->setCurrentIndex(3);
+    }
 
     // The "Payment" report: "Cost" >= 100 (or every cost), by month of
     // "Date", ascending, SUM.
@@ -121,9 +132,8 @@ TEST_F(FlexReportTab, RunsThePaymentReport) {
 
     const bool changed = ws().changed();
     run();
-    EXPECT_EQ(rows(page->NextGrid15()),
-              QStringList({"03.03.2023|100", "05.01.2023|120", "10.02.2023|200",
-                           "15.02.2023|150.5"}));
+    EXPECT_EQ(rows(page->NextGrid15()), QStringList({"03.03.2023|100", "05.01.2023|120",
+                                                     "10.02.2023|200", "15.02.2023|150.5"}));
     EXPECT_EQ(rows(page->NextGrid16()), QStringList({"2023-3|100", "2023-1|120", "2023-2|350.5"}));
     EXPECT_EQ(page->chart()->labels(), QStringList({"2023-3", "2023-1", "2023-2"}));
     EXPECT_EQ(page->chart()->values(), std::vector<double>({100, 120, 350.5}));
@@ -224,12 +234,7 @@ TEST_F(FlexReportTab, ManyGroupsDrawInOneColourWithoutALegend) {
 // "labels" puts a mark on every bar. (That the labels face the viewer shows
 // in the screenshot.)
 TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
-    payments({{"05.01.2023", "120"}, {"20.02.2023", "80"}, {"10.03.2023", "200"}});
-    pick(page->replist, "Payment");
-    pick(page->x0, "Cost");
-    pick(page->y0, "Date");
-    run();
-    page->tabs->setCurrentIndex(3);
+    chartPaymentCosts({{"05.01.2023", "120"}, {"20.02.2023", "80"}, {"10.03.2023", "200"}});
     QTest::mouseClick(page->dchk, Qt::LeftButton);
     if (!page->chart()->is3D())
         GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
@@ -238,7 +243,8 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
                                                                   : w->windowHandle()));
     EXPECT_EQ(view->size(), page->chart()->size());
     Q3DBars *bars = page->chart()->bars3D();
-    EXPECT_EQ(bars->columnAxis()->labels(), QStringList({"10.03.2023", "05.01.2023", "20.02.2023"}));
+    EXPECT_EQ(bars->columnAxis()->labels(),
+              QStringList({"10.03.2023", "05.01.2023", "20.02.2023"}));
     ASSERT_EQ(page->chart()->marks3D().size(), 3u);
     EXPECT_EQ(page->chart()->marks3D()[0]->text(), "200");
     EXPECT_EQ(page->chart()->marks3D()[2]->text(), "80");
@@ -276,7 +282,9 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
         const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
         return hi < 110 && hi - lo < 30;
     };
-    const auto isBar = [](QRgb p) { return qRed(p) > 110 && qRed(p) - std::max(qGreen(p), qBlue(p)) > 60; };
+    const auto isBar = [](QRgb p) {
+        return qRed(p) > 110 && qRed(p) - std::max(qGreen(p), qBlue(p)) > 60;
+    };
     int barTop = shot.height(), barFoot = -1, lowestText = -1;
     bool textAtTheEdge = false;
     for (int y = 0; y < shot.height(); ++y)
@@ -315,8 +323,8 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
     page->tabs->setCurrentIndex(3);
     const QStringList labels = bars->columnAxis()->labels();
     ASSERT_EQ(labels.size(), 303);
-    const auto named = std::count_if(labels.begin(), labels.end(),
-                                     [](const QString &l) { return !l.isEmpty(); });
+    const auto named =
+        std::count_if(labels.begin(), labels.end(), [](const QString &l) { return !l.isEmpty(); });
     EXPECT_GE(named, 5);
     EXPECT_LT(named, 100);
     EXPECT_GE(page->chart()->marks3D().size(), 5u);
@@ -325,6 +333,81 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
         page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d-303.png"));
     QTest::mouseClick(page->labelchk, Qt::LeftButton);
     EXPECT_TRUE(page->chart()->marks3D().empty());
+}
+
+// Numbers written with a decimal comma, if any decimals, and no grouping;
+// one at least with decimals.
+bool withDecimalComma(const QStringList &texts) {
+    static const QRegularExpression comma(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
+    return std::all_of(texts.begin(), texts.end(),
+                       [](const QString &t) { return comma.match(t).hasMatch(); }) &&
+           std::any_of(texts.begin(), texts.end(),
+                       [](const QString &t) { return t.contains(u','); });
+}
+
+// The flat chart's scale and marks in the formats in force, painted anew
+// when the user switches them with the chart in sight.
+TEST_F(FlexReportTab, TheChartShowsItsNumbersInTheFormatsInForce) {
+    chartPaymentCosts({{"05.01.2023", "0.25"}, {"20.02.2023", "1.5"}});
+    FlexChartView *flat = page->chart()->flat();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_EQ(flat->scaleLabels().first(), "0.0");
+    QStringList marks = flat->markTexts();
+    marks.sort();
+    EXPECT_EQ(marks, QStringList({"0.25", "1.5"}));
+
+    struct Paints : QObject {
+        int seen = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            seen += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    flat->installEventFilter(&paints);
+    switchFormatsInTheDialog(*w, ",", ".", "dd/mm/yyyy");
+    const int before = paints.seen;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.seen > before; }));
+    flat->removeEventFilter(&paints);
+    EXPECT_TRUE(withDecimalComma(flat->scaleLabels()))
+        << flat->scaleLabels().join(u' ').toStdString();
+    marks = flat->markTexts();
+    marks.sort();
+    EXPECT_EQ(marks, QStringList({"0,25", "1,5"}));
+    screenshot(w.get(), "flexreport-chart-german");
+}
+
+// The 3D view's value axis, marks and the label of a picked bar in the
+// formats in force, written anew when the user switches them.
+TEST_F(FlexReportTab, The3DViewShowsItsNumbersInTheFormatsInForce) {
+    chartPaymentCosts({{"05.01.2023", "0.25"}, {"20.02.2023", "1.5"}});
+    QTest::mouseClick(page->dchk, Qt::LeftButton);
+    if (!page->chart()->is3D())
+        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    Q3DBars *bars = page->chart()->bars3D();
+    QBar3DSeries *series = page->chart()->series3D();
+    const QStringList columns = series->dataProxy()->columnLabels();
+    const int big = int(columns.indexOf("20.02.2023"));
+    ASSERT_GE(big, 0);
+    const auto shown = [&] {
+        QStringList texts;
+        for (const QCustom3DLabel *m : page->chart()->marks3D())
+            texts << m->text();
+        texts.sort();
+        return texts;
+    };
+    EXPECT_EQ(bars->valueAxis()->labels().first(), "0.0");
+    EXPECT_EQ(shown(), QStringList({"0.25", "1.5"}));
+    series->setSelectedBar(QPoint(0, big));
+    EXPECT_EQ(series->itemLabel(), "20.02.2023: 1.5");
+
+    switchFormatsInTheDialog(*w, ",", ".", "dd/mm/yyyy");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return withDecimalComma(bars->valueAxis()->labels()); }))
+        << bars->valueAxis()->labels().join(u' ').toStdString();
+    EXPECT_EQ(shown(), QStringList({"0,25", "1,5"}));
+    series->setSelectedBar(QPoint(0, big));
+    EXPECT_EQ(series->itemLabel(), "20.02.2023: 1,5");
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
+        page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d-german.png"));
 }
 
 TEST_F(FlexReportTab, SavesAndReopensTheSettings) {

@@ -4,18 +4,25 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 
 #include "base/settingsini.h"
+#include "formatswitch.h"
 #include "fuelwindowtest.h"
 #include "reports/ui/calendarpage.h"
 #include "reports/ui/fuelchart.h"
+#include "reports/ui/numberchartview.h"
 #include "reports/ui/reportspage.h"
 #include "vehicle/fuelcolumns.h"
 #include "vehicle/maintenancecolumns.h"
@@ -24,6 +31,36 @@
 #include "vehicle/workspace.h"
 
 namespace {
+
+// The texts the chart's scene shows left of its plot area, from the bottom
+// up: the value axis's labels, as drawn.
+QStringList valueAxisTexts(QChartView *view) {
+    const QRectF plot = view->chart()->plotArea();
+    QList<std::pair<double, QString>> shown;
+    for (QGraphicsItem *item : view->scene()->items()) {
+        QString text;
+        if (auto *rich = dynamic_cast<QGraphicsTextItem *>(item))
+            text = rich->toPlainText();
+        else if (auto *simple = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+            text = simple->text();
+        const QRectF at = item->sceneBoundingRect();
+        if (!text.isEmpty() && item->isVisible() && at.right() <= plot.left())
+            shown.append({-at.center().y(), text});
+    }
+    std::sort(shown.begin(), shown.end());
+    QStringList texts;
+    for (const auto &[y, text] : shown)
+        texts << text;
+    return texts;
+}
+
+// Numbers written with a decimal comma, if any decimals, and no grouping.
+bool allWithDecimalComma(const QStringList &texts) {
+    static const QRegularExpression comma(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
+    return !texts.isEmpty() && std::all_of(texts.begin(), texts.end(), [](const QString &t) {
+        return comma.match(t).hasMatch();
+    });
+}
 
 class ReportChartsWindow : public RecordPageWindowTest {
 protected:
@@ -173,6 +210,50 @@ TEST_F(ReportChartsWindow, PieAndAnnualBarsFollowTheirTabAndButtonAndNewEmptiesT
     EXPECT_EQ(reports->Chart1->series()->count(), 0);
     showChart(chartTab("Chart3"));
     EXPECT_EQ(reports->Chart3->series()->count(), 0);
+}
+
+// The line and bar charts write their numbers in the formats in force, and
+// write them anew when the user switches the formats, shown or not.
+TEST_F(ReportChartsWindow, ChartsShowTheirNumbersInTheFormatsInForce) {
+    openGolf();
+    refuel("01.03.2024", "0", "40", "1.5", "0");
+    refuel("05.03.2024", "500", "35", "1.65", "1");
+    refuel("09.03.2024", "500", "30", "1.7", "0");
+    add(Module::Payments, {{PaymentCol::Date, "01.02.2012"}, {PaymentCol::Cost, "0.25"}});
+    add(Module::Payments, {{PaymentCol::Date, "01.02.2013"}, {PaymentCol::Cost, "0.4"}});
+    recomputeAndSave();
+    showChart(child<QWidget>("TntTabSheet25"));
+    QTest::mouseClick(reports->im1, Qt::LeftButton, {}, QPoint(6, reports->im1->height() / 2));
+    QTest::mouseClick(reports->TntButton1, Qt::LeftButton);
+    ASSERT_EQ(bars(), QStringList({"2012=0.25", "2013=0.4"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return valueAxisTexts(reports->Chart6) ==
+               QStringList({"0.0", "0.1", "0.2", "0.3", "0.4", "0.5"});
+    })) << valueAxisTexts(reports->Chart6).join(u' ').toStdString();
+
+    // German formats, the bars in sight: their axis follows at once.
+    switchFormatsInTheDialog(*w, ",", ".", "dd/mm/yyyy");
+    ASSERT_EQ(formatSettings().decimalSeparator(), u',');
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return valueAxisTexts(reports->Chart6) ==
+               QStringList({"0.0", "0.1", "0.2", "0.3", "0.4", "0.5"});
+    })) << valueAxisTexts(reports->Chart6).join(u' ').toStdString();
+    screenshot(w.get(), "chart6-annual-german");
+
+    for (const auto &[frame, chart, marks] :
+         {std::tuple{"Chart1", reports->Chart1, QStringList({"7,00", "6,00"})},
+          std::tuple{"Chart3", reports->Chart3, QStringList({"1,500", "1,650", "1,700"})}}) {
+        SCOPED_TRACE(frame);
+        showChart(chartTab(frame));
+        EXPECT_EQ(chart->valueMarks(), marks);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QStringList axis = valueAxisTexts(chart);
+            return allWithDecimalComma(axis) && axis.size() >= 3 &&
+                   std::any_of(axis.begin(), axis.end(),
+                               [](const QString &t) { return t.contains(u','); });
+        })) << valueAxisTexts(chart).join(u' ').toStdString();
+        screenshot(w.get(), QStringLiteral("%1-german").arg(QLatin1String(frame)));
+    }
 }
 
 class CalendarWindow : public RecordPageWindowTest {
