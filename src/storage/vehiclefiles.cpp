@@ -395,6 +395,10 @@ void VehicleFiles::driverDatabaseSwitched() {
                                    QDir::toNativeSeparators(drivers_.file()));
             return;
         }
+        // Saved into the copy beside the vehicle (the database refused
+        // them): that copy is the vehicle's list now and stays shown.
+        if (drivers_.fromCopy())
+            return;
     }
     HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
     // With no vehicle open and no record typed, the edits dropped were all

@@ -369,3 +369,44 @@ TEST(DriversAutoSave, ADeclinedQuestionIsNotAskedAgainUntilTheFileOrTheEditsChan
     EXPECT_TRUE(prompts.scriptDone());
     f.releaseLock();
 }
+
+// Yes at a switch saves the pending edit into the copy beside the vehicle
+// (the database's folder refuses): that copy is the vehicle's list, as its
+// next open shows it, so it stays shown, and a later edit goes there too.
+TEST(DriversAtASwitch, AnEditYesSavedIntoTheCopyKeepsTheCopyShown) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    QDir(folder.path()).mkpath("share");
+    QDir(folder.path()).mkpath("other");
+    const QString db = folder.file("share/driver.fqd"), copy = folder.file("Golf_driver.fqd");
+    const QString other = folder.file("other/driver.fqd");
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    writeDatabase(db, {"Ann"});
+    writeDatabase(other, {"Carl"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    GridModel &drivers = w.grid(Module::Drivers);
+    {
+        UnwritableFolder unwritable(folder.file("share"));
+        if (!unwritable.ok())
+            GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+        drivers.setCell(0, DriverCol::PhonePrivate, "111");
+        settingsIni().writeString(Key::DriverDatabasePath, other);
+        prompts.answer(Prompter::Yes);
+        f.driverDatabaseSwitched();
+    }
+    EXPECT_EQ(namesIn(copy), QStringList{"Ann/111"});
+    EXPECT_EQ(namesIn(drivers), QStringList{"Ann/111"});
+    EXPECT_EQ(f.driversFile(), copy);
+
+    drivers.setCell(0, DriverCol::PhonePrivate, "222");
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(namesIn(other), QStringList{"Carl/"});
+    ASSERT_TRUE(f.newFile());
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    EXPECT_EQ(namesIn(drivers), QStringList{"Ann/222"});
+    EXPECT_TRUE(prompts.scriptDone());
+    f.releaseLock();
+}
