@@ -395,6 +395,10 @@ void VehicleFiles::driverDatabaseSwitched() {
                                    QDir::toNativeSeparators(drivers_.file()));
             return;
         }
+        // Saved into the copy beside the vehicle (the database refused
+        // them): that copy is the vehicle's list now and stays shown.
+        if (drivers_.fromCopy())
+            return;
     }
     HandlerTrace(QStringLiteral("mainfrm.LoadDriverDatabase"), [&] { loadSharedDrivers(); });
     // With no vehicle open and no record typed, the edits dropped were all
@@ -1144,13 +1148,17 @@ bool VehicleFiles::saveAs() {
     // from this account go with the copy, beside it in the database's own
     // form, so they are not lost while the rest is kept elsewhere; edits it
     // can take wait for the next save, which "Save changes?" offers. Drivers
-    // read from the vehicle's copy go with the vehicle, edited or not.
+    // read from the vehicle's copy go with the vehicle, edited or not; so
+    // do drivers shown from the database where the set replaced keeps a
+    // copy, which its next open would show instead of them.
     Agreed agreed;
+    const QString refused = drivers_.loaded() && drivers_.dirty() ? databaseRefusal() : QString();
     if (drivers_.loaded() && drivers_.fromCopy())
         divertToCopy(set, agreed, {});
-    else if (drivers_.loaded() && drivers_.dirty())
-        if (const QString refused = databaseRefusal(); !refused.isEmpty())
-            divertToCopy(set, agreed, refused);
+    else if (!refused.isEmpty())
+        divertToCopy(set, agreed, refused);
+    else if (drivers_.loaded() && QFileInfo(set.driverCopyFile()).isFile())
+        divertToCopy(set, agreed, {});
     const QString driverCopy = agreed.driverCopy;
     QByteArray copied;
     if (!driverCopy.isEmpty())

@@ -4,6 +4,7 @@
 // database, and under AutoSave. An edit lands where the next open looks,
 // and only the user's own answer drops one.
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -366,6 +367,78 @@ TEST(DriversAutoSave, ADeclinedQuestionIsNotAskedAgainUntilTheFileOrTheEditsChan
     EXPECT_EQ(questions(), 4);
     EXPECT_EQ(namesIn(folder.file("driver.fqd")), QStringList{"Ann/556"});
     EXPECT_FALSE(w.changed());
+    EXPECT_TRUE(prompts.scriptDone());
+    f.releaseLock();
+}
+
+// Yes at a switch saves the pending edit into the copy beside the vehicle
+// (the database's folder refuses): that copy is the vehicle's list, as its
+// next open shows it, so it stays shown, and a later edit goes there too.
+TEST(DriversAtASwitch, AnEditYesSavedIntoTheCopyKeepsTheCopyShown) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    QDir(folder.path()).mkpath("share");
+    QDir(folder.path()).mkpath("other");
+    const QString db = folder.file("share/driver.fqd"), copy = folder.file("Golf_driver.fqd");
+    const QString other = folder.file("other/driver.fqd");
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    writeDatabase(db, {"Ann"});
+    writeDatabase(other, {"Carl"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    GridModel &drivers = w.grid(Module::Drivers);
+    {
+        UnwritableFolder unwritable(folder.file("share"));
+        if (!unwritable.ok())
+            GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+        drivers.setCell(0, DriverCol::PhonePrivate, "111");
+        settingsIni().writeString(Key::DriverDatabasePath, other);
+        prompts.answer(Prompter::Yes);
+        f.driverDatabaseSwitched();
+    }
+    EXPECT_EQ(namesIn(copy), QStringList{"Ann/111"});
+    EXPECT_EQ(namesIn(drivers), QStringList{"Ann/111"});
+    EXPECT_EQ(f.driversFile(), copy);
+
+    drivers.setCell(0, DriverCol::PhonePrivate, "222");
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(namesIn(other), QStringList{"Carl/"});
+    ASSERT_TRUE(f.newFile());
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    EXPECT_EQ(namesIn(drivers), QStringList{"Ann/222"});
+    EXPECT_TRUE(prompts.scriptDone());
+    f.releaseLock();
+}
+
+// Save As over a vehicle that keeps a copy of the drivers beside it: its
+// next open shows that copy, so the drivers shown go into it and it is the
+// window's list; a later edit lands where that open looks.
+TEST(DriversCopy, SaveAsOverAVehicleWithACopyMakesThatCopyTheList) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    const QString db = folder.file("driver.fqd"), copy = folder.file("Golf_driver.fqd");
+    writeDatabase(db, {"Ann"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    writeDatabase(copy, {"Kept"});
+    ASSERT_TRUE(QFile::copy(folder.file("Golf.fqf"), folder.file("Polo.fqf")));
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    prompts.answerFile(folder.file("Polo.fqf"));
+    ASSERT_TRUE(f.openFile());
+    GridModel &drivers = w.grid(Module::Drivers);
+    drivers.setCell(0, DriverCol::PhonePrivate, "555");
+    prompts.answerFile(folder.file("Golf")).answer(Prompter::Yes);
+    ASSERT_TRUE(f.saveAs());
+    EXPECT_EQ(f.driversFile(), copy);
+    EXPECT_EQ(namesIn(copy), QStringList{"Ann/555"});
+    drivers.setCell(0, DriverCol::PhonePrivate, "556");
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(namesIn(db), QStringList{"Ann/"});
+    ASSERT_TRUE(f.newFile());
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    EXPECT_EQ(namesIn(drivers), QStringList{"Ann/556"});
     EXPECT_TRUE(prompts.scriptDone());
     f.releaseLock();
 }
