@@ -15,6 +15,9 @@
 // replaces it is a read and a hash of the copy (medians of 3):
 //   BM_CheckDriverCopy/10000 (2.3 MB)   0.22 ms
 //   BM_SaveVehicle/10000                 63 ms
+// The open's look for the copy its settings file names, against the open:
+//   BM_FindDriverCopy/10000              0.009 ms
+//   BM_OpenVehicle/10000                 34 ms
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -115,6 +118,17 @@ void BM_CheckDriverCopy(benchmark::State &state) {
     state.counters["copy_bytes"] = double(QFileInfo(copy).size());
 }
 BENCHMARK(BM_CheckDriverCopy)->Apply(scales)->Unit(benchmark::kMillisecond);
+
+// The look an open takes for the copy of the drivers the vehicle's settings
+// file names: a read of that file.
+void BM_FindDriverCopy(benchmark::State &state) {
+    Fixture f(int(state.range(0)));
+    f.files->openFile();
+    const VehicleFileSet set = VehicleFileSet::fromFuelFile(f.fuelFile);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(set.driverCopyInUse());
+}
+BENCHMARK(BM_FindDriverCopy)->Apply(scales)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {

@@ -61,7 +61,8 @@ QStringList archiveFiles(const QString &fuelFile) {
         candidates << (m == Module::Drivers ? DriverDatabase::path() : set.moduleFile(m));
     candidates << set.indicatorFile() << set.vehicleDataFile() << set.logbookFile();
     // The drivers kept beside the vehicle are the ones it shows.
-    candidates << set.driverCopyFile() << DriverDatabase::recordFile(set.driverCopyFile());
+    const QString copy = set.driverCopyInUse();
+    candidates << copy << DriverDatabase::recordFile(copy);
     QStringList files;
     for (const QString &f : candidates)
         if (QFileInfo(f).isFile())

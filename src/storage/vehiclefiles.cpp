@@ -511,7 +511,7 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
     // Drivers kept beside the vehicle, because the database could not take
     // them, are its drivers: shown, and saved there again. Looked for under
     // the set's hold, as a save of the set leaves it.
-    const QString driverCopy = set.driverCopyFile();
+    const QString driverCopy = set.driverCopyInUse();
     const bool driversFromCopy = QFileInfo(driverCopy).isFile();
     const QString driversPath = driversFromCopy ? driverCopy : driverDb;
     LoadedSet loaded;
@@ -743,6 +743,15 @@ namespace {
                       e.className());
 }
 
+// The files a save of `set` may write, with the copy of the drivers it
+// writes under another database's name than the one named now.
+QStringList saveTargetsWith(const VehicleFileSet &set, const QString &driverCopy) {
+    QStringList targets = set.saveTargets();
+    if (!driverCopy.isEmpty() && !targets.contains(driverCopy))
+        targets << driverCopy << DriverDatabase::recordFile(driverCopy);
+    return targets;
+}
+
 std::function<void()> &beforeWriteHook() {
     static std::function<void()> hook;
     return hook;
@@ -802,7 +811,7 @@ void VehicleFiles::divertToCopy(const VehicleFileSet &set, Agreed &agreed,
                                 const QString &cause) const {
     const QString own = drivers_.file();
     const bool besideSet = drivers_.fromCopy() && set.isDriverCopy(own);
-    agreed.driverCopy = besideSet ? own : set.driverCopyFile();
+    agreed.driverCopy = besideSet ? own : set.driverCopyInUse();
     agreed.copyStamp = drivers_.knownCopyStamp(agreed.driverCopy);
     agreed.copyCause = cause;
 }
@@ -930,10 +939,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
-    QStringList targets = set.saveTargets();
-    if (!driverCopy.isEmpty() && !targets.contains(driverCopy))
-        targets << driverCopy << DriverDatabase::recordFile(driverCopy);
-    writer.setJournal(set.journalFile(), targets);
+    writer.setJournal(set.journalFile(), saveTargetsWith(set, driverCopy));
     for (Module m : VehicleModules)
         if (m != Module::Drivers)
             writer.addGrid(ws_.grid(m), set.moduleFile(m));
@@ -944,7 +950,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     // The record of the formats goes with the files written in them, and
     // the vehicle's own keys with the set: a save refused replaces nothing.
     RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, {},
-                           [&](IniFile::Batch &batch) { writeVehicleData(batch); });
+                           [&](IniFile::Batch &batch) { writeVehicleData(batch, driverCopy); });
     QByteArray copied;
     if (!driverCopy.isEmpty())
         stageDriverCopy(writer, driverCopy, &copied);
@@ -1015,9 +1021,14 @@ void VehicleFiles::commitNoting(FileSetWriter &writer, const std::function<void(
     placed();
 }
 
-void VehicleFiles::writeVehicleData(IniFile::Batch &batch) const {
+void VehicleFiles::writeVehicleData(IniFile::Batch &batch, const QString &driverCopy) const {
     batch.writeString(VehicleData, RegNumber, regNumber_);
     batch.writeString(VehicleData, DefaultDriver, defaultDriver_);
+    // The copy written is the one the next open shows, whatever database
+    // is named then.
+    if (!driverCopy.isEmpty())
+        batch.writeString(VehicleData, VehicleFileSet::driverCopyKey(),
+                          QFileInfo(driverCopy).fileName());
 }
 
 void VehicleFiles::finishSave() {
@@ -1142,8 +1153,6 @@ bool VehicleFiles::saveAs() {
                                               FormatRecord::IndicatorSection)
                                .formats)
             carried.push_back({FormatRecord::IndicatorSection, *f});
-    RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, carried,
-                           [&](IniFile::Batch &batch) { writeVehicleData(batch); });
     // Save As never writes the shared database. Driver edits it cannot take
     // from this account go with the copy, beside it in the database's own
     // form, so they are not lost while the rest is kept elsewhere; edits it
@@ -1157,9 +1166,12 @@ bool VehicleFiles::saveAs() {
         divertToCopy(set, agreed, {});
     else if (!refused.isEmpty())
         divertToCopy(set, agreed, refused);
-    else if (drivers_.loaded() && QFileInfo(set.driverCopyFile()).isFile())
+    else if (drivers_.loaded() && QFileInfo(set.driverCopyInUse()).isFile())
         divertToCopy(set, agreed, {});
     const QString driverCopy = agreed.driverCopy;
+    writer.setJournal(set.journalFile(), saveTargetsWith(set, driverCopy));
+    RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, carried,
+                           [&](IniFile::Batch &batch) { writeVehicleData(batch, driverCopy); });
     QByteArray copied;
     if (!driverCopy.isEmpty())
         stageDriverCopy(writer, driverCopy, &copied);

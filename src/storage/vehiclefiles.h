@@ -283,7 +283,8 @@ private:
     bool saveThroughDialog();
     QString askSaveName(VehicleFileSet &set);
     // The vehicle's own keys of its settings file, written with its set.
-    void writeVehicleData(IniFile::Batch &batch) const;
+    // `driverCopy`: the copy of the drivers written with them, if any.
+    void writeVehicleData(IniFile::Batch &batch, const QString &driverCopy) const;
     // Commits `writer`; `placed` notes its files as this save's once they
     // are in place, also where the commit then throws.
     static void commitNoting(FileSetWriter &writer, const std::function<void()> &placed);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/inifile.h"
 #include "base/settingsini.h"
 #include "platform/platform.h"
 #include "storage/driverdatabase.h"
@@ -118,6 +119,18 @@ bool VehicleFileSet::isDriverCopy(const QString &path) const {
     const QString rest = file.mid(prefix.size());
     return file.startsWith(prefix) && !rest.contains(u'/') && rest.size() > 4 &&
            rest.endsWith(QStringLiteral(".fqd"));
+}
+
+QString VehicleFileSet::driverCopyInUse() const {
+    // A name from a shared file: only a plain name beside the set is taken.
+    const QString named =
+        IniFile(iniFile()).readString(QStringLiteral("VehicleData"), driverCopyKey(), {});
+    if (!named.isEmpty() && !named.contains(u'/') && named != QStringLiteral("..")) {
+        const QString copy = QDir(folder()).filePath(named);
+        if (isDriverCopy(copy) && QFileInfo(copy).isFile())
+            return copy;
+    }
+    return driverCopyFile();
 }
 
 QStringList VehicleFileSet::saveTargets() const {

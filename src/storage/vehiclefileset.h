@@ -39,6 +39,12 @@ struct VehicleFileSet {
     // `path` is a copy of the drivers beside the set: driverCopyFile(), or
     // one named after a database named otherwise then ("Golf_team.fqd").
     bool isDriverCopy(const QString &path) const;
+    // The copy of the drivers the set's last save kept beside it: the one
+    // its settings file names ([VehicleData] DriverCopy, written by a save
+    // that kept it under another database's name), while that is a copy
+    // beside the set; else driverCopyFile(). Either may be absent.
+    QString driverCopyInUse() const;
+    static QString driverCopyKey() { return QStringLiteral("DriverCopy"); }
     // The journal of a save while its files are renamed into place (hidden),
     // in the set's own folder.
     QString journalFile() const;

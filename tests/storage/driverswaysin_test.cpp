@@ -221,6 +221,11 @@ TEST(DriversCopy, DriversReadFromACopyGoBackIntoItAndSaveAsMakesTheNewVehiclesCo
     EXPECT_FALSE(folder.exists("Golf_team.fqd"));
     EXPECT_EQ(namesIn(team), QStringList{"Team/"});
     EXPECT_EQ(fileBytes(db), stored);
+    // The next open shows that very copy, whatever database is named.
+    ASSERT_TRUE(f.newFile());
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    EXPECT_EQ(namesIn(drivers), QStringList{"Kept/333"});
+    EXPECT_EQ(f.driversFile(), copy);
 
     QSignalSpy notes(&w.events(), &VehicleEvents::statusNote);
     const QString moved = folder.file("cars/Golf_team.fqd");
