@@ -1104,8 +1104,15 @@ bool VehicleFiles::saveThroughDialog() {
     if (!lockAllowsSave(set))
         return false;
     // The set named is replaced as the user said; the drivers only as read.
+    // Where it keeps a copy of the drivers, which its next open shows, the
+    // drivers shown replace that copy with it, in place of the database.
     Agreed agreed;
-    agreeOnDrivers(set, agreed);
+    if (drivers_.loaded() && QFileInfo(set.driverCopyInUse()).isFile()) {
+        divertToCopy(set, agreed, {});
+        agreed.copyStamp = DriverDatabase::stampAsItLies(agreed.driverCopy);
+    } else {
+        agreeOnDrivers(set, agreed);
+    }
     if (!writeAsAgreed(set, agreed))
         return false;
     ws_.setFuelFilePath(set.fuelFile);

@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/messagetable.h"
 #include "base/settingsini.h"
+#include "platform/platform.h"
 #include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
@@ -446,4 +449,86 @@ TEST(DriversCopy, SaveAsOverAVehicleWithACopyMakesThatCopyTheList) {
     EXPECT_EQ(namesIn(drivers), QStringList{"Ann/556"});
     EXPECT_TRUE(prompts.scriptDone());
     f.releaseLock();
+}
+
+// The same for a window with no vehicle open, saved over such a vehicle.
+TEST(DriversCopy, AnUnnamedWindowSavedOverAVehicleWithACopyMakesThatCopyTheList) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    const QString db = folder.file("driver.fqd"), copy = folder.file("Golf_driver.fqd");
+    writeDatabase(db, {"Ann"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    writeDatabase(copy, {"Kept"});
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    GridModel &drivers = w.grid(Module::Drivers);
+    drivers.setCell(0, DriverCol::PhonePrivate, "555");
+    w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "1000");
+    const qsizetype boxes = prompts.texts().size();
+    prompts.answerFile(folder.file("Golf")).answer(Prompter::Yes);
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(prompts.texts().mid(boxes), (QStringList{"Save File", mes(42)}));
+    EXPECT_EQ(f.driversFile(), copy);
+    EXPECT_EQ(namesIn(copy), QStringList{"Ann/555"});
+    EXPECT_EQ(namesIn(db), QStringList{"Ann/"});
+    EXPECT_FALSE(w.changed());
+    ASSERT_TRUE(f.newFile());
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    EXPECT_EQ(namesIn(drivers), QStringList{"Ann/555"});
+    EXPECT_TRUE(prompts.scriptDone());
+    f.releaseLock();
+}
+
+// The database's file refuses this account (another account's, mode 0600):
+// the open says so and shows no drivers, and a driver typed then is saved
+// neither over it nor into a copy beside the vehicle.
+TEST(DriversUnreachable, ADatabaseFileThatRefusesThisAccountIsSaidAndNeverWrittenAsTheList) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    constexpr unsigned bob = 4002;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString cars = folder.file("cars") + "/", db = folder.file("driver.fqd");
+    QDir().mkpath(cars);
+    ASSERT_EQ(::chmod(QFile::encodeName(cars).constData(), 0777), 0);
+    writeDatabase(db, {"Ann"});
+    {
+        Workspace w;
+        VehicleFiles f(w, "alice");
+        w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "1000");
+        prompts.answerFile(cars + "Golf");
+        ASSERT_TRUE(f.save());
+        f.releaseLock();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0600), 0);
+    const QByteArray stored = fileBytes(db);
+    const QString programFolder = folder.file("bob") + "/";
+    QDir().mkpath(programFolder);
+    ASSERT_EQ(::chown(QFile::encodeName(programFolder).constData(), bob, bob), 0);
+    const std::optional<bool> ran = runAsOtherUser(bob, bob, 022, [&] {
+        platform::setProgramFolder(programFolder);
+        settingsIni().writeString(Key::NetworkFolder, cars);
+        settingsIni().writeString(Key::DriverDatabasePath, db);
+        Workspace w;
+        VehicleFiles f(w, "bob");
+        const qsizetype boxes = prompts.texts().size();
+        prompts.answerFile(cars + "Golf.fqf");
+        EXPECT_TRUE(f.openFile());
+        const QStringList said = prompts.texts().mid(boxes);
+        EXPECT_TRUE(said.size() == 2 &&
+                    said[1].startsWith(VehicleFiles::driversUnreachableText() + "\n" + db + "\n"))
+            << said.join(" | ").toStdString();
+        EXPECT_EQ(w.grid(Module::Drivers).rows(), 0);
+        GridModel &drivers = w.grid(Module::Drivers);
+        drivers.setCell(drivers.addRow(), DriverCol::Name, "Bea");
+        EXPECT_TRUE(f.save());
+        EXPECT_EQ(prompts.texts().last(), VehicleFiles::driversNotReadText() + "\n" + db);
+        EXPECT_TRUE(w.changed());
+        EXPECT_FALSE(QFileInfo::exists(cars + "Golf_driver.fqd"));
+        f.releaseLock();
+        return !::testing::Test::HasFailure();
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(fileBytes(db), stored);
 }

@@ -1283,7 +1283,10 @@ bool Tmainfrm::shutDown() {
             // write over another's, or that no database read could take):
             // only a No drops them.
             if (answer == Prompter::Yes && workspace_.changed()) {
-                prompter().information(VehicleFiles::driverEditsKeptText());
+                const VehicleFiles *files = commands_->files();
+                prompter().information(
+                    VehicleFiles::driverEditsKeptText() +
+                    (files ? u'\n' + QDir::toNativeSeparators(files->driversFile()) : QString()));
                 leave = false;
                 return;
             }

@@ -410,7 +410,8 @@ TEST(DriversWaysIn, ExitAfterYesThenNoKeepsTheWindowAndTheEdit) {
     w->exitbtnClick();
     EXPECT_EQ(prompts.texts().mid(boxes),
               (QStringList{mes(0), VehicleFiles::driversChangedQuestion(),
-                           VehicleFiles::driverEditsKeptText()}));
+                           VehicleFiles::driverEditsKeptText() + "\n" +
+                               folder.file("driver.fqd")}));
     EXPECT_TRUE(w->workspace().isOpen());
     EXPECT_EQ(drivers.cell(0, DriverCol::PhonePrivate), "555");
 
