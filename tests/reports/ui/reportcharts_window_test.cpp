@@ -236,7 +236,7 @@ TEST_F(ReportChartsWindow, ChartsShowTheirNumbersInTheFormatsInForce) {
     ASSERT_EQ(formatSettings().decimalSeparator(), u',');
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return valueAxisTexts(reports->Chart6) ==
-               QStringList({"0.0", "0.1", "0.2", "0.3", "0.4", "0.5"});
+               QStringList({"0,0", "0,1", "0,2", "0,3", "0,4", "0,5"});
     })) << valueAxisTexts(reports->Chart6).join(u' ').toStdString();
     screenshot(w.get(), "chart6-annual-german");
 
