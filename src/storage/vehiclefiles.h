@@ -289,6 +289,8 @@ private:
     // are in place, also where the commit then throws.
     static void commitNoting(FileSetWriter &writer, const std::function<void()> &placed);
     void replaceRows(GridModel &target, GridModel &source);
+    // A grid of the same columns as `grid`, with no rows.
+    static std::unique_ptr<GridModel> emptyLike(const GridModel &grid);
     void resetWorkspace();
 
     Workspace &ws_;
@@ -298,7 +300,8 @@ private:
     QString defaultDriver_;
     std::optional<VehicleDataFile::Fields> vehicleData_;
     bool inactive_ = false;
-    // Which list of drivers the drivers grid shows.
+    // Which list of drivers the drivers grid shows; the members that show
+    // and save it are in vehiclefilesdrivers.cpp.
     ShownDrivers drivers_;
     bool automatic_ = false; // the save running is AutoSave's
     // The module files as this window read or last wrote them.
