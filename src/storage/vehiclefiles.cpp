@@ -1004,6 +1004,11 @@ bool VehicleFiles::saveAs() {
     emit ws_.events().vehicleSaved();
     if (!driverCopy.isEmpty())
         tellDriverCopy(driverCopy, agreed.copyCause);
+    // Driver edits no database read could take went nowhere: said, as a
+    // save says it.
+    if (drivers_.dirty() && !drivers_.loaded())
+        prompter().warning(driversNotReadText() + u'\n' +
+                           QDir::toNativeSeparators(drivers_.file()));
     // The old vehicle is no longer open here. A folder that cannot be
     // written keeps its lock: the copy is saved all the same, and a failure
     // there is told as what it is, never as the save's.

@@ -1745,6 +1745,13 @@ TEST_F(VehicleFilesTest, DriversTypedWhileTheDatabaseFolderIsMissingAreNeverSave
     // Pending still, and shown: only the user drops them.
     EXPECT_TRUE(w.changed());
     EXPECT_EQ(w.grid(Module::Drivers).rows(), 2);
+    // Save As says the same, and keeps no copy either.
+    prompts.answerFile(path("Polo"));
+    ASSERT_TRUE(f.saveAs());
+    EXPECT_EQ(prompts.texts().last(), VehicleFiles::driversNotReadText() + "\n" + db);
+    EXPECT_FALSE(QFileInfo::exists(path("Polo_driver.fqd")));
+    EXPECT_TRUE(w.changed());
+    f.releaseLock();
 }
 
 // Drivers kept beside the vehicle because the database may not be written
