@@ -87,8 +87,8 @@ bool load(GridModel &grid, const QString &file, QByteArray *stamp,
           RecordedFormats::ReadNote *note) {
     const QFileInfo info(file);
     if (!QFileInfo(info.absolutePath()).isDir())
-        throw EUnreachable(QStringLiteral("The folder of \"%1\" is missing.")
-                               .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+        throw EUnreachable(QStringLiteral("The folder \"%1\" is missing.")
+                               .arg(QDir::toNativeSeparators(info.absolutePath())));
     finishInterruptedWrite(file);
     platform::FileRead read = platform::readRegularFile(file, MaxFileSize);
     if (read.status == platform::FileRead::Missing) {
