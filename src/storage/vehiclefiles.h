@@ -255,6 +255,8 @@ private:
     void showDriversRead(GridModel &read, const QString &file, bool copy, const QByteArray &stamp,
                          const FileStamp &onDisk, const QString &readOnly);
     void showDriversUnreachable(const QString &file, const QString &why);
+    // Puts `rows` into the drivers grid, keeping the vehicle's changed flag.
+    void showDriverRows(GridModel &rows);
     // The Databases page's line of the drivers names the file shown; one is
     // added where it has none when `addWhenAbsent`.
     void nameDriversFile(bool addWhenAbsent);

@@ -51,13 +51,17 @@ void VehicleFiles::loadSharedDrivers(Telling telling) {
         emit ws_.events().statusNote(note.text);
 }
 
+// Showing the drivers is no change of the vehicle in the window.
+void VehicleFiles::showDriverRows(GridModel &rows) {
+    const bool changed = ws_.changed();
+    replaceRows(ws_.grid(Module::Drivers), rows);
+    ws_.setChanged(changed);
+}
+
 void VehicleFiles::showDriversRead(GridModel &read, const QString &file, bool copy,
                                    const QByteArray &stamp, const FileStamp &onDisk,
                                    const QString &readOnly) {
-    // Showing the drivers is no change of the vehicle in the window.
-    const bool changed = ws_.changed();
-    replaceRows(ws_.grid(Module::Drivers), read);
-    ws_.setChanged(changed);
+    showDriverRows(read);
     drivers_.nowFrom(file, copy, stamp, onDisk, readOnly);
 }
 
@@ -65,10 +69,7 @@ void VehicleFiles::showDriversRead(GridModel &read, const QString &file, bool co
 // grid is emptied rather than left showing another list, and stands for no
 // file, so no save writes it as one.
 void VehicleFiles::showDriversUnreachable(const QString &file, const QString &why) {
-    auto none = emptyLike(ws_.grid(Module::Drivers));
-    const bool changed = ws_.changed();
-    replaceRows(ws_.grid(Module::Drivers), *none);
-    ws_.setChanged(changed);
+    showDriverRows(*emptyLike(ws_.grid(Module::Drivers)));
     drivers_.unreachable(file, why);
 }
 

@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
 #include "platform/platform.h"
@@ -92,6 +95,13 @@ void saveGolf(const TempProgramFolder &folder, ScriptedPrompter &prompts) {
     prompts.answerFile(folder.file("Golf"));
     ASSERT_TRUE(f.save());
     f.releaseLock();
+}
+
+// Golf saved with Ann in the database, and "Kept" in a copy beside it.
+void saveGolfWithACopy(const TempProgramFolder &folder, ScriptedPrompter &prompts) {
+    writeDatabase(folder.file("driver.fqd"), {"Ann"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    writeDatabase(folder.file("Golf_driver.fqd"), {"Kept"});
 }
 
 bool openGolf(const TempProgramFolder &folder, ScriptedPrompter &prompts, VehicleFiles &f) {
@@ -427,9 +437,7 @@ TEST(DriversCopy, SaveAsOverAVehicleWithACopyMakesThatCopyTheList) {
     TempProgramFolder folder;
     ScriptedPrompter prompts;
     const QString db = folder.file("driver.fqd"), copy = folder.file("Golf_driver.fqd");
-    writeDatabase(db, {"Ann"});
-    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
-    writeDatabase(copy, {"Kept"});
+    ASSERT_NO_FATAL_FAILURE(saveGolfWithACopy(folder, prompts));
     ASSERT_TRUE(QFile::copy(folder.file("Golf.fqf"), folder.file("Polo.fqf")));
     Workspace w;
     VehicleFiles f(w, "alice");
@@ -456,9 +464,7 @@ TEST(DriversCopy, AnUnnamedWindowSavedOverAVehicleWithACopyMakesThatCopyTheList)
     TempProgramFolder folder;
     ScriptedPrompter prompts;
     const QString db = folder.file("driver.fqd"), copy = folder.file("Golf_driver.fqd");
-    writeDatabase(db, {"Ann"});
-    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
-    writeDatabase(copy, {"Kept"});
+    ASSERT_NO_FATAL_FAILURE(saveGolfWithACopy(folder, prompts));
     Workspace w;
     VehicleFiles f(w, "alice");
     GridModel &drivers = w.grid(Module::Drivers);
@@ -531,4 +537,49 @@ TEST(DriversUnreachable, ADatabaseFileThatRefusesThisAccountIsSaidAndNeverWritte
         GTEST_SKIP() << "this process cannot act as a second user id (not root)";
     EXPECT_TRUE(*ran);
     EXPECT_EQ(fileBytes(db), stored);
+}
+
+// A save of the drivers back into a copy named after the database named
+// when it was read (another is named now), killed at each step of its
+// commit: the next open finishes the save or finds it undone, never half of
+// it, and shows the copy as the fuel file's save left it.
+TEST(DriversCopy, ASaveIntoACopyUnderAnEarlierNameKilledAtEachStepIsNeverHalfDone) {
+    for (int point = 0;; ++point) {
+        SCOPED_TRACE(point);
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        const QString team = folder.file("team.fqd");
+        ASSERT_NO_FATAL_FAILURE(saveGolfWithACopy(folder, prompts));
+        // Named in the vehicle's settings, as a save that kept it names it.
+        IniFile(folder.file("Golf.ini"))
+            .writeString("VehicleData", VehicleFileSet::driverCopyKey(), "Golf_driver.fqd");
+        writeDatabase(team, {"Team"});
+        Workspace w;
+        VehicleFiles f(w, "alice");
+        ASSERT_TRUE(openGolf(folder, prompts, f));
+        settingsIni().writeString(Key::DriverDatabasePath, team);
+        f.driverDatabaseSwitched();
+        w.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "333");
+        w.grid(Module::Fuel).setCell(0, 1, "1500");
+        const int killed = runKilledAtCommitPoint(point, [&] { f.save(); });
+        const int opened = runInChild([&] {
+            Workspace fresh;
+            VehicleFiles reader(fresh, "alice");
+            prompts.answerFile(folder.file("Golf.fqf"));
+            if (!reader.openFile())
+                return false;
+            const bool saved = fresh.grid(Module::Fuel).cell(0, 1) == "1500";
+            const QStringList drivers = namesIn(fresh.grid(Module::Drivers));
+            if (drivers != QStringList{saved ? "Kept/333" : "Kept/"}) {
+                fprintf(stderr, "saved %d, drivers %s\n", int(saved),
+                        qPrintable(drivers.join(' ')));
+                return false;
+            }
+            return true;
+        });
+        EXPECT_EQ(opened, 0);
+        if (killed == 0)
+            break; // the save had no step left to be killed at
+        ASSERT_EQ(killed, -SIGKILL);
+    }
 }

@@ -46,6 +46,25 @@ QStringList namesIn(const QString &db) {
         names << read.grid(Module::Drivers).cell(r, DriverCol::Name);
     return names;
 }
+// Golf saved from `w` with Ann, whose private phone the window then
+// changes to 555 while another user (bob, saving Polo) sets her office
+// phone to 777 in the database.
+void editWhileAnotherUserSaves(const TempProgramFolder &folder, ScriptedPrompter &prompts,
+                               Tmainfrm &w) {
+    GridModel &drivers = w.workspace().grid(Module::Drivers);
+    drivers.setCell(drivers.addRow(), DriverCol::Name, "Ann");
+    w.workspace().grid(Module::Fuel).setCell(w.workspace().grid(Module::Fuel).addRow(), 1, "1000");
+    prompts.answerFile(folder.file("Golf"));
+    ASSERT_TRUE(w.savebtnClick());
+    drivers.setCell(0, DriverCol::PhonePrivate, "555");
+    Workspace o;
+    VehicleFiles of(o, "bob");
+    o.grid(Module::Drivers).setCell(0, DriverCol::PhoneOfficial, "777");
+    o.grid(Module::Fuel).setCell(o.grid(Module::Fuel).addRow(), 1, "2000");
+    prompts.answerFile(folder.file("Polo"));
+    ASSERT_TRUE(of.save());
+    of.releaseLock();
+}
 } // namespace
 
 // The window reads the drivers before its start applies the settings' date
@@ -294,21 +313,7 @@ TEST(DriversWaysIn, NoToReplacingAnotherUsersDriversKeepsTheEditPendingUntilExit
     TempProgramFolder folder;
     ScriptedPrompter prompts;
     auto w = std::make_unique<Tmainfrm>();
-    GridModel &drivers = w->workspace().grid(Module::Drivers);
-    drivers.setCell(drivers.addRow(), DriverCol::Name, "Ann");
-    w->workspace().grid(Module::Fuel).setCell(w->workspace().grid(Module::Fuel).addRow(), 1, "1000");
-    prompts.answerFile(folder.file("Golf"));
-    ASSERT_TRUE(w->savebtnClick());
-    drivers.setCell(0, DriverCol::PhonePrivate, "555");
-    {
-        Workspace o;
-        VehicleFiles of(o, "bob");
-        o.grid(Module::Drivers).setCell(0, DriverCol::PhoneOfficial, "777");
-        o.grid(Module::Fuel).setCell(o.grid(Module::Fuel).addRow(), 1, "2000");
-        prompts.answerFile(folder.file("Polo"));
-        ASSERT_TRUE(of.save());
-        of.releaseLock();
-    }
+    ASSERT_NO_FATAL_FAILURE(editWhileAnotherUserSaves(folder, prompts, *w));
     const qsizetype boxes = prompts.texts().size();
     prompts.answer(Prompter::No);
     w->savebtnClick();
@@ -391,20 +396,7 @@ TEST(DriversWaysIn, ExitAfterYesThenNoKeepsTheWindowAndTheEdit) {
     ScriptedPrompter prompts;
     auto w = std::make_unique<Tmainfrm>();
     GridModel &drivers = w->workspace().grid(Module::Drivers);
-    drivers.setCell(drivers.addRow(), DriverCol::Name, "Ann");
-    w->workspace().grid(Module::Fuel).setCell(w->workspace().grid(Module::Fuel).addRow(), 1, "1000");
-    prompts.answerFile(folder.file("Golf"));
-    ASSERT_TRUE(w->savebtnClick());
-    drivers.setCell(0, DriverCol::PhonePrivate, "555");
-    {
-        Workspace o;
-        VehicleFiles of(o, "bob");
-        o.grid(Module::Drivers).setCell(0, DriverCol::PhoneOfficial, "777");
-        o.grid(Module::Fuel).setCell(o.grid(Module::Fuel).addRow(), 1, "2000");
-        prompts.answerFile(folder.file("Polo"));
-        ASSERT_TRUE(of.save());
-        of.releaseLock();
-    }
+    ASSERT_NO_FATAL_FAILURE(editWhileAnotherUserSaves(folder, prompts, *w));
     const qsizetype boxes = prompts.texts().size();
     prompts.answer(Prompter::Yes).answer(Prompter::No);
     w->exitbtnClick();
