@@ -1,6 +1,7 @@
 // The report settings file: its bytes, its extension rule, and the files it
 // refuses before taking anything.
 #include <QLocale>
+#include <QSet>
 #include <array>
 #include <gtest/gtest.h>
 #include <optional>
@@ -48,17 +49,17 @@ TEST(FlexSettingsFile, WritesThePaymentExample) {
     DottedDateFormats formats;
     const QString path = folder.file("pay.flx");
     writeFlexReportFile(path, paymentExample());
-    const QStringList lines{"Payment", "2",  "Cost", "4",  "100", "-1", "",  "-1", ">=",    "2",
-                            "Date",    "0",  "",     "-1", "",    "-1", "",  "-1", "0",     "0",
-                            "1",       "0",  "1",    "0",  "1",   "Month", "3", "0",
+    const QStringList lines{"Payment", "2", "Cost", "4", "100", "-1", "", "-1", ">=", "2", "Date",
+                            "0", "", "-1", "", "-1", "", "-1", "0", "0", "1", "0", "1", "0", "1",
+                            "Month", "3", "0",
                             // the record of the formats, which older readers do not reach
                             "[Formats]", "ShortDateFormat=dd.mm.yyyy", "DateSeparator=.",
                             "TimeSeparator=:", "LongTimeFormat=hh:nn:ss", "TimeAMString=AM",
                             "TimePMString=PM", "DecimalSeparator=."};
     QByteArray expected("\xFF\xFE", 2);
     for (const QString &l : lines)
-        expected += QByteArray(reinterpret_cast<const char *>((l + "\r\n").utf16()),
-                               (l.size() + 2) * 2);
+        expected +=
+            QByteArray(reinterpret_cast<const char *>((l + "\r\n").utf16()), (l.size() + 2) * 2);
     EXPECT_EQ(folder.read("pay.flx"), expected);
     EXPECT_EQ(readFlexReportFile(path), paymentExample());
 }
@@ -95,8 +96,9 @@ TEST(FlexSettingsFile, RefusesDamagedFilesWhole) {
     };
     for (const auto &[bytes, error] : cases) {
         folder.write("bad.flx", bytes);
-        EXPECT_TRUE(thrown([&] { readFlexReportFile(folder.file("bad.flx")); })
-                        .startsWith(QLatin1String(error)))
+        EXPECT_TRUE(thrown([&] {
+                        readFlexReportFile(folder.file("bad.flx"));
+                    }).startsWith(QLatin1String(error)))
             << error;
     }
     // An index beyond any list is no damage: the box keeps its text line.
@@ -113,12 +115,14 @@ TEST(FlexSettingsFile, AFailedWriteKeepsTheOldFile) {
     folder.write("keep.flx", "old");
     {
         UnwritableFolder readOnly(folder.path());
-        EXPECT_TRUE(thrown([&] { writeFlexReportFile(path, paymentExample()); })
-                        .startsWith("EFCreateError: Cannot create file"));
+        EXPECT_TRUE(thrown([&] {
+                        writeFlexReportFile(path, paymentExample());
+                    }).startsWith("EFCreateError: Cannot create file"));
     }
     EXPECT_EQ(folder.read("keep.flx"), "old");
-    EXPECT_TRUE(thrown([&] { writeFlexReportFile(folder.file("missing/x.flx"), {}); })
-                    .startsWith("EFCreateError: Cannot create file"));
+    EXPECT_TRUE(thrown([&] {
+                    writeFlexReportFile(folder.file("missing/x.flx"), {});
+                }).startsWith("EFCreateError: Cannot create file"));
 }
 
 // Written under "dd.mm.yyyy" and ",", read under "mm/dd/yyyy" and ".": each
@@ -141,15 +145,36 @@ TEST(FlexSettingsFile, OperandsAreReadInTheFormatsTheyWereWrittenIn) {
         QString y1, expected;
     };
     const Case cases[] = {
-        {"a date column", {"Date", PaymentCol::Date}, false, true, "01.02.2025 13:05:00",
+        {"a date column",
+         {"Date", PaymentCol::Date},
+         false,
+         true,
+         "01.02.2025 13:05:00",
          "02/01/2025 13:05:00"},
-        {"a date column under the string format", {"Reminder", PaymentCol::Reminder}, false, false,
-         "01.02.2025", "02/01/2025"},
-        {"free text under the date format", {"Item", PaymentCol::Item}, false, true, "01.02.2025",
+        {"a date column under the string format",
+         {"Reminder", PaymentCol::Reminder},
+         false,
+         false,
+         "01.02.2025",
          "02/01/2025"},
-        {"free text under the number format", {"Item", PaymentCol::Item}, true, false, "1,5", "1.5"},
-        {"free text under the string format", {"Item", PaymentCol::Item}, false, false,
-         "01.02.2025", "01.02.2025"},
+        {"free text under the date format",
+         {"Item", PaymentCol::Item},
+         false,
+         true,
+         "01.02.2025",
+         "02/01/2025"},
+        {"free text under the number format",
+         {"Item", PaymentCol::Item},
+         true,
+         false,
+         "1,5",
+         "1.5"},
+        {"free text under the string format",
+         {"Item", PaymentCol::Item},
+         false,
+         false,
+         "01.02.2025",
+         "01.02.2025"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,8 +250,7 @@ TEST(FlexSettingsFile, ADamagedRecordLetsNoOperandReadAsAnotherDay) {
             p.y1 = {QStringLiteral("01.02.2025"), -1};
             p.ycrit = {QStringLiteral("="), 3};
             writeFlexReportFile(folder.file("pay.flx"), p);
-            QStringList lines =
-                textcodec::splitLines(textcodec::decode(folder.read("pay.flx")));
+            QStringList lines = textcodec::splitLines(textcodec::decode(folder.read("pay.flx")));
             for (qsizetype i = lines.size() - 1; i >= 0; --i)
                 if (lines[i].startsWith(QLatin1String(key) + u'=')) {
                     if (damage.isEmpty())
@@ -306,8 +330,8 @@ TEST(FlexSettingsFile, OperandsOnFreeTextColumnsStayAsTyped) {
         convertGridValues(tasks, valueColumns(Module::Maintenance), german, american);
         const FlexPanelState read = readFlexReportFile(folder.file("tasks.flx"));
         const FlexCombo expected{c.expected, c.expected == c.typed ? 0 : -1};
-        for (const FlexCombo &operand : c.onValue ? std::array{read.x1, read.x2}
-                                                  : std::array{read.y1, read.y2})
+        for (const FlexCombo &operand :
+             c.onValue ? std::array{read.x1, read.x2} : std::array{read.y1, read.y2})
             EXPECT_EQ(operand, expected) << operand.text.toStdString();
         EXPECT_EQ(tasks.cell(0, c.column), c.expected);
         EXPECT_TRUE(CheckFlexRow(tasks, 0, read));
@@ -391,4 +415,42 @@ TEST(FlexSettingsFile, OperandsThatAreNoValuesOfTheirColumnsStayAsTyped) {
             }
         }
     }
+}
+
+// Under every locale's own formats, a report with operands that are no
+// values of their columns under them (a date typed in other orders, a text
+// in a number's place) reopens as it was saved.
+TEST(FlexSettingsFile, UnderEveryLocalesFormatsAReportWithOperandsTypedOtherwiseReopens) {
+    TempProgramFolder folder;
+    DottedDateFormats formats; // puts back the formats in force
+    const QDate day(2024, 5, 12);
+    QSet<QString> seen;
+    for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
+        const FormatSettings saved = FormatSettings::fromLocale(locale);
+        const QString key = saved.shortDateFormat() + saved.dateSeparator() +
+                            saved.decimalSeparator() + saved.timeSeparator();
+        if (seen.contains(key))
+            continue; // formats tried already
+        seen.insert(key);
+        SCOPED_TRACE(locale.name().toStdString());
+        formatSettings() = saved;
+        for (const QString &typed :
+             {QString("12/05/2024"), QString("05.12.2024"), QString("2024-13-05")}) {
+            FlexPanelState p = paymentExample();
+            p.x1 = {QStringLiteral("abc"), 0};
+            p.x2 = {saved.formatNumber(99.5), 1};
+            p.xcrit = {QStringLiteral("<>"), NotEqual};
+            p.y1 = {typed, 0};
+            p.y2 = {saved.formatDate(day), 1};
+            p.ycrit = {QStringLiteral("<>"), NotEqual};
+            writeFlexReportFile(folder.file("typed.flx"), p);
+            try {
+                EXPECT_EQ(readFlexReportFile(folder.file("typed.flx")), p) << typed.toStdString();
+            } catch (const FqException &e) {
+                ADD_FAILURE() << typed.toStdString() << ": " << e.message().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(seen.size(), 10);
 }
