@@ -120,13 +120,17 @@ void BM_CheckDriverCopy(benchmark::State &state) {
 BENCHMARK(BM_CheckDriverCopy)->Apply(scales)->Unit(benchmark::kMillisecond);
 
 // The look an open takes for the copy of the drivers the vehicle's settings
-// file names: a read of that file.
+// file names: a read of that file, whether the copy is another vehicle's,
+// and whether it (or the name a vehicle gives it) leads out of the folder.
 void BM_FindDriverCopy(benchmark::State &state) {
     Fixture f(int(state.range(0)));
     f.files->openFile();
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(f.fuelFile);
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(set.driverCopyInUse());
+        benchmark::DoNotOptimize(set.keepsDriverCopy());
+        benchmark::DoNotOptimize(set.driverCopiesLeadingOut());
+    }
 }
 BENCHMARK(BM_FindDriverCopy)->Apply(scales)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -60,9 +60,11 @@ QStringList archiveFiles(const QString &fuelFile) {
     for (const Module m : VehicleModules)
         candidates << (m == Module::Drivers ? DriverDatabase::path() : set.moduleFile(m));
     candidates << set.indicatorFile() << set.vehicleDataFile() << set.logbookFile();
-    // The drivers kept beside the vehicle are the ones it shows.
+    // The drivers kept beside the vehicle are the ones it shows; a link
+    // planted in their place is no file of the vehicle's.
     const QString copy = set.driverCopyInUse();
-    candidates << copy << DriverDatabase::recordFile(copy);
+    if (!set.copyLeadsOut(copy))
+        candidates << copy << DriverDatabase::recordFile(copy);
     QStringList files;
     for (const QString &f : candidates)
         if (QFileInfo(f).isFile())

@@ -25,9 +25,23 @@ bool startsWithMark(const QByteArray &b) {
 
 } // namespace
 
+QString ownPath() {
+    return platform::programFile(QStringLiteral("driver.fqd"));
+}
+
 QString path() {
-    return settingsIni().readString(Key::DriverDatabasePath,
-                                    platform::programFile(QStringLiteral("driver.fqd")));
+    return settingsIni().readString(Key::DriverDatabasePath, ownPath());
+}
+
+// A database named in the settings was picked as an existing file, and a
+// share not mounted leaves its folder there empty: only the program
+// folder's own database may be missing because it was never made.
+bool mayStartEmpty(const QString &file) {
+    const auto clean = [](const QString &f) {
+        return QDir::cleanPath(QFileInfo(f).absoluteFilePath());
+    };
+    const QString named = clean(path());
+    return clean(file) != named || named == clean(ownPath());
 }
 
 quint16 key() {
@@ -46,25 +60,48 @@ QByteArray stampOf(const QByteArray &bytes) {
     return stamp;
 }
 
+namespace {
+QByteArray stampOfFile(const QString &file) {
+    const std::optional<QByteArray> bytes = readFileIfPresent(file, MaxFileSize);
+    return bytes ? stampOf(*bytes) : QByteArray("none");
+}
+} // namespace
+
 QByteArray stamp(const QString &file) {
     finishInterruptedWrite(file);
-    return stampAsItLies(file);
+    return stampOfFile(file);
 }
 
 QByteArray stampAsItLies(const QString &file) {
-    const std::optional<QByteArray> bytes = readFileIfPresent(file, MaxFileSize);
-    return bytes ? stampOf(*bytes) : QByteArray("none");
+    // A link standing as a copy is read through by no one: it is something
+    // this window neither read nor wrote.
+    if (QFileInfo(file).isSymLink())
+        return QByteArray("link");
+    return stampOfFile(file);
 }
 
 QString recordFile(const QString &file) {
     return file + QStringLiteral(".ini");
 }
 
+namespace {
+// A named database with neither its file nor a write of it cut off is out
+// of reach (see load): its folder may be an empty mount point, where not
+// even a lock file is made.
+bool missingNamed(const QString &file) {
+    return !mayStartEmpty(file) && !QFileInfo::exists(file) &&
+           !QFileInfo::exists(tableJournal(file));
+}
+} // namespace
+
 void finishInterruptedWrite(const QString &file) {
-    finishInterruptedTableWrite(file, recordFile(file));
+    if (!missingNamed(file))
+        finishInterruptedTableWrite(file, recordFile(file));
 }
 
 FileSetReadLock reading(const QString &file) {
+    if (missingNamed(file))
+        return FileSetReadLock();
     return FileSetReadLock(tableJournal(file), [&] { finishInterruptedWrite(file); });
 }
 
@@ -92,6 +129,9 @@ bool load(GridModel &grid, const QString &file, QByteArray *stamp,
     finishInterruptedWrite(file);
     platform::FileRead read = platform::readRegularFile(file, MaxFileSize);
     if (read.status == platform::FileRead::Missing) {
+        if (!mayStartEmpty(file))
+            throw EUnreachable(
+                QStringLiteral("The file \"%1\" is missing.").arg(QDir::toNativeSeparators(file)));
         if (stamp)
             *stamp = QByteArray("none");
         return false;

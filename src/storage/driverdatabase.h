@@ -17,7 +17,9 @@ class GridModel;
 namespace DriverDatabase {
 
 // Thrown by load() where the database cannot be reached: its folder is
-// missing (a share not mounted) or the file refuses to be opened or read.
+// missing, the file named by the settings is missing from its folder (a
+// share not mounted leaves an empty folder), or the file refuses to be
+// opened or read.
 // What it holds is then unknown, which is no empty list of drivers.
 class EUnreachable : public FqException {
 public:
@@ -28,6 +30,14 @@ public:
 // [Settings] DriverDatabasePath, by default "driver.fqd" in the program folder.
 QString path();
 
+// The program folder's own "driver.fqd", the database while the settings
+// name none.
+QString ownPath();
+// A database the settings name, other than the program folder's own, was
+// picked as an existing file: missing now, it is out of reach. Any other
+// file (the program folder's own database, a copy) is new while missing.
+bool mayStartEmpty(const QString &file);
+
 // The scrambling key: [Settings] DriverDatabaseKey, by default the key every
 // installation has used.
 quint16 key();
@@ -36,7 +46,7 @@ quint16 key();
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
 // Reads the database at `file` into `grid`. Returns false, leaving the grid
-// alone, when there is no such file in a folder that exists; throws
+// alone, when there is no such file and mayStartEmpty(file); throws
 // EUnreachable where it cannot be reached. A file that starts with the grid text
 // mark is plain (written before scrambling was switched on); otherwise it is
 // unscrambled. Throws FqException when it cannot be read or parsed.
@@ -70,7 +80,8 @@ void stage(FileSetWriter &writer, const GridModel &grid, const QString &file, QB
 // none), so a save can tell that another installation wrote it meanwhile.
 QByteArray stamp(const QString &file);
 // The same of the file as it lies, finishing no write of it first: for a
-// copy kept in a vehicle's set, whose save the caller holds.
+// copy kept in a vehicle's set, whose save the caller holds. A link there
+// is not read: its stamp is a mark of its own.
 QByteArray stampAsItLies(const QString &file);
 QByteArray stampOf(const QByteArray &bytes);
 

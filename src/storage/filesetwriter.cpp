@@ -173,11 +173,8 @@ void FileSetWriter::throwBusy(const QString &journal, const QString &holder) {
         QStringLiteral("EInOutError"));
 }
 
-void FileSetWriter::throwUnlockable(const QString &journal, const QString &reason, bool denied) {
-    const QString text = QStringLiteral("%1 cannot be locked: %2").arg(setName(journal), reason);
-    if (denied)
-        throw ESetLockDenied(text);
-    throw FqException(text, QStringLiteral("EInOutError"));
+void FileSetWriter::throwUnlockable(const QString &journal, const QString &reason) {
+    throw ESetLockDenied(QStringLiteral("%1 cannot be locked: %2").arg(setName(journal), reason));
 }
 
 platform::SetLock FileSetWriter::lockForWriting(const QString &journal) {
@@ -186,7 +183,7 @@ platform::SetLock FileSetWriter::lockForWriting(const QString &journal) {
     if (lock.busy())
         throwBusy(journal, lock.busyWith());
     if (!lock.held())
-        throwUnlockable(journal, lock.refusal(), lock.denied());
+        throwUnlockable(journal, lock.refusal());
     lock.note(setName(journal));
     return lock;
 }

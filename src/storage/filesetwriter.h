@@ -36,9 +36,10 @@
 class GridModel;
 class QFile;
 
-// Where this account may not lock a set at all (its lock file cannot be
-// opened or made for want of the right): "<name> cannot be locked: ...",
-// shown as any input/output error, but no wait or retry mends it.
+// Where no lock of a set can be had at all (its lock file cannot be opened
+// or made, or accounts that may not write the folder could open it):
+// "<name> cannot be locked: ...", shown as any input/output error, but no
+// wait or retry mends it.
 class ESetLockDenied : public FqException {
 public:
     explicit ESetLockDenied(const QString &message)
@@ -152,10 +153,8 @@ public:
     // set in the same folder is named as such).
     [[noreturn]] static void throwBusy(const QString &journal, const QString &holder = {});
     // The error where no lock of `journal`'s set can be had (see
-    // platform::SetLock): "<name> cannot be locked: <reason>", as
-    // ESetLockDenied where the account lacks the right (`denied`).
-    [[noreturn]] static void throwUnlockable(const QString &journal, const QString &reason,
-                                             bool denied = false);
+    // platform::SetLock): ESetLockDenied, "<name> cannot be locked: <reason>".
+    [[noreturn]] static void throwUnlockable(const QString &journal, const QString &reason);
 
 private:
     // The set's lock as a save holds it; throws as throwBusy or
@@ -183,6 +182,8 @@ private:
 class FileSetReadLock {
 public:
     FileSetReadLock(const QString &journal, const std::function<void()> &recover);
+    // Holds nothing: for a set with nothing to read.
+    FileSetReadLock() = default;
 
 private:
     platform::SetLock lock_;

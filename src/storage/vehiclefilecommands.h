@@ -21,6 +21,7 @@ public:
     }
     void releaseLock() override { files_.releaseLock(); }
     void driverDatabaseSwitched() override { files_.driverDatabaseSwitched(); }
+    bool driversShownAsRead() const override { return files_.driversLoaded(); }
 
     VehicleFiles *files() override { return &files_; }
 

@@ -406,7 +406,10 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
     // them, are its drivers: shown, and saved there again. Looked for under
     // the set's hold, as a save of the set leaves it.
     const QString driverCopy = set.driverCopyInUse();
-    const bool driversFromCopy = QFileInfo(driverCopy).isFile();
+    const bool driversFromCopy = set.keepsDriverCopy();
+    // A link standing as the copy is not followed: the database's drivers
+    // are shown, and the user is told.
+    const QStringList copiesLeadingOut = set.driverCopiesLeadingOut();
     const QString driversPath = driversFromCopy ? driverCopy : driverDb;
     LoadedSet loaded;
     for (size_t i = 0; i < VehicleModules.size(); ++i) {
@@ -483,6 +486,9 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
     for (const QString &box : {note.readOnly, loaded.driversReadOnly})
         if (!box.isEmpty())
             prompter().warning(box);
+    if (!copiesLeadingOut.isEmpty())
+        prompter().warning(driverCopyLeadsOutText() + u'\n' +
+                           QDir::toNativeSeparators(copiesLeadingOut.join(u'\n')));
     if (!loaded.driversUnreachable.isEmpty())
         prompter().warning(driversUnreachableText() + u'\n' +
                            QDir::toNativeSeparators(loaded.driversPath) + u'\n' +
@@ -629,14 +635,6 @@ void VehicleFiles::showPicture(const VehicleFileSet &set, bool clearWhenMissing)
 // ---------------------------------------------------------------- saving
 
 namespace {
-// The drivers' failure that stops a save before the vehicle's records are
-// written says so: the user would otherwise take them for saved.
-[[noreturn]] void throwNothingSaved(const FqException &e, const VehicleFileSet &set) {
-    throw FqException(e.message() + u'\n' +
-                          QStringLiteral("Nothing of %1 was saved.").arg(set.vehicleName()),
-                      e.className());
-}
-
 // The files a save of `set` may write, with the copy of the drivers it
 // writes under another database's name than the one named now.
 QStringList saveTargetsWith(const VehicleFileSet &set, const QString &driverCopy) {
@@ -667,15 +665,19 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
             try {
                 held.push_back(DriverDatabase::holdForWriting(driverDb));
             } catch (const ESetLockDenied &e) {
-                // Not for this account to lock: kept beside the set, the
-                // box naming the lock file, its owner and the way out. (A
-                // lock another program holds stays a refusal: try again.)
+                // No lock of the database can be had (its lock file cannot
+                // be used from this account, whatever the reason): kept
+                // beside the set, the box naming the lock file, its owner
+                // and the way out.
                 agreed.drivers.reset();
                 divertToCopy(set, agreed,
                              mes(116) + u'\n' + QDir::toNativeSeparators(driverDb) + u'\n' +
                                  e.message());
             } catch (const FqException &e) {
-                throwNothingSaved(e, set);
+                // Another program saves the database now: the edits wait
+                // for a later save, and the vehicle's records are saved.
+                agreed.drivers.reset();
+                tellDriversPending(driverEditsPendingText() + u'\n' + e.message(), "busy");
             }
         }
         const bool filesChanged = agreed.files && !filesChangedOnDisk(set, *agreed.files).isEmpty();
@@ -725,13 +727,11 @@ bool VehicleFiles::writeAsAgreed(const VehicleFileSet &set, Agreed &agreed) {
 }
 
 bool VehicleFiles::savingAllowed() {
-    // The drivers only when this save would write them.
-    const QString why = !readOnly_.isEmpty()                    ? readOnly_
-                        : drivers_.loaded() && drivers_.dirty() ? drivers_.readOnly()
-                                                                : QString();
-    if (why.isEmpty())
+    // Drivers shown read-only keep nothing else from disk: their edits stay
+    // pending (see agreeOnDrivers).
+    if (readOnly_.isEmpty())
         return true;
-    prompter().warning(QStringLiteral("Nothing was saved. ") + why);
+    prompter().warning(QStringLiteral("Nothing was saved. ") + readOnly_);
     return false;
 }
 
@@ -767,8 +767,10 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     // vehicle's records never land before the drivers they name.
     // Drivers in place whose renames may not be on the disk yet are no
     // reason to leave the vehicle's records unwritten: those follow, and
-    // the user is told both. Drivers not written stop the save, saying so.
+    // the user is told both. Nor are drivers that could not be written at
+    // all: their edits stay pending, said with the records saved.
     std::optional<FqException> driversUnsynced;
+    std::optional<FqException> driversUnwritten;
     if (withDrivers) {
         const QString driverDb = drivers_.file(); // where they were read, whatever is named now
         FileSetWriter drivers;
@@ -786,13 +788,19 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
             };
             commitNoting(drivers, placed);
         } catch (const FqException &e) {
-            if (!drivers.placed())
-                throwNothingSaved(e, set);
-            driversUnsynced = e;
+            if (drivers.placed())
+                driversUnsynced = e;
+            else
+                driversUnwritten = e;
         }
-        if (!driversUnsynced)
+        if (!driversUnsynced && !driversUnwritten)
             settingsIni().writeBool(Key::DDbEc, true);
     }
+    if (driversUnwritten)
+        driversUnsynced = FqException(driversUnwritten->message() + u'\n' +
+                                          QStringLiteral("The driver changes were not saved and "
+                                                         "stay here, unsaved."),
+                                      driversUnwritten->className());
     try {
         commitNoting(writer, [&] {
             vehicleData_.reset();
@@ -808,10 +816,12 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     if (driversUnsynced) {
         QString text = driversUnsynced->message() + u'\n' +
                        QStringLiteral("The records of %1 were saved.").arg(set.vehicleName());
-        try {
-            settingsIni().writeBool(Key::DDbEc, true);
-        } catch (const FqException &e) {
-            text += u'\n' + e.message();
+        if (!driversUnwritten) {
+            try {
+                settingsIni().writeBool(Key::DDbEc, true);
+            } catch (const FqException &e) {
+                text += u'\n' + e.message();
+            }
         }
         throw FqException(text, driversUnsynced->className());
     }
@@ -914,7 +924,7 @@ bool VehicleFiles::saveThroughDialog() {
     // Where it keeps a copy of the drivers, which its next open shows, the
     // drivers shown replace that copy with it, in place of the database.
     Agreed agreed;
-    if (drivers_.loaded() && QFileInfo(set.driverCopyInUse()).isFile()) {
+    if (drivers_.loaded() && drivers_.readOnly().isEmpty() && set.keepsDriverCopy()) {
         divertToCopy(set, agreed, {});
         agreed.copyStamp = DriverDatabase::stampAsItLies(agreed.driverCopy);
     } else {
@@ -975,12 +985,15 @@ bool VehicleFiles::saveAs() {
     // do drivers shown from the database where the set replaced keeps a
     // copy, which its next open would show instead of them.
     Agreed agreed;
-    const QString refused = drivers_.loaded() && drivers_.dirty() ? databaseRefusal() : QString();
-    if (drivers_.loaded() && drivers_.fromCopy())
+    const bool driversWritable = drivers_.loaded() && drivers_.readOnly().isEmpty();
+    const QString refused = driversWritable && drivers_.dirty() ? databaseRefusal() : QString();
+    if (!driversWritable) {
+        // Written nowhere: said after the save below.
+    } else if (drivers_.fromCopy())
         divertToCopy(set, agreed, {});
     else if (!refused.isEmpty())
         divertToCopy(set, agreed, refused);
-    else if (drivers_.loaded() && QFileInfo(set.driverCopyInUse()).isFile())
+    else if (set.keepsDriverCopy())
         divertToCopy(set, agreed, {});
     const QString driverCopy = agreed.driverCopy;
     writer.setJournal(set.journalFile(), saveTargetsWith(set, driverCopy));
@@ -1008,6 +1021,9 @@ bool VehicleFiles::saveAs() {
     // save says it.
     if (drivers_.dirty() && !drivers_.loaded())
         prompter().warning(driversNotReadText() + u'\n' +
+                           QDir::toNativeSeparators(drivers_.file()));
+    else if (drivers_.dirty() && !drivers_.readOnly().isEmpty())
+        prompter().warning(driverEditsPendingText() + u'\n' + drivers_.readOnly() + u'\n' +
                            QDir::toNativeSeparators(drivers_.file()));
     // The old vehicle is no longer open here. A folder that cannot be
     // written keeps its lock: the copy is saved all the same, and a failure

@@ -150,6 +150,14 @@ public:
                               "read whole from this driver database, which is never written over "
                               "with them. They stay here, unsaved, until you drop them.");
     }
+    // Said by a save where driver edits can be written nowhere now (the
+    // drivers are shown read-only, or their database is being saved by
+    // another program); the cause and the path follow.
+    static QString driverEditsPendingText() {
+        return QStringLiteral("The driver changes were not saved; they stay here, unsaved, "
+                              "until they can be saved or you drop them. The vehicle's records "
+                              "are saved all the same.");
+    }
     // Said where the driver database cannot be reached (at an open, the
     // start, a switch); its path and the cause follow.
     static QString driversUnreachableText() {
@@ -171,6 +179,13 @@ public:
         return QStringLiteral("The driver changes were not saved, so they stay shown and nothing "
                               "was closed. Save them, or drop them by answering No when asked to "
                               "save changes.");
+    }
+    // Said at an open where the copy of the drivers beside the vehicle is a
+    // link, or leads out of its folder; its path follows.
+    static QString driverCopyLeadsOutText() {
+        return QStringLiteral("The copy of the drivers beside this vehicle is a link that leads "
+                              "out of its folder, so it was not read: the drivers shown are the "
+                              "driver database's.");
     }
     // The status line of an open that shows the drivers kept beside the
     // vehicle; the copy's path follows.
@@ -249,6 +264,7 @@ private:
     // hand wrote since (`now`); an automatic save takes a No given to the
     // same file and edits as its answer, unasked.
     bool mayReplaceDrivers(const QString &question, const QString &file, const QByteArray &now);
+    void tellDriversPending(const QString &text, const char *why);
     // The drivers grid shows `file` as read (`stamp`, `onDisk`); a
     // database that cannot be reached leaves it empty, standing for no
     // file, with `*unreachable` saying why. Keeps the vehicle's changed flag.

@@ -137,15 +137,14 @@ void VehicleFiles::agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed) {
     if (!drivers_.loaded()) {
         // The database was not read whole: never written over unread, nor
         // kept as a list anywhere else. The edits stay pending (see
-        // finishSave), said so; AutoSave says it once for the same edits.
-        static const QByteArray told("unread");
-        if (automatic_ && drivers_.declinedBefore(drivers_.file(), told))
-            return;
-        prompter().warning(driversNotReadText() + u'\n' +
-                           QDir::toNativeSeparators(drivers_.file()));
-        drivers_.declined(drivers_.file(), told);
-        return;
+        // finishSave), said so.
+        return tellDriversPending(driversNotReadText(), "unread");
     }
+    // Drivers shown read-only (the record of their formats is damaged) are
+    // written nowhere; the vehicle's records are saved all the same.
+    if (!drivers_.readOnly().isEmpty())
+        return tellDriversPending(driverEditsPendingText() + u'\n' + drivers_.readOnly(),
+                                  "read-only");
     if (drivers_.fromCopy())
         return divertToCopy(set, agreed, {});
     if (const QString refused = databaseRefusal(); !refused.isEmpty())
@@ -154,6 +153,16 @@ void VehicleFiles::agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed) {
     if (now == drivers_.stamp() ||
         mayReplaceDrivers(driversChangedQuestion(), drivers_.file(), now))
         agreed.drivers = now;
+}
+
+// Driver edits no file can take now stay pending: said at each save the
+// user makes, and by AutoSave once for the same edits.
+void VehicleFiles::tellDriversPending(const QString &text, const char *why) {
+    const QByteArray told(why);
+    if (automatic_ && drivers_.declinedBefore(drivers_.file(), told))
+        return;
+    prompter().warning(text + u'\n' + QDir::toNativeSeparators(drivers_.file()));
+    drivers_.declined(drivers_.file(), told);
 }
 
 bool VehicleFiles::mayReplaceDrivers(const QString &question, const QString &file,

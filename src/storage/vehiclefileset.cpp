@@ -113,24 +113,61 @@ QString VehicleFileSet::driverCopyFile() const {
 
 bool VehicleFileSet::isDriverCopy(const QString &path) const {
     const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (file == QDir::cleanPath(QFileInfo(driverCopyFile()).absoluteFilePath()))
-        return true;
     const QString prefix = QDir::cleanPath(QFileInfo(basePath).absoluteFilePath()) + u'_';
     const QString rest = file.mid(prefix.size());
-    return file.startsWith(prefix) && !rest.contains(u'/') && rest.size() > 4 &&
-           rest.endsWith(QStringLiteral(".fqd"));
+    if (!file.startsWith(prefix) || rest.contains(u'/'))
+        return false;
+    // "Van_2019_driver.fqd" beside "Van" is the copy of the vehicle
+    // "Van_2019" where that vehicle is there: a copy belongs to one vehicle.
+    for (qsizetype at = rest.indexOf(u'_'); at > 0; at = rest.indexOf(u'_', at + 1)) {
+        const QString other = prefix + rest.left(at);
+        if (QFileInfo::exists(other + FuelExtension) ||
+            QFileInfo::exists(other + QStringLiteral(".ini")))
+            return false;
+    }
+    if (file == QDir::cleanPath(QFileInfo(driverCopyFile()).absoluteFilePath()))
+        return true;
+    return rest.size() > 4 && rest.endsWith(QStringLiteral(".fqd"));
 }
 
-QString VehicleFileSet::driverCopyInUse() const {
+bool VehicleFileSet::copyLeadsOut(const QString &copy) const {
+    for (const QString &f : {copy, DriverDatabase::recordFile(copy)})
+        if (QFileInfo(f).isSymLink() || !realPathIsUnder(f, folder()))
+            return true;
+    return false;
+}
+
+QString VehicleFileSet::namedDriverCopy() const {
     // A name from a shared file: only a plain name beside the set is taken.
     const QString named =
         IniFile(iniFile()).readString(QStringLiteral("VehicleData"), driverCopyKey(), {});
-    if (!named.isEmpty() && !named.contains(u'/') && named != QStringLiteral("..")) {
-        const QString copy = QDir(folder()).filePath(named);
-        if (isDriverCopy(copy) && QFileInfo(copy).isFile())
-            return copy;
-    }
+    if (named.isEmpty() || named.contains(u'/') || named == QStringLiteral(".."))
+        return {};
+    const QString copy = QDir(folder()).filePath(named);
+    return isDriverCopy(copy) ? copy : QString();
+}
+
+QString VehicleFileSet::driverCopyInUse() const {
+    const QString named = namedDriverCopy();
+    if (!named.isEmpty() && QFileInfo(named).isFile() && !copyLeadsOut(named))
+        return named;
     return driverCopyFile();
+}
+
+bool VehicleFileSet::keepsDriverCopy() const {
+    const QString copy = driverCopyInUse();
+    return QFileInfo(copy).isFile() && !copyLeadsOut(copy);
+}
+
+QStringList VehicleFileSet::driverCopiesLeadingOut() const {
+    QStringList out;
+    for (const QString &copy : {namedDriverCopy(), driverCopyFile()}) {
+        const QFileInfo info(copy);
+        if (!copy.isEmpty() && !out.contains(copy) && (info.exists() || info.isSymLink()) &&
+            copyLeadsOut(copy))
+            out << copy;
+    }
+    return out;
 }
 
 QStringList VehicleFileSet::saveTargets() const {

@@ -37,13 +37,27 @@ struct VehicleFileSet {
     // another installation's.
     QString driverCopyFile() const;
     // `path` is a copy of the drivers beside the set: driverCopyFile(), or
-    // one named after a database named otherwise then ("Golf_team.fqd").
+    // one named after a database named otherwise then ("Golf_team.fqd");
+    // never one of another vehicle of the folder ("Golf_2_driver.fqd"
+    // beside "Golf" while "Golf_2" is there).
     bool isDriverCopy(const QString &path) const;
+    // The copy (or its record of formats) is a link, or lies out of the
+    // set's folder once its links are resolved: anyone who may write a
+    // shared folder may plant such a name, so it is neither read, nor
+    // packed, nor taken as the copy in use.
+    bool copyLeadsOut(const QString &copy) const;
     // The copy of the drivers the set's last save kept beside it: the one
     // its settings file names ([VehicleData] DriverCopy, written by a save
     // that kept it under another database's name), while that is a copy
-    // beside the set; else driverCopyFile(). Either may be absent.
+    // beside the set that leads nowhere out; else driverCopyFile(). Either
+    // may be absent.
     QString driverCopyInUse() const;
+    // The set keeps its drivers in driverCopyInUse(): a file there that
+    // leads nowhere out.
+    bool keepsDriverCopy() const;
+    // The copies there (named or by default) that lead out of the folder:
+    // not read, said at the open.
+    QStringList driverCopiesLeadingOut() const;
     static QString driverCopyKey() { return QStringLiteral("DriverCopy"); }
     // The journal of a save while its files are renamed into place (hidden),
     // in the set's own folder.
@@ -55,6 +69,10 @@ struct VehicleFileSet {
 
     static QString extension(Module m);     // ".fqf" ... ; empty for the drivers
     static QString databaseLabel(Module m); // the Databases page line's prefix, "FUEL: " ...
+
+private:
+    // The copy [VehicleData] DriverCopy names, when it is one of the set's.
+    QString namedDriverCopy() const;
 };
 
 // A save of `set` cut off between its renames (the program killed, the

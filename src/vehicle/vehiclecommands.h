@@ -37,6 +37,10 @@ public:
     // The settings may name another driver database now: the drivers shown
     // follow them (see VehicleFiles::driverDatabaseSwitched).
     virtual void driverDatabaseSwitched() {}
+    // The drivers grid holds a list read from its file (or written there),
+    // not one that stands for no file: only such a list may be written as
+    // the drivers' name list the other dialogs offer.
+    virtual bool driversShownAsRead() const { return true; }
     // The vehicle file flows behind these commands, for the pages that edit
     // the vehicle's own files (its data, pictures, default driver); none
     // without them. Their events come through Workspace::events().

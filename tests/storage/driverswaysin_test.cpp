@@ -8,14 +8,19 @@
 #include <QSignalSpy>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/formatsettings.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
 #include "platform/platform.h"
+#include "platform/setlock.h"
+#include "storage/backup.h"
 #include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
@@ -24,6 +29,7 @@
 #include "testsupport.h"
 #include "vehicle/drivercolumns.h"
 #include "vehicle/workspace.h"
+#include "zipreadback.h"
 
 TEST(DriversAfterAFailedOpen, AnEditOfTheSharedDriversIsNotDroppedUnseen) {
     TempProgramFolder folder;
@@ -87,14 +93,25 @@ QStringList namesIn(const QString &db) {
     return namesIn(read.grid(Module::Drivers));
 }
 
-// A vehicle "Golf" saved with one refuelling and the database's drivers.
-void saveGolf(const TempProgramFolder &folder, ScriptedPrompter &prompts) {
+// A vehicle saved at `base` with one refuelling and the database's drivers.
+void saveVehicle(const QString &base, ScriptedPrompter &prompts) {
     Workspace w;
     VehicleFiles f(w, "alice");
     w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "1000");
-    prompts.answerFile(folder.file("Golf"));
+    prompts.answerFile(base);
     ASSERT_TRUE(f.save());
     f.releaseLock();
+}
+
+// A vehicle "Golf" saved with one refuelling and the database's drivers.
+void saveGolf(const TempProgramFolder &folder, ScriptedPrompter &prompts) {
+    saveVehicle(folder.file("Golf"), prompts);
+}
+
+int fuelRowsOnDisk(const QString &fuelFile) {
+    Workspace saved;
+    LoadGridFromTextFile(saved.grid(Module::Fuel), fuelFile);
+    return saved.grid(Module::Fuel).rows();
 }
 
 // Golf saved with Ann in the database, and "Kept" in a copy beside it.
@@ -107,6 +124,45 @@ void saveGolfWithACopy(const TempProgramFolder &folder, ScriptedPrompter &prompt
 bool openGolf(const TempProgramFolder &folder, ScriptedPrompter &prompts, VehicleFiles &f) {
     prompts.answerFile(folder.file("Golf.fqf"));
     return f.openFile();
+}
+
+// A vehicles' folder "cars/" every account may write, with Golf saved in it,
+// and the driver database "share/driver.fqd" holding Ann, named by the
+// settings.
+struct CarsAndShare {
+    QString cars, share, db;
+};
+void makeCarsAndShare(const TempProgramFolder &folder, ScriptedPrompter &prompts,
+                      CarsAndShare &out) {
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    out.cars = folder.file("cars") + "/";
+    out.share = folder.file("share");
+    out.db = out.share + "/driver.fqd";
+    QDir().mkpath(out.cars);
+    QDir().mkpath(out.share);
+    ASSERT_EQ(::chmod(QFile::encodeName(out.cars).constData(), 0777), 0);
+    settingsIni().writeString(Key::NetworkFolder, out.cars);
+    settingsIni().writeString(Key::DriverDatabasePath, out.db);
+    writeDatabase(out.db, {"Ann"});
+    ASSERT_NO_FATAL_FAILURE(saveVehicle(out.cars + "Golf", prompts));
+}
+
+// Runs `body` as bob (of group `gid`) with a program folder of his own whose
+// settings name the same vehicles' folder and database; nullopt where this
+// process cannot act as another account.
+std::optional<bool> asBob(const TempProgramFolder &folder, unsigned gid, unsigned umask,
+                          const CarsAndShare &at, const std::function<bool()> &body) {
+    constexpr unsigned bob = 4002;
+    const QString programFolder = folder.file("bob") + "/";
+    QDir().mkpath(programFolder);
+    if (::chown(QFile::encodeName(programFolder).constData(), bob, gid) != 0)
+        return std::nullopt;
+    return runAsOtherUser(bob, gid, umask, [&] {
+        platform::setProgramFolder(programFolder);
+        settingsIni().writeString(Key::NetworkFolder, at.cars);
+        settingsIni().writeString(Key::DriverDatabasePath, at.db);
+        return body();
+    });
 }
 } // namespace
 
@@ -582,4 +638,295 @@ TEST(DriversCopy, ASaveIntoACopyUnderAnEarlierNameKilledAtEachStepIsNeverHalfDon
             break; // the save had no step left to be killed at
         ASSERT_EQ(killed, -SIGKILL);
     }
+}
+
+// The share holding the database is not mounted: its mount point is an
+// empty folder, which is no new database. The open says the database cannot
+// be reached; a driver typed then is written nowhere (no database made at
+// the mount point, no copy beside the vehicle, none named in its settings),
+// while the vehicle's records are saved. Once the share is back, the next
+// start shows its drivers. Tried by root, who may write the mount point,
+// and by an account that may not.
+TEST(DriversUnreachable, AMountPointLeftEmptyIsNoNewDatabase) {
+    for (const bool otherAccount : {false, true}) {
+        SCOPED_TRACE(otherAccount ? "an account that may not write the mount point" : "root");
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        CarsAndShare at;
+        ASSERT_NO_FATAL_FAILURE(makeCarsAndShare(folder, prompts, at));
+        const QString &cars = at.cars, &share = at.share, &db = at.db;
+        // Unmounted: the share's files are elsewhere, its mount point empty.
+        ASSERT_TRUE(QDir().rename(share, folder.file("mounted")));
+        ASSERT_TRUE(QDir().mkpath(share));
+        ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 0755), 0);
+
+        const auto unmountedDay = [&](const QString &user) {
+            Workspace w;
+            VehicleFiles f(w, user);
+            const qsizetype boxes = prompts.texts().size();
+            prompts.answerFile(cars + "Golf.fqf");
+            EXPECT_TRUE(f.openFile());
+            const QStringList said = prompts.texts().mid(boxes);
+            EXPECT_TRUE(said.size() == 2 && said[1] == VehicleFiles::driversUnreachableText() +
+                                                           "\n" + db + "\n" + "The file \"" + db +
+                                                           "\" is missing.")
+                << said.join(" | ").toStdString();
+            EXPECT_FALSE(f.driversLoaded());
+            GridModel &drivers = w.grid(Module::Drivers);
+            EXPECT_EQ(drivers.rows(), 0);
+            drivers.setCell(drivers.addRow(), DriverCol::Name, "Bea");
+            w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "2000");
+            EXPECT_TRUE(f.save());
+            EXPECT_EQ(prompts.texts().last(), VehicleFiles::driversNotReadText() + "\n" + db);
+            EXPECT_TRUE(w.changed());
+            EXPECT_EQ(QDir(share).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList());
+            EXPECT_FALSE(QFileInfo::exists(cars + "Golf_driver.fqd"));
+            EXPECT_EQ(IniFile(cars + "Golf.ini").readString("VehicleData", "DriverCopy", {}), "");
+            EXPECT_EQ(fuelRowsOnDisk(cars + "Golf.fqf"), 2);
+            f.releaseLock();
+            return !::testing::Test::HasFailure();
+        };
+        if (!otherAccount) {
+            unmountedDay("alice");
+        } else {
+            const std::optional<bool> ran =
+                asBob(folder, 4002, 022, at, [&] { return unmountedDay("bob"); });
+            if (!ran)
+                GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+            EXPECT_TRUE(*ran);
+        }
+        ASSERT_TRUE(QDir(share).removeRecursively());
+        ASSERT_TRUE(QDir().rename(folder.file("mounted"), share));
+        Workspace w;
+        VehicleFiles f(w, "alice");
+        ASSERT_TRUE(f.reopenAtStartup(cars + "Golf.fqf"));
+        EXPECT_EQ(namesIn(w.grid(Module::Drivers)), QStringList{"Ann/"});
+        EXPECT_TRUE(f.driversLoaded());
+        f.releaseLock();
+    }
+}
+
+// The program folder's own database is new while its file is missing: a
+// first start shows no drivers and the first save makes it.
+TEST(DriversUnreachable, TheProgramFoldersOwnDatabaseStartsEmpty) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    EXPECT_TRUE(f.driversLoaded());
+    GridModel &drivers = w.grid(Module::Drivers);
+    drivers.setCell(drivers.addRow(), DriverCol::Name, "Ann");
+    prompts.answerFile(folder.file("Golf"));
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(namesIn(folder.file("driver.fqd")), QStringList{"Ann/"});
+    EXPECT_EQ(prompts.texts(), QStringList{"Save File"});
+    f.releaseLock();
+}
+
+// Save As from a vehicle that keeps its drivers in a copy to a name its own
+// begins with ("Van_2019" to "Van"): the new vehicle gets a copy of its
+// own, an edit there goes into it, and each vehicle's next open shows its
+// own copy.
+TEST(DriversCopy, SaveAsToANameTheOldOneBeginsWithGivesTheNewVehicleItsOwnCopy) {
+    for (const auto &[from, to] : {std::pair{"Van_2019", "Van"}, std::pair{"Golf_2", "Golf"}}) {
+        SCOPED_TRACE(from);
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        const QString oldCopy = folder.file(QString(from) + "_driver.fqd");
+        const QString newCopy = folder.file(QString(to) + "_driver.fqd");
+        writeDatabase(folder.file("driver.fqd"), {"Ann"});
+        ASSERT_NO_FATAL_FAILURE(saveVehicle(folder.file(from), prompts));
+        writeDatabase(oldCopy, {"Kept"});
+        {
+            Workspace w;
+            VehicleFiles f(w, "alice");
+            prompts.answerFile(folder.file(QString(from) + ".fqf"));
+            ASSERT_TRUE(f.openFile());
+            GridModel &drivers = w.grid(Module::Drivers);
+            ASSERT_EQ(namesIn(drivers), QStringList{"Kept/"});
+            prompts.answerFile(folder.file(to));
+            ASSERT_TRUE(f.saveAs());
+            EXPECT_EQ(f.driversFile(), newCopy);
+            drivers.setCell(0, DriverCol::PhonePrivate, "555");
+            ASSERT_TRUE(f.save());
+            EXPECT_EQ(IniFile(folder.file(QString(to) + ".ini"))
+                          .readString("VehicleData", "DriverCopy", {}),
+                      QFileInfo(newCopy).fileName());
+            f.releaseLock();
+        }
+        EXPECT_EQ(namesIn(oldCopy), QStringList{"Kept/"});
+        EXPECT_EQ(namesIn(newCopy), QStringList{"Kept/555"});
+        for (const auto &[vehicle, shown] :
+             {std::pair{QString(from), "Kept/"}, std::pair{QString(to), "Kept/555"}}) {
+            Workspace w;
+            VehicleFiles f(w, "alice");
+            prompts.answerFile(folder.file(vehicle + ".fqf"));
+            ASSERT_TRUE(f.openFile());
+            EXPECT_EQ(namesIn(w.grid(Module::Drivers)), QStringList{shown})
+                << vehicle.toStdString();
+            f.releaseLock();
+        }
+        EXPECT_TRUE(prompts.scriptDone());
+    }
+}
+
+// Another member of a shared folder plants a link where the vehicle's copy
+// of the drivers lies, or names one in DriverCopy, leading to a file out of
+// the folder: the open shows the database's drivers and says why; a driver
+// added and saved goes into the database, the link's target is neither
+// read into nor written anywhere, and a backup packs none of it.
+TEST(DriversCopy, ALinkStandingAsTheCopyIsNeverFollowed) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named by DriverCopy" : "the copy's own name");
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        QDir(folder.path()).mkpath("outside");
+        const QString db = folder.file("driver.fqd"), target = folder.file("outside/secret.fqd");
+        writeDatabase(db, {"Ann"});
+        writeDatabase(target, {"Secret"});
+        const QByteArray targetBytes = fileBytes(target);
+        QDir(folder.path()).mkpath("cars");
+        ASSERT_NO_FATAL_FAILURE(saveVehicle(folder.file("cars/Golf"), prompts));
+        const QString link = folder.file(named ? "cars/Golf_team.fqd" : "cars/Golf_driver.fqd");
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+            0);
+        if (named)
+            IniFile(folder.file("cars/Golf.ini"))
+                .writeString("VehicleData", "DriverCopy", QFileInfo(link).fileName());
+        for (int open = 0; open < 2; ++open) {
+            Workspace w;
+            VehicleFiles f(w, "alice");
+            const qsizetype boxes = prompts.texts().size();
+            prompts.answerFile(folder.file("cars/Golf.fqf"));
+            ASSERT_TRUE(f.openFile());
+            EXPECT_EQ(
+                prompts.texts().mid(boxes),
+                (QStringList{"Open File", VehicleFiles::driverCopyLeadsOutText() + "\n" + link}));
+            GridModel &drivers = w.grid(Module::Drivers);
+            EXPECT_EQ(namesIn(drivers),
+                      open == 0 ? QStringList{"Ann/"} : (QStringList{"Ann/", "Bea/"}));
+            EXPECT_EQ(f.driversFile(), db);
+            if (open == 0) {
+                drivers.setCell(drivers.addRow(), DriverCol::Name, "Bea");
+                ASSERT_TRUE(f.save());
+            }
+            f.releaseLock();
+        }
+        EXPECT_EQ(namesIn(db), (QStringList{"Ann/", "Bea/"}));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(fileBytes(target), targetBytes);
+        const QString archive = MakeBackupZip(folder.file("cars/Golf.fqf"), QDate(2025, 1, 1));
+        const QStringList packed = zipreadback::readArchive(archive).names();
+        EXPECT_FALSE(packed.contains(QFileInfo(link).fileName())) << packed.join(' ').toStdString();
+        EXPECT_TRUE(packed.contains("driver.fqd"));
+        EXPECT_TRUE(prompts.scriptDone());
+    }
+}
+
+// The drivers' record of formats is damaged, so they are shown read-only;
+// a driver is added anyway and three refuellings are entered with AutoSave
+// on: every refuelling reaches the disk, the driver edit stays pending and
+// is said once for the same edit (and again at the Save button), and the
+// database is left as it is.
+TEST(DriversPending, ADriverEditOnAReadOnlyListKeepsNoRecordFromDisk) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    const QString db = folder.file("driver.fqd");
+    settingsIni().writeBool(Key::AutoSave, true);
+    {
+        Workspace w;
+        GridModel &g = w.grid(Module::Drivers);
+        const int row = g.addRow();
+        g.setCell(row, DriverCol::Name, "Ann");
+        g.setCell(row, DriverCol::DriverLicenceExpiration,
+                  formatSettings().formatDate(QDate(2027, 3, 4)));
+        FileSetWriter writer;
+        DriverDatabase::stage(writer, g, db, nullptr);
+        writer.commit();
+    }
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    IniFile(DriverDatabase::recordFile(db)).writeString("Formats", "ShortDateFormat", "nonsense");
+    const QByteArray stored = fileBytes(db);
+    Workspace w;
+    VehicleFileCommands commands(w, "alice");
+    VehicleFiles &f = *commands.files();
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    ASSERT_FALSE(f.driversReadOnlyReason().isEmpty());
+    GridModel &drivers = w.grid(Module::Drivers);
+    GridModel &fuel = w.grid(Module::Fuel);
+    drivers.setCell(drivers.addRow(), DriverCol::Name, "Bea");
+    const auto told = [&, from = prompts.texts().size()] {
+        int n = 0;
+        for (const QString &t : prompts.texts().mid(from))
+            n += t.startsWith(VehicleFiles::driverEditsPendingText()) ? 1 : 0;
+        return n;
+    };
+    for (const char *odometer : {"2000", "3000", "4000"}) {
+        fuel.setCell(fuel.addRow(), 1, odometer);
+        commands.saveIfAutoSave();
+    }
+    EXPECT_EQ(fuelRowsOnDisk(folder.file("Golf.fqf")), 4);
+    EXPECT_EQ(told(), 1);
+    EXPECT_TRUE(w.changed());
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(told(), 2);
+    fuel.setCell(fuel.addRow(), 1, "5000");
+    prompts.answerFile(folder.file("Polo"));
+    ASSERT_TRUE(f.saveAs());
+    EXPECT_EQ(fuelRowsOnDisk(folder.file("Polo.fqf")), 5);
+    EXPECT_EQ(told(), 3);
+    EXPECT_EQ(fileBytes(db), stored);
+    EXPECT_FALSE(folder.exists("Golf_driver.fqd"));
+    EXPECT_FALSE(folder.exists("Polo_driver.fqd"));
+    EXPECT_TRUE(prompts.scriptDone());
+    f.releaseLock();
+}
+
+// The database's folder belongs to a group (2775) and its files and lock
+// file are 664, as "chmod -R" leaves them: the lock file may be opened by
+// accounts that may not write the folder, so a member of the group cannot
+// use it. A driver edit and a refuelling saved by that member: the
+// refuelling is on disk, the driver edit in the copy beside the vehicle
+// (the box says why), and the database as it was.
+TEST(DriversPending, ALockFileOthersMayOpenSendsTheEditToTheCopyAndSavesTheRecords) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    constexpr unsigned team = 4100;
+    CarsAndShare at;
+    ASSERT_NO_FATAL_FAILURE(makeCarsAndShare(folder, prompts, at));
+    const QString &cars = at.cars, &share = at.share, &db = at.db;
+    const QString lock = platform::SetLock::lockFile(share);
+    if (!QFileInfo::exists(lock))
+        folder.write(QDir(folder.path()).relativeFilePath(lock), "");
+    ASSERT_EQ(::chown(QFile::encodeName(share).constData(), 0, team), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(share).constData(), 02775), 0);
+    for (const QString &file : QDir(share).entryList(QDir::Files | QDir::Hidden)) {
+        const QByteArray path = QFile::encodeName(share + "/" + file);
+        ASSERT_EQ(::chown(path.constData(), 0, team), 0);
+        ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+    }
+    const QByteArray stored = fileBytes(db);
+    const std::optional<bool> ran = asBob(folder, team, 002, at, [&] {
+        Workspace w;
+        VehicleFiles f(w, "bob");
+        prompts.answerFile(cars + "Golf.fqf");
+        EXPECT_TRUE(f.openFile());
+        EXPECT_TRUE(f.driversLoaded());
+        w.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "555");
+        w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "2000");
+        EXPECT_TRUE(f.save());
+        EXPECT_TRUE(prompts.texts().last().startsWith(mes(116) + "\n" + db + "\n"))
+            << prompts.texts().last().toStdString();
+        EXPECT_FALSE(w.changed());
+        EXPECT_EQ(fuelRowsOnDisk(cars + "Golf.fqf"), 2);
+        EXPECT_EQ(namesIn(cars + "Golf_driver.fqd"), QStringList{"Ann/555"});
+        f.releaseLock();
+        return !::testing::Test::HasFailure();
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(fileBytes(db), stored);
 }

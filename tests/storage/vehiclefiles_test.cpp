@@ -1362,7 +1362,7 @@ TEST_F(VehicleFilesTest, AFailedSaveLeavesACopyOutsideTheNetworkFolderAsTheWayOu
 TEST_F(VehicleFilesTest, DriverEditsTheSharedDatabaseCannotTakeGoWithTheCopy) {
     QDir(folder.path()).mkpath("shared");
     QDir(folder.path()).mkpath("rescue");
-    settingsIni().writeString(Key::DriverDatabasePath, path("shared/driver.fqd"));
+    nameDatabase(path("shared/driver.fqd"));
     files.driverDatabaseSwitched();
     createSet("Golf");
     prompts.answerFile(path("Golf.fqf"));
@@ -1442,7 +1442,7 @@ TEST_F(VehicleFilesTest, ADriverDatabaseThisAccountMayNotWriteNeverStopsTheVehic
         QDir().mkpath(cars);
         QDir().mkpath(shared);
         ASSERT_EQ(::chmod(QFile::encodeName(cars).constData(), 0777), 0);
-        settingsIni().writeString(Key::DriverDatabasePath, db);
+        nameDatabase(db);
         formatSettings() = gb;
         {
             Workspace w;
@@ -1622,7 +1622,7 @@ TEST_F(VehicleFilesTest, AnOpenInOtherFormatsLeavesTheDatabaseUnwrittenUntilADri
 TEST_F(VehicleFilesTest, ASwitchOfTheDriverDatabaseShowsTheNewOneAndWritesNoListOverAnother) {
     QDir(folder.path()).mkpath("other");
     const QString db = path("driver.fqd"), other = path("other/driver.fqd");
-    settingsIni().writeString(Key::DriverDatabasePath, other);
+    nameDatabase(other);
     {
         Workspace w;
         VehicleFiles f(w, "alice");
@@ -1766,7 +1766,7 @@ TEST_F(VehicleFilesTest, DriversKeptInACopyAreShownAtTheNextOpenAndNeverReplaced
     QDir().mkpath(cars);
     QDir().mkpath(shared);
     ASSERT_EQ(::chmod(QFile::encodeName(cars).constData(), 0777), 0);
-    settingsIni().writeString(Key::DriverDatabasePath, db);
+    nameDatabase(db);
     {
         Workspace w;
         VehicleFiles f(w, "alice");
@@ -1993,10 +1993,10 @@ TEST_F(VehicleFilesTest, AVehiclesFolderReachedThroughALinkSavesWithTheDrivers) 
 }
 
 // A save writing the drivers with the vehicle whose drivers' folder cannot
-// be synced (an I/O error) never leaves the vehicle's records unwritten
-// untold: failing after the drivers' renames, the vehicle's records are
-// written all the same and the user is told of both; failing before (the
-// drivers' journal), nothing is written and the user is told so.
+// be synced (an I/O error) never leaves the vehicle's records unwritten:
+// failing after the drivers' renames or before them (the drivers' journal),
+// the vehicle's records are written all the same and the user is told of
+// both; drivers not written stay pending.
 TEST_F(VehicleFilesTest, ADriversFolderThatCannotBeSyncedNeverSkipsTheVehicleUntold) {
     QDir().mkpath(path("net"));
     settingsIni().writeString(Key::NetworkFolder, path("net/"));
@@ -2007,7 +2007,7 @@ TEST_F(VehicleFilesTest, ADriversFolderThatCannotBeSyncedNeverSkipsTheVehicleUnt
     const auto reset = qScopeGuard([] { platform::StagedFileSet::setFaultHookForTest({}); });
     const struct {
         int failing; // the drivers' folder's syncs that fail, from the first
-        bool saved;
+        bool driversSaved;
         QString told;
     } cases[] = {
         {2, true,
@@ -2015,7 +2015,9 @@ TEST_F(VehicleFilesTest, ADriversFolderThatCannotBeSyncedNeverSkipsTheVehicleUnt
              platform::systemReason(EIO) + "\nThe records of Golf were saved."},
         {1, false,
          "EInOutError: Cannot write file \"" + path(".driver.fqd.journal") + "\". " +
-             platform::systemReason(EIO) + "\nNothing of Golf was saved."},
+             platform::systemReason(EIO) +
+             "\nThe driver changes were not saved and stay here, unsaved.\nThe records of Golf "
+             "were saved."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.failing);
@@ -2035,8 +2037,8 @@ TEST_F(VehicleFilesTest, ADriversFolderThatCannotBeSyncedNeverSkipsTheVehicleUnt
         Workspace readWs;
         VehicleFiles reader(readWs, QStringLiteral("bob"));
         ASSERT_TRUE(reader.openRecent(path("net/Golf.fqf")));
-        EXPECT_EQ(readWs.grid(Module::Fuel).cell(0, 0) == text, c.saved);
-        EXPECT_EQ(readWs.grid(Module::Drivers).cell(0, 0) == text, c.saved);
+        EXPECT_EQ(readWs.grid(Module::Fuel).cell(0, 0), text);
+        EXPECT_EQ(readWs.grid(Module::Drivers).cell(0, 0) == text, c.driversSaved);
     }
 }
 

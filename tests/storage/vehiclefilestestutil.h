@@ -7,6 +7,9 @@
 #include <QMap>
 
 #include "base/formatsettings.h"
+#include "base/settingsini.h"
+#include "storage/driverdatabase.h"
+#include "storage/filesetwriter.h"
 #include "storage/vehiclefileset.h"
 #include "testsupport.h"
 #include "vehicle/workspace.h"
@@ -61,4 +64,17 @@ inline QMap<QString, QByteArray> folderBytes(const QString &folder) {
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
         out[name] = fileBytes(dir.filePath(name));
     return out;
+}
+
+// Names `db` as the driver database, made empty where it is not there yet:
+// a database is named as a file that exists (Define Driver Database picks
+// one), and one named but missing is out of reach.
+inline void nameDatabase(const QString &db) {
+    if (!QFile::exists(db)) {
+        Workspace w;
+        FileSetWriter writer;
+        DriverDatabase::stage(writer, w.grid(Module::Drivers), db, nullptr);
+        writer.commit();
+    }
+    settingsIni().writeString(Key::DriverDatabasePath, db);
 }

@@ -5,32 +5,34 @@
 // shown is what the named file holds, in the formats in force, an edit is
 // saved where it was read or kept pending, and a question is asked only
 // about a change there is.
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QDateTime>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "app/ui/mainfrm.h"
 #include "app/ui/setfrm.h"
-#include "formatswitch.h"
-#include "modaldialog.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
+#include "formatswitch.h"
+#include "modaldialog.h"
+#include "modules/trips/ui/driverfrm.h"
 #include "storage/driverdatabase.h"
 #include "storage/filesetwriter.h"
 #include "storage/vehiclefiles.h"
 #include "testsupport.h"
-#include "vehicletoreopen.h"
-#include "vehicle/vehiclecommands.h"
 #include "vehicle/drivercolumns.h"
+#include "vehicle/vehiclecommands.h"
+#include "vehicletoreopen.h"
 
 namespace {
 struct LocaleKept {
@@ -410,5 +412,56 @@ TEST(DriversWaysIn, ExitAfterYesThenNoKeepsTheWindowAndTheEdit) {
     prompts.answer(Prompter::No);
     w->exitbtnClick();
     EXPECT_EQ(prompts.texts().mid(boxes + 3), QStringList{mes(0)});
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// The database lies on a share that is not mounted: its mount point is an
+// empty folder. The start says the database cannot be reached; a driver
+// added through the driver dialog then is not written as the drivers'
+// names the trip and document dialogs offer, since that list was not read,
+// and nothing is made at the mount point.
+TEST(DriversWaysIn, ADriverAddedOverAnUnmountedShareLeavesTheNameListAsItWas) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    QDir(folder.path()).mkpath("share");
+    const QString db = folder.file("share/driver.fqd");
+    settingsIni().writeBool(Key::NetworkMode, true);
+    settingsIni().writeString(Key::DriverDatabasePath, db);
+    {
+        Workspace o;
+        VehicleFiles of(o, "alice");
+        o.grid(Module::Drivers).setCell(o.grid(Module::Drivers).addRow(), DriverCol::Name, "Ann");
+        o.grid(Module::Fuel).setCell(o.grid(Module::Fuel).addRow(), 1, "1000");
+        prompts.answerFile(folder.file("Golf"));
+        ASSERT_TRUE(of.save());
+        of.releaseLock();
+    }
+    folder.write("driver.dat", "Ann\r\n");
+    ASSERT_TRUE(QDir(folder.path()).rename("share", "mounted"));
+    QDir(folder.path()).mkpath("share");
+    Tmainfrm w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    prompts.answerFile(folder.file("Golf.fqf"));
+    w.openfilebtnClick();
+    ASSERT_TRUE(w.workspace().isOpen());
+    EXPECT_EQ(prompts.texts().last(), VehicleFiles::driversUnreachableText() + "\n" + db +
+                                          "\nThe file \"" + db + "\" is missing.");
+    auto *add = w.findChild<QAbstractButton *>(QStringLiteral("adddriverbtn"));
+    ASSERT_NE(add, nullptr);
+    withModalDialog<Tdriverfrm>([add] { add->click(); },
+                                [](Tdriverfrm &d) {
+                                    QTest::keyClicks(d.drivername, "Bea");
+                                    QTest::mouseClick(d.okbtn, Qt::LeftButton);
+                                });
+    GridModel &drivers = w.workspace().grid(Module::Drivers);
+    ASSERT_EQ(drivers.rows(), 1);
+    EXPECT_EQ(drivers.cell(0, DriverCol::Name), "Bea");
+    EXPECT_EQ(folder.read("driver.dat"), "Ann\r\n");
+    EXPECT_EQ(QDir(folder.file("share"))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    prompts.answer(Prompter::No);
+    w.exitbtnClick();
     EXPECT_TRUE(prompts.scriptDone());
 }

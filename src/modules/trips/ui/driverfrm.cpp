@@ -230,8 +230,10 @@ void Tdriverfrm::okbtnClick() {
     for (int c = 0; c < DriverCol::Count; ++c)
         drivers.setCell(row, c, cells[c]);
     accept();
-    // The other dialogs offer the drivers from this list.
-    DriverNameList::write(drivers);
+    // The other dialogs offer the drivers from this list; a list that
+    // could not be read holds only what was typed since.
+    if (commands.driversShownAsRead())
+        DriverNameList::write(drivers);
     if (checkDriverDocDate)
         checkDriverDocDate();
     commands.saveIfAutoSave();
