@@ -3,13 +3,44 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "base/formatsettings.h"
 
+namespace {
+
+// A box that asks Yes or No and offers no Cancel takes Escape and its close
+// button as no answer: Qt would have them answer No, and a No may drop what
+// the question guards (the unsaved records before New or Open). The caller
+// hears Cancel and stops, as at a box that offers it; only the No button
+// says No.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool noAnswerOnEscape = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        if (noAnswerOnEscape && e->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent *e) override {
+        if (noAnswerOnEscape)
+            QDialog::closeEvent(e); // rejected, no button clicked
+        else
+            QMessageBox::closeEvent(e);
+    }
+};
+
+} // namespace
+
 Prompter::Button MessageBoxPrompter::message(Icon icon, const QString &text, Buttons buttons,
                                              const QString &title) {
-    QMessageBox box(window_);
+    MessageBox box(window_);
     box.setIcon(icon == Icon::Information ? QMessageBox::Information
                 : icon == Icon::Warning   ? QMessageBox::Warning
                 : icon == Icon::Error     ? QMessageBox::Critical
@@ -28,7 +59,12 @@ Prompter::Button MessageBoxPrompter::message(Icon icon, const QString &text, But
         if (buttons.testFlag(mine))
             standard |= theirs;
     box.setStandardButtons(standard ? standard : QMessageBox::Ok);
-    const int pressed = box.exec();
+    box.noAnswerOnEscape =
+        buttons.testFlag(Yes) && buttons.testFlag(No) && !buttons.testFlag(Cancel);
+    box.exec();
+    // The button clicked, not the code the box ends with: a box closed
+    // without a click answers nothing.
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     for (const auto &[mine, theirs] : map)
         if (pressed == theirs)
             return mine;

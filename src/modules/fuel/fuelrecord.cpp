@@ -13,6 +13,7 @@
 #include "modules/calculators/calculators.h"
 #include "modules/fuel/refuellingindex.h"
 #include "modules/records/amounts.h"
+#include "modules/records/recordcells.h"
 #include "vehicle/fuelcolumns.h"
 
 FuelEntry fuelEntryFromRow(const GridModel &grid, int row) {
@@ -91,7 +92,15 @@ QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targ
 }
 
 int writeFuelRow(GridModel &grid, const QStringList &cells, int targetRow) {
-    const int row = targetRow >= 0 ? targetRow : grid.addRow();
+    if (targetRow >= 0) {
+        // The consumption step alone writes the average: the edit keeps it.
+        QStringList edit = cells.mid(0, FuelCol::Count);
+        if (edit.size() > FuelCol::Average && targetRow < grid.rows())
+            edit[FuelCol::Average] = grid.cell(targetRow, FuelCol::Average);
+        editRowCells(grid, targetRow, edit, FuelCol::ValueColumns);
+        return targetRow;
+    }
+    const int row = grid.addRow();
     for (int c = 0; c < FuelCol::Count && c < cells.size(); ++c)
         if (c != FuelCol::Average) // the consumption step alone writes it
             grid.setCell(row, c, cells.at(c));

@@ -36,7 +36,8 @@ FuelEntry fuelEntryFromRow(const GridModel &grid, int row);
 QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targetRow);
 
 // Writes the cells into `targetRow`, or into a new last row when it is -1;
-// returns the row written.
+// returns the row written. An edit writes only the cells whose value
+// changes (see editRowCells).
 int writeFuelRow(GridModel &grid, const QStringList &cells, int targetRow);
 
 // Rows in the order the refuellings happened: by odometer, equal odometers

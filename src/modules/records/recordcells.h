@@ -4,6 +4,11 @@
 // figure that has to read as a number before anything is written.
 #include <QDate>
 #include <QString>
+#include <span>
+
+#include "base/formatconversion.h"
+
+class GridModel;
 
 // A date field with its check box: ticked with the cell's date, or clear
 // with `today` standing in the (disabled) picker.
@@ -31,3 +36,14 @@ QString memoText(const QString &cell);
 void checkFigure(const QString &caption, const QString &text);
 // A field that must read as a number when it is filled (an odometer).
 void checkNumberIfFilled(const QString &caption, const QString &text);
+
+// Writes `cells`, from the first column on, into the grid's `row` as an edit
+// of that record: a cell takes its text only where the text holds another
+// value than the cell, so an OK that changes nothing writes nothing and
+// marks nothing, and a cell whose value stays keeps its text byte for byte.
+// A date column of `values` (not free text) compares as dates with their
+// times where both texts read as dates in the formats in force, so a date
+// only shown again in other formats is no change; every other text
+// compares as it stands. Returns whether any cell was written.
+bool editRowCells(GridModel &grid, int row, std::span<const QString> cells,
+                  std::span<const ValueColumn> values);

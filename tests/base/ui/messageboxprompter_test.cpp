@@ -73,3 +73,48 @@ TEST(MessageBoxPrompter, ADateInTheTextReadsInItsOrder) {
     prompter.message(Prompter::Icon::Warning, text, Prompter::Ok, QString());
     EXPECT_EQ(order, "14/12/2026.");
 }
+
+// Escape and the close button answer as the box's Cancel where it has one,
+// and as no answer (Cancel) where Qt would have them answer No: a No may
+// drop what a question guards. A box with only OK still answers OK.
+TEST(MessageBoxPrompter, EscapeAndTheCloseButtonNeverAnswerNo) {
+    enum Way { Escape, CloseButton, ClickNo };
+    const struct {
+        const char *what;
+        Prompter::Buttons buttons;
+        Way way;
+        Prompter::Button answer;
+    } cases[] = {
+        {"Yes/No, Escape", Prompter::Yes | Prompter::No, Escape, Prompter::Cancel},
+        {"Yes/No, closed", Prompter::Yes | Prompter::No, CloseButton, Prompter::Cancel},
+        {"Yes/No, No clicked", Prompter::Yes | Prompter::No, ClickNo, Prompter::No},
+        {"Yes/No/Cancel, Escape", Prompter::Yes | Prompter::No | Prompter::Cancel, Escape,
+         Prompter::Cancel},
+        {"OK, Escape", Prompter::Buttons(Prompter::Ok), Escape, Prompter::Ok},
+        {"OK, closed", Prompter::Buttons(Prompter::Ok), CloseButton, Prompter::Ok},
+        {"OK/Cancel, closed", Prompter::Ok | Prompter::Cancel, CloseButton, Prompter::Cancel},
+    };
+    MessageBoxPrompter prompter(nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = true;
+            if (c.way == Escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (c.way == CloseButton)
+                box->close();
+            else
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            if (box->isVisible()) {
+                ADD_FAILURE() << "the box stayed open";
+                box->done(0);
+            }
+        });
+        EXPECT_EQ(prompter.message(Prompter::Icon::Question, "Save changes?", c.buttons, {}),
+                  c.answer);
+        EXPECT_TRUE(shown);
+    }
+}

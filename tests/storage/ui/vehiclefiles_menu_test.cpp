@@ -6,17 +6,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "reports/ui/indicatorbarwidget.h"
+#include "../vehiclefilestestutil.h"
 #include "app/ui/mainfrm.h"
 #include "base/applogs.h"
 #include "base/inifile.h"
 #include "base/messagetable.h"
-#include "../vehiclefilestestutil.h"
+#include "base/ui/messageboxprompter.h"
+#include "modaldialog.h"
+#include "reports/ui/indicatorbarwidget.h"
 #include "testsupport.h"
 
 namespace {
@@ -56,6 +59,19 @@ protected:
         QTRY_VERIFY(!menu->isVisible());
     }
     void clickFile(const char *name) { clickItem(fileMenu(), QLatin1String(name)); }
+
+    // The window's refuelling saved as Golf, closed and opened again: the
+    // recent list names it.
+    void saveAndReopenGolf(const QString &refuelling) {
+        GridModel &fuel = ws().grid(Module::Fuel);
+        fuel.setCell(fuel.addRow(), 0, refuelling);
+        prompts.answerFile(path("Golf"));
+        clickFile("SaveFile1");
+        clickFile("newfile1");
+        prompts.answerFile(path("Golf.fqf"));
+        clickFile("OpenFile2");
+        ASSERT_TRUE(ws().isOpen());
+    }
 
     QString labelText(const char *name) const {
         auto *l = w->findChild<QLabel *>(QLatin1String(name));
@@ -138,13 +154,7 @@ TEST_F(VehicleFilesMenu, SaveNewOpenSaveAsAndRecentThroughTheFileMenu) {
 }
 
 TEST_F(VehicleFilesMenu, AVanishedRecentFileIsReportedAndDropped) {
-    GridModel &fuel = ws().grid(Module::Fuel);
-    fuel.setCell(fuel.addRow(), 0, QStringLiteral("x"));
-    prompts.answerFile(path("Golf"));
-    clickFile("SaveFile1");
-    clickFile("newfile1");
-    prompts.answerFile(path("Golf.fqf"));
-    clickFile("OpenFile2");
+    ASSERT_NO_FATAL_FAILURE(saveAndReopenGolf("x"));
     clickFile("newfile1");
     QFile::remove(path("Golf.fqf"));
 
@@ -204,5 +214,69 @@ TEST_F(VehicleFilesMenu, AnUnwritableFolderLeavesSaveAsElsewhereAsTheWayOut) {
     clickFile("OpenFile2");
     ASSERT_EQ(fuel.rows(), 1);
     EXPECT_EQ(fuel.cell(0, 1), "unsaved");
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// Escape, or the close button of "Save changes?", before New, Open and a
+// recent file stops the command, as Cancel does at exit: the vehicle stays
+// open with the record typed since the last save, and nothing is written or
+// asked for. Only the No button drops the record.
+TEST_F(VehicleFilesMenu, EscapeAtSaveChangesKeepsTheUnsavedRecord) {
+    ASSERT_NO_FATAL_FAILURE(saveAndReopenGolf("saved"));
+    GridModel &fuel = ws().grid(Module::Fuel);
+    fuel.setCell(fuel.addRow(), 0, QStringLiteral("typed"));
+    const auto files = folderBytes(folder.path());
+
+    // The real boxes; a file chooser the command should never reach is
+    // cancelled rather than shown.
+    struct Boxes : MessageBoxPrompter {
+        using MessageBoxPrompter::MessageBoxPrompter;
+        QString openFileName(const QString &, const QString &, const QString &) override {
+            return {};
+        }
+    } boxes(w.get());
+    setPrompter(&boxes);
+    const auto answer = [&](const std::function<void()> &command,
+                            const std::function<void(QMessageBox &)> &how) {
+        withModalDialog<QMessageBox>(command, [&](QMessageBox &box) {
+            EXPECT_EQ(box.text(), mes(0));
+            how(box);
+        });
+    };
+    const auto recent = [&] {
+        clickFile("RecentFiles1");
+        QMenu *list = w->findChild<QMenu *>(QStringLiteral("RecentFiles1"));
+        ASSERT_NE(list, nullptr);
+        QTRY_VERIFY(!list->actions().isEmpty());
+        fileMenu()->hide();
+        clickItem(list, list->actions().at(0)->text());
+    };
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"New", [&] { clickFile("newfile1"); }},
+        {"Open", [&] { clickFile("OpenFile2"); }},
+        {"recent file", recent},
+    };
+    const std::pair<const char *, std::function<void(QMessageBox &)>> ways[] = {
+        {"Escape", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+        {"close button", [](QMessageBox &box) { box.close(); }},
+    };
+    for (const auto &[command, run] : commands)
+        for (const auto &[way, how] : ways) {
+            SCOPED_TRACE(std::string(command) + ", " + way);
+            answer(run, how);
+            EXPECT_TRUE(ws().isOpen());
+            EXPECT_EQ(labelText("vehiclename"), "Golf");
+            ASSERT_EQ(fuel.rows(), 2);
+            EXPECT_EQ(fuel.cell(1, 0), "typed");
+            EXPECT_TRUE(ws().changed());
+            EXPECT_EQ(folderBytes(folder.path()), files);
+        }
+
+    answer(
+        [&] { clickFile("newfile1"); },
+        [](QMessageBox &box) { QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton); });
+    EXPECT_FALSE(ws().isOpen());
+    EXPECT_EQ(fuel.rows(), 0);
+    setPrompter(&prompts);
     EXPECT_TRUE(prompts.scriptDone());
 }

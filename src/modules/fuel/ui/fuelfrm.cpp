@@ -275,7 +275,10 @@ void Tfuelfrm::okbtnClick() {
             return; // nothing selected to rewrite
     }
     GridModel &grid = ws_.grid(Module::Fuel);
+    const quint64 before = grid.changes();
     writeFuelRow(grid, fuelRowCells(grid, entry(), row), row);
+    // An edit that changes no value is no change for the page to save.
+    changed->setChecked(grid.changes() != before);
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include "base/handlertrace.h"
 #include "base/ui/fieldcaption.h"
 #include "grid/gridmodel.h"
+#include "modules/records/recordcells.h"
 #include "vehicle/vehiclecommands.h"
 
 void replaceItemsKeepingText(QComboBox *box, const QStringList &items) {
@@ -56,6 +57,7 @@ void RecordDialog::onOk(std::function<void()> body) {
 void RecordDialog::valueFields(std::span<const ValueColumn> columns,
                                std::initializer_list<std::pair<QWidget *, int>> fields) {
     valueFields_.add(columns, fields);
+    valueColumns_ = columns;
 }
 
 int RecordDialog::targetRow(GridModel &grid) const {
@@ -69,10 +71,18 @@ void RecordDialog::writeRecord(GridModel &grid, const QStringList &cells) {
     const int row = targetRow(grid);
     if (row < 0)
         return;
-    for (int c = 0; c < cells.size(); ++c)
-        grid.setCell(row, c, cells[c]);
+    const bool changed = writeCells(grid, row, cells);
     accept();
-    commands.saveIfAutoSave();
+    if (changed)
+        commands.saveIfAutoSave();
+}
+
+bool RecordDialog::writeCells(GridModel &grid, int row, std::span<const QString> cells) {
+    if (editornot->isChecked())
+        return editRowCells(grid, row, cells, valueColumns_);
+    for (int c = 0; c < int(cells.size()); ++c)
+        grid.setCell(row, c, cells[size_t(c)]);
+    return true;
 }
 
 QLabel *RecordDialog::mandatoryCaption(const QString &text, QWidget *parent) {

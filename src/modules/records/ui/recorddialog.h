@@ -67,9 +67,14 @@ protected:
     // The row OK writes: the selected one when editing (-1 when it is gone),
     // else a new row at the end.
     int targetRow(GridModel &grid) const;
-    // The end of OK: writes `cells` from the first column on into the target
-    // row, closes the dialog and saves when AutoSave is on; nothing when the
-    // row being edited is gone.
+    // Writes `cells` from the first column on into `row`, the target row of
+    // this OK: a new row whole, an edited one only where a cell takes another
+    // value (see editRowCells). False when nothing changed: such an OK is no
+    // edit, and nothing may follow it that an edit sets off (a save, a file).
+    bool writeCells(GridModel &grid, int row, std::span<const QString> cells);
+    // The end of OK: writes `cells` into the target row (see writeCells),
+    // closes the dialog and saves when AutoSave is on and anything changed;
+    // nothing when the row being edited is gone.
     void writeRecord(GridModel &grid, const QStringList &cells);
     // The vehicle's Save, for the automatic save after OK.
     VehicleCommands &commands;
@@ -81,4 +86,5 @@ protected:
 
 private:
     ValueFields valueFields_;
+    std::span<const ValueColumn> valueColumns_; // the grid's, as valueFields gave them
 };

@@ -227,9 +227,12 @@ void Tdriverfrm::okbtnClick() {
         icnumber->text(),     identityCard.text(),       dlnumber->text(),
         licence.text(),       pnumber->text(),           passport.text(),
         dtcnumber->text(),    tachographCard.text()};
-    for (int c = 0; c < DriverCol::Count; ++c)
-        drivers.setCell(row, c, cells[c]);
+    const bool changed = writeCells(drivers, row, cells);
     accept();
+    // An OK that changes nothing is no driver edit: no list, no check, no
+    // save, so nothing of the shared database is asked about or copied.
+    if (!changed)
+        return;
     // The other dialogs offer the drivers from this list; a list that
     // could not be read holds only what was typed since.
     if (commands.driversShownAsRead())

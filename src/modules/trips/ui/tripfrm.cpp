@@ -172,10 +172,10 @@ void Ttripfrm::okbtnClick() {
                                            memo,
                                            distance->text(),
                                            from->text()};
-    for (int c = 0; c < TripCol::Count; ++c)
-        trips.setCell(row, c, cells[c]);
+    const bool changed = writeCells(trips, row, cells);
     accept();
-    commands.saveIfAutoSave();
+    if (changed)
+        commands.saveIfAutoSave();
 }
 
 void Ttripfrm::addnamebtnClick() {

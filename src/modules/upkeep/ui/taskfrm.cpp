@@ -316,14 +316,14 @@ void Ttaskfrm::okbtnClick() {
     const int row = targetRow(grid);
     if (row < 0)
         return; // the row to rewrite is gone
-    for (int col = 0; col < ok.cells.size(); ++col)
-        grid.setCell(row, col, ok.cells[col]);
+    const bool changed = writeCells(grid, row, ok.cells);
     if (ok.handOver) {
         prompter().information(mes(18));
         pending = *ok.handOver;
     }
     accept();
-    commands.saveIfAutoSave();
+    if (changed || ok.handOver)
+        commands.saveIfAutoSave();
 }
 
 void Ttaskfrm::attachmentbtnClick() {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../../../storage/vehiclefilestestutil.h"
 #include "app/ui/mainfrm.h"
 #include "app/ui/setfrm.h"
 #include "base/formatsettings.h"
@@ -35,9 +36,12 @@
 #include "modules/trips/ui/tripdrivercommands.h"
 #include "modules/trips/ui/tripfrm.h"
 #include "storage/driverdatabase.h"
+#include "storage/filesetwriter.h"
+#include "storage/filestamp.h"
 #include "storage/gridtextfile.h"
 #include "storage/ui/addlistfrm.h"
 #include "storage/valuelist.h"
+#include "storage/vehiclefiles.h"
 #include "testsupport.h"
 #include "vehicle/drivercolumns.h"
 #include "vehicle/fuelcolumns.h"
@@ -197,6 +201,35 @@ TEST_F(TripsAndDrivers, AddEditAndDeleteATripThroughTheDialog) {
     ASSERT_EQ(stored.rows(), 1);
     EXPECT_EQ(rowCells(stored, 0), rowCells(trips(), 0));
     EXPECT_TRUE(prompts.scriptDone());
+}
+
+// The trip dialog shares the rule: OK with nothing changed marks nothing and
+// saves nothing (AutoSave is on), a date stored in another spelling of its
+// day included.
+TEST_F(TripsAndDrivers, AnOkThatChangesNothingIsNoTripEdit) {
+    openGolf();
+    showPage(Module::Trips);
+    withDialog<Ttripfrm>(button(Module::Trips, "addtripbtn"), [&](Ttripfrm &d) {
+        type(d.tripname, "Coast");
+        type(d.odometerfrom, "100");
+        type(d.odometerto, "250.5");
+        d.okbtn->click();
+    });
+    trips().setCell(0, TripCol::DateFrom, "1.5.2026");
+    trips().setCell(0, TripCol::DateTo, "3.5.2026");
+    press("savebtn");
+    ASSERT_FALSE(ws().changed());
+    settingsIni().writeBool(Key::AutoSave, true);
+    const QStringList row = rowCells(trips(), 0);
+    const FileStamp stored = FileStamp::of(path("Golf.fqt"));
+    clickCell(Module::Trips, 0, TripCol::TripName);
+    withDialog<Ttripfrm>(button(Module::Trips, "edittripbtn"), [](Ttripfrm &d) {
+        EXPECT_EQ(d.datefrom->date(), QDate(2026, 5, 1));
+        QTest::mouseClick(d.okbtn, Qt::LeftButton);
+    });
+    EXPECT_FALSE(ws().changed());
+    EXPECT_EQ(rowCells(trips(), 0), row);
+    EXPECT_EQ(FileStamp::of(path("Golf.fqt")), stored); // no save
 }
 
 TEST_F(TripsAndDrivers, AnOdometerThatDoesNotReadYetStopsOnlyOk) {
@@ -471,6 +504,97 @@ TEST_F(TripsAndDrivers, AConfirmedDriverIsStoredInTheDatabaseWithAutoSave) {
     ASSERT_TRUE(DriverDatabase::load(stored, DriverDatabase::path()));
     ASSERT_EQ(stored.rows(), 1);
     EXPECT_EQ(stored.cell(0, DriverCol::Name), "Anna");
+}
+
+// OK in a driver's dialog with nothing changed is no driver edit, also with
+// a date stored in another spelling of the day the dialog shows: nothing is
+// marked or written, the name list stays, and no save follows (AutoSave is
+// on). The next save of a record asks nothing about drivers and makes no
+// copy: not after another installation wrote the database, nor with the
+// database read-only. A real change is still an edit.
+TEST_F(TripsAndDrivers, AnOkThatChangesNothingIsNoDriverEdit) {
+    openGolf();
+    showPage(Module::Drivers);
+    withDialog<Tdriverfrm>(button(Module::Drivers, "adddriverbtn"), [&](Tdriverfrm &d) {
+        type(d.drivername, "Anna");
+        type(d.driverphone, "0171 555");
+        d.drivercomment->setPlainText("two\nlines");
+        d.licence.box->click();
+        d.licence.picker->setDate(QDate(2027, 3, 5));
+        d.okbtn->click();
+    });
+    drivers().setCell(0, DriverCol::DateOfBirth, "1.2.1980");
+    press("savebtn");
+    ASSERT_FALSE(ws().changed());
+    settingsIni().writeBool(Key::AutoSave, true);
+    folder.write("driver.dat", "Kept\r\n");
+    const QStringList row = rowCells(drivers(), 0);
+    const qsizetype boxes = prompts.texts().size();
+
+    const auto okWithNothingChanged = [&] {
+        clickCell(Module::Drivers, 0, DriverCol::Name);
+        withDialog<Tdriverfrm>(button(Module::Drivers, "editdriverbtn"), [](Tdriverfrm &d) {
+            EXPECT_EQ(d.dateOfBirth.picker->date(), QDate(1980, 2, 1));
+            QTest::mouseClick(d.okbtn, Qt::LeftButton);
+        });
+        EXPECT_FALSE(ws().changed());
+        EXPECT_EQ(rowCells(drivers(), 0), row);
+    };
+    // A record typed after the OK, saved as AutoSave saves it.
+    const auto saveARecord = [&] {
+        GridModel &events = ws().grid(Module::Events);
+        events.setCell(events.addRow(), 0, "typed");
+        press("savebtn");
+        EXPECT_FALSE(ws().changed());
+    };
+    const auto before = folderBytes(folder.path());
+    const FileStamp vehicle = FileStamp::of(path("Golf.fqf"));
+    steps.clear();
+    okWithNothingChanged();
+    EXPECT_EQ(folderBytes(folder.path()), before);
+    EXPECT_EQ(FileStamp::of(path("Golf.fqf")), vehicle); // no save
+    EXPECT_TRUE(steps.isEmpty()) << steps.join(' ').toStdString();
+
+    const QString db = DriverDatabase::path();
+    {
+        Workspace other;
+        GridModel &g = other.grid(Module::Drivers);
+        for (const char *name : {"Anna", "Dora"})
+            g.setCell(g.addRow(), DriverCol::Name, name);
+        FileSetWriter writer;
+        DriverDatabase::stage(writer, g, db, nullptr);
+        writer.commit();
+    }
+    const QByteArray others = fileBytes(db);
+    okWithNothingChanged();
+    saveARecord();
+    EXPECT_EQ(fileBytes(db), others);
+    {
+        UnwritableFolder readOnly(db);
+        if (readOnly.ok()) {
+            okWithNothingChanged();
+            saveARecord();
+        }
+    }
+    EXPECT_EQ(fileBytes(db), others);
+    EXPECT_FALSE(folder.exists("Golf_driver.fqd"));
+    EXPECT_EQ(folder.read("driver.dat"), "Kept\r\n");
+    EXPECT_EQ(prompts.texts().size(), boxes) << prompts.texts().join(" | ").toStdString();
+
+    // Changed, the phone is an edit of the driver: the save asks before it
+    // replaces the other installation's drivers.
+    clickCell(Module::Drivers, 0, DriverCol::Name);
+    prompts.answer(Prompter::No);
+    withDialog<Tdriverfrm>(button(Module::Drivers, "editdriverbtn"), [](Tdriverfrm &d) {
+        type(d.driverphone, "0171 556");
+        QTest::mouseClick(d.okbtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(drivers().cell(0, DriverCol::PhoneOfficial), "0171 556");
+    EXPECT_EQ(drivers().cell(0, DriverCol::DateOfBirth), "1.2.1980");
+    EXPECT_EQ(prompts.texts().mid(boxes), QStringList{VehicleFiles::driversChangedQuestion()});
+    EXPECT_TRUE(ws().changed());
+    EXPECT_EQ(folder.read("driver.dat"), "Anna\r\n");
+    EXPECT_TRUE(prompts.scriptDone());
 }
 
 TEST_F(TripsAndDrivers, DriverRowsTakeTheReminderColourOfTheirDocumentExpiration) {
