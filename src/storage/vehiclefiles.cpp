@@ -568,7 +568,8 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
         }
     };
     // The recompute of the open is one run: a cell that does not read shows
-    // one box, however many steps read it.
+    // one box, however many steps read it. The charts are drawn after the
+    // averages are recomputed, so that they plot what the grid shows.
     std::optional<FailureBoxesOnce> oneBox(std::in_place, FailureBoxesOnce::Rule::First);
     switch (path) {
     case OpenPath::Command:
@@ -579,7 +580,7 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
         ws_.steps().run(Step::CheckPaymentReminder);
         if (maintenanceExisted)
             hide();
-        ws_.steps().run({Step::footerupdate, Step::summaryupdate, Step::MakeChart, Step::calcmean,
+        ws_.steps().run({Step::footerupdate, Step::summaryupdate, Step::calcmean, Step::MakeChart,
                          Step::Makestat, Step::ChackPartReminder, Step::Calcpartcost,
                          Step::Calcpaymentcost, Step::Healthindex, Step::SetIndicators,
                          Step::LoadVehicleData});
@@ -591,7 +592,7 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
         ws_.steps().run(Step::footerupdate);
         if (maintenanceExisted)
             hide();
-        ws_.steps().run({Step::summaryupdate, Step::MakeChart, Step::Makestat, Step::calcmean,
+        ws_.steps().run({Step::summaryupdate, Step::Makestat, Step::calcmean, Step::MakeChart,
                          Step::ChackPartReminder, Step::Calcpartcost, Step::Calcpaymentcost,
                          Step::Healthindex, Step::SetIndicators, Step::LoadVehicleData});
         break;
@@ -601,7 +602,7 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
             hide();
         ws_.steps().run({Step::CheckEventReminder, Step::CheckDriverDocDate,
                          Step::CheckPaymentReminder, Step::summaryupdate, Step::Makestat,
-                         Step::MakeChart, Step::calcmean, Step::ChackPartReminder,
+                         Step::calcmean, Step::MakeChart, Step::ChackPartReminder,
                          Step::Calcpartcost, Step::Calcpaymentcost, Step::Healthindex,
                          Step::LoadVehicleData});
         ws_.setNeedUpload(false);

@@ -167,20 +167,20 @@ TEST_F(VehicleFilesTest, OpenEditSaveReopenByEveryPath) {
 
     const QStringList commandOrder = {
         "mainfrm.CheckEventReminder", "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
-        "mainfrm.footerupdate",       "mainfrm.summaryupdate",      "mainfrm.MakeChart",
-        "mainfrm.calcmean",           "mainfrm.Makestat",           "mainfrm.ChackPartReminder",
+        "mainfrm.footerupdate",       "mainfrm.summaryupdate",      "mainfrm.calcmean",
+        "mainfrm.MakeChart",          "mainfrm.Makestat",           "mainfrm.ChackPartReminder",
         "mainfrm.Calcpartcost",       "mainfrm.Calcpaymentcost",    "mainfrm.Healthindex",
         "mainfrm.SetIndicators",      "mainfrm.LoadVehicleData"};
     const QStringList recentOrder = {
         "mainfrm.CheckEventReminder", "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
-        "mainfrm.footerupdate",       "mainfrm.summaryupdate",      "mainfrm.MakeChart",
-        "mainfrm.Makestat",           "mainfrm.calcmean",           "mainfrm.ChackPartReminder",
+        "mainfrm.footerupdate",       "mainfrm.summaryupdate",      "mainfrm.Makestat",
+        "mainfrm.calcmean",           "mainfrm.MakeChart",          "mainfrm.ChackPartReminder",
         "mainfrm.Calcpartcost",       "mainfrm.Calcpaymentcost",    "mainfrm.Healthindex",
         "mainfrm.SetIndicators",      "mainfrm.LoadVehicleData"};
     const QStringList startUpOrder = {"mainfrm.footerupdate",       "mainfrm.CheckEventReminder",
                                       "mainfrm.CheckDriverDocDate", "mainfrm.CheckPaymentReminder",
                                       "mainfrm.summaryupdate",      "mainfrm.Makestat",
-                                      "mainfrm.MakeChart",          "mainfrm.calcmean",
+                                      "mainfrm.calcmean",           "mainfrm.MakeChart",
                                       "mainfrm.ChackPartReminder",  "mainfrm.Calcpartcost",
                                       "mainfrm.Calcpaymentcost",    "mainfrm.Healthindex",
                                       "mainfrm.LoadVehicleData"};

@@ -4,16 +4,20 @@
 #include <QBar3DSeries>
 #include <QBarDataProxy>
 #include <QCategory3DAxis>
+#include <QCoreApplication>
 #include <QCustom3DLabel>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QValue3DAxis>
 #include <QValue3DAxisFormatter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 constexpr double kMargin = 8;
@@ -56,15 +60,26 @@ std::vector<int> everyNth(int count, double slot, double width) {
 // mark has it.
 class ValueAxisFormatter : public QValue3DAxisFormatter {
 public:
+    // The value the program computed for a bar whose graph holds `held`:
+    // the graph keeps floats, which would write 1.749 as 1.74899995326996.
+    using Exact = std::function<std::optional<double>(float held)>;
+
     using QValue3DAxisFormatter::QValue3DAxisFormatter;
     // The scale the axis is given; its labels are written anew.
     void setScale(const ChartScale &scale) {
         scale_ = scale;
         markDirty(true);
     }
+    void setExact(Exact exact) { exact_ = std::move(exact); }
 
 protected:
     QValue3DAxisFormatter *createNewInstance() const override { return new ValueAxisFormatter; }
+    void populateCopy(QValue3DAxisFormatter &copy) const override {
+        QValue3DAxisFormatter::populateCopy(copy);
+        auto &mine = static_cast<ValueAxisFormatter &>(copy);
+        mine.scale_ = scale_;
+        mine.exact_ = exact_;
+    }
     void recalculate() override {
         QValue3DAxisFormatter::recalculate();
         QStringList &labels = labelStrings();
@@ -75,13 +90,15 @@ protected:
     // label), and with the item label format for the label around it,
     // which takes no number of its own.
     QString stringForValue(qreal value, const QString &format) const override {
-        return axis() && format == axis()->labelFormat()
-                   ? chartNumber(value)
-                   : QValue3DAxisFormatter::stringForValue(value, format);
+        if (!axis() || format != axis()->labelFormat())
+            return QValue3DAxisFormatter::stringForValue(value, format);
+        const std::optional<double> exact = exact_ ? exact_(float(value)) : std::nullopt;
+        return chartNumber(exact.value_or(value));
     }
 
 private:
     ChartScale scale_;
+    Exact exact_;
 };
 
 GlyphSetter::GlyphSetter(const QFont &font) : font_(font), raw_(QRawFont::fromFont(font)) {}
@@ -475,6 +492,17 @@ bool FlexChart::set3D(bool on) {
             axis->setLabelAutoRotation(90);
         bars3D_->rowAxis()->setLabels({QString()}); // the one row has no name
         valueFormatter_ = new ValueAxisFormatter;
+        valueFormatter_->setExact([this](float held) -> std::optional<double> {
+            // The picked bar's own value first: two values may share a float.
+            const qsizetype picked = series3D_->selectedBar().y();
+            if (picked >= 0 && size_t(picked) < values_.size() &&
+                float(values_[size_t(picked)]) == held)
+                return values_[size_t(picked)];
+            for (double v : values_)
+                if (float(v) == held)
+                    return v;
+            return std::nullopt;
+        });
         bars3D_->valueAxis()->setFormatter(valueFormatter_);
         bars3D_->setBarSpacing(QSizeF(0.4, 0.4));
         bars3D_->addSeries(series3D_);
@@ -522,7 +550,12 @@ void FlexChart::place3D() {
         return;
     const int floor = area.height() * 7 / 10;
     const int high = std::min(floor * 2, area.width());
-    const QRect view(area.center().x() - area.width() / 2, floor - high / 2, area.width(), high);
+    QRect view(area.center().x() - area.width() / 2, floor - high / 2, area.width(), high);
+    // Bars under zero hang from the floor, which this view puts near the
+    // foot: they and the lowest scale labels would be cut off there. The
+    // library's own view, the floor in the middle, keeps them whole.
+    if (flat_->lowest() < 0)
+        view = area;
     // Set afresh each time: a change of the window's size puts the library's
     // own view back in its renderer while the scene still names ours.
     bars3D_->scene()->setPrimarySubViewport(QRect());
@@ -536,12 +569,13 @@ void FlexChart::shape3D() {
     const QSize area = stack_->size();
     const double graphWidth = std::min(area.height() * 1.4, double(area.width())) * 0.9;
 
-    // The value axis from zero (or the lowest value) with room for the marks.
+    // The value axis from zero (or the lowest value) with room for the marks,
+    // above zero too: there stand the marks of bars under it.
     const double low = flat_->lowest();
     const double high = low == flat_->highest() ? low + 1 : flat_->highest();
     const double room = (high - low) * 0.15;
-    const ChartScale scale = scaleWithStep(low < 0 ? low - room : low,
-                                           high > 0 ? high + room : high, (high - low + room) / 5);
+    const ChartScale scale =
+        scaleWithStep(low < 0 ? low - room : low, high + room, (high - low + room) / 5);
     bars3D_->valueAxis()->setRange(float(scale.low), float(scale.high));
     bars3D_->valueAxis()->setSegmentCount(scale.steps());
     valueFormatter_->setScale(scale);
@@ -567,10 +601,13 @@ void FlexChart::shape3D() {
     QFont font = bars3D_->activeTheme()->font();
     for (int i : everyNth(n, slot, widestMark * 1.3 + 8)) {
         const double v = values_[size_t(i)];
-        const float lift = float((high - low) * 0.09) * (v < 0 ? -1 : 1);
-        auto *mark =
-            new QCustom3DLabel(chartNumber(v), font, QVector3D(float(i), float(v) + lift, 0),
-                               QVector3D(1, 1, 1), QQuaternion());
+        // A bar under zero has its mark over its foot, on the floor: under
+        // its end the bar's front face and the column label, which hangs
+        // from the floor, would cover it.
+        const float lift = float((high - low) * 0.09);
+        auto *mark = new QCustom3DLabel(chartNumber(v), font,
+                                        QVector3D(float(i), float(std::max(v, 0.0)) + lift, 0),
+                                        QVector3D(1, 1, 1), QQuaternion());
         mark->setFacingCamera(true);
         mark->setBackgroundEnabled(false);
         mark->setBorderEnabled(false);
@@ -584,6 +621,13 @@ QImage FlexChart::picture() {
     const QSize size = stack_->size().isEmpty() ? QSize(640, 480) : stack_->size();
     if (threeD_ && bars3D_) {
         QImage img = bars3D_->renderToImage(0, size);
+        // The graph renders the picture in a window of the picture's size
+        // and takes its view back as the window it was, which is not the
+        // window it is while our view stands taller than the area: the
+        // view would stay shifted until the next resize. One with the
+        // window's own size sets it right.
+        QResizeEvent resize(bars3D_->size(), bars3D_->size());
+        QCoreApplication::sendEvent(bars3D_, &resize);
         if (!img.isNull())
             return img.convertToFormat(QImage::Format_RGB32);
     }

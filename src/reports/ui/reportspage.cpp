@@ -135,7 +135,7 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
         charts->findChild<QWidget *>(c->chart()->objectName())->layout()->addWidget(c);
 
     // The pie: slices in automatic colours named by the legend, no axes.
-    Chart5 = new QChartView(TntTabSheet24);
+    Chart5 = new NumberChartView(TntTabSheet24);
     Chart5->setObjectName(QStringLiteral("Chart5view"));
     Chart5->setRenderHint(QPainter::Antialiasing);
     Chart5->chart()->setObjectName(QStringLiteral("Chart5"));
@@ -145,6 +145,11 @@ ReportsPage::ReportsPage(QWidget *parent) : QWidget(parent) {
     Chart5->chart()->addSeries(Series5);
     Chart5->chart()->legend()->setAlignment(Qt::AlignRight);
     TntTabSheet24->layout()->addWidget(Chart5);
+    belowZero = new QLabel(TntTabSheet24);
+    belowZero->setObjectName(QStringLiteral("piebelowzero"));
+    belowZero->hide();
+    TntTabSheet24->layout()->addWidget(belowZero);
+    Chart5->setRelabel([this] { showBelowZero(); });
 
     // The annual cost: the included modules and "Prepare Graph" on the left,
     // the bars beside them.
@@ -213,13 +218,29 @@ void ReportsPage::setFuelLines(FuelLinePoints lines) {
 void ReportsPage::setPie(const std::vector<PieSlice> &slices) {
     QList<QPieSlice *> made;
     made.reserve(qsizetype(slices.size()));
+    belowZero_.clear();
     for (const PieSlice &s : slices) {
+        // The pie would draw a refund's total as its size, a share of the costs.
+        if (s.value < 0) {
+            belowZero_.push_back(s);
+            continue;
+        }
         auto *slice = new QPieSlice(s.label, s.value);
         slice->setColor(autoColour(made.size()));
         made << slice;
     }
     Series5->clear();
     Series5->append(made);
+    showBelowZero();
+}
+
+void ReportsPage::showBelowZero() {
+    QStringList totals;
+    for (const PieSlice &s : belowZero_)
+        totals << s.label + u' ' + chartNumber(s.value);
+    belowZero->setText(QStringLiteral("Below zero, not in the pie: ") +
+                       totals.join(QStringLiteral(", ")));
+    belowZero->setVisible(!totals.isEmpty());
 }
 
 void ReportsPage::setAnnualCost(const std::vector<YearCost> &years) {
@@ -228,7 +249,7 @@ void ReportsPage::setAnnualCost(const std::vector<YearCost> &years) {
     const qsizetype n = qsizetype(years.size());
     QStringList labels;
     QList<QBarSet *> sets;
-    double high = 0;
+    double low = 0, high = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const YearCost &y = years[size_t(i)];
         // The total is drawn as the list holds it, in the general form.
@@ -246,12 +267,17 @@ void ReportsPage::setAnnualCost(const std::vector<YearCost> &years) {
         set->setBrush(gradient);
         set->setPen(QPen(colour.darker(150)));
         sets << set;
+        low = std::min(low, total);
         high = std::max(high, total);
     }
     PieSeries1->clear();
     yearAxis_->setCategories(labels);
     PieSeries1->append(sets);
-    costScale_ = scaleInSteps(0, high > 0 ? high * 1.1 : 1, 4);
+    // From the lowest total to the highest, zero among them: a year whose
+    // refunds outweigh its costs stands below the zero line.
+    if (low == 0 && high == 0)
+        high = 1;
+    costScale_ = scaleInSteps(low * 1.1, high * 1.1, 4);
     showScale(costAxis_, costScale_);
 }
 
@@ -271,6 +297,6 @@ void ReportsPage::clearCharts() {
     clearFuelCharts();
     Chart1->clear();
     Chart3->clear();
-    Series5->clear();
+    setPie({});
     setAnnualCost({});
 }

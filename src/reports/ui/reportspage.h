@@ -17,6 +17,7 @@ class QCategoryAxis;
 class QChartView;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPieSeries;
 class QPushButton;
 class QStackedBarSeries;
@@ -36,6 +37,8 @@ public:
 
     // The consumption and price lines MakeChart found.
     void setFuelLines(FuelLinePoints lines);
+    // A slice per total above zero; a total below zero takes no share of the
+    // costs and is said under the pie instead.
     void setPie(const std::vector<PieSlice> &slices);
     // The annual cost bars, one per year in the order given.
     void setAnnualCost(const std::vector<YearCost> &years);
@@ -48,8 +51,9 @@ public:
     FuelChart *Chart2;  // fuel cost per distance unit
     FuelChart *Chart3;  // fuel price
     FuelChart *Chart4;  // distance per quantity unit
-    QChartView *Chart5; // cost distribution
+    NumberChartView *Chart5; // cost distribution
     QPieSeries *Series5;
+    QLabel *belowZero;       // the totals below zero, under the pie
     NumberChartView *Chart6; // annual cost
     QStackedBarSeries *PieSeries1;
     QWidget *TntTabSheet24; // the pie's tab
@@ -64,6 +68,9 @@ public:
     QCheckBox *dchk;
 
 private:
+    void showBelowZero();
+
+    std::vector<PieSlice> belowZero_;
     QBarCategoryAxis *yearAxis_;
     QCategoryAxis *costAxis_; // labelled by the program
     ChartScale costScale_;

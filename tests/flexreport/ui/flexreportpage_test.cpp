@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QValue3DAxis>
 #include <algorithm>
+#include <functional>
 
 #include "base/settingsini.h"
 #include "base/textcodec.h"
@@ -84,6 +85,69 @@ protected:
         return out;
     }
     void run() { QTest::mouseClick(page->flexreportbtn, Qt::LeftButton); }
+
+    // The 3D view as the user sees it on the screen once it is settled: the
+    // graph makes its labels' textures over the frames after a change.
+    QImage shown3D() {
+        QImage last = frame3D();
+        for (int i = 0; i < 10; ++i) {
+            QImage next = frame3D();
+            if (next == last)
+                break;
+            last = std::move(next);
+        }
+        return last;
+    }
+    // The 3D view on the screen, two frames asked for and drawn.
+    QImage frame3D() {
+        Q3DBars *bars = page->chart()->bars3D();
+        QWidget *view = page->chart()->view3D();
+        struct Frames : QObject {
+            int drawn = 0;
+            bool eventFilter(QObject *, QEvent *e) override {
+                drawn += e->type() == QEvent::UpdateRequest;
+                return false;
+            }
+        } frames;
+        bars->installEventFilter(&frames);
+        bars->requestUpdate();
+        const bool drawn = QTest::qWaitFor([&] {
+            if (frames.drawn == 1)
+                bars->requestUpdate();
+            return frames.drawn >= 2;
+        });
+        bars->removeEventFilter(&frames);
+        EXPECT_TRUE(drawn);
+        const QPoint at = view->mapToGlobal(QPoint(0, 0));
+        return view->screen()
+            ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // Text is black on white; the bars are red, lit and shaded.
+    static bool isText(QRgb p) {
+        const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+        const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+        return hi < 110 && hi - lo < 30;
+    }
+    static bool isBar(QRgb p) {
+        return qRed(p) > 110 && qRed(p) - std::max(qGreen(p), qBlue(p)) > 60;
+    }
+    // The report of "Cost" by year of "Date" with `statistic` over
+    // `rows`, ticked "3D"; false where there is no OpenGL.
+    bool chartPaymentYears(const std::vector<std::pair<QString, QString>> &rows, int statistic) {
+        payments(rows);
+        pick(page->replist, "Payment");
+        pick(page->x0, "Cost");
+        pick(page->y0, "Date");
+        clickRadio(page->datetp);
+        pick(page->groupinglist, "Year");
+        clickRadio(page->chartlist->button(statistic));
+        run();
+        page->tabs->setCurrentIndex(3);
+        QTest::mouseClick(page->dchk, Qt::LeftButton);
+        return page->chart()->is3D() && QTest::qWaitForWindowExposed(page->chart()->bars3D());
+    }
     // The "Payment" report of "Cost" by "Date" over `rows`, run, its chart
     // in sight.
     void chartPaymentCosts(const std::vector<std::pair<QString, QString>> &rows) {
@@ -254,37 +318,8 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
     EXPECT_EQ(page->chart()->marks3D()[0]->font(), QApplication::font());
     EXPECT_GT(bars->valueAxis()->max(), 200.0f); // room for the mark
 
-    // The view as the user sees it on the screen, two frames asked for and drawn.
-    struct Frames : QObject {
-        int drawn = 0;
-        bool eventFilter(QObject *, QEvent *e) override {
-            drawn += e->type() == QEvent::UpdateRequest;
-            return false;
-        }
-    } frames;
-    bars->installEventFilter(&frames);
-    bars->requestUpdate();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        if (frames.drawn == 1)
-            bars->requestUpdate();
-        return frames.drawn >= 2;
-    }));
-    bars->removeEventFilter(&frames);
-    const QPoint at = view->mapToGlobal(QPoint(0, 0));
-    const QImage shot = view->screen()
-                            ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    const QImage shot = shown3D();
     ASSERT_EQ(shot.size(), view->size());
-    // Text is black on white; the bars are red, lit and shaded.
-    const auto isText = [](QRgb p) {
-        const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
-        const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
-        return hi < 110 && hi - lo < 30;
-    };
-    const auto isBar = [](QRgb p) {
-        return qRed(p) > 110 && qRed(p) - std::max(qGreen(p), qBlue(p)) > 60;
-    };
     int barTop = shot.height(), barFoot = -1, lowestText = -1;
     bool textAtTheEdge = false;
     for (int y = 0; y < shot.height(); ++y)
@@ -333,6 +368,124 @@ TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
         page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d-303.png"));
     QTest::mouseClick(page->labelchk, Qt::LeftButton);
     EXPECT_TRUE(page->chart()->marks3D().empty());
+}
+
+// A picked bar is labelled with its value as its mark writes it: from the
+// value the report computed, not from the float the 3D series keeps.
+TEST_F(FlexReportTab, The3DViewLabelsAPickedBarAsItsMark) {
+    // The sums by day: 1.749 is no float.
+    chartPaymentCosts({{"04.03.2024", "1.749"}, {"05.03.2024", "40"}, {"06.03.2024", "40.5"}});
+    QTest::mouseClick(page->dchk, Qt::LeftButton);
+    if (!page->chart()->is3D())
+        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    QBar3DSeries *series = page->chart()->series3D();
+    const auto pickedLabel = [&](const QString &column) {
+        const qsizetype i = series->dataProxy()->columnLabels().indexOf(column);
+        EXPECT_GE(i, 0) << column.toStdString();
+        series->setSelectedBar(QPoint(0, int(i)));
+        return series->itemLabel();
+    };
+    QStringList marks;
+    for (const QCustom3DLabel *m : page->chart()->marks3D())
+        marks << m->text();
+    EXPECT_TRUE(marks.contains("1.749")) << marks.join(u' ').toStdString();
+    EXPECT_EQ(pickedLabel("04.03.2024"), "04.03.2024: 1.749");
+    EXPECT_EQ(pickedLabel("06.03.2024"), "06.03.2024: 40.5");
+
+    // Their average by year.
+    QTest::mouseClick(page->dchk, Qt::LeftButton);
+    page->tabs->setCurrentIndex(0);
+    ASSERT_TRUE(chartPaymentYears({}, StatAverage));
+    ASSERT_EQ(page->chart()->marks3D().size(), 1u);
+    EXPECT_EQ(page->chart()->marks3D()[0]->text(), "27.4163333333333");
+    EXPECT_EQ(pickedLabel("2024"), "2024: 27.4163333333333");
+}
+
+// Saving the chart as a picture, or printing it, leaves the 3D view as it
+// was on the screen: its scale, bars and marks where they stood.
+TEST_F(FlexReportTab, The3DViewStaysWholeAfterItsPictureIsSavedOrPrinted) {
+    chartPaymentCosts({{"05.01.2023", "120"}, {"20.02.2023", "80"}, {"10.03.2023", "200"}});
+    QTest::mouseClick(page->dchk, Qt::LeftButton);
+    if (!page->chart()->is3D())
+        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->chart()->bars3D()));
+    const QImage before = shown3D();
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("chart.pdf"));
+    page->setPrinter(&printer);
+    const std::pair<const char *, std::function<void()>> outputs[] = {
+        {"save",
+         [&] {
+             prompts.answerFile(path("chart"));
+             QTest::mouseClick(page->savechartbtn, Qt::LeftButton);
+             EXPECT_TRUE(folder.exists("chart.bmp"));
+         }},
+        {"print", [&] { QTest::mouseClick(page->printbtn, Qt::LeftButton); }},
+    };
+    for (const auto &[name, output] : outputs) {
+        SCOPED_TRACE(name);
+        output();
+        const QImage after = shown3D();
+        EXPECT_TRUE(after == before) << "the view changed on the screen";
+        if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR");
+            !dir.isEmpty() && after != before)
+            after.save(dir + QStringLiteral("/flexreport-3d-after-%1.png").arg(name));
+    }
+    EXPECT_TRUE(prompts.texts().filter("Error").isEmpty())
+        << prompts.texts().join('\n').toStdString();
+}
+
+// A bar under zero keeps its mark, clear of the bar and of its column
+// label, and the view keeps the bars and the lowest scale label whole.
+TEST_F(FlexReportTab, The3DViewMarksABarUnderZero) {
+    if (!chartPaymentYears({{"10.05.2024", "1250.75"}, {"03.02.2023", "-300.25"}}, StatSum))
+        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    QStringList marks;
+    for (const QCustom3DLabel *m : page->chart()->marks3D())
+        marks << m->text();
+    marks.sort();
+    ASSERT_EQ(marks, QStringList({"-300.25", "1250.75"}));
+    const QImage with = shown3D();
+    QTest::mouseClick(page->labelchk, Qt::LeftButton);
+    ASSERT_TRUE(page->chart()->marks3D().empty());
+    const QImage without = shown3D();
+    ASSERT_EQ(with.size(), without.size());
+    // Where the marks are drawn, columns of the picture that differ: one
+    // run of them per mark, each with its grey ink on the screen (the
+    // marks' small type is drawn lighter than the labels').
+    const auto isInk = [](QRgb p) {
+        const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+        const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+        return hi < 200 && hi - lo < 30;
+    };
+    std::vector<int> runs; // ink pixels per run of differing columns
+    bool inRun = false;
+    for (int x = 0; x < with.width(); ++x) {
+        int text = 0, differ = 0;
+        for (int y = 0; y < with.height(); ++y)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                ++differ;
+                text += isInk(with.pixel(x, y));
+            }
+        if (differ > 0 && !inRun)
+            runs.push_back(0);
+        if (differ > 0)
+            runs.back() += text;
+        inRun = differ > 0;
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    for (int text : runs)
+        EXPECT_GT(text, 10);
+    // Nothing cut at the edges of the view: no text, no bar.
+    bool atTheEdge = false;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (x < 2 || y < 2 || x >= with.width() - 2 || y >= with.height() - 2)
+                atTheEdge |= isText(with.pixel(x, y)) || isBar(with.pixel(x, y));
+    EXPECT_FALSE(atTheEdge);
+    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
+        with.save(dir + QStringLiteral("/flexreport-3d-below-zero.png"));
 }
 
 // Numbers written with a decimal comma, if any decimals, and no grouping;

@@ -7,7 +7,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -15,7 +17,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <algorithm>
+#include <functional>
 
 #include "base/settingsini.h"
 #include "formatswitch.h"
@@ -253,6 +257,115 @@ TEST_F(ReportChartsWindow, ChartsShowTheirNumbersInTheFormatsInForce) {
                                [](const QString &t) { return t.contains(u','); });
         })) << valueAxisTexts(chart).join(u' ').toStdString();
         screenshot(w.get(), QStringLiteral("%1-german").arg(QLatin1String(frame)));
+    }
+}
+
+// A refund typed as a payment below zero: its year's bar stands below the
+// zero line, on an axis that reaches down to it, and a module total below
+// zero takes no share of the pie but is said under it, with its sign.
+TEST_F(ReportChartsWindow, TotalsBelowZeroStandBelowTheZeroLineAndTakeNoShareOfThePie) {
+    openGolf();
+    const auto pay = [&](const char *date, const char *cost) {
+        add(Module::Payments, {{PaymentCol::Date, date}, {PaymentCol::Cost, cost}});
+    };
+    // The value axis as drawn once laid out anew, its lowest and highest labels.
+    const auto axisSpan = [&]() -> std::pair<double, double> {
+        QStringList texts;
+        if (!QTest::qWaitFor([&] {
+                texts = valueAxisTexts(reports->Chart6);
+                return !texts.isEmpty() && texts.filter(QStringLiteral("...")).isEmpty();
+            }))
+            return {qQNaN(), qQNaN()};
+        return {formatSettings().parseNumber(texts.first()).value_or(qQNaN()),
+                formatSettings().parseNumber(texts.last()).value_or(qQNaN())};
+    };
+    showChart(child<QWidget>("TntTabSheet25"));
+    const struct {
+        const char *date, *cost; // a payment added before "Prepare Graph"
+        QStringList bars;
+        double lowest, highest;
+    } steps[] = {
+        {"10.05.2024", "1250.75", {"2024=1250.75"}, 0, 1250.75},
+        {"03.02.2023", "-300.25", {"2024=1250.75", "2023=-300.25"}, -300.25, 1250.75},
+        {"11.06.2024", "-2000", {"2024=-749.25", "2023=-300.25"}, -749.25, 0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.cost);
+        pay(step.date, step.cost);
+        QTest::mouseClick(reports->TntButton1, Qt::LeftButton);
+        EXPECT_EQ(bars(), step.bars);
+        const auto [low, high] = axisSpan();
+        EXPECT_LE(low, step.lowest) << valueAxisTexts(reports->Chart6).join(u' ').toStdString();
+        EXPECT_GE(high, step.highest) << valueAxisTexts(reports->Chart6).join(u' ').toStdString();
+        // The zero line stands inside the axis, not at its foot, when a
+        // year is below it.
+        EXPECT_EQ(low < 0, step.lowest < 0);
+    }
+    screenshot(w.get(), "chart6-below-zero");
+
+    ws().steps().run(FuelRecalcChain);
+    showChart(child<QWidget>("TntTabSheet24"));
+    EXPECT_EQ(slices(), QStringList({"Fuel=0", "Maintenance=0", "Parts=0"}));
+    EXPECT_TRUE(reports->belowZero->isVisible());
+    EXPECT_EQ(reports->belowZero->text(), "Below zero, not in the pie: Payment -1049.5");
+    screenshot(w.get(), "chart5-below-zero");
+    // Back above zero, the payments take their share again.
+    pay("12.06.2024", "1100");
+    showChart(chartTab("Chart1"));
+    showChart(child<QWidget>("TntTabSheet24"));
+    EXPECT_EQ(slices(), QStringList({"Fuel=0", "Maintenance=0", "Payment=50.5", "Parts=0"}));
+    EXPECT_FALSE(reports->belowZero->isVisible());
+}
+
+// The consumption chart in sight while a vehicle is opened after the
+// average's decimals changed: it plots the averages the open recomputes,
+// as the grid shows them, by either way in.
+TEST_F(ReportChartsWindow, AnOpenedVehiclesConsumptionChartPlotsTheGridsAverages) {
+    openGolf();
+    refuel("01.03.2024", "0", "40", "1.5", "0");
+    refuel("05.03.2024", "600", "40", "1.6", "0");
+    refuel("09.03.2024", "650", "40", "1.7", "0");
+    recomputeAndSave();
+    const auto averages = [&] {
+        QStringList l;
+        const GridModel &g = ws().grid(Module::Fuel);
+        for (int r = 0; r < g.rowCount(); ++r)
+            if (!g.cell(r, FuelCol::Average).isEmpty())
+                l << QString::number(
+                    formatSettings().parseNumber(g.cell(r, FuelCol::Average)).value());
+        return l;
+    };
+    ASSERT_EQ(averages(), QStringList({"6.7", "6.2"}));
+    showChart(chartTab("Chart1"));
+
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Open",
+         [&] {
+             prompts.answerFile(path("Golf.fqf"));
+             press("OpenFile2");
+         }},
+        {"recent file",
+         [&] {
+             // The list opened as a user opens it, its first entry clicked.
+             auto *recent = child<QMenu>("RecentFiles1");
+             recent->popup(w->mapToGlobal(QPoint(10, 10)));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(recent));
+             ASSERT_FALSE(recent->actions().isEmpty());
+             QTest::mouseClick(recent, Qt::LeftButton, {},
+                               recent->actionGeometry(recent->actions().first()).center());
+         }},
+    };
+    int decimals = 1;
+    for (const auto &[way, open] : ways) {
+        SCOPED_TRACE(way);
+        prompts.answerText(QString::number(++decimals));
+        child<QToolButton>("abtn")->click();
+        open();
+        ASSERT_TRUE(ws().isOpen());
+        ASSERT_TRUE(reports->Chart1->isVisible());
+        EXPECT_EQ(averages().size(), 2);
+        EXPECT_EQ(values(reports->Chart1), averages());
+        EXPECT_NE(averages(), QStringList({"6.7", "6.2"}));
     }
 }
 
