@@ -15,9 +15,11 @@
 // replaces it is a read and a hash of the copy (medians of 3):
 //   BM_CheckDriverCopy/10000 (2.3 MB)   0.22 ms
 //   BM_SaveVehicle/10000                 63 ms
-// The open's look for the copy its settings file names, against the open:
-//   BM_FindDriverCopy/10000              0.009 ms
-//   BM_OpenVehicle/10000                 34 ms
+// The open's look for the copy its settings file names (with whether it is
+// another vehicle's and whether it leads out of the folder), against the
+// open (medians of 5):
+//   BM_FindDriverCopy/10000              0.11 ms
+//   BM_OpenVehicle/10000                 32 ms
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
