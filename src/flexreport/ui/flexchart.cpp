@@ -553,7 +553,8 @@ void FlexChart::place3D() {
     QRect view(area.center().x() - area.width() / 2, floor - high / 2, area.width(), high);
     // Bars under zero hang from the floor, which this view puts near the
     // foot: they and the lowest scale labels would be cut off there. The
-    // library's own view, the floor in the middle, keeps them whole.
+    // library's own view puts the floor in the middle; shape3D() draws the
+    // camera back where the bars under it reach further down than that.
     if (flat_->lowest() < 0)
         view = area;
     // Set afresh each time: a change of the window's size puts the library's
@@ -579,6 +580,7 @@ void FlexChart::shape3D() {
     bars3D_->valueAxis()->setRange(float(scale.low), float(scale.high));
     bars3D_->valueAxis()->setSegmentCount(scale.steps());
     valueFormatter_->setScale(scale);
+    fit3D(scale);
 
     // The category labels and value marks where they stand clear of each
     // other: the 3D view draws every label it is given.
@@ -614,6 +616,24 @@ void FlexChart::shape3D() {
         mark->setTextColor(Qt::black);
         bars3D_->addCustomItem(mark);
         marks3D_.push_back(mark);
+    }
+}
+
+void FlexChart::fit3D(const ChartScale &scale) {
+    // The camera of a bar graph looks at the middle of its floor, the zero
+    // plane, and keeps it in the middle of the view; a view reaching above
+    // the window is not to be had. Seen from a little above, the graph's
+    // part under the floor reaches further down than the part over it
+    // reaches up: past the foot of the view, with the lowest bars and scale
+    // label, once it takes more than about two thirds of the scale. The
+    // camera then draws back until it fits. The zoom is set only when the
+    // fit asks for another, so that a zoom of the user's own stands.
+    constexpr double kBelowInSight = 0.65; // of the scale, under the floor
+    const double below = -scale.low / (scale.high - scale.low);
+    const float zoom = below > kBelowInSight ? float(100 * kBelowInSight / below) : 100.0f;
+    if (zoom != fitZoom_) {
+        bars3D_->scene()->activeCamera()->setZoomLevel(zoom);
+        fitZoom_ = zoom;
     }
 }
 

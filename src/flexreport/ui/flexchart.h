@@ -164,6 +164,7 @@ private:
     void fill3D();
     void place3D();
     void shape3D();
+    void fit3D(const ChartScale &scale);
 
     FlexChartView *flat_;
     QStackedWidget *stack_;
@@ -176,6 +177,7 @@ private:
     std::vector<double> values_;
     bool threeD_ = false;
     bool labelsOn_ = true;
+    float fitZoom_ = 100; // the 3D camera's zoom last set to fit the bars under zero
     FormatsWatch formats_;
 };
 

@@ -436,56 +436,101 @@ TEST_F(FlexReportTab, The3DViewStaysWholeAfterItsPictureIsSavedOrPrinted) {
         << prompts.texts().join('\n').toStdString();
 }
 
-// A bar under zero keeps its mark, clear of the bar and of its column
-// label, and the view keeps the bars and the lowest scale label whole.
-TEST_F(FlexReportTab, The3DViewMarksABarUnderZero) {
-    if (!chartPaymentYears({{"10.05.2024", "1250.75"}, {"03.02.2023", "-300.25"}}, StatSum))
-        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
-    QStringList marks;
-    for (const QCustom3DLabel *m : page->chart()->marks3D())
-        marks << m->text();
-    marks.sort();
-    ASSERT_EQ(marks, QStringList({"-300.25", "1250.75"}));
-    const QImage with = shown3D();
-    QTest::mouseClick(page->labelchk, Qt::LeftButton);
-    ASSERT_TRUE(page->chart()->marks3D().empty());
-    const QImage without = shown3D();
-    ASSERT_EQ(with.size(), without.size());
-    // Where the marks are drawn, columns of the picture that differ: one
-    // run of them per mark, each with its grey ink on the screen (the
-    // marks' small type is drawn lighter than the labels').
-    const auto isInk = [](QRgb p) {
-        const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
-        const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
-        return hi < 200 && hi - lo < 30;
+// Bars under zero, alone or beside one above it, keep their marks, clear of
+// the bars and of their column labels, and the view keeps every bar, mark
+// and scale label whole.
+TEST_F(FlexReportTab, The3DViewMarksBarsUnderZero) {
+    // Each case adds its payments to those of the cases before.
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, QString>> added;
+        QStringList marks; // sorted
+    } cases[] = {
+        {"one bar, under zero", {{"03.02.2023", "-300.25"}}, {"-300.25"}},
+        {"two bars, both under zero", {{"10.05.2024", "-1000"}}, {"-1000", "-300.25"}},
+        {"one bar under zero, one above", {{"11.05.2024", "2250.75"}}, {"-300.25", "1250.75"}},
     };
-    std::vector<int> runs; // ink pixels per run of differing columns
-    bool inRun = false;
-    for (int x = 0; x < with.width(); ++x) {
-        int text = 0, differ = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.name);
+        if (i == 0) {
+            if (!chartPaymentYears(c.added, StatSum))
+                GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+        } else {
+            payments(c.added);
+            page->tabs->setCurrentIndex(0);
+            run();
+            page->tabs->setCurrentIndex(3);
+            QTest::mouseClick(page->labelchk, Qt::LeftButton);
+        }
+        QStringList marks;
+        for (const QCustom3DLabel *m : page->chart()->marks3D())
+            marks << m->text();
+        marks.sort();
+        ASSERT_EQ(marks, c.marks);
+        const QImage with = shown3D();
+        QTest::mouseClick(page->labelchk, Qt::LeftButton);
+        ASSERT_TRUE(page->chart()->marks3D().empty());
+        const QImage without = shown3D();
+        ASSERT_EQ(with.size(), without.size());
+        if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
+            with.save(dir + QStringLiteral("/flexreport-3d-below-zero-%1.png").arg(i + 1));
+        // Where the marks are drawn, columns of the picture that differ: one
+        // run of them per mark, each with its grey ink on the screen (the
+        // marks' small type is drawn lighter than the labels').
+        const auto isInk = [](QRgb p) {
+            const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+            const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+            return hi < 200 && hi - lo < 30;
+        };
+        std::vector<int> runs; // ink pixels per run of differing columns
+        bool inRun = false;
+        for (int x = 0; x < with.width(); ++x) {
+            int text = 0, differ = 0;
+            for (int y = 0; y < with.height(); ++y)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    ++differ;
+                    text += isInk(with.pixel(x, y));
+                }
+            if (differ > 0 && !inRun)
+                runs.push_back(0);
+            if (differ > 0)
+                runs.back() += text;
+            inRun = differ > 0;
+        }
+        EXPECT_EQ(runs.size(), size_t(c.marks.size()));
+        for (int text : runs)
+            EXPECT_GT(text, 10);
+        // Nothing cut at the edges of the view: no text, no bar.
+        bool atTheEdge = false;
+        int barsLeft = with.width();
         for (int y = 0; y < with.height(); ++y)
-            if (with.pixel(x, y) != without.pixel(x, y)) {
-                ++differ;
-                text += isInk(with.pixel(x, y));
+            for (int x = 0; x < with.width(); ++x) {
+                if (x < 2 || y < 2 || x >= with.width() - 2 || y >= with.height() - 2)
+                    atTheEdge |= isText(with.pixel(x, y)) || isBar(with.pixel(x, y));
+                if (isBar(with.pixel(x, y)))
+                    barsLeft = std::min(barsLeft, x);
             }
-        if (differ > 0 && !inRun)
-            runs.push_back(0);
-        if (differ > 0)
-            runs.back() += text;
-        inRun = differ > 0;
+        EXPECT_FALSE(atTheEdge);
+        // Every scale label in sight, none wholly past an edge either: left
+        // of the bars, where the view differs with the graph's labels drawn
+        // white, one run of rows per label.
+        Q3DTheme *theme = page->chart()->bars3D()->activeTheme();
+        theme->setLabelTextColor(Qt::white);
+        const QImage unlabelled = shown3D();
+        theme->setLabelTextColor(Qt::black);
+        qsizetype labels = 0;
+        bool inLabel = false;
+        for (int y = 0; y < with.height(); ++y) {
+            bool differ = false;
+            for (int x = 0; x < barsLeft; ++x)
+                differ |= without.pixel(x, y) != unlabelled.pixel(x, y);
+            labels += differ && !inLabel;
+            inLabel = differ;
+        }
+        EXPECT_EQ(labels, page->chart()->bars3D()->valueAxis()->labels().size())
+            << page->chart()->bars3D()->valueAxis()->labels().join(u' ').toStdString();
     }
-    ASSERT_EQ(runs.size(), 2u);
-    for (int text : runs)
-        EXPECT_GT(text, 10);
-    // Nothing cut at the edges of the view: no text, no bar.
-    bool atTheEdge = false;
-    for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x)
-            if (x < 2 || y < 2 || x >= with.width() - 2 || y >= with.height() - 2)
-                atTheEdge |= isText(with.pixel(x, y)) || isBar(with.pixel(x, y));
-    EXPECT_FALSE(atTheEdge);
-    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
-        with.save(dir + QStringLiteral("/flexreport-3d-below-zero.png"));
 }
 
 // Numbers written with a decimal comma, if any decimals, and no grouping;
