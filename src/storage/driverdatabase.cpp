@@ -84,15 +84,12 @@ QString recordFile(const QString &file) {
     return file + QStringLiteral(".ini");
 }
 
-namespace {
-// A named database with neither its file nor a write of it cut off is out
-// of reach (see load): its folder may be an empty mount point, where not
-// even a lock file is made.
+// Its folder may be an empty mount point, where not even a lock file is
+// made.
 bool missingNamed(const QString &file) {
     return !mayStartEmpty(file) && !QFileInfo::exists(file) &&
            !QFileInfo::exists(tableJournal(file));
 }
-} // namespace
 
 void finishInterruptedWrite(const QString &file) {
     if (!missingNamed(file))

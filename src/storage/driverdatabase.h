@@ -37,6 +37,9 @@ QString ownPath();
 // picked as an existing file: missing now, it is out of reach. Any other
 // file (the program folder's own database, a copy) is new while missing.
 bool mayStartEmpty(const QString &file);
+// Such a database with neither its file nor a write of it cut off: out of
+// reach (see load), never to be written as a new one.
+bool missingNamed(const QString &file);
 
 // The scrambling key: [Settings] DriverDatabaseKey, by default the key every
 // installation has used.

@@ -797,10 +797,12 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
         if (!driversUnsynced && !driversUnwritten)
             settingsIni().writeBool(Key::DDbEc, true);
     }
+    const QString stayPending =
+        QStringLiteral("The driver changes were not saved and stay here, unsaved.");
+    const QString recordsSaved =
+        QStringLiteral("The records of %1 were saved.").arg(set.vehicleName());
     if (driversUnwritten)
-        driversUnsynced = FqException(driversUnwritten->message() + u'\n' +
-                                          QStringLiteral("The driver changes were not saved and "
-                                                         "stay here, unsaved."),
+        driversUnsynced = FqException(driversUnwritten->message() + u'\n' + stayPending,
                                       driversUnwritten->className());
     try {
         commitNoting(writer, [&] {
@@ -812,11 +814,16 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     } catch (const FqException &e) {
         if (driversUnsynced)
             throw FqException(driversUnsynced->message() + u'\n' + e.message(), e.className());
-        throw;
+        if (driverCopy.isEmpty() || writer.placed())
+            throw;
+        // A copy this account cannot put in place (a file or a link another
+        // account left under its name) keeps no record from disk: the set
+        // is written without it, and the driver edits stay pending.
+        writeSet(set, false, {});
+        throw FqException(e.message() + u'\n' + stayPending + u'\n' + recordsSaved, e.className());
     }
     if (driversUnsynced) {
-        QString text = driversUnsynced->message() + u'\n' +
-                       QStringLiteral("The records of %1 were saved.").arg(set.vehicleName());
+        QString text = driversUnsynced->message() + u'\n' + recordsSaved;
         if (!driversUnwritten) {
             try {
                 settingsIni().writeBool(Key::DDbEc, true);

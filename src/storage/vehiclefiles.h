@@ -150,6 +150,13 @@ public:
                               "read whole from this driver database, which is never written over "
                               "with them. They stay here, unsaved, until you drop them.");
     }
+    // The cause a save gives where the database read is missing from its
+    // folder now (a share unmounted meanwhile leaves its mount point
+    // empty); the database's path follows.
+    static QString driverFileMissingText() {
+        return QStringLiteral("The driver changes were not written into the driver database, "
+                              "whose file is missing:");
+    }
     // Said by a save where driver edits can be written nowhere now (the
     // drivers are shown read-only, or their database is being saved by
     // another program); the cause and the path follow.

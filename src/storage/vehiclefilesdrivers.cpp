@@ -194,6 +194,10 @@ QString VehicleFiles::databaseRefusal() const {
     const QString folder = QFileInfo(drivers_.file()).absolutePath();
     if (!QFileInfo(folder).isDir())
         return mes(115) + u'\n' + db;
+    // Read, and gone since from a folder that is there: a share unmounted
+    // meanwhile, never a database to make anew.
+    if (DriverDatabase::missingNamed(drivers_.file()))
+        return driverFileMissingText() + u'\n' + db;
     return platform::mayReplace(drivers_.file()) ? QString() : mes(114) + u'\n' + db;
 }
 

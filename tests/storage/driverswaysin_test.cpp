@@ -930,3 +930,103 @@ TEST(DriversPending, ALockFileOthersMayOpenSendsTheEditToTheCopyAndSavesTheRecor
     EXPECT_TRUE(*ran);
     EXPECT_EQ(fileBytes(db), stored);
 }
+
+// The share holding the database was mounted when Golf was opened and is
+// unmounted before a driver edit is saved: its mount point is an empty
+// folder, which is no sign that another installation changed the drivers.
+// The save asks nothing, makes no database at the mount point, and keeps
+// the drivers read with the edit in the copy beside the vehicle, as for a
+// folder gone missing meanwhile; the vehicle's records are saved. Tried by
+// root, who may write the mount point, and by an account that may not.
+TEST(DriversUnreachable, AShareUnmountedAfterTheOpenTakesNoNewDatabase) {
+    for (const bool otherAccount : {false, true}) {
+        SCOPED_TRACE(otherAccount ? "an account that may not write the mount point" : "root");
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        CarsAndShare at;
+        ASSERT_NO_FATAL_FAILURE(makeCarsAndShare(folder, prompts, at));
+        // The unmount is done by the user at work: the mount points' folder
+        // lets them swap the share for the empty folder it leaves.
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+        const QString mounted = folder.file("mounted"), empty = folder.file("empty");
+        ASSERT_TRUE(QDir().mkpath(empty));
+        const auto day = [&](const QString &user) {
+            Workspace w;
+            VehicleFiles f(w, user);
+            prompts.answerFile(at.cars + "Golf.fqf");
+            EXPECT_TRUE(f.openFile());
+            EXPECT_TRUE(QDir().rename(at.share, mounted) && QDir().rename(empty, at.share));
+            const qsizetype boxes = prompts.texts().size();
+            w.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "555");
+            w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "2000");
+            EXPECT_TRUE(f.save());
+            const QStringList said = prompts.texts().mid(boxes);
+            EXPECT_TRUE(
+                said.size() == 1 &&
+                said[0].startsWith(VehicleFiles::driverFileMissingText() + "\n" + at.db + "\n"))
+                << said.join(" | ").toStdString();
+            EXPECT_FALSE(w.changed());
+            EXPECT_EQ(
+                QDir(at.share).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList());
+            EXPECT_EQ(namesIn(at.cars + "Golf_driver.fqd"), QStringList{"Ann/555"});
+            EXPECT_EQ(fuelRowsOnDisk(at.cars + "Golf.fqf"), 2);
+            f.releaseLock();
+            return !::testing::Test::HasFailure();
+        };
+        if (!otherAccount) {
+            day("alice");
+        } else {
+            const std::optional<bool> ran =
+                asBob(folder, 4002, 022, at, [&] { return day("bob"); });
+            if (!ran)
+                GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+            EXPECT_TRUE(*ran);
+        }
+        EXPECT_EQ(namesIn(mounted + "/driver.fqd"), QStringList{"Ann/"});
+        EXPECT_TRUE(prompts.scriptDone());
+    }
+}
+
+// Another member of the shared folder left a link under the name of Golf's
+// copy of the drivers; bob may not write the database, so his driver edit
+// is sent to that copy, which he cannot put in place of another account's
+// link. The vehicle's records are saved all the same, the driver edit stays
+// pending, and the link and what it leads to stay as they were.
+TEST(DriversPending, ACopyThisAccountCannotPutInPlaceKeepsNoRecordFromDisk) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    CarsAndShare at;
+    ASSERT_NO_FATAL_FAILURE(makeCarsAndShare(folder, prompts, at));
+    QDir(folder.path()).mkpath("outside");
+    const QString target = folder.file("outside/secret.fqd"), link = at.cars + "Golf_driver.fqd";
+    writeDatabase(target, {"Secret"});
+    const QByteArray targetBytes = fileBytes(target);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+              0);
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 4003, 4003), 0);
+    const std::optional<bool> ran = asBob(folder, 4002, 022, at, [&] {
+        Workspace w;
+        VehicleFiles f(w, "bob");
+        prompts.answerFile(at.cars + "Golf.fqf");
+        EXPECT_TRUE(f.openFile());
+        w.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "555");
+        w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "2000");
+        prompts.answer(Prompter::Yes); // replace what the copy holds
+        const QString error = thrown([&] { f.save(); });
+        EXPECT_TRUE(error.endsWith("\nThe driver changes were not saved and stay here, "
+                                   "unsaved.\nThe records of Golf were saved."))
+            << error.toStdString();
+        EXPECT_TRUE(w.changed());
+        EXPECT_EQ(fuelRowsOnDisk(at.cars + "Golf.fqf"), 2);
+        EXPECT_EQ(IniFile(at.cars + "Golf.ini").readString("VehicleData", "DriverCopy", {}), "");
+        f.releaseLock();
+        return !::testing::Test::HasFailure();
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+    EXPECT_TRUE(*ran);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(fileBytes(target), targetBytes);
+    EXPECT_EQ(namesIn(at.db), QStringList{"Ann/"});
+}
