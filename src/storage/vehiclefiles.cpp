@@ -963,21 +963,6 @@ bool VehicleFiles::saveAs() {
     if (!lockAllowsSave(set))
         return false;
     finishInterruptedSave(set);
-    FileSetWriter writer;
-    writer.setPermissionModel(set.fuelFile);
-    writer.setJournal(set.journalFile(), set.saveTargets());
-    const std::pair<QString, QString> sideFiles[] = {
-        {old.logbookFile(), set.logbookFile()},
-        {old.indicatorFile(), set.indicatorFile()},
-        {old.vehicleDataFile(), set.vehicleDataFile()}};
-    for (const auto &[from, to] : sideFiles)
-        if (to == set.vehicleDataFile() && vehicleData_)
-            writer.addBytes(VehicleDataFile::encode(*vehicleData_), to); // as typed, not as stored
-        else if (!sameBase && QFile::exists(from))
-            writer.addBytes(asUtf16Lines(readWholeFile(from, MaxSideFileBytes)), to);
-    for (Module m : VehicleModules)
-        if (m != Module::Drivers)
-            writer.addGrid(ws_.grid(m), set.moduleFile(m));
     // The indicator file copied as it stands keeps the record of its formats.
     std::vector<RecordedFormats::Carried> carried;
     if (!sameBase && QFile::exists(old.indicatorFile()))
@@ -1003,19 +988,50 @@ bool VehicleFiles::saveAs() {
         divertToCopy(set, agreed, refused);
     else if (set.keepsDriverCopy())
         divertToCopy(set, agreed, {});
-    const QString driverCopy = agreed.driverCopy;
-    writer.setJournal(set.journalFile(), saveTargetsWith(set, driverCopy));
-    RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, carried,
-                           [&](IniFile::Batch &batch) { writeVehicleData(batch, driverCopy); });
-    QByteArray copied;
-    if (!driverCopy.isEmpty())
-        stageDriverCopy(writer, driverCopy, &copied);
-    commitNoting(writer, [&] {
-        vehicleData_.reset();
-        noteStamps(set, writer);
+    const auto writeAs = [&](const QString &driverCopy) -> std::optional<FqException> {
+        FileSetWriter writer;
+        writer.setPermissionModel(set.fuelFile);
+        writer.setJournal(set.journalFile(), saveTargetsWith(set, driverCopy));
+        const std::pair<QString, QString> sideFiles[] = {
+            {old.logbookFile(), set.logbookFile()},
+            {old.indicatorFile(), set.indicatorFile()},
+            {old.vehicleDataFile(), set.vehicleDataFile()}};
+        for (const auto &[from, to] : sideFiles)
+            if (to == set.vehicleDataFile() && vehicleData_)
+                writer.addBytes(VehicleDataFile::encode(*vehicleData_), to); // as typed
+            else if (!sameBase && QFile::exists(from))
+                writer.addBytes(asUtf16Lines(readWholeFile(from, MaxSideFileBytes)), to);
+        for (Module m : VehicleModules)
+            if (m != Module::Drivers)
+                writer.addGrid(ws_.grid(m), set.moduleFile(m));
+        RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, carried,
+                               [&](IniFile::Batch &batch) { writeVehicleData(batch, driverCopy); });
+        QByteArray copied;
         if (!driverCopy.isEmpty())
-            driversCopied(driverCopy, copied);
-    });
+            stageDriverCopy(writer, driverCopy, &copied);
+        try {
+            commitNoting(writer, [&] {
+                vehicleData_.reset();
+                noteStamps(set, writer);
+                if (!driverCopy.isEmpty())
+                    driversCopied(driverCopy, copied);
+            });
+        } catch (const FqException &e) {
+            if (driverCopy.isEmpty() || writer.placed())
+                throw;
+            return e;
+        }
+        return std::nullopt;
+    };
+    // A copy this account cannot put in place (a file or a link another
+    // account left under its name) keeps no record from disk: the set is
+    // written without it, and driver edits stay pending.
+    QString driverCopy = agreed.driverCopy;
+    const std::optional<FqException> copyRefused = writeAs(driverCopy);
+    if (copyRefused) {
+        driverCopy.clear();
+        writeAs({});
+    }
     saveFailed_ = false;
     ws_.setFuelFilePath(set.fuelFile);
     recent_.add(set.fuelFile);
@@ -1025,9 +1041,15 @@ bool VehicleFiles::saveAs() {
     emit ws_.events().vehicleSaved();
     if (!driverCopy.isEmpty())
         tellDriverCopy(driverCopy, agreed.copyCause);
+    if (copyRefused)
+        prompter().warning(copyRefused->message() + u'\n' +
+                           (drivers_.dirty() ? QStringLiteral("The driver changes were not saved "
+                                                              "and stay here, unsaved.\n")
+                                             : QString()) +
+                           QStringLiteral("The records of %1 were saved.").arg(set.vehicleName()));
     // Driver edits no database read could take went nowhere: said, as a
     // save says it.
-    if (drivers_.dirty() && !drivers_.loaded())
+    else if (drivers_.dirty() && !drivers_.loaded())
         prompter().warning(driversNotReadText() + u'\n' +
                            QDir::toNativeSeparators(drivers_.file()));
     else if (drivers_.dirty() && !drivers_.readOnly().isEmpty())

@@ -988,45 +988,62 @@ TEST(DriversUnreachable, AShareUnmountedAfterTheOpenTakesNoNewDatabase) {
     }
 }
 
-// Another member of the shared folder left a link under the name of Golf's
-// copy of the drivers; bob may not write the database, so his driver edit
-// is sent to that copy, which he cannot put in place of another account's
-// link. The vehicle's records are saved all the same, the driver edit stays
-// pending, and the link and what it leads to stay as they were.
+// Another member of the shared folder left a link under the name of the
+// copy of the drivers a save (of Golf) or Save As (to Polo) keeps; bob may
+// not write the database, so his driver edit is sent to that copy, which he
+// cannot put in place of another account's link. The vehicle's records are
+// saved all the same, the driver edit stays pending, and the link and what
+// it leads to stay as they were.
 TEST(DriversPending, ACopyThisAccountCannotPutInPlaceKeepsNoRecordFromDisk) {
-    TempProgramFolder folder;
-    ScriptedPrompter prompts;
-    CarsAndShare at;
-    ASSERT_NO_FATAL_FAILURE(makeCarsAndShare(folder, prompts, at));
-    QDir(folder.path()).mkpath("outside");
-    const QString target = folder.file("outside/secret.fqd"), link = at.cars + "Golf_driver.fqd";
-    writeDatabase(target, {"Secret"});
-    const QByteArray targetBytes = fileBytes(target);
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
-              0);
-    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 4003, 4003), 0);
-    const std::optional<bool> ran = asBob(folder, 4002, 022, at, [&] {
-        Workspace w;
-        VehicleFiles f(w, "bob");
-        prompts.answerFile(at.cars + "Golf.fqf");
-        EXPECT_TRUE(f.openFile());
-        w.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "555");
-        w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "2000");
-        prompts.answer(Prompter::Yes); // replace what the copy holds
-        const QString error = thrown([&] { f.save(); });
-        EXPECT_TRUE(error.endsWith("\nThe driver changes were not saved and stay here, "
-                                   "unsaved.\nThe records of Golf were saved."))
-            << error.toStdString();
-        EXPECT_TRUE(w.changed());
-        EXPECT_EQ(fuelRowsOnDisk(at.cars + "Golf.fqf"), 2);
-        EXPECT_EQ(IniFile(at.cars + "Golf.ini").readString("VehicleData", "DriverCopy", {}), "");
-        f.releaseLock();
-        return !::testing::Test::HasFailure();
-    });
-    if (!ran)
-        GTEST_SKIP() << "this process cannot act as a second user id (not root)";
-    EXPECT_TRUE(*ran);
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(fileBytes(target), targetBytes);
-    EXPECT_EQ(namesIn(at.db), QStringList{"Ann/"});
+    for (const bool saveAs : {false, true}) {
+        SCOPED_TRACE(saveAs ? "Save As" : "Save");
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        CarsAndShare at;
+        ASSERT_NO_FATAL_FAILURE(makeCarsAndShare(folder, prompts, at));
+        QDir(folder.path()).mkpath("outside");
+        const QString vehicle = saveAs ? "Polo" : "Golf";
+        const QString target = folder.file("outside/secret.fqd");
+        const QString link = at.cars + vehicle + "_driver.fqd";
+        writeDatabase(target, {"Secret"});
+        const QByteArray targetBytes = fileBytes(target);
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+            0);
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 4003, 4003), 0);
+        const std::optional<bool> ran = asBob(folder, 4002, 022, at, [&] {
+            Workspace w;
+            VehicleFiles f(w, "bob");
+            prompts.answerFile(at.cars + "Golf.fqf");
+            EXPECT_TRUE(f.openFile());
+            w.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "555");
+            w.grid(Module::Fuel).setCell(w.grid(Module::Fuel).addRow(), 1, "2000");
+            const QString said = "\nThe driver changes were not saved and stay here, "
+                                 "unsaved.\nThe records of " +
+                                 vehicle + " were saved.";
+            if (saveAs) {
+                prompts.answerFile(at.cars + vehicle);
+                EXPECT_TRUE(f.saveAs());
+                EXPECT_TRUE(prompts.texts().last().endsWith(said))
+                    << prompts.texts().last().toStdString();
+            } else {
+                prompts.answer(Prompter::Yes); // replace what the copy holds
+                const QString error = thrown([&] { f.save(); });
+                EXPECT_TRUE(error.endsWith(said)) << error.toStdString();
+            }
+            EXPECT_TRUE(w.changed());
+            EXPECT_EQ(fuelRowsOnDisk(at.cars + vehicle + ".fqf"), 2);
+            EXPECT_EQ(
+                IniFile(at.cars + vehicle + ".ini").readString("VehicleData", "DriverCopy", {}),
+                "");
+            f.releaseLock();
+            return !::testing::Test::HasFailure();
+        });
+        if (!ran)
+            GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+        EXPECT_TRUE(*ran);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(fileBytes(target), targetBytes);
+        EXPECT_EQ(namesIn(at.db), QStringList{"Ann/"});
+    }
 }
