@@ -804,23 +804,21 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     if (driversUnwritten)
         driversUnsynced = FqException(driversUnwritten->message() + u'\n' + stayPending,
                                       driversUnwritten->className());
+    std::optional<FqException> copyRefused;
     try {
-        commitNoting(writer, [&] {
-            vehicleData_.reset();
-            noteStamps(set, writer);
-            if (!driverCopy.isEmpty())
-                driversCopied(driverCopy, copied);
-        });
+        copyRefused = commitWithCopy(set, writer, driverCopy, copied);
+        if (copyRefused && driversUnsynced)
+            throw *copyRefused;
     } catch (const FqException &e) {
         if (driversUnsynced)
             throw FqException(driversUnsynced->message() + u'\n' + e.message(), e.className());
-        if (driverCopy.isEmpty() || writer.placed())
-            throw;
-        // A copy this account cannot put in place (a file or a link another
-        // account left under its name) keeps no record from disk: the set
-        // is written without it, and the driver edits stay pending.
+        throw;
+    }
+    if (copyRefused) {
+        // Written again without the copy; the driver edits stay pending.
         writeSet(set, false, {});
-        throw FqException(e.message() + u'\n' + stayPending + u'\n' + recordsSaved, e.className());
+        throw FqException(copyRefused->message() + u'\n' + stayPending + u'\n' + recordsSaved,
+                          copyRefused->className());
     }
     if (driversUnsynced) {
         QString text = driversUnsynced->message() + u'\n' + recordsSaved;
@@ -844,6 +842,25 @@ void VehicleFiles::commitNoting(FileSetWriter &writer, const std::function<void(
         throw;
     }
     placed();
+}
+
+std::optional<FqException> VehicleFiles::commitWithCopy(const VehicleFileSet &set,
+                                                        FileSetWriter &writer,
+                                                        const QString &driverCopy,
+                                                        const QByteArray &copied) {
+    try {
+        commitNoting(writer, [&] {
+            vehicleData_.reset();
+            noteStamps(set, writer);
+            if (!driverCopy.isEmpty())
+                driversCopied(driverCopy, copied);
+        });
+    } catch (const FqException &e) {
+        if (driverCopy.isEmpty() || writer.placed())
+            throw;
+        return e;
+    }
+    return std::nullopt;
 }
 
 void VehicleFiles::writeVehicleData(IniFile::Batch &batch, const QString &driverCopy) const {
@@ -1009,23 +1026,10 @@ bool VehicleFiles::saveAs() {
         QByteArray copied;
         if (!driverCopy.isEmpty())
             stageDriverCopy(writer, driverCopy, &copied);
-        try {
-            commitNoting(writer, [&] {
-                vehicleData_.reset();
-                noteStamps(set, writer);
-                if (!driverCopy.isEmpty())
-                    driversCopied(driverCopy, copied);
-            });
-        } catch (const FqException &e) {
-            if (driverCopy.isEmpty() || writer.placed())
-                throw;
-            return e;
-        }
-        return std::nullopt;
+        return commitWithCopy(set, writer, driverCopy, copied);
     };
-    // A copy this account cannot put in place (a file or a link another
-    // account left under its name) keeps no record from disk: the set is
-    // written without it, and driver edits stay pending.
+    // A copy that cannot be put in place is left out, and driver edits stay
+    // pending (see commitWithCopy).
     QString driverCopy = agreed.driverCopy;
     const std::optional<FqException> copyRefused = writeAs(driverCopy);
     if (copyRefused) {

@@ -313,6 +313,14 @@ private:
     // Commits `writer`; `placed` notes its files as this save's once they
     // are in place, also where the commit then throws.
     static void commitNoting(FileSetWriter &writer, const std::function<void()> &placed);
+    // Commits the set's files (with `driverCopy` where given, `copied` its
+    // bytes) and notes what was placed. A copy of the drivers this account
+    // cannot put in place (a file or a link another account left under its
+    // name) keeps no record from disk: where the commit placed nothing and
+    // held such a copy, its failure is returned, for the set to be written
+    // again without it; any other failure is thrown.
+    std::optional<FqException> commitWithCopy(const VehicleFileSet &set, FileSetWriter &writer,
+                                              const QString &driverCopy, const QByteArray &copied);
     void replaceRows(GridModel &target, GridModel &source);
     // A grid of the same columns as `grid`, with no rows.
     static std::unique_ptr<GridModel> emptyLike(const GridModel &grid);
