@@ -14,6 +14,7 @@
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/recordedformats.h"
+#include "storage/showndrivers.h"
 #include "storage/wholetablefile.h"
 #include "vehicle/drivercolumns.h"
 
@@ -37,11 +38,8 @@ QString path() {
 // share not mounted leaves its folder there empty: only the program
 // folder's own database may be missing because it was never made.
 bool mayStartEmpty(const QString &file) {
-    const auto clean = [](const QString &f) {
-        return QDir::cleanPath(QFileInfo(f).absoluteFilePath());
-    };
-    const QString named = clean(path());
-    return clean(file) != named || named == clean(ownPath());
+    const QString named = path();
+    return !samePath(file, named) || samePath(named, ownPath());
 }
 
 quint16 key() {

@@ -797,18 +797,16 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
         if (!driversUnsynced && !driversUnwritten)
             settingsIni().writeBool(Key::DDbEc, true);
     }
-    const QString stayPending =
-        QStringLiteral("The driver changes were not saved and stay here, unsaved.");
-    const QString recordsSaved =
-        QStringLiteral("The records of %1 were saved.").arg(set.vehicleName());
+    const QString stayPending = driverEditsLeftPendingLine();
+    const QString recordsSaved = recordsSavedLine(set.vehicleName());
     if (driversUnwritten)
         driversUnsynced = FqException(driversUnwritten->message() + u'\n' + stayPending,
                                       driversUnwritten->className());
     std::optional<FqException> copyRefused;
     try {
+        // A copy is written only where the database is not, so no drivers'
+        // failure comes with a copy refused.
         copyRefused = commitWithCopy(set, writer, driverCopy, copied);
-        if (copyRefused && driversUnsynced)
-            throw *copyRefused;
     } catch (const FqException &e) {
         if (driversUnsynced)
             throw FqException(driversUnsynced->message() + u'\n' + e.message(), e.className());
@@ -1045,14 +1043,12 @@ bool VehicleFiles::saveAs() {
     emit ws_.events().vehicleSaved();
     if (!driverCopy.isEmpty())
         tellDriverCopy(driverCopy, agreed.copyCause);
+    // Driver edits that went nowhere (the copy refused, no database read,
+    // drivers shown read-only) are said, as a save says them.
     if (copyRefused)
         prompter().warning(copyRefused->message() + u'\n' +
-                           (drivers_.dirty() ? QStringLiteral("The driver changes were not saved "
-                                                              "and stay here, unsaved.\n")
-                                             : QString()) +
-                           QStringLiteral("The records of %1 were saved.").arg(set.vehicleName()));
-    // Driver edits no database read could take went nowhere: said, as a
-    // save says it.
+                           (drivers_.dirty() ? driverEditsLeftPendingLine() + u'\n' : QString()) +
+                           recordsSavedLine(set.vehicleName()));
     else if (drivers_.dirty() && !drivers_.loaded())
         prompter().warning(driversNotReadText() + u'\n' +
                            QDir::toNativeSeparators(drivers_.file()));

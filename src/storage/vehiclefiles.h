@@ -165,6 +165,14 @@ public:
                               "until they can be saved or you drop them. The vehicle's records "
                               "are saved all the same.");
     }
+    // The lines that end a save's message where the vehicle's records were
+    // written but the driver edits were not.
+    static QString driverEditsLeftPendingLine() {
+        return QStringLiteral("The driver changes were not saved and stay here, unsaved.");
+    }
+    static QString recordsSavedLine(const QString &vehicle) {
+        return QStringLiteral("The records of %1 were saved.").arg(vehicle);
+    }
     // Said where the driver database cannot be reached (at an open, the
     // start, a switch); its path and the cause follow.
     static QString driversUnreachableText() {
