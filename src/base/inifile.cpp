@@ -113,8 +113,9 @@ QString IniFile::fileName() const {
 
 IniFile::Lines IniFile::load(bool forWrite) const {
     Lines l;
-    const platform::FileRead read = platform::readRegularFile(currentPath(), MaxFileBytes);
-    if (read.status == platform::FileRead::Missing)
+    const platform::FileRead read =
+        platform::readRegularFile(currentPath(), MaxFileBytes, !linkUnread_);
+    if (read.status == platform::FileRead::Missing || read.status == platform::FileRead::Link)
         return l;
     // A write rewrites the whole file: one that exists but cannot be read
     // (nor a pipe or a device in its place) must not be replaced by the
@@ -137,8 +138,9 @@ void IniFile::save(const Lines &l) const {
     const QString path = currentPath();
     const QFileInfo info(path);
     QString reason;
-    // A rename would happily replace a read-only file.
-    if (info.exists() && !info.isWritable()) {
+    // A rename would happily replace a read-only file. A link not read is
+    // replaced, whatever it leads to.
+    if (info.exists() && !(linkUnread_ && info.isSymLink()) && !info.isWritable()) {
         reason = platform::systemReason(EACCES);
     } else {
         reason = platform::replaceFile(path, bytesOf(l), newFileModel_,
@@ -177,7 +179,8 @@ int integerOr(const std::optional<QString> &raw, int def) {
 std::optional<QString> IniFile::rawValue(const QString &section, const QString &key) const {
     // One pass over the file without building anything: this runs at every
     // read of every setting.
-    const platform::FileRead read = platform::readRegularFile(currentPath(), MaxFileBytes);
+    const platform::FileRead read =
+        platform::readRegularFile(currentPath(), MaxFileBytes, !linkUnread_);
     if (!read.ok())
         return std::nullopt;
     return valueIn(textcodec::splitLines(textcodec::decode(read.bytes)), section, key);

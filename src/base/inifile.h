@@ -33,6 +33,10 @@ public:
     void setNewFileModel(const QString &model) { newFileModel_ = model; }
     // The umask alone even with a model.
     void setNewFilePrivate() { newFilePrivate_ = true; }
+    // A link standing as the file is none of it: reads give the defaults,
+    // and a write replaces the link by a file holding what was written,
+    // never what the link leads to.
+    void setLinkUnread() { linkUnread_ = true; }
 
     // Held from before a write reads the file until its new content is in
     // place: a file that belongs to a set saved as a whole (a vehicle's
@@ -94,6 +98,7 @@ private:
     QString path_;
     QString newFileModel_;
     bool newFilePrivate_ = false;
+    bool linkUnread_ = false;
     WriteGuard writeGuard_;
 };
 

@@ -39,19 +39,25 @@ QString sentence(const QString &predicate) {
 // the descriptor is checked again, as the path may change in between.
 // O_NONBLOCK keeps open() from waiting for a pipe's writer should one be put
 // in place meanwhile.
-int openRegular(const QByteArray &name, FileRead &r) {
+int openRegular(const QByteArray &name, FileRead &r, bool followLink = true) {
     struct stat st {};
     const auto refuse = [&](FileRead::Status status, const QString &reason) {
         r.status = status;
         r.reason = reason;
         return -1;
     };
-    if (::stat(name.constData(), &st) != 0)
+    const QString isLink = sentence(QStringLiteral("is a link"));
+    if ((followLink ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0)
         return refuse(errno == ENOENT ? FileRead::Missing : FileRead::OpenFailed,
                       systemReason(errno));
+    if (S_ISLNK(st.st_mode))
+        return refuse(FileRead::Link, isLink);
     if (!S_ISREG(st.st_mode))
         return refuse(FileRead::NotRegular, sentence(noRegularFile(st.st_mode)));
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                                (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0 && errno == ELOOP && !followLink)
+        return refuse(FileRead::Link, isLink); // put in place since the look
     if (fd < 0)
         return refuse(errno == ENOENT ? FileRead::Missing : FileRead::OpenFailed,
                       systemReason(errno));
@@ -91,9 +97,9 @@ QString openRegularFile(QFile &file, const QString &path, bool unbuffered) {
     return {};
 }
 
-FileRead readRegularFile(const QString &path, qint64 maxBytes) {
+FileRead readRegularFile(const QString &path, qint64 maxBytes, bool followLink) {
     FileRead r;
-    const int fd = openRegular(QFile::encodeName(path), r);
+    const int fd = openRegular(QFile::encodeName(path), r, followLink);
     if (fd < 0)
         return r;
     struct stat st {};
@@ -149,6 +155,7 @@ QString FileRead::message(const QString &path) const {
         return {};
     case NotRegular:
     case TooLarge:
+    case Link:
         // The reason is "It is ...": the file's name takes the place of "It".
         return QStringLiteral("\"%1\"%2").arg(shown, reason.mid(2));
     case Missing:

@@ -24,7 +24,7 @@ QString specialFileKind(const QString &path);
 QString openRegularFile(QFile &file, const QString &path, bool unbuffered = false);
 
 struct FileRead {
-    enum Status { Read, Missing, NotRegular, TooLarge, OpenFailed, ReadFailed };
+    enum Status { Read, Missing, NotRegular, TooLarge, OpenFailed, ReadFailed, Link };
     Status status = Read;
     QByteArray bytes; // the whole file when Read
     qint64 size = 0;  // TooLarge: the bytes the file holds, as far as known
@@ -40,7 +40,8 @@ struct FileRead {
     QString className() const;
 };
 
-// The whole regular file at `path` when it holds at most `maxBytes`.
-FileRead readRegularFile(const QString &path, qint64 maxBytes);
+// The whole regular file at `path` when it holds at most `maxBytes`. With
+// `followLink` false a link at `path` is not read through: status Link.
+FileRead readRegularFile(const QString &path, qint64 maxBytes, bool followLink = true);
 
 } // namespace platform

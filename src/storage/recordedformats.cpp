@@ -104,7 +104,10 @@ FormatRecord::CellVisitor gridCells(const GridModel &grid, std::span<const Value
 void stage(FileSetWriter &writer, const QString &iniFile, const QString &section,
            const std::vector<Carried> &carried,
            const std::function<void(IniFile::Batch &)> &alsoWrite) {
+    // The file staged replaces a link standing there: nothing read through
+    // it goes into the folder with the record.
     IniFile ini(iniFile);
+    ini.setLinkUnread();
     IniFile::Batch batch(ini);
     FormatRecord::write(batch, formatSettings(), section);
     for (const Carried &c : carried)
@@ -126,6 +129,7 @@ void recordWhereMissing(const QString &iniFile, const FormatSettings &written,
     if (!platform::mayReplace(iniFile))
         return;
     IniFile ini(iniFile);
+    ini.setLinkUnread();
     const FormatRecord::Read read = FormatRecord::read(ini, written, section);
     if (read.formats || !read.damage.isEmpty())
         return; // a record stands for the data already

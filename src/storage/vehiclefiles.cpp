@@ -145,6 +145,8 @@ void VehicleFiles::setDefaultDriver(const QString &text) {
 bool VehicleFiles::storeDefaultDriver(const QString &name) {
     if (!ws_.isOpen())
         throw EAbort(QStringLiteral("No vehicle is open"));
+    if (const QString refused = place_.refusal(currentSet(), stamps_); !refused.isEmpty())
+        throw FqException(refused, QStringLiteral("EFOpenError"));
     IniFile ini = settingsFile(currentSet());
     ini.writeString(VehicleData, DefaultDriver, name);
     const QString before = defaultDriver_;
@@ -249,6 +251,7 @@ void VehicleFiles::resetWorkspace() {
     vehicleData_.reset();
     ws_.setFuelFilePath({});
     stamps_ = {};
+    place_.forget();
     saveFailed_ = false;
     readOnly_.clear();
     readOnlyMark_.reset();
@@ -386,6 +389,10 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
 
 bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
+    // The open writes the vehicle's lock into its settings file, and a save
+    // every file: neither may carry what a link leads to into the folder.
+    if (const QStringList links = linkedVehicleFiles(set); !links.isEmpty())
+        throw FqException(linkedVehicleFilesText(set, links), QStringLiteral("EFOpenError"));
     // A file that does not read as one of a vehicle's (an archive or a
     // picture named in the dialog) is refused before anything is written
     // beside it: a settings file, a lock, a later save over it.
@@ -541,6 +548,7 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
         drivers_.nowFrom(loaded.driversPath, driversFromCopy, loaded.driverStamp, loaded.driverFile,
                          loaded.driversReadOnly);
     stamps_ = loaded.stamps;
+    place_.note(set);
     saveFailed_ = false;
     const bool converted = loaded.converted;
     const QStringList notes = loaded.notes;
@@ -736,6 +744,16 @@ bool VehicleFiles::savingAllowed() {
     return false;
 }
 
+bool VehicleFiles::placeAllowsSave(const VehicleFileSet &set) {
+    const QString refused = place_.refusal(set, stamps_);
+    if (refused.isEmpty())
+        return true;
+    saveFailed_ = true; // so Save As may keep the records outside the network folder
+    if (place_.toSay(set, refused, automatic_))
+        prompter().warning(refused);
+    return false;
+}
+
 bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set,
                                   const std::function<bool()> &mayWrite) {
     IniFile ini = vehicleLockFile(set);
@@ -875,6 +893,7 @@ void VehicleFiles::finishSave() {
     // Driver edits the user would not have written over another's, or that
     // no database read could take, stay to be saved: closing asks.
     ws_.setChanged(drivers_.dirty());
+    place_.note(currentSet());
     ws_.summary.NextDueDate.clear();
     ws_.summary.NextDueOdometer.clear();
     ws_.steps().run({Step::CheckPaymentReminder, Step::ChackPartReminder, Step::CheckDriverDocDate,
@@ -896,6 +915,8 @@ bool VehicleFiles::save() {
     if (!ws_.isOpen())
         return saveThroughDialog();
     const VehicleFileSet set = currentSet();
+    if (!placeAllowsSave(set))
+        return false;
     // Another user's saved work is never replaced unseen, also not right
     // after taking the lock over from him, nor when it was saved after the
     // question: the write looks again under the set's lock.
@@ -970,8 +991,13 @@ bool VehicleFiles::saveAs() {
     if (askSaveName(set).isEmpty())
         return false;
     const VehicleFileSet old = currentSet();
-    if (set.fuelFile == old.fuelFile)
+    if (set.fuelFile == old.fuelFile) {
+        // Picked in the dialog, the place is the user's word also where the
+        // files read there are gone: what stands there now is asked about.
+        if (!place_.refusal(set, stamps_).isEmpty())
+            stamps_ = {};
         return save();
+    }
     // Another fuel file name over the same base path keeps the side files
     // and the settings file where they are.
     const bool sameBase = set.basePath == old.basePath;
@@ -1036,6 +1062,7 @@ bool VehicleFiles::saveAs() {
     }
     saveFailed_ = false;
     ws_.setFuelFilePath(set.fuelFile);
+    place_.note(set);
     recent_.add(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
     ws_.setDbList({afterSaveLine()});

@@ -25,6 +25,7 @@
 #include "storage/showndrivers.h"
 #include "storage/vehicledatafile.h"
 #include "storage/vehiclefileset.h"
+#include "storage/vehicleplace.h"
 #include "vehicle/vehicleevents.h"
 
 class FileSetWriter;
@@ -257,6 +258,9 @@ private:
     bool openVehicle(const QString &fuelFile, OpenPath path);
     bool readAndShowVehicle(const QString &fuelFile, OpenPath path);
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
+    // A save of the open vehicle goes only into the folder it was opened
+    // from (see VehiclePlace); false, said, where that is gone.
+    bool placeAllowsSave(const VehicleFileSet &set);
     // The first step of a save into `set`: the lock there is ours or taken.
     bool lockAllowsSave(const VehicleFileSet &set, const std::function<bool()> &mayWrite = {});
     void releaseLockOf(const VehicleFileSet &set);
@@ -347,6 +351,7 @@ private:
     bool automatic_ = false; // the save running is AutoSave's
     // The module files as this window read or last wrote them.
     std::array<FileStamp, VehicleModules.size()> stamps_{};
+    VehiclePlace place_; // where the open vehicle was opened or last saved
     bool saveFailed_ = false;                   // the last save into the open set did not finish
     QString readOnly_;                          // see readOnlyReason()
     std::unique_ptr<ReadOnlySet> readOnlyMark_; // held while readOnly_ says why

@@ -225,6 +225,8 @@ IniFile settingsFileOf(const VehicleFileSet &set, bool lock) {
     finishInterruptedSave(set);
     IniFile ini(set.iniFile());
     ini.setNewFileModel(set.fuelFile);
+    // A link planted there since the open carries nothing into the folder.
+    ini.setLinkUnread();
     // A key written alone (the vehicle's lock, its data) is not written
     // from what the file held before a save of the set replaced it; of a
     // vehicle open read-only, nothing but the lock is written.

@@ -647,3 +647,41 @@ TEST_F(RecordedFormatsTest, DatesOnlyAnotherOrderReadsTooFewToTellOpenReadOnly) 
     EXPECT_EQ(*read, lines);
     EXPECT_TRUE(readOnly.contains("\"ShortDateFormat=\"")) << readOnly;
 }
+
+// A record staged where a link stands (the copy of the drivers' record, a
+// vehicle's settings file put there by another user of the folder) replaces
+// the link; nothing read through it goes into the new file, and what it led
+// to stays as it was. The same for a record written where one was missing.
+TEST_F(RecordedFormatsTest, ARecordStagedOverALinkCarriesNothingReadThroughIt) {
+    QDir(folder.path()).mkpath("own");
+    QDir(folder.path()).mkpath("cars");
+    const QString target = folder.file("own/secret.ini");
+    const QByteArray secret = "[Secret]\r\nToken=private-4711\r\n";
+    folder.write("own/secret.ini", secret);
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> write;
+    } ways[] = {
+        {"staged with a set",
+         [](const QString &record) {
+             FileSetWriter writer;
+             RecordedFormats::stage(writer, record);
+             writer.commit();
+         }},
+        {"recorded where missing",
+         [](const QString &record) {
+             RecordedFormats::recordWhereMissing(record, formatSettings());
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        const QString record = folder.file("cars/Golf_driver.fqd.ini");
+        QFile::remove(record);
+        ASSERT_TRUE(QFile::link(target, record));
+        way.write(record);
+        EXPECT_FALSE(QFileInfo(record).isSymLink());
+        EXPECT_FALSE(fileBytes(record).contains("private-4711"));
+        EXPECT_TRUE(IniFile(record).sectionExists("Formats"));
+        EXPECT_EQ(fileBytes(target), secret);
+    }
+}

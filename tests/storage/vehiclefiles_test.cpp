@@ -2085,3 +2085,133 @@ TEST_F(VehicleFilesTest, AfterACutOffSaveInAFolderThatCannotBeListedSaveAndOpenG
         GTEST_SKIP() << "this process cannot act as a second user id (not root)";
     EXPECT_TRUE(*done);
 }
+
+// The vehicles lie at the top of a network share that goes while Golf is
+// open: its mount point stays as an empty folder, or no folder is left.
+// Save and AutoSave write nothing there, keep the records and say so once;
+// the share mounted again, or Save As to another place, saves them.
+TEST_F(VehicleFilesTest, AVehicleIsSavedOnlyWhereItWasOpened) {
+    const struct {
+        const char *name;
+        bool emptyFolder;
+    } ways[] = {{"the folder replaced by an empty one", true}, {"the folder missing", false}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        const QString share = path(way.emptyFolder ? "empty" : "missing");
+        const QString away = share + ".away"; // the share's files while it is not mounted
+        QDir().mkpath(share);
+        ASSERT_NO_FATAL_FAILURE(createSet(QFileInfo(share).fileName() + "/Golf"));
+        prompts.answerFile(share + "/Golf.fqf");
+        ASSERT_TRUE(files.openFile());
+        GridModel &fuel = ws.grid(Module::Fuel);
+        fuel.setCell(fuel.addRow(), 1, "typed while the share was gone");
+        const auto rows = allRows(ws);
+
+        ASSERT_TRUE(QDir().rename(share, away));
+        if (way.emptyFolder) {
+            ASSERT_TRUE(QDir().mkdir(share));
+        }
+        const qsizetype boxes = prompts.texts().size();
+        EXPECT_FALSE(files.save());
+        ASSERT_EQ(prompts.texts().size(), boxes + 1);
+        const QString said = prompts.texts().last();
+        EXPECT_TRUE(said.startsWith(
+            way.emptyFolder ? "Golf was not saved: its files are missing from its "
+                              "folder, which is no longer the folder it was opened "
+                              "from:\n" +
+                                  share + "/\n"
+                            : "Golf was not saved: its folder is missing:\n" + share + "/\n"))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("network share that is not mounted")) << said.toStdString();
+        EXPECT_FALSE(said.contains(mes(108)));
+        // AutoSave after each record says it no more while nothing changes.
+        fuel.setCell(0, 1, "and after");
+        EXPECT_FALSE(files.autoSave());
+        EXPECT_FALSE(files.autoSave());
+        EXPECT_EQ(prompts.texts().size(), boxes + 1);
+        EXPECT_TRUE(ws.changed());
+        EXPECT_EQ(QFileInfo(share).isDir(), way.emptyFolder);
+        EXPECT_EQ(QDir(share).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        const auto typed = allRows(ws);
+
+        if (way.emptyFolder) {
+            ASSERT_TRUE(QDir().rmdir(share));
+            ASSERT_TRUE(QDir().rename(away, share)); // mounted again
+            EXPECT_TRUE(files.save());
+        } else {
+            prompts.answerFile(path("rescue/Golf"));
+            QDir().mkpath(path("rescue"));
+            EXPECT_TRUE(files.saveAs());
+            EXPECT_FALSE(QFileInfo::exists(share));
+        }
+        const QString saved = way.emptyFolder ? share + "/Golf.fqf" : path("rescue/Golf.fqf");
+        ASSERT_TRUE(files.newFile());
+        prompts.answerFile(saved);
+        ASSERT_TRUE(files.openFile());
+        EXPECT_EQ(allRows(ws), typed);
+        EXPECT_NE(typed, rows);
+        ASSERT_TRUE(files.newFile());
+    }
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
+// Another member of a group's folder puts a link to a file only alice may
+// read (a settings file of hers, in a folder of her own) in the place of
+// Golf's settings file: before she opens Golf, and while it is open. The
+// open is refused, saying so; the save replaces the link by a file of its
+// own. Nothing of her file reaches the folder, and her file stays as it was.
+TEST_F(VehicleFilesTest, NothingReadThroughALinkAsASettingsFileReachesTheFolder) {
+    constexpr unsigned alice = 4001, team = 4100;
+    const QString share = teamShare(team);
+    if (share.isEmpty())
+        GTEST_SKIP() << "the shared folder cannot be made";
+    const QString own = path("alice-own"), secret = own + "/credentials.ini";
+    QDir().mkpath(own);
+    const QByteArray secretBytes = "[default]\r\nToken=alice-private-4711\r\n"
+                                   "[Formats]\r\nShortDateFormat=yyyy-mm-dd\r\n";
+    folder.write("alice-own/credentials.ini", secretBytes);
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), alice, alice), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(secret).constData(), alice, alice), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString ini = share + "Golf.ini";
+    const auto plantLink = [&] { return QFile::remove(ini) && QFile::link(secret, ini); };
+    const auto asAlice = [&](const std::function<bool(Workspace &, VehicleFiles &)> &body) {
+        return asAccount(alice, team, 007, "alice", share, body);
+    };
+    const auto ran = asAlice([&](Workspace &w, VehicleFiles &f) {
+        fillWorkspace(w, 2);
+        prompts.answerFile(share + "Golf");
+        EXPECT_TRUE(f.save());
+        EXPECT_TRUE(f.newFile());
+        // While Golf is open.
+        prompts.answerFile(share + "Golf.fqf");
+        EXPECT_TRUE(f.openFile());
+        EXPECT_TRUE(plantLink());
+        w.grid(Module::Fuel).setCell(0, 1, "saved over the link");
+        EXPECT_TRUE(f.save());
+        EXPECT_FALSE(QFileInfo(ini).isSymLink());
+        EXPECT_FALSE(fileBytes(ini).contains("alice-private"));
+        EXPECT_TRUE(f.newFile());
+        // Before Golf is opened.
+        EXPECT_TRUE(plantLink());
+        prompts.answerFile(share + "Golf.fqf");
+        EXPECT_EQ(thrown([&] { f.openFile(); }),
+                  "EFOpenError: " + linkedVehicleFilesText(
+                                        VehicleFileSet::fromFuelFile(share + "Golf.fqf"), {ini}));
+        EXPECT_FALSE(w.isOpen());
+        return !::testing::Test::HasFailure();
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+    EXPECT_TRUE(*ran);
+    EXPECT_TRUE(QFileInfo(ini).isSymLink());
+    EXPECT_EQ(fileBytes(secret), secretBytes);
+    const auto shared = folderBytes(share);
+    EXPECT_FALSE(shared.isEmpty());
+    for (auto it = shared.begin(); it != shared.end(); ++it)
+        if (it.key() != "Golf.ini") {
+            EXPECT_FALSE(it.value().contains("alice-private")) << qPrintable(it.key());
+        }
+}
