@@ -2130,6 +2130,8 @@ TEST_F(VehicleFilesTest, AVehicleIsSavedOnlyWhereItWasOpened) {
         EXPECT_FALSE(files.autoSave());
         EXPECT_EQ(prompts.texts().size(), boxes + 1);
         EXPECT_TRUE(ws.changed());
+        EXPECT_THROW(files.storeDefaultDriver("Ann"), FqException);
+        files.releaseLock(); // as closing does
         EXPECT_EQ(QFileInfo(share).isDir(), way.emptyFolder);
         EXPECT_EQ(QDir(share).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList());

@@ -33,13 +33,14 @@ TEST_F(SpecialFilesAtStart, TheWindowComesUpAndOneErrorNamesTheFile) {
     const struct {
         QString file;
         bool reported; // a picture that cannot be shown is left out as a damaged one is
+        bool vehicles; // a file of the vehicle's own, which as a link refuses the open
     } cases[] = {
-        {"Golf.vdt", true},
-        {"Golf.ini", true},
-        {"Golf.fqm", true},
-        {"driver.fqd", true},
-        {ValueList::fileName(), true},
-        {"Golf.png", false},
+        {"Golf.vdt", true, true},
+        {"Golf.ini", true, true},
+        {"Golf.fqm", true, true},
+        {"driver.fqd", true, false},
+        {ValueList::fileName(), true, false},
+        {"Golf.png", false, false},
     };
     for (const auto &c : cases) {
         const QString path = folder.file(c.file);
@@ -61,7 +62,9 @@ TEST_F(SpecialFilesAtStart, TheWindowComesUpAndOneErrorNamesTheFile) {
             if (c.reported) {
                 ASSERT_EQ(shown.size(), 1) << c.file << " " << planted << ": " << shown.join('\n');
                 EXPECT_TRUE(shown[0].contains(path)) << shown[0];
-                EXPECT_TRUE(shown[0].contains("no regular file")) << shown[0];
+                const bool link = QByteArray(planted) == "device";
+                EXPECT_TRUE(shown[0].contains(link && c.vehicles ? "are links" : "no regular file"))
+                    << shown[0];
             } else {
                 EXPECT_TRUE(shown.isEmpty()) << shown.join('\n');
                 EXPECT_TRUE(w->workspace().isOpen());
