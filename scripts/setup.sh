@@ -2,12 +2,11 @@
 # Installs the Debian packages the project needs, when any is missing.
 # Idempotent: does nothing when everything is already there.
 set -euo pipefail
-# qt6-declarative-dev: the CMake package of Qt Data Visualization asks for Qt Qml.
 PACKAGES=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev libxlsxwriter-dev libgtest-dev
   libgmock-dev googletest libbenchmark-dev python3-pyftpdlib xvfb xauth imagemagick
-  poppler-utils fonts-dejavu-core libssl-dev libxxhash-dev qt6-datavisualization-dev
-  libgl1-mesa-dri qt6-declarative-dev python3-openpyxl unrtf python3-openssl locales)
+  poppler-utils fonts-dejavu-core libssl-dev libxxhash-dev python3-openpyxl unrtf python3-openssl
+  locales)
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 missing=()

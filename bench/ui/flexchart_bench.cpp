@@ -129,7 +129,7 @@ Cost measure(Work &&work) {
 void emptyChart() {
     FlexChart &c = shownChart();
     c.setBars({}, {});
-    c.flat()->repaint();
+    c.view()->repaint();
 }
 
 using Figures = std::map<int, Cost>; // by groups
@@ -173,7 +173,7 @@ void BM_RunAndDraw(benchmark::State &state) {
                 FlexChartSink bars(shownChart());
                 runFlexReport(p, &fuel, data, grouped, bars);
             }
-            shownChart().flat()->repaint();
+            shownChart().view()->repaint();
         });
     });
     if (grouped.rows() != n)
@@ -188,7 +188,7 @@ void BM_ChartAlone(benchmark::State &state) {
         emptyChart();
         return measure([&] {
             shownChart().setBars(b.labels, b.values);
-            shownChart().flat()->repaint();
+            shownChart().view()->repaint();
         });
     });
 }

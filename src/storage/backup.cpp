@@ -54,7 +54,7 @@ bool usableFolder(const QString &folder) {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
-QStringList archiveFiles(const QString &fuelFile) {
+QStringList archiveFiles(const QString &fuelFile, QStringList *leftOut) {
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
     QStringList candidates;
     for (const Module m : VehicleModules)
@@ -62,9 +62,18 @@ QStringList archiveFiles(const QString &fuelFile) {
     candidates << set.indicatorFile() << set.vehicleDataFile() << set.logbookFile();
     // The drivers kept beside the vehicle are the ones it shows; a link
     // planted in their place is no file of the vehicle's.
+    // One that cannot be read is left out, said, rather than keep the
+    // vehicle's files from the archive.
     const QString copy = set.driverCopyInUse();
-    if (!set.copyLeadsOut(copy))
-        candidates << copy << DriverDatabase::recordFile(copy);
+    if (!copy.isEmpty() && !set.copyLeadsOut(copy))
+        for (const QString &f : {copy, DriverDatabase::recordFile(copy)}) {
+            if (!QFileInfo::exists(f))
+                continue;
+            if (const QString why = DriverDatabase::unreadable(f); why.isEmpty())
+                candidates << f;
+            else if (leftOut)
+                *leftOut << why;
+        }
     QStringList files;
     for (const QString &f : candidates)
         if (QFileInfo(f).isFile())
@@ -210,7 +219,7 @@ void progressCallback(zip_t *, double done, void *state) {
 // takes its place. A power cut right after a backup thus never leaves an
 // empty archive where the day's good one was.
 void writeArchive(const QString &archive, const QString &fuelFile,
-                  const Backup::Progress &progress) {
+                  const Backup::Progress &progress, QStringList &leftOut) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -248,7 +257,7 @@ void writeArchive(const QString &archive, const QString &fuelFile,
         const QByteArray *bytes; // the entry's bytes, or null for the file's own
     };
     std::vector<Entry> entries;
-    for (const QString &file : Backup::archiveFiles(fuelFile))
+    for (const QString &file : Backup::archiveFiles(fuelFile, &leftOut))
         entries.push_back({file, nullptr});
     for (const Backup::RecordEntry &r : records)
         entries.push_back({r.file, &r.bytes});
@@ -321,6 +330,7 @@ void writeArchive(const QString &archive, const QString &fuelFile,
 // archive written, or empty.
 QString backupInto(const QString &archive, const QString &fuelFile,
                    const Backup::Progress &progress) {
+    QStringList leftOut;
     if (!QFileInfo(fuelFile).isFile()) {
         // The day's archive keeps its entries: there is nothing to replace them with.
         prompter().message(Prompter::Icon::Information,
@@ -330,7 +340,10 @@ QString backupInto(const QString &archive, const QString &fuelFile,
     }
     if (!mayReplace(archive, fuelFile))
         return {};
-    writeArchive(archive, fuelFile, progress);
+    writeArchive(archive, fuelFile, progress, leftOut);
+    if (!leftOut.isEmpty())
+        prompter().warning(Backup::leftOutText() + u'\n' + native(archive) + u'\n' +
+                           leftOut.join(u'\n'));
     return archive;
 }
 

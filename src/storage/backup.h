@@ -42,8 +42,15 @@ bool usableFolder(const QString &folder);
 // archive order: the fuel file, maintenance, vehicle data, events, trips,
 // the driver database, parts, payments, tyres, indicators, the vehicle-data
 // items, the notes, and the copy of the drivers kept beside the vehicle with
-// its record.
-QStringList archiveFiles(const QString &fuelFile);
+// its record. A copy (or record) that cannot be read is left out:
+// `leftOut` receives its path and why.
+QStringList archiveFiles(const QString &fuelFile, QStringList *leftOut = nullptr);
+// Said after a backup that left such a file out; the archive, then each
+// file left out with why, follow.
+inline QString leftOutText() {
+    return QStringLiteral("The backup was made without the copy of the drivers kept beside the "
+                          "vehicle, which cannot be read:");
+}
 
 // The records of formats that follow the files, as the archive holds them:
 // the vehicle's settings file and, with the driver database, its record

@@ -4,6 +4,7 @@
 #include <xxhash.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "base/fqexception.h"
@@ -113,6 +114,17 @@ void stage(FileSetWriter &writer, const GridModel &grid, const QString &file, QB
         return bytes;
     });
     RecordedFormats::stage(writer, recordFile(file));
+}
+
+QString unreadable(const QString &file) {
+    QFile f;
+    if (const QString why = platform::openRegularFile(f, file); !why.isEmpty())
+        return QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(file), why);
+    if (f.size() > MaxFileSize)
+        return QStringLiteral("\"%1\" is larger than %2 bytes.")
+            .arg(QDir::toNativeSeparators(file))
+            .arg(MaxFileSize);
+    return {};
 }
 
 bool load(GridModel &grid, const QString &file, QByteArray *stamp,

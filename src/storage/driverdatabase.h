@@ -48,6 +48,11 @@ quint16 key();
 // A database of drivers is far smaller: a larger file is refused unread.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
+// Why `file` cannot be read as a list of drivers: it refuses to be opened
+// as a regular file (a folder, a pipe, another account's), or is larger
+// than MaxFileSize; empty when it can. Waits on no pipe and reads nothing.
+QString unreadable(const QString &file);
+
 // Reads the database at `file` into `grid`. Returns false, leaving the grid
 // alone, when there is no such file and mayStartEmpty(file); throws
 // EUnreachable where it cannot be reached. A file that starts with the grid text

@@ -387,6 +387,16 @@ bool VehicleFiles::openVehicle(const QString &fuelFile, OpenPath path) {
     }
 }
 
+// The drivers shown are `file` as it lies now; a file that cannot be looked
+// at is not.
+bool VehicleFiles::showsAsItLies(const QString &file, const FileStamp &now) const {
+    try {
+        return drivers_.shows(file, now);
+    } catch (const FqException &) {
+        return false;
+    }
+}
+
 bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
     const VehicleFileSet set = VehicleFileSet::fromFuelFile(fuelFile);
     // The open writes the vehicle's lock into its settings file, and a save
@@ -426,10 +436,17 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
             // The drivers shown since New are not read a second time.
             loaded.driversPath = driversPath;
             loaded.driverFile = FileStamp::of(driversPath);
-            if (drivers_.shows(driversPath, loaded.driverFile)) {
+            if (showsAsItLies(driversPath, loaded.driverFile)) {
                 loaded.existed[i] = loaded.driversShown = true;
                 continue;
             }
+            // Nor does a copy that cannot be read (far too large, no
+            // regular file) keep the vehicle from opening.
+            if (driversFromCopy)
+                if (const QString why = DriverDatabase::unreadable(driversPath); !why.isEmpty()) {
+                    loaded.driversUnreachable = why;
+                    continue;
+                }
             try {
                 RecordedFormats::ReadNote note;
                 loaded.existed[i] =
@@ -497,8 +514,8 @@ bool VehicleFiles::readAndShowVehicle(const QString &fuelFile, OpenPath path) {
         prompter().warning(driverCopyLeadsOutText() + u'\n' +
                            QDir::toNativeSeparators(copiesLeadingOut.join(u'\n')));
     if (!loaded.driversUnreachable.isEmpty())
-        prompter().warning(driversUnreachableText() + u'\n' +
-                           QDir::toNativeSeparators(loaded.driversPath) + u'\n' +
+        prompter().warning((driversFromCopy ? driverCopyUnreadText() : driversUnreachableText()) +
+                           u'\n' + QDir::toNativeSeparators(loaded.driversPath) + u'\n' +
                            loaded.driversUnreachable);
     // The indicator file is read with the bars, whose note the open's own
     // replaces: a damaged record of it is told here.
@@ -679,9 +696,9 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
                 // beside the set, the box naming the lock file, its owner
                 // and the way out.
                 agreed.drivers.reset();
-                divertToCopy(set, agreed,
-                             mes(116) + u'\n' + QDir::toNativeSeparators(driverDb) + u'\n' +
-                                 e.message());
+                agreeOnDrivers(set, SaveWay::Save, agreed,
+                               mes(116) + u'\n' + QDir::toNativeSeparators(driverDb) + u'\n' +
+                                   e.message());
             } catch (const FqException &e) {
                 // Another program saves the database now: the edits wait
                 // for a later save, and the vehicle's records are saved.
@@ -692,10 +709,12 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
         const bool filesChanged = agreed.files && !filesChangedOnDisk(set, *agreed.files).isEmpty();
         const bool driversChanged =
             agreed.drivers && DriverDatabase::stamp(driverDb) != *agreed.drivers;
-        // The copy lies in the set, under the lock held.
-        const bool copyChanged =
-            !agreed.driverCopy.isEmpty() &&
-            DriverDatabase::stampAsItLies(agreed.driverCopy) != agreed.copyStamp;
+        // The copy lies in the set, under the lock held. One that cannot be
+        // looked at is left out, as one that cannot be put in place.
+        bool copyChanged = false;
+        if (!agreed.driverCopy.isEmpty())
+            if (const auto now = copyAsItLies(agreed))
+                copyChanged = *now != agreed.copyStamp;
         if (!filesChanged && !driversChanged && !copyChanged)
             return held;
         // Another save came in between: asked with no lock held, so that no
@@ -711,11 +730,11 @@ std::vector<std::shared_ptr<void>> VehicleFiles::holdAsAgreed(const VehicleFileS
                 agreed.drivers.reset();
         }
         if (copyChanged) {
-            const QByteArray now = DriverDatabase::stampAsItLies(agreed.driverCopy);
-            if (mayReplaceDrivers(driverCopyChangedQuestion() + u'\n' +
-                                      QDir::toNativeSeparators(agreed.driverCopy),
-                                  agreed.driverCopy, now))
-                agreed.copyStamp = now;
+            const auto now = copyAsItLies(agreed);
+            if (now && mayReplaceDrivers(driverCopyChangedQuestion() + u'\n' +
+                                             QDir::toNativeSeparators(agreed.driverCopy),
+                                         agreed.driverCopy, *now))
+                agreed.copyStamp = *now;
             else
                 agreed.driverCopy.clear(); // the edits stay pending
         }
@@ -730,7 +749,8 @@ bool VehicleFiles::writeAsAgreed(const VehicleFileSet &set, Agreed &agreed) {
         return false;
     Busy busy(*this);
     saveFailed_ = true; // until every file is written
-    writeSet(set, agreed.drivers.has_value(), agreed.driverCopy);
+    if (const auto refused = writeSet(set, agreed.drivers.has_value(), agreed.driverCopy))
+        copyRefused(agreed, *refused);
     saveFailed_ = false;
     return true;
 }
@@ -760,8 +780,8 @@ bool VehicleFiles::lockAllowsSave(const VehicleFileSet &set,
     return VehicleLock(ini, user_).saveCheck(mayWrite);
 }
 
-void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
-                            const QString &driverCopy) {
+std::optional<FqException> VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
+                                                  const QString &driverCopy) {
     finishInterruptedSave(set);
     FileSetWriter writer;
     writer.setPermissionModel(set.fuelFile);
@@ -778,8 +798,15 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, {},
                            [&](IniFile::Batch &batch) { writeVehicleData(batch, driverCopy); });
     QByteArray copied;
-    if (!driverCopy.isEmpty())
-        stageDriverCopy(writer, driverCopy, &copied);
+    if (!driverCopy.isEmpty()) {
+        // A record of the copy that cannot be read keeps it out, not the set.
+        try {
+            stageDriverCopy(writer, set, driverCopy, &copied);
+        } catch (const FqException &e) {
+            (void)writeSet(set, false, {});
+            return e;
+        }
+    }
     // The shared drivers are a set of their own, under their own journal
     // (every vehicle's open finishes it, and the start). Both sets are
     // staged whole before either is renamed; the drivers go first, so the
@@ -820,21 +847,20 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
     if (driversUnwritten)
         driversUnsynced = FqException(driversUnwritten->message() + u'\n' + stayPending,
                                       driversUnwritten->className());
-    std::optional<FqException> copyRefused;
+    std::optional<FqException> unplaced;
     try {
         // A copy is written only where the database is not, so no drivers'
         // failure comes with a copy refused.
-        copyRefused = commitWithCopy(set, writer, driverCopy, copied);
+        unplaced = commitWithCopy(set, writer, driverCopy, copied);
     } catch (const FqException &e) {
         if (driversUnsynced)
             throw FqException(driversUnsynced->message() + u'\n' + e.message(), e.className());
         throw;
     }
-    if (copyRefused) {
+    if (unplaced) {
         // Written again without the copy; the driver edits stay pending.
-        writeSet(set, false, {});
-        throw FqException(copyRefused->message() + u'\n' + stayPending + u'\n' + recordsSaved,
-                          copyRefused->className());
+        (void)writeSet(set, false, {});
+        return unplaced;
     }
     if (driversUnsynced) {
         QString text = driversUnsynced->message() + u'\n' + recordsSaved;
@@ -847,6 +873,7 @@ void VehicleFiles::writeSet(const VehicleFileSet &set, bool withDrivers,
         }
         throw FqException(text, driversUnsynced->className());
     }
+    return std::nullopt;
 }
 
 void VehicleFiles::commitNoting(FileSetWriter &writer, const std::function<void()> &placed) {
@@ -920,15 +947,15 @@ bool VehicleFiles::save() {
     // Another user's saved work is never replaced unseen, also not right
     // after taking the lock over from him, nor when it was saved after the
     // question: the write looks again under the set's lock.
-    Agreed agreed{stamps_, std::nullopt, {}, {}, {}};
+    Agreed agreed;
+    agreed.files = stamps_;
     if (!lockAllowsSave(set, [&] { return mayReplaceChanged(set, *agreed.files); }))
         return false;
-    agreeOnDrivers(set, agreed);
+    agreeOnDrivers(set, SaveWay::Save, agreed);
     if (!writeAsAgreed(set, agreed))
         return false;
     finishSave();
-    if (!agreed.driverCopy.isEmpty())
-        tellDriverCopy(agreed.driverCopy, agreed.copyCause);
+    tellDriversKept(set, agreed, false);
     return true;
 }
 
@@ -965,22 +992,14 @@ bool VehicleFiles::saveThroughDialog() {
     if (!lockAllowsSave(set))
         return false;
     // The set named is replaced as the user said; the drivers only as read.
-    // Where it keeps a copy of the drivers, which its next open shows, the
-    // drivers shown replace that copy with it, in place of the database.
     Agreed agreed;
-    if (drivers_.loaded() && drivers_.readOnly().isEmpty() && set.keepsDriverCopy()) {
-        divertToCopy(set, agreed, {});
-        agreed.copyStamp = DriverDatabase::stampAsItLies(agreed.driverCopy);
-    } else {
-        agreeOnDrivers(set, agreed);
-    }
+    agreeOnDrivers(set, SaveWay::IntoNamedSet, agreed);
     if (!writeAsAgreed(set, agreed))
         return false;
     ws_.setFuelFilePath(set.fuelFile);
     ws_.summary.VehicleName = set.vehicleName();
     finishSave();
-    if (!agreed.driverCopy.isEmpty())
-        tellDriverCopy(agreed.driverCopy, agreed.copyCause);
+    tellDriversKept(set, agreed, false);
     return true;
 }
 
@@ -1011,24 +1030,8 @@ bool VehicleFiles::saveAs() {
                                               FormatRecord::IndicatorSection)
                                .formats)
             carried.push_back({FormatRecord::IndicatorSection, *f});
-    // Save As never writes the shared database. Driver edits it cannot take
-    // from this account go with the copy, beside it in the database's own
-    // form, so they are not lost while the rest is kept elsewhere; edits it
-    // can take wait for the next save, which "Save changes?" offers. Drivers
-    // read from the vehicle's copy go with the vehicle, edited or not; so
-    // do drivers shown from the database where the set replaced keeps a
-    // copy, which its next open would show instead of them.
     Agreed agreed;
-    const bool driversWritable = drivers_.loaded() && drivers_.readOnly().isEmpty();
-    const QString refused = driversWritable && drivers_.dirty() ? databaseRefusal() : QString();
-    if (!driversWritable) {
-        // Written nowhere: said after the save below.
-    } else if (drivers_.fromCopy())
-        divertToCopy(set, agreed, {});
-    else if (!refused.isEmpty())
-        divertToCopy(set, agreed, refused);
-    else if (set.keepsDriverCopy())
-        divertToCopy(set, agreed, {});
+    agreeOnDrivers(set, SaveWay::SaveAs, agreed);
     const auto writeAs = [&](const QString &driverCopy) -> std::optional<FqException> {
         FileSetWriter writer;
         writer.setPermissionModel(set.fuelFile);
@@ -1048,16 +1051,19 @@ bool VehicleFiles::saveAs() {
         RecordedFormats::stage(writer, set.iniFile(), FormatRecord::Section, carried,
                                [&](IniFile::Batch &batch) { writeVehicleData(batch, driverCopy); });
         QByteArray copied;
-        if (!driverCopy.isEmpty())
-            stageDriverCopy(writer, driverCopy, &copied);
+        if (!driverCopy.isEmpty()) {
+            try {
+                stageDriverCopy(writer, set, driverCopy, &copied);
+            } catch (const FqException &e) {
+                return e; // nothing committed
+            }
+        }
         return commitWithCopy(set, writer, driverCopy, copied);
     };
     // A copy that cannot be put in place is left out, and driver edits stay
     // pending (see commitWithCopy).
-    QString driverCopy = agreed.driverCopy;
-    const std::optional<FqException> copyRefused = writeAs(driverCopy);
-    if (copyRefused) {
-        driverCopy.clear();
+    if (const std::optional<FqException> refused = writeAs(agreed.driverCopy)) {
+        copyRefused(agreed, *refused);
         writeAs({});
     }
     saveFailed_ = false;
@@ -1068,20 +1074,17 @@ bool VehicleFiles::saveAs() {
     ws_.setDbList({afterSaveLine()});
     ws_.setChanged(drivers_.dirty());
     emit ws_.events().vehicleSaved();
-    if (!driverCopy.isEmpty())
-        tellDriverCopy(driverCopy, agreed.copyCause);
     // Driver edits that went nowhere (the copy refused, no database read,
     // drivers shown read-only) are said, as a save says them.
-    if (copyRefused)
-        prompter().warning(copyRefused->message() + u'\n' +
-                           (drivers_.dirty() ? driverEditsLeftPendingLine() + u'\n' : QString()) +
-                           recordsSavedLine(set.vehicleName()));
-    else if (drivers_.dirty() && !drivers_.loaded())
-        prompter().warning(driversNotReadText() + u'\n' +
-                           QDir::toNativeSeparators(drivers_.file()));
-    else if (drivers_.dirty() && !drivers_.readOnly().isEmpty())
-        prompter().warning(driverEditsPendingText() + u'\n' + drivers_.readOnly() + u'\n' +
-                           QDir::toNativeSeparators(drivers_.file()));
+    tellDriversKept(set, agreed, true);
+    if (!agreed.refused && drivers_.dirty()) {
+        if (!drivers_.loaded())
+            prompter().warning(driversNotReadText() + u'\n' +
+                               QDir::toNativeSeparators(drivers_.file()));
+        else if (!drivers_.readOnly().isEmpty())
+            prompter().warning(driverEditsPendingText() + u'\n' + drivers_.readOnly() + u'\n' +
+                               QDir::toNativeSeparators(drivers_.file()));
+    }
     // The old vehicle is no longer open here. A folder that cannot be
     // written keeps its lock: the copy is saved all the same, and a failure
     // there is told as what it is, never as the save's.

@@ -203,6 +203,14 @@ public:
                               "out of its folder, so it was not read: the drivers shown are the "
                               "driver database's.");
     }
+    // Said at an open where the copy of the drivers the vehicle keeps cannot
+    // be read; its path and the cause follow.
+    static QString driverCopyUnreadText() {
+        return QStringLiteral("The copy of the drivers kept beside this vehicle cannot be read, "
+                              "so its drivers are not shown. Driver changes made now are not "
+                              "saved into it or anywhere else; the next open shows its drivers "
+                              "once it can be read:");
+    }
     // The status line of an open that shows the drivers kept beside the
     // vehicle; the copy's path follows.
     static QString driversFromCopyNote() {
@@ -247,6 +255,10 @@ private:
         QString driverCopy;
         QByteArray copyStamp; // the copy as this window knows it ("none": absent)
         QString copyCause;    // why the database did not take them; empty: no box
+        // The copy the edits were sent to could not be looked at or put in
+        // place: the set is saved without it, the edits stay pending.
+        std::optional<FqException> refused;
+        QString refusedCopy;
     };
     // The set's lock, and the drivers' when they are written, held with the
     // files on disk as `agreed` has them: whether another save replaced
@@ -257,6 +269,7 @@ private:
     void noteStamps(const VehicleFileSet &set, const FileSetWriter &writer);
     bool openVehicle(const QString &fuelFile, OpenPath path);
     bool readAndShowVehicle(const QString &fuelFile, OpenPath path);
+    bool showsAsItLies(const QString &file, const FileStamp &now) const;
     void showPicture(const VehicleFileSet &set, bool clearWhenMissing);
     // A save of the open vehicle goes only into the folder it was opened
     // from (see VehiclePlace); false, said, where that is gone.
@@ -267,18 +280,35 @@ private:
     // Writes the set, and the drivers when `withDrivers`; the drivers go
     // first, and the vehicle's records follow them also where the drivers'
     // renames may not be on the disk yet (then said). A `driverCopy` goes
-    // with the set.
-    void writeSet(const VehicleFileSet &set, bool withDrivers, const QString &driverCopy = {});
-    // What becomes of the drivers grid's edits: the stamp of the database
-    // they were read from in `agreed.drivers` when they may be written over
-    // it, a copy beside `set` in `agreed.driverCopy` when they were read
-    // from the vehicle's copy or this account may not write the database;
-    // neither when there are none or the user kept another's.
-    void agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed);
+    // with the set; where it cannot be put in place, the set is written
+    // without it and why is returned.
+    [[nodiscard]] std::optional<FqException> writeSet(const VehicleFileSet &set, bool withDrivers,
+                                                      const QString &driverCopy = {});
+    // How a save names the set it writes: the open vehicle's Save, a save
+    // of a window into a set named in the dialog, or Save As.
+    enum class SaveWay { Save, IntoNamedSet, SaveAs };
+    // What becomes of the drivers grid's edits, for every way of saving:
+    // the stamp of the database they were read from in `agreed.drivers`
+    // when they may be written over it, a copy beside `set` in
+    // `agreed.driverCopy` when they go there; neither when there are none,
+    // they are to wait, or the user kept another's. `lockRefused`: the
+    // database's lock could not be had, as the box says it.
+    void agreeOnDrivers(const VehicleFileSet &set, SaveWay way, Agreed &agreed,
+                        const QString &lockRefused = {});
     // Sends the edits to the copy beside `set`, `cause` saying why the
     // database did not take them (empty: they were read from a copy, and go
-    // back into the file they were read from where it lies beside `set`).
-    void divertToCopy(const VehicleFileSet &set, Agreed &agreed, const QString &cause) const;
+    // back into the file they were read from where it is the set's own).
+    void divertToCopy(const VehicleFileSet &set, Agreed &agreed, const QString &cause);
+    // The copy's stamp as it lies; where it cannot be looked at (a folder,
+    // a pipe, a file this account may not read, one far too large) it is
+    // refused as a copy that cannot be put in place (copyRefused).
+    std::optional<QByteArray> copyAsItLies(Agreed &agreed);
+    static void copyRefused(Agreed &agreed, const FqException &why);
+    // Says where the drivers went: the copy they were kept in, or the copy
+    // refused, the edits pending and the records saved, in a box (`box`)
+    // or thrown for the handler's; AutoSave says the latter once for the
+    // same edits.
+    void tellDriversKept(const VehicleFileSet &set, const Agreed &agreed, bool box);
     // Asks whether the drivers shown may replace `file`, which another
     // hand wrote since (`now`); an automatic save takes a No given to the
     // same file and edits as its answer, unasked.
@@ -298,7 +328,8 @@ private:
     // Why the database the drivers were read from cannot take them from
     // this account, as the box says it; empty when it can.
     QString databaseRefusal() const;
-    void stageDriverCopy(FileSetWriter &writer, const QString &copy, QByteArray *written) const;
+    void stageDriverCopy(FileSetWriter &writer, const VehicleFileSet &set, const QString &copy,
+                         QByteArray *written) const;
     void driversCopied(const QString &copy, const QByteArray &written);
     // The drivers kept in `copy` are the window's list now, as the next
     // open shows them: the status line and the Databases page name it, and

@@ -126,12 +126,43 @@ void VehicleFiles::driverDatabaseSwitched() {
 
 // ---------------------------------------------------------------- saving them
 
+// The one place that decides where a save's driver edits go.
+//
 // Another installation may have written the shared drivers since they were
 // read here: replacing them then needs the user's word. Drivers read from
 // the vehicle's copy go back there; so do edits this account may not write
-// into the database (the file or its folder refuses, or the folder is
-// missing), beside the set.
-void VehicleFiles::agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed) {
+// into the database (the file or its folder refuses, its lock cannot be
+// had, or the folder is missing), beside the set.
+//
+// A save into a named set (Save As, or an unnamed window's first save)
+// where that set keeps a copy, which its next open shows, sends the drivers
+// shown there, edited or not, in place of the database. Save As never
+// writes the shared database: edits it can take wait for the next save,
+// which "Save changes?" offers, and drivers read from the vehicle's copy go
+// with the new vehicle into its own, edited or not.
+void VehicleFiles::agreeOnDrivers(const VehicleFileSet &set, SaveWay way, Agreed &agreed,
+                                  const QString &lockRefused) {
+    const bool writable = drivers_.loaded() && drivers_.readOnly().isEmpty();
+    const auto refusal = [&] { return lockRefused.isEmpty() ? databaseRefusal() : lockRefused; };
+    if (way == SaveWay::SaveAs) {
+        if (!writable)
+            return; // said after the save
+        if (drivers_.fromCopy())
+            return divertToCopy(set, agreed, {});
+        if (drivers_.dirty())
+            if (const QString refused = refusal(); !refused.isEmpty())
+                return divertToCopy(set, agreed, refused);
+        if (set.keepsDriverCopy())
+            divertToCopy(set, agreed, {});
+        return;
+    }
+    if (way == SaveWay::IntoNamedSet && writable && set.keepsDriverCopy()) {
+        divertToCopy(set, agreed, {});
+        // The set named is replaced as the user said, its copy as it lies.
+        if (const auto now = copyAsItLies(agreed))
+            agreed.copyStamp = *now;
+        return;
+    }
     if (!drivers_.dirty())
         return;
     if (!drivers_.loaded()) {
@@ -147,12 +178,48 @@ void VehicleFiles::agreeOnDrivers(const VehicleFileSet &set, Agreed &agreed) {
                                   "read-only");
     if (drivers_.fromCopy())
         return divertToCopy(set, agreed, {});
-    if (const QString refused = databaseRefusal(); !refused.isEmpty())
+    if (const QString refused = refusal(); !refused.isEmpty())
         return divertToCopy(set, agreed, refused);
     const QByteArray now = DriverDatabase::stamp(drivers_.file());
     if (now == drivers_.stamp() ||
         mayReplaceDrivers(driversChangedQuestion(), drivers_.file(), now))
         agreed.drivers = now;
+}
+
+std::optional<QByteArray> VehicleFiles::copyAsItLies(Agreed &agreed) {
+    try {
+        return DriverDatabase::stampAsItLies(agreed.driverCopy);
+    } catch (const FqException &e) {
+        copyRefused(agreed, e);
+        return std::nullopt;
+    }
+}
+
+void VehicleFiles::copyRefused(Agreed &agreed, const FqException &why) {
+    agreed.refused = why;
+    agreed.refusedCopy = agreed.driverCopy;
+    agreed.driverCopy.clear();
+}
+
+void VehicleFiles::tellDriversKept(const VehicleFileSet &set, const Agreed &agreed, bool box) {
+    if (!agreed.driverCopy.isEmpty())
+        tellDriverCopy(agreed.driverCopy, agreed.copyCause);
+    if (!agreed.refused)
+        return;
+    // Said once for the same edits and copy: AutoSave saves the records
+    // after each one without saying it again.
+    const QByteArray told("unplaced");
+    if (automatic_ && drivers_.declinedBefore(agreed.refusedCopy, told))
+        return;
+    drivers_.declined(agreed.refusedCopy, told);
+    const QString text = (agreed.copyCause.isEmpty() ? QString() : agreed.copyCause + u'\n') +
+                         agreed.refused->message() + u'\n' +
+                         (drivers_.dirty() ? driverEditsLeftPendingLine() + u'\n' : QString()) +
+                         recordsSavedLine(set.vehicleName());
+    if (box)
+        prompter().warning(text);
+    else
+        throw FqException(text, agreed.refused->className());
 }
 
 // Driver edits no file can take now stay pending: said at each save the
@@ -181,10 +248,12 @@ bool VehicleFiles::mayReplaceDrivers(const QString &question, const QString &fil
 // while it lies beside the set, whatever database is named now; otherwise
 // into the copy beside the set that its next open looks for.
 void VehicleFiles::divertToCopy(const VehicleFileSet &set, Agreed &agreed,
-                                const QString &cause) const {
+                                const QString &cause) {
     const QString own = drivers_.file();
-    const bool besideSet = drivers_.fromCopy() && set.isDriverCopy(own);
+    const bool besideSet = drivers_.fromCopy() && set.ownsDriverCopy(own);
     agreed.driverCopy = besideSet ? own : set.driverCopyInUse();
+    if (agreed.driverCopy.isEmpty()) // every name a copy could take is another vehicle's
+        return tellDriversPending(driverEditsPendingText() + u'\n' + cause, "no copy");
     agreed.copyStamp = drivers_.knownCopyStamp(agreed.driverCopy);
     agreed.copyCause = cause;
 }
@@ -201,15 +270,22 @@ QString VehicleFiles::databaseRefusal() const {
     return platform::mayReplace(drivers_.file()) ? QString() : mes(114) + u'\n' + db;
 }
 
-void VehicleFiles::stageDriverCopy(FileSetWriter &writer, const QString &copy,
-                                   QByteArray *written) const {
+void VehicleFiles::stageDriverCopy(FileSetWriter &writer, const VehicleFileSet &set,
+                                   const QString &copy, QByteArray *written) const {
     writer.addGrid(ws_.grid(Module::Drivers), copy, [written](const QByteArray &plain) {
         QByteArray bytes = DriverDatabase::scramble(plain);
         if (written)
             *written = bytes;
         return bytes;
     });
-    RecordedFormats::stage(writer, DriverDatabase::recordFile(copy));
+    // The copy records whose it is: that, not its name, makes it the
+    // vehicle's at the next open.
+    RecordedFormats::stage(writer, DriverDatabase::recordFile(copy), FormatRecord::Section, {},
+                           [&](IniFile::Batch &batch) {
+                               batch.writeString(VehicleFileSet::driverCopyOwnerSection(),
+                                                 VehicleFileSet::driverCopyOwnerKey(),
+                                                 set.vehicleName());
+                           });
 }
 
 // Kept in the copy, the edits are no longer pending, and the copy is the

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "base/inifile.h"
 #include "base/settingsini.h"
@@ -111,23 +112,67 @@ QString VehicleFileSet::driverCopyFile() const {
     return basePath + u'_' + QFileInfo(DriverDatabase::path()).fileName();
 }
 
-bool VehicleFileSet::isDriverCopy(const QString &path) const {
-    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString prefix = QDir::cleanPath(QFileInfo(basePath).absoluteFilePath()) + u'_';
-    const QString rest = file.mid(prefix.size());
-    if (!file.startsWith(prefix) || rest.contains(u'/'))
-        return false;
-    // "Van_2019_driver.fqd" beside "Van" is the copy of the vehicle
-    // "Van_2019" where that vehicle is there: a copy belongs to one vehicle.
-    for (qsizetype at = rest.indexOf(u'_'); at > 0; at = rest.indexOf(u'_', at + 1)) {
-        const QString other = prefix + rest.left(at);
-        if (QFileInfo::exists(other + FuelExtension) ||
-            QFileInfo::exists(other + QStringLiteral(".ini")))
-            return false;
+bool VehicleFileSet::vehicleInFolder(const QString &name) const {
+    const QString base = QDir(QFileInfo(basePath).absolutePath()).filePath(name);
+    return QFileInfo::exists(base + FuelExtension) ||
+           QFileInfo::exists(base + QStringLiteral(".ini"));
+}
+
+namespace {
+// The copy a vehicle's settings file names: a plain name beside it, or
+// empty. A name from a shared file, so nothing else is taken, and no link
+// standing as the settings file is read for it.
+QString copyNamedIn(const QString &iniFile) {
+    if (QFileInfo(iniFile).isSymLink())
+        return {};
+    const QString named =
+        IniFile(iniFile).readString(QStringLiteral("VehicleData"), VehicleFileSet::driverCopyKey(), {});
+    if (named.isEmpty() || named.contains(u'/') || named == QStringLiteral(".") ||
+        named == QStringLiteral(".."))
+        return {};
+    return named;
+}
+} // namespace
+
+QString VehicleFileSet::driverCopyOwner(const QString &path) const {
+    const QFileInfo info(path);
+    const QString setFolder = QFileInfo(basePath).absolutePath();
+    if (path.isEmpty() || QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(setFolder))
+        return {};
+    // What the copy records is the answer; its record is not read through
+    // a link, nor out of the folder.
+    if (!copyLeadsOut(path)) {
+        const QString recorded = IniFile(DriverDatabase::recordFile(path))
+                                     .readString(driverCopyOwnerSection(), driverCopyOwnerKey(), {});
+        if (!recorded.isEmpty())
+            return recorded;
     }
-    if (file == QDir::cleanPath(QFileInfo(driverCopyFile()).absoluteFilePath()))
-        return true;
-    return rest.size() > 4 && rest.endsWith(QStringLiteral(".fqd"));
+    // A copy that records no vehicle was named after its vehicle and a
+    // database: any underscore of its name may end the vehicle's name, and
+    // the longest vehicle name there is the one it was made for.
+    const QString name = info.fileName();
+    QStringList vehicles;
+    for (qsizetype at = name.indexOf(u'_'); at > 0; at = name.indexOf(u'_', at + 1)) {
+        const QString vehicle = name.left(at);
+        if (vehicle == vehicleName() || vehicleInFolder(vehicle))
+            vehicles << vehicle;
+    }
+    if (vehicles.isEmpty())
+        return {};
+    const QString owner = vehicles.takeLast();
+    const QString rest = name.mid(owner.size() + 1);
+    const bool copyName = (rest.size() > 4 && rest.endsWith(QStringLiteral(".fqd"))) ||
+                          rest == QFileInfo(DriverDatabase::path()).fileName();
+    if (!copyName)
+        return {};
+    // A vehicle of a shorter name that names it as its copy claims it too:
+    // which of the two it holds is not known, so neither takes it.
+    const auto names = [&](const QString &vehicle) {
+        return copyNamedIn(QDir(setFolder).filePath(vehicle + QStringLiteral(".ini"))) == name;
+    };
+    if (!names(owner) && std::any_of(vehicles.begin(), vehicles.end(), names))
+        return {};
+    return owner;
 }
 
 bool VehicleFileSet::copyLeadsOut(const QString &copy) const {
@@ -138,30 +183,37 @@ bool VehicleFileSet::copyLeadsOut(const QString &copy) const {
 }
 
 QString VehicleFileSet::namedDriverCopy() const {
-    // A name from a shared file: only a plain name beside the set is taken.
-    const QString named =
-        IniFile(iniFile()).readString(QStringLiteral("VehicleData"), driverCopyKey(), {});
-    if (named.isEmpty() || named.contains(u'/') || named == QStringLiteral(".."))
+    const QString named = copyNamedIn(iniFile());
+    if (named.isEmpty())
         return {};
-    const QString copy = QDir(folder()).filePath(named);
-    return isDriverCopy(copy) ? copy : QString();
+    const QString copy = QDir(QFileInfo(basePath).absolutePath()).filePath(named);
+    return ownsDriverCopy(copy) ? copy : QString();
 }
 
 QString VehicleFileSet::driverCopyInUse() const {
     const QString named = namedDriverCopy();
     if (!named.isEmpty() && QFileInfo(named).isFile() && !copyLeadsOut(named))
         return named;
-    return driverCopyFile();
+    // Where another vehicle's copy bears the name, the set's own goes by a
+    // numbered one.
+    const QString database = QFileInfo(DriverDatabase::path()).fileName();
+    for (int n = 1; n < 100; ++n) {
+        const QString copy =
+            n == 1 ? driverCopyFile() : basePath + QStringLiteral("_%1_").arg(n) + database;
+        if (ownsDriverCopy(copy))
+            return copy;
+    }
+    return {};
 }
 
 bool VehicleFileSet::keepsDriverCopy() const {
     const QString copy = driverCopyInUse();
-    return QFileInfo(copy).isFile() && !copyLeadsOut(copy);
+    return !copy.isEmpty() && QFileInfo(copy).isFile() && !copyLeadsOut(copy);
 }
 
 QStringList VehicleFileSet::driverCopiesLeadingOut() const {
     QStringList out;
-    for (const QString &copy : {namedDriverCopy(), driverCopyFile()}) {
+    for (const QString &copy : {namedDriverCopy(), driverCopyInUse()}) {
         const QFileInfo info(copy);
         if (!copy.isEmpty() && !out.contains(copy) && (info.exists() || info.isSymLink()) &&
             copyLeadsOut(copy))
@@ -199,7 +251,7 @@ void finishInterruptedSave(const VehicleFileSet &set) {
     // A copy of the drivers kept under the name an earlier database gave it.
     const auto targets = [listed, set](const QString &path) {
         const QString copy = path.endsWith(QStringLiteral(".fqd.ini")) ? path.chopped(4) : path;
-        return listed(path) || set.isDriverCopy(copy);
+        return listed(path) || set.ownsDriverCopy(copy);
     };
     // The base with any four-character extension: the fuel file as the save
     // that wrote the journal named it (the indicator file knows the base

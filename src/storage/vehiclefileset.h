@@ -34,30 +34,44 @@ struct VehicleFileSet {
     // Where a save keeps driver changes the shared database may not take
     // from this account: beside the set, named after the vehicle and the
     // database ("Golf_driver.fqd"), so never the database itself nor
-    // another installation's.
+    // another installation's. Another vehicle's copy may bear that name
+    // (see driverCopyInUse).
     QString driverCopyFile() const;
-    // `path` is a copy of the drivers beside the set: driverCopyFile(), or
-    // one named after a database named otherwise then ("Golf_team.fqd");
-    // never one of another vehicle of the folder ("Golf_2_driver.fqd"
-    // beside "Golf" while "Golf_2" is there).
-    bool isDriverCopy(const QString &path) const;
+    // Whose copy of the drivers `path` is, by vehicle name: the vehicle its
+    // record of formats names, as every save that writes a copy records it
+    // there. A copy made before copies recorded their vehicle (or whose
+    // record is not read: a link, a file leading out) is the vehicle's of
+    // the folder its name begins with, the longest such name, as the copy's
+    // name was made ("Van__driver.fqd" is the copy of "Van_" while "Van_" is
+    // there, never one of "Van"), unless a vehicle of a shorter name
+    // names it as its copy in its settings file: then it is no one's. Empty
+    // for a path out of the set's folder or named like no copy. Every look
+    // at whose a copy is asks this.
+    QString driverCopyOwner(const QString &path) const;
+    bool ownsDriverCopy(const QString &path) const {
+        return driverCopyOwner(path) == vehicleName();
+    }
     // The copy (or its record of formats) is a link, or lies out of the
     // set's folder once its links are resolved: anyone who may write a
     // shared folder may plant such a name, so it is neither read, nor
     // packed, nor taken as the copy in use.
     bool copyLeadsOut(const QString &copy) const;
-    // The copy of the drivers the set's last save kept beside it: the one
-    // its settings file names ([VehicleData] DriverCopy, written by a save
-    // that kept it under another database's name), while that is a copy
-    // beside the set that leads nowhere out; else driverCopyFile(). Either
-    // may be absent.
+    // The copy of the drivers the set keeps beside it: the one its settings
+    // file names ([VehicleData] DriverCopy, written by every save that wrote
+    // a copy) while that is the set's own, lies there and leads nowhere out;
+    // else the first of driverCopyFile() and the names numbered after it
+    // ("Golf_2_driver.fqd") that is no other vehicle's. It may be absent.
     QString driverCopyInUse() const;
     // The set keeps its drivers in driverCopyInUse(): a file there that
     // leads nowhere out.
     bool keepsDriverCopy() const;
-    // The copies there (named or by default) that lead out of the folder:
-    // not read, said at the open.
+    // The set's copies there (named or by default) that lead out of the
+    // folder: not read, said at the open.
     QStringList driverCopiesLeadingOut() const;
+    // The key of a copy's record of formats naming the vehicle whose copy
+    // it is, in the section of that name.
+    static QString driverCopyOwnerSection() { return QStringLiteral("DriverCopy"); }
+    static QString driverCopyOwnerKey() { return QStringLiteral("Vehicle"); }
     static QString driverCopyKey() { return QStringLiteral("DriverCopy"); }
     // The journal of a save while its files are renamed into place (hidden),
     // in the set's own folder.
@@ -71,8 +85,10 @@ struct VehicleFileSet {
     static QString databaseLabel(Module m); // the Databases page line's prefix, "FUEL: " ...
 
 private:
-    // The copy [VehicleData] DriverCopy names, when it is one of the set's.
+    // The copy [VehicleData] DriverCopy names, when it is the set's own.
     QString namedDriverCopy() const;
+    // A vehicle of `name` lies in the set's folder.
+    bool vehicleInFolder(const QString &name) const;
 };
 
 // A save of `set` cut off between its renames (the program killed, the

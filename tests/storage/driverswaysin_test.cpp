@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "base/inifile.h"
 #include "base/messagetable.h"
 #include "base/settingsini.h"
+#include "platform/filereading.h"
 #include "platform/platform.h"
 #include "platform/setlock.h"
 #include "storage/backup.h"
@@ -725,11 +727,12 @@ TEST(DriversUnreachable, TheProgramFoldersOwnDatabaseStartsEmpty) {
 }
 
 // Save As from a vehicle that keeps its drivers in a copy to a name its own
-// begins with ("Van_2019" to "Van"): the new vehicle gets a copy of its
-// own, an edit there goes into it, and each vehicle's next open shows its
-// own copy.
+// begins with ("Van_2019" to "Van", "Van_" to "Van"): the new vehicle gets a
+// copy of its own, an edit there goes into it, and each vehicle's next open
+// shows its own copy.
 TEST(DriversCopy, SaveAsToANameTheOldOneBeginsWithGivesTheNewVehicleItsOwnCopy) {
-    for (const auto &[from, to] : {std::pair{"Van_2019", "Van"}, std::pair{"Golf_2", "Golf"}}) {
+    for (const auto &[from, to] : {std::pair{"Van_2019", "Van"}, std::pair{"Golf_2", "Golf"},
+                                   std::pair{"Van_", "Van"}, std::pair{"Golf__", "Golf_"}}) {
         SCOPED_TRACE(from);
         TempProgramFolder folder;
         ScriptedPrompter prompts;
@@ -769,6 +772,85 @@ TEST(DriversCopy, SaveAsToANameTheOldOneBeginsWithGivesTheNewVehicleItsOwnCopy) 
         }
         EXPECT_TRUE(prompts.scriptDone());
     }
+}
+
+// Golf and Golf_my in one folder, with a database named so that one's
+// copy bears the name the other's would have: "Golf_my_driver.fqd" is
+// Golf's default copy under "my_driver.fqd" and Golf_my's under
+// "driver.fqd". Each vehicle's driver edits (the database's folder
+// refusing them) land in its own copy, and each open shows its own, both
+// for a copy a save recorded and for one an earlier version made, which
+// the first save then records as its vehicle's.
+TEST(DriversCopy, EachVehicleKeepsItsOwnCopyWhateverTheDatabaseIsNamed) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    QDir(folder.path()).mkpath("share");
+    const QString mine = folder.file("share/my_driver.fqd"), plain = folder.file("share/driver.fqd");
+    writeDatabase(mine, {"Ann"});
+    writeDatabase(plain, {"Bob"});
+    const QString shared = folder.file("Golf_my_driver.fqd");
+    const auto shown = [&](const QString &vehicle) {
+        Workspace w;
+        VehicleFiles f(w, "alice");
+        prompts.answerFile(folder.file(vehicle + ".fqf"));
+        EXPECT_TRUE(f.openFile());
+        f.releaseLock();
+        return namesIn(w.grid(Module::Drivers));
+    };
+    bool refused = true;
+    const auto edit = [&](const QString &vehicle, const QString &phone) {
+        Workspace w;
+        VehicleFiles f(w, "alice");
+        prompts.answerFile(folder.file(vehicle + ".fqf"));
+        ASSERT_TRUE(f.openFile());
+        UnwritableFolder unwritable(folder.file("share"));
+        refused = unwritable.ok();
+        w.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, phone);
+        ASSERT_TRUE(f.save());
+        f.releaseLock();
+    };
+    const auto recorded = [](const QString &copy) {
+        return IniFile(DriverDatabase::recordFile(copy))
+            .readString(VehicleFileSet::driverCopyOwnerSection(),
+                        VehicleFileSet::driverCopyOwnerKey(), {});
+    };
+
+    // A copy Golf's save made under "my_driver.fqd" before Golf_my was there.
+    settingsIni().writeString(Key::DriverDatabasePath, mine);
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    ASSERT_NO_FATAL_FAILURE(edit("Golf", "111"));
+    if (!refused)
+        GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+    EXPECT_EQ(namesIn(shared), QStringList{"Ann/111"});
+    EXPECT_EQ(recorded(shared), "Golf");
+    ASSERT_NO_FATAL_FAILURE(saveVehicle(folder.file("Golf_my"), prompts));
+    settingsIni().writeString(Key::DriverDatabasePath, plain);
+    EXPECT_EQ(shown("Golf_my"), QStringList{"Bob/"});
+    ASSERT_NO_FATAL_FAILURE(edit("Golf_my", "222"));
+    EXPECT_EQ(namesIn(shared), QStringList{"Ann/111"});
+    EXPECT_EQ(shown("Golf"), QStringList{"Ann/111"});
+    EXPECT_EQ(shown("Golf_my"), QStringList{"Bob/222"});
+
+    // A copy of Golf_my an earlier version made under "driver.fqd", no
+    // vehicle recorded in it, named by Golf_my's settings as that save left
+    // them; then "my_driver.fqd" is named.
+    for (const QString &f : {shared, DriverDatabase::recordFile(shared)})
+        QFile::remove(f);
+    IniFile(folder.file("Golf.ini")).writeString("VehicleData", "DriverCopy", "");
+    IniFile(folder.file("Golf_my.ini"))
+        .writeString("VehicleData", "DriverCopy", QFileInfo(shared).fileName());
+    writeDatabase(shared, {"Mine"});
+    EXPECT_EQ(shown("Golf_my"), QStringList{"Mine/"});
+    settingsIni().writeString(Key::DriverDatabasePath, mine);
+    EXPECT_EQ(shown("Golf"), QStringList{"Ann/"});
+    ASSERT_NO_FATAL_FAILURE(edit("Golf", "333"));
+    EXPECT_EQ(namesIn(shared), QStringList{"Mine/"});
+    ASSERT_NO_FATAL_FAILURE(edit("Golf_my", "444"));
+    EXPECT_EQ(recorded(shared), "Golf_my");
+    EXPECT_EQ(shown("Golf"), QStringList{"Ann/333"});
+    EXPECT_EQ(shown("Golf_my"), QStringList{"Mine/444"});
+    EXPECT_EQ(namesIn(mine), QStringList{"Ann/"});
+    EXPECT_EQ(namesIn(plain), QStringList{"Bob/"});
 }
 
 // Another member of a shared folder plants a link where the vehicle's copy
@@ -1046,4 +1128,105 @@ TEST(DriversPending, ACopyThisAccountCannotPutInPlaceKeepsNoRecordFromDisk) {
         EXPECT_EQ(fileBytes(target), targetBytes);
         EXPECT_EQ(namesIn(at.db), QStringList{"Ann/"});
     }
+}
+
+// Bob may not write the database, so his driver edit goes to the copy
+// beside Golf; under the copy's name stands what cannot be read: a folder,
+// a named pipe, a file he may not read. AutoSave after each refuelling and
+// then the Save button: every refuelling is on disk, the edit stays
+// pending, and the message (the copy, the edit pending, the records saved)
+// is said once by AutoSave and again at the button.
+TEST(DriversPending, ACopyThatCannotBeReadKeepsNoRecordFromDisk) {
+    const std::function<void(const QString &)> plant[] = {
+        [](const QString &copy) { ASSERT_TRUE(QDir().mkdir(copy)); },
+        [](const QString &copy) { ASSERT_EQ(::mkfifo(QFile::encodeName(copy).constData(), 0666), 0); },
+        [](const QString &copy) {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("drivers");
+            f.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0), 0);
+        }};
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        TempProgramFolder folder;
+        ScriptedPrompter prompts;
+        CarsAndShare at;
+        ASSERT_NO_FATAL_FAILURE(makeCarsAndShare(folder, prompts, at));
+        const QString copy = at.cars + "Golf_driver.fqd";
+        const std::optional<bool> ran = asBob(folder, 4002, 022, at, [&] {
+            settingsIni().writeBool(Key::AutoSave, true);
+            Workspace w;
+            VehicleFileCommands commands(w, "bob");
+            VehicleFiles &f = *commands.files();
+            prompts.answerFile(at.cars + "Golf.fqf");
+            EXPECT_TRUE(f.openFile());
+            plant[kind](copy); // while the vehicle is open
+            const auto says = [&](const QString &t) {
+                return t.contains(copy) &&
+                       t.endsWith(VehicleFiles::driverEditsLeftPendingLine() + "\n" +
+                                  VehicleFiles::recordsSavedLine("Golf"));
+            };
+            const auto told = [&, from = prompts.texts().size()] {
+                const QStringList texts = prompts.texts().mid(from);
+                return std::count_if(texts.begin(), texts.end(), says);
+            };
+            w.grid(Module::Drivers).setCell(0, DriverCol::PhonePrivate, "555");
+            GridModel &fuel = w.grid(Module::Fuel);
+            for (const char *odometer : {"2000", "3000"}) {
+                fuel.setCell(fuel.addRow(), 1, odometer);
+                commands.saveIfAutoSave();
+            }
+            EXPECT_EQ(fuelRowsOnDisk(at.cars + "Golf.fqf"), 3);
+            EXPECT_EQ(told(), 1);
+            fuel.setCell(fuel.addRow(), 1, "4000");
+            const QString error = thrown([&] { f.save(); });
+            EXPECT_TRUE(says(error)) << error.toStdString();
+            EXPECT_EQ(fuelRowsOnDisk(at.cars + "Golf.fqf"), 4);
+            EXPECT_TRUE(w.changed());
+            f.releaseLock();
+            return !::testing::Test::HasFailure();
+        });
+        if (!ran)
+            GTEST_SKIP() << "this process cannot act as a second user id (not root)";
+        EXPECT_TRUE(*ran);
+        EXPECT_EQ(platform::specialFileKind(copy).isEmpty(), kind == 2); // left as it stood
+        EXPECT_EQ(namesIn(at.db), QStringList{"Ann/"});
+    }
+}
+
+// A file far larger than any list of drivers stands as Golf's copy: Golf
+// opens with its drivers shown as out of reach, said, and a backup is made
+// without the copy, saying so.
+TEST(DriversUnreachable, ACopyThatCannotBeReadKeepsNeitherTheOpenNorABackup) {
+    TempProgramFolder folder;
+    ScriptedPrompter prompts;
+    writeDatabase(folder.file("driver.fqd"), {"Ann"});
+    ASSERT_NO_FATAL_FAILURE(saveGolf(folder, prompts));
+    const QString copy = folder.file("Golf_driver.fqd");
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(DriverDatabase::MaxFileSize + 1)); // sparse
+    }
+    Workspace w;
+    VehicleFiles f(w, "alice");
+    const qsizetype boxes = prompts.texts().size();
+    ASSERT_TRUE(openGolf(folder, prompts, f));
+    const QStringList said = prompts.texts().mid(boxes);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(said[1].startsWith(VehicleFiles::driverCopyUnreadText() + "\n" + copy + "\n"))
+        << said[1].toStdString();
+    EXPECT_FALSE(f.driversLoaded());
+    EXPECT_EQ(w.grid(Module::Drivers).rows(), 0);
+    f.releaseLock();
+
+    const QString archive = MakeBackupZip(folder.file("Golf.fqf"), QDate(2025, 1, 1));
+    ASSERT_FALSE(archive.isEmpty());
+    const QStringList packed = zipreadback::readArchive(archive).names();
+    EXPECT_TRUE(packed.contains("Golf.fqf"));
+    EXPECT_FALSE(packed.contains("Golf_driver.fqd")) << packed.join(' ').toStdString();
+    EXPECT_TRUE(prompts.texts().last().startsWith(Backup::leftOutText()) &&
+                prompts.texts().last().contains(copy))
+        << prompts.texts().last().toStdString();
 }

@@ -1,27 +1,20 @@
 #include "flexreport/ui/flexchart.h"
 
-#include <Q3DBars>
-#include <QBar3DSeries>
-#include <QBarDataProxy>
-#include <QCategory3DAxis>
-#include <QCoreApplication>
-#include <QCustom3DLabel>
+#include <QEvent>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
-#include <QResizeEvent>
-#include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QValue3DAxis>
-#include <QValue3DAxisFormatter>
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <optional>
+#include <limits>
 
 namespace {
 constexpr double kMargin = 8;
 constexpr double kBarShare = 0.7; // of a group's slot; the rest is the gap
+// In 3D the back wall stands up and to the right of the front plane: this
+// much up for each pixel to the right.
+constexpr double kRise = 0.75;
 
 QFont marksFont(const QFont &base) {
     QFont f = base;
@@ -53,53 +46,41 @@ std::vector<int> everyNth(int count, double slot, double width) {
         picked.push_back(i);
     return picked;
 }
-} // namespace
-
-// The 3D value axis's labels, written by the program in the formats in
-// force; a picked bar's value, in the label the graph shows for it, as its
-// mark has it.
-class ValueAxisFormatter : public QValue3DAxisFormatter {
-public:
-    // The value the program computed for a bar whose graph holds `held`:
-    // the graph keeps floats, which would write 1.749 as 1.74899995326996.
-    using Exact = std::function<std::optional<double>(float held)>;
-
-    using QValue3DAxisFormatter::QValue3DAxisFormatter;
-    // The scale the axis is given; its labels are written anew.
-    void setScale(const ChartScale &scale) {
-        scale_ = scale;
-        markDirty(true);
-    }
-    void setExact(Exact exact) { exact_ = std::move(exact); }
-
-protected:
-    QValue3DAxisFormatter *createNewInstance() const override { return new ValueAxisFormatter; }
-    void populateCopy(QValue3DAxisFormatter &copy) const override {
-        QValue3DAxisFormatter::populateCopy(copy);
-        auto &mine = static_cast<ValueAxisFormatter &>(copy);
-        mine.scale_ = scale_;
-        mine.exact_ = exact_;
-    }
-    void recalculate() override {
-        QValue3DAxisFormatter::recalculate();
-        QStringList &labels = labelStrings();
-        for (qsizetype i = 0; i < labels.size(); ++i)
-            labels[i] = scale_.label(scale_.at(int(i)));
-    }
-    // Asked with the axis's label format for a value (the bar's in its
-    // label), and with the item label format for the label around it,
-    // which takes no number of its own.
-    QString stringForValue(qreal value, const QString &format) const override {
-        if (!axis() || format != axis()->labelFormat())
-            return QValue3DAxisFormatter::stringForValue(value, format);
-        const std::optional<double> exact = exact_ ? exact_(float(value)) : std::nullopt;
-        return chartNumber(exact.value_or(value));
-    }
-
-private:
-    ChartScale scale_;
-    Exact exact_;
+// A text the 3D view moves as its depth grows: its left and right edge on
+// the flat chart, and how far it moves for each pixel of depth.
+struct Moving {
+    double left, right, perDepth;
 };
+
+// The most depth, up to `most`, that keeps each of `texts` (in their order
+// from left to right) two pixels clear of the one before and inside `lo` to
+// `hi`.
+double depthKeeping(const std::vector<Moving> &texts, double lo, double hi, double most) {
+    double depth = most;
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const Moving &t = texts[k];
+        if (t.perDepth < 0)
+            depth = std::min(depth, (t.left - lo) / -t.perDepth);
+        if (t.perDepth > 0)
+            depth = std::min(depth, (hi - t.right) / t.perDepth);
+        if (k > 0) {
+            const double closing = texts[k - 1].perDepth - t.perDepth;
+            if (closing > 0)
+                depth = std::min(depth, (t.left - texts[k - 1].right - 2) / closing);
+        }
+    }
+    return std::max(depth, 0.0);
+}
+
+// A box's top and side face, seen from the right and above, behind its
+// front face `front`, `depth` away.
+std::vector<QPolygonF> boxFaces(const QRectF &front, QPointF depth) {
+    return {QPolygonF({front.topLeft(), front.topLeft() + depth, front.topRight() + depth,
+                       front.topRight()}),
+            QPolygonF({front.topRight(), front.topRight() + depth, front.bottomRight() + depth,
+                       front.bottomRight()})};
+}
+} // namespace
 
 GlyphSetter::GlyphSetter(const QFont &font) : font_(font), raw_(QRawFont::fromFont(font)) {}
 
@@ -219,6 +200,11 @@ bool FlexChartView::legendShown() const {
     return legend_ && count() > 0 && count() <= LegendLimit;
 }
 
+void FlexChartView::set3D(bool on) {
+    threeD_ = on;
+    update();
+}
+
 double FlexChartView::labelWidth() const {
     if (labelWidth_ < 0) {
         const GlyphSetter &glyphs = labelGlyphs();
@@ -243,34 +229,78 @@ QRectF FlexChartView::legendArea() const {
     return QRectF(width() - kMargin - w, (height() - h) / 2, w, h);
 }
 
+
 FlexChartView::Geometry FlexChartView::geometry() const {
     Geometry g;
     const QFontMetricsF fm(font());
     const double top = kMargin + fm.height() / 2;
     const double bottom = std::max(height() - kMargin - fm.height() - 6, top + 1);
+    // The depth the 3D view takes at most. The scale leaves room for it in
+    // both views, so that the switch keeps the scale and its labels.
+    const double deepest = std::clamp(std::min(width(), height()) * 0.045, 4.0, 20.0);
+    const double rise = deepest * kRise;
+
     // The scale needs only the height; room above the highest bar (and
-    // below the lowest) for the marks.
+    // below the lowest) for the marks: a tenth of the values' span, and a
+    // mark's height at least (above a box's top in 3D), where the chart is
+    // tall enough to spare it.
     double low = lowest_, high = highest_;
     if (low == high)
         high = low + 1;
-    const double room = (high - low) * 0.1;
-    if (highest_ > 0)
-        high += room;
-    if (lowest_ < 0)
-        low -= room;
-    g.scale = scaleWithStep(low, high, (high - low) / std::max(2.0, (bottom - top) / 40));
+    const double steps = std::max(2.0, (bottom - top) / 40);
+    const GlyphSetter &marks = markGlyphs();
+    const double markHeight = marks.ascent() + marks.descent() + 4;
+    const double frontHeight = bottom - top - rise;
+    const bool spare = frontHeight > 4 * (markHeight + rise);
+    double above = highest_ > 0 ? (high - low) * 0.1 : 0;
+    double below = lowest_ < 0 ? (high - low) * 0.1 : 0;
+    for (int round = 0;; ++round) {
+        g.scale = scaleWithStep(low - below, high + above, (high - low + above + below) / steps);
+        const double perValue = frontHeight / (g.scale.high - g.scale.low);
+        const double aboveShort =
+            highest_ > 0 ? markHeight + rise - (g.scale.high - highest_) * perValue : 0;
+        const double belowShort = lowest_ < 0 ? markHeight - (lowest_ - g.scale.low) * perValue : 0;
+        if (!spare || round == 4 || (aboveShort <= 0 && belowShort <= 0))
+            break;
+        above += std::max(aboveShort, 0.0) / perValue;
+        below += std::max(belowShort, 0.0) / perValue;
+    }
     double tickWidth = 0;
     for (int i = 0; i <= g.scale.steps(); ++i)
         tickWidth = std::max(tickWidth, fm.horizontalAdvance(g.scale.label(g.scale.at(i))));
     const double left = kMargin + tickWidth + 6;
     const double right = legendShown() ? legendArea().left() - 12 : width() - kMargin;
-    g.plot = QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), bottom));
-    g.slot = count() > 0 ? g.plot.width() / count() : 0;
+    g.plot = g.front = QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), bottom));
+    g.slot = g.sampleSlot = count() > 0 ? g.plot.width() / count() : 0;
+    if (!threeD_)
+        return g;
+
+    // In 3D the front plane gives up the depth at its right and top, the
+    // texts sampled as flat: as deep as keeps them clear of each other and
+    // the marks inside the plot, where they move with their bars.
+    std::vector<Moving> byLabel, byMark;
+    const double w = g.plot.width();
+    for (int i : labelled(g)) {
+        const double half = labelGlyphs().width(labels_[i]) / 2;
+        const double centre = g.centre(i);
+        byLabel.push_back({centre - half, centre + half, -(centre - left) / w});
+    }
+    for (int i : marked(g)) {
+        const double half = marks.width(chartNumber(values_[size_t(i)])) / 2;
+        const double centre = g.centre(i);
+        byMark.push_back({centre - half, centre + half, 0.5 - (centre - left) / w});
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    const double dx = depthKeeping(byMark, g.plot.left(), g.plot.right(),
+                                   depthKeeping(byLabel, -inf, inf, deepest));
+    g.depth = QPointF(dx, -dx * kRise);
+    g.front = QRectF(QPointF(left, top + dx * kRise), QPointF(g.plot.right() - dx, bottom));
+    g.slot = count() > 0 ? g.front.width() / count() : 0;
     return g;
 }
 
 QRectF FlexChartView::Geometry::bar(int i, double v) const {
-    const double x = plot.left() + slot * (i + (1 - kBarShare) / 2);
+    const double x = front.left() + slot * (i + (1 - kBarShare) / 2);
     const double zero = y(std::clamp(0.0, scale.low, scale.high));
     return QRectF(QPointF(x, std::min(zero, y(v))),
                   QPointF(x + slot * kBarShare, std::max(zero, y(v))));
@@ -284,30 +314,67 @@ QRectF FlexChartView::barRect(int i) const {
     return geometry().bar(i, values_.at(size_t(i)));
 }
 
-std::vector<int> FlexChartView::labelledBars() const {
-    return everyNth(count(), geometry().slot, labelWidth() + 8);
+std::vector<QPolygonF> FlexChartView::barFaces(int i) const {
+    const Geometry g = geometry();
+    const QRectF front = g.bar(i, values_.at(size_t(i)));
+    std::vector<QPolygonF> faces{QPolygonF(front)};
+    if (threeD_)
+        for (const QPolygonF &face : boxFaces(front, g.depth))
+            faces.push_back(face);
+    return faces;
 }
 
-std::vector<int> FlexChartView::markedBars() const {
+std::vector<int> FlexChartView::labelled(const Geometry &g) const {
+    return everyNth(count(), g.sampleSlot, labelWidth() + 8);
+}
+
+std::vector<int> FlexChartView::labelledBars() const {
+    return labelled(geometry());
+}
+
+std::vector<int> FlexChartView::marked(const Geometry &g) const {
     std::vector<int> marked;
     if (!marks_)
         return marked;
-    const Geometry g = geometry();
     const GlyphSetter &glyphs = markGlyphs();
     // From the left, each mark that keeps clear of the one before, none
-    // over the value labels.
+    // over the value labels or past the plot's right edge. On the flat
+    // chart's slots, so that 3D shows the same.
     double clearFrom = g.plot.left();
     for (int i = 0; i < count(); ++i) {
-        const double centre = g.plot.left() + g.slot * (i + 0.5);
+        const double centre = g.plot.left() + g.sampleSlot * (i + 0.5);
         if (centre < clearFrom)
             continue;
         const double half = glyphs.width(chartNumber(values_[size_t(i)])) / 2;
-        if (centre - half < clearFrom)
+        if (centre - half < clearFrom || centre + half > g.plot.right())
             continue;
         marked.push_back(i);
         clearFrom = centre + half + 4;
     }
     return marked;
+}
+
+std::vector<int> FlexChartView::markedBars() const {
+    return marked(geometry());
+}
+
+QPointF FlexChartView::markAt(const Geometry &g, int i, double textWidth) const {
+    // Over the middle of the box's top, under a bar below zero; over (or
+    // under) every box the text reaches across too, so that no neighbour
+    // taller (or deeper) than its own bar stands behind it.
+    const GlyphSetter &glyphs = markGlyphs();
+    const double v = values_[size_t(i)];
+    const double x = g.centre(i) + g.depth.x() / 2 - textWidth / 2;
+    QRectF reach = g.bar(i, v);
+    const int from = std::max(0, int((x - g.depth.x() - g.front.left()) / g.slot) - 1);
+    const int to = std::min(count() - 1, int((x + textWidth - g.front.left()) / g.slot) + 1);
+    for (int j = from; j <= to; ++j) {
+        const QRectF bar = g.bar(j, values_[size_t(j)]);
+        if (x < bar.right() + g.depth.x() && x + textWidth > bar.left())
+            reach |= bar;
+    }
+    return QPointF(x, v < 0 ? reach.bottom() + 2 + glyphs.ascent()
+                            : reach.top() + g.depth.y() - 2 - glyphs.descent());
 }
 
 QStringList FlexChartView::scaleLabels() const {
@@ -325,29 +392,86 @@ QStringList FlexChartView::markTexts() const {
     return texts;
 }
 
+std::vector<QRectF> FlexChartView::markRects() const {
+    const Geometry g = geometry();
+    const GlyphSetter &glyphs = markGlyphs();
+    std::vector<QRectF> rects;
+    for (int i : marked(g)) {
+        const double w = glyphs.width(chartNumber(values_[size_t(i)]));
+        const QPointF at = markAt(g, i, w);
+        rects.emplace_back(at.x(), at.y() - glyphs.ascent(), w, glyphs.ascent() + glyphs.descent());
+    }
+    return rects;
+}
+
+std::vector<QRectF> FlexChartView::labelRects() const {
+    const Geometry g = geometry();
+    const GlyphSetter &glyphs = labelGlyphs();
+    std::vector<QRectF> rects;
+    for (int i : labelled(g)) {
+        const double w = glyphs.width(labels_[i]);
+        const double x = std::clamp(g.centre(i) - w / 2, 0.0, std::max(width() - w, 0.0));
+        rects.emplace_back(x, g.plot.bottom() + 4, w, glyphs.ascent() + glyphs.descent());
+    }
+    return rects;
+}
+
 void FlexChartView::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     const Geometry g = geometry();
+    if (threeD_)
+        paintWalls(p, g);
     paintScale(p, g);
-    paintBars(p, g);
+    if (threeD_)
+        paintBoxes(p, g);
+    else
+        paintBars(p, g);
     paintLabels(p, g);
     if (legendShown())
         paintLegend(p);
 }
 
-// The value axis: a grid line and a label at every step.
+// The back and left walls, white, and the floor, with the zero line on them
+// when the values go below it.
+void FlexChartView::paintWalls(QPainter &p, const Geometry &g) const {
+    const QRectF &f = g.front;
+    const QPointF d = g.depth;
+    p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 0));
+    p.setBrush(Qt::white);
+    p.drawRect(f.translated(d));
+    p.drawPolygon(QPolygonF({f.topLeft(), f.topLeft() + d, f.bottomLeft() + d, f.bottomLeft()}));
+    p.setBrush(QColor(0xEC, 0xEC, 0xEC));
+    p.drawPolygon(
+        QPolygonF({f.bottomLeft(), f.bottomLeft() + d, f.bottomRight() + d, f.bottomRight()}));
+    p.setBrush(Qt::NoBrush);
+}
+
+// The value axis: a grid line and a label at every step; in 3D the line
+// runs along the left wall and the back wall.
 void FlexChartView::paintScale(QPainter &p, const Geometry &g) const {
     const QFontMetricsF fm(font());
+    const double zero = lowest_ < 0 ? g.y(std::clamp(0.0, g.scale.low, g.scale.high)) : -1;
+    const auto line = [&](double y) {
+        if (threeD_)
+            p.drawPolyline(QPolygonF({QPointF(g.front.left(), y), QPointF(g.front.left(), y) + g.depth,
+                                      QPointF(g.front.right(), y) + g.depth}));
+        else
+            p.drawLine(QPointF(g.front.left(), y), QPointF(g.front.right(), y));
+    };
     for (int i = 0; i <= g.scale.steps(); ++i) {
         const double tick = g.scale.at(i);
         const double y = g.y(tick);
         p.setPen(QColor(0xE0, 0xE0, 0xE0));
-        p.drawLine(QPointF(g.plot.left(), y), QPointF(g.plot.right(), y));
+        line(y);
         p.setPen(Qt::black);
         const QString text = g.scale.label(tick);
-        p.drawText(QPointF(g.plot.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2 - 1),
+        p.drawText(QPointF(g.front.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2 - 1),
                    text);
+    }
+    if (threeD_ && zero >= 0) {
+        p.setPen(QPen(Qt::black, 0));
+        line(zero);
     }
 }
 
@@ -366,15 +490,39 @@ void FlexChartView::paintBars(QPainter &p, const Geometry &g) const {
     p.drawLine(g.plot.bottomLeft(), g.plot.bottomRight());
 }
 
+// The bars as boxes, from the left: each box hides the side of the one
+// before, which stands further back from the eye. Then the front axes.
+void FlexChartView::paintBoxes(QPainter &p, const Geometry &g) const {
+    const bool own = count() <= LegendLimit;
+    const QColor series = seriesColour();
+    // Narrow boxes go without edges, which would hide their faces.
+    const bool edged = g.slot * kBarShare >= 6;
+    for (int i = 0; i < count(); ++i) {
+        const QColor colour = own ? paletteColour(i) : series;
+        const QRectF front = g.bar(i, values_[size_t(i)]);
+        const std::vector<QPolygonF> faces = boxFaces(front, g.depth);
+        p.setPen(edged ? QPen(colour.darker(140), 0) : QPen(Qt::NoPen));
+        p.setBrush(colour.lighter(130));
+        p.drawPolygon(faces[0]);
+        p.setBrush(colour.darker(135));
+        p.drawPolygon(faces[1]);
+        p.setBrush(colour);
+        p.drawRect(front);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 0));
+    p.drawLine(g.front.topLeft(), g.front.bottomLeft());
+    p.drawLine(g.front.bottomLeft(), g.front.bottomRight());
+}
+
 // The category labels under their bars, kept inside the chart, and the
 // value marks above the bars (below a bar under zero).
 void FlexChartView::paintLabels(QPainter &p, const Geometry &g) const {
     GlyphSetter &labels = labelGlyphs();
-    for (int i : labelledBars()) {
+    for (int i : labelled(g)) {
         const QString &text = labels_[i];
         const double w = labels.width(text);
-        const double centre = g.plot.left() + g.slot * (i + 0.5);
-        const double x = std::clamp(centre - w / 2, 0.0, std::max(width() - w, 0.0));
+        const double x = std::clamp(g.centre(i) - w / 2, 0.0, std::max(width() - w, 0.0));
         labels.add(text, QPointF(x, g.plot.bottom() + 4 + labels.ascent()));
     }
     p.setPen(Qt::black);
@@ -382,13 +530,9 @@ void FlexChartView::paintLabels(QPainter &p, const Geometry &g) const {
     if (!marks_)
         return;
     GlyphSetter &marks = markGlyphs();
-    for (int i : markedBars()) {
-        const double v = values_[size_t(i)];
-        const QString text = chartNumber(v);
-        const QRectF bar = g.bar(i, v);
-        marks.add(text, QPointF(bar.center().x() - marks.width(text) / 2,
-                                v < 0 ? bar.bottom() + 2 + marks.ascent()
-                                      : bar.top() - 2 - marks.descent()));
+    for (int i : marked(g)) {
+        const QString text = chartNumber(values_[size_t(i)]);
+        marks.add(text, markAt(g, i, marks.width(text)));
     }
     marks.draw(p);
 }
@@ -416,244 +560,39 @@ FlexChart::FlexChart(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("flexchart"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    stack_ = new QStackedWidget(this);
-    flat_ = new FlexChartView(stack_);
-    stack_->addWidget(flat_);
-    layout->addWidget(stack_);
-    series3D_ = new QBar3DSeries(this);
-    series3D_->setObjectName(QStringLiteral("Series6_3D"));
-    series3D_->setItemLabelFormat(QStringLiteral("@colLabel: @valueLabel"));
-}
-
-FlexChart::~FlexChart() {
-    // The graph owns the series once added; take it back first so that it
-    // is freed once.
-    if (bars3D_)
-        bars3D_->removeSeries(series3D_);
+    view_ = new FlexChartView(this);
+    layout->addWidget(view_);
 }
 
 void FlexChart::setBars(const QStringList &labels, const std::vector<double> &values) {
     labels_ = labels;
     values_ = values;
-    flat_->setBars(labels, values);
-    fill3D();
-}
-
-void FlexChart::fill3D() {
-    auto *row = new QBarDataRow(labels_.size());
-    for (qsizetype i = 0; i < labels_.size(); ++i)
-        (*row)[i].setValue(float(values_[size_t(i)]));
-    auto *array = new QBarDataArray;
-    array->append(row);
-    series3D_->dataProxy()->resetArray(array, {QString()}, labels_);
-    shape3D();
+    view_->setBars(labels, values);
 }
 
 void FlexChart::setLabels(bool on) {
-    labelsOn_ = on;
-    flat_->setMarks(on);
-    shape3D();
+    view_->setMarks(on);
 }
 
 void FlexChart::setLegend(bool on) {
-    flat_->setLegend(on);
+    view_->setLegend(on);
 }
 
-bool FlexChart::set3D(bool on) {
-    if (on && !bars3D_) {
-        auto *graph = new Q3DBars;
-        if (!graph->hasContext()) {
-            delete graph;
-            threeD_ = false;
-            return false;
-        }
-        bars3D_ = graph;
-        bars3D_->setObjectName(QStringLiteral("flexreport3d"));
-        Q3DTheme *theme = bars3D_->activeTheme();
-        theme->setType(Q3DTheme::ThemeQt);
-        theme->setBackgroundColor(Qt::white);
-        theme->setWindowColor(Qt::white);
-        theme->setLabelTextColor(Qt::black);
-        theme->setLabelBackgroundEnabled(false);
-        theme->setLabelBorderEnabled(false);
-        // The program's own font, as the flat chart has, not the theme's:
-        // the width of the labels, and so where they stand, follows it.
-        theme->setFont(font());
-        // One colour for the series: the library colours by series, not by bar.
-        series3D_->setBaseColor(FlexChartView::seriesColour());
-        bars3D_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
-        bars3D_->setSelectionMode(QAbstract3DGraph::SelectionItem);
-        // Seen from the front, a little above, the labels turned to the eye.
-        bars3D_->scene()->activeCamera()->setCameraPosition(0, 10, 100);
-        connect(bars3D_->scene(), &Q3DScene::viewportChanged, this, [this] { place3D(); });
-        for (QAbstract3DAxis *axis : {static_cast<QAbstract3DAxis *>(bars3D_->columnAxis()),
-                                      static_cast<QAbstract3DAxis *>(bars3D_->rowAxis()),
-                                      static_cast<QAbstract3DAxis *>(bars3D_->valueAxis())})
-            axis->setLabelAutoRotation(90);
-        bars3D_->rowAxis()->setLabels({QString()}); // the one row has no name
-        valueFormatter_ = new ValueAxisFormatter;
-        valueFormatter_->setExact([this](float held) -> std::optional<double> {
-            // The picked bar's own value first: two values may share a float.
-            const qsizetype picked = series3D_->selectedBar().y();
-            if (picked >= 0 && size_t(picked) < values_.size() &&
-                float(values_[size_t(picked)]) == held)
-                return values_[size_t(picked)];
-            for (double v : values_)
-                if (float(v) == held)
-                    return v;
-            return std::nullopt;
-        });
-        bars3D_->valueAxis()->setFormatter(valueFormatter_);
-        bars3D_->setBarSpacing(QSizeF(0.4, 0.4));
-        bars3D_->addSeries(series3D_);
-        container3D_ = QWidget::createWindowContainer(bars3D_, stack_);
-        container3D_->setObjectName(QStringLiteral("flexreport3dview"));
-        stack_->addWidget(container3D_);
-    }
-    threeD_ = on && bars3D_;
-    stack_->setCurrentWidget(threeD_ ? container3D_ : static_cast<QWidget *>(flat_));
-    shape3D();
-    return threeD_ == on;
+void FlexChart::set3D(bool on) {
+    view_->set3D(on);
 }
 
 bool FlexChart::event(QEvent *event) {
     // Numbers written in other formats are written anew.
-    if (formats_.changedAt(*event)) {
-        flat_->update();
-        shape3D();
-    }
+    if (formats_.changedAt(*event))
+        view_->update();
     return QWidget::event(event);
 }
 
-void FlexChart::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    shape3D();
-}
-
-void FlexChart::changeEvent(QEvent *event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange && bars3D_) {
-        bars3D_->activeTheme()->setFont(font());
-        shape3D();
-    }
-}
-
-void FlexChart::place3D() {
-    if (!bars3D_)
-        return;
-    // The library keeps its graph about as wide as its view is high, and
-    // centres the view on the graph's floor. A view taller than the area,
-    // its middle low in the area, puts the floor near the foot, the bars
-    // over the full height and the category labels below them.
-    const QRect area(QPoint(0, 0), container3D_->size());
-    if (area.isEmpty())
-        return;
-    const int floor = area.height() * 7 / 10;
-    const int high = std::min(floor * 2, area.width());
-    QRect view(area.center().x() - area.width() / 2, floor - high / 2, area.width(), high);
-    // Bars under zero hang from the floor, which this view puts near the
-    // foot: they and the lowest scale labels would be cut off there. The
-    // library's own view puts the floor in the middle; shape3D() draws the
-    // camera back where the bars under it reach further down than that.
-    if (flat_->lowest() < 0)
-        view = area;
-    // Set afresh each time: a change of the window's size puts the library's
-    // own view back in its renderer while the scene still names ours.
-    bars3D_->scene()->setPrimarySubViewport(QRect());
-    bars3D_->scene()->setPrimarySubViewport(view);
-}
-
-void FlexChart::shape3D() {
-    if (!bars3D_)
-        return;
-    place3D();
-    const QSize area = stack_->size();
-    const double graphWidth = std::min(area.height() * 1.4, double(area.width())) * 0.9;
-
-    // The value axis from zero (or the lowest value) with room for the marks,
-    // above zero too: there stand the marks of bars under it.
-    const double low = flat_->lowest();
-    const double high = low == flat_->highest() ? low + 1 : flat_->highest();
-    const double room = (high - low) * 0.15;
-    const ChartScale scale =
-        scaleWithStep(low < 0 ? low - room : low, high + room, (high - low + room) / 5);
-    bars3D_->valueAxis()->setRange(float(scale.low), float(scale.high));
-    bars3D_->valueAxis()->setSegmentCount(scale.steps());
-    valueFormatter_->setScale(scale);
-    fit3D(scale);
-
-    // The category labels and value marks where they stand clear of each
-    // other: the 3D view draws every label it is given.
-    const int n = int(labels_.size());
-    const QFontMetricsF fm(font());
-    const double slot = n > 0 ? graphWidth / n : 0;
-    // The category labels stand upright: a line's height apart.
-    QStringList shown(n);
-    for (int i : everyNth(n, slot, fm.height() * 1.6))
-        shown[i] = labels_[i];
-    bars3D_->columnAxis()->setLabels(shown);
-
-    bars3D_->removeCustomItems();
-    marks3D_.clear();
-    if (!labelsOn_)
-        return;
-    double widestMark = 0;
-    for (double v : values_)
-        widestMark = std::max(widestMark, fm.horizontalAdvance(chartNumber(v)));
-    QFont font = bars3D_->activeTheme()->font();
-    for (int i : everyNth(n, slot, widestMark * 1.3 + 8)) {
-        const double v = values_[size_t(i)];
-        // A bar under zero has its mark over its foot, on the floor: under
-        // its end the bar's front face and the column label, which hangs
-        // from the floor, would cover it.
-        const float lift = float((high - low) * 0.09);
-        auto *mark = new QCustom3DLabel(chartNumber(v), font,
-                                        QVector3D(float(i), float(std::max(v, 0.0)) + lift, 0),
-                                        QVector3D(1, 1, 1), QQuaternion());
-        mark->setFacingCamera(true);
-        mark->setBackgroundEnabled(false);
-        mark->setBorderEnabled(false);
-        mark->setTextColor(Qt::black);
-        bars3D_->addCustomItem(mark);
-        marks3D_.push_back(mark);
-    }
-}
-
-void FlexChart::fit3D(const ChartScale &scale) {
-    // The camera of a bar graph looks at the middle of its floor, the zero
-    // plane, and keeps it in the middle of the view; a view reaching above
-    // the window is not to be had. Seen from a little above, the graph's
-    // part under the floor reaches further down than the part over it
-    // reaches up: past the foot of the view, with the lowest bars and scale
-    // label, once it takes more than about two thirds of the scale. The
-    // camera then draws back until it fits. The zoom is set only when the
-    // fit asks for another, so that a zoom of the user's own stands.
-    constexpr double kBelowInSight = 0.65; // of the scale, under the floor
-    const double below = -scale.low / (scale.high - scale.low);
-    const float zoom = below > kBelowInSight ? float(100 * kBelowInSight / below) : 100.0f;
-    if (zoom != fitZoom_) {
-        bars3D_->scene()->activeCamera()->setZoomLevel(zoom);
-        fitZoom_ = zoom;
-    }
-}
-
 QImage FlexChart::picture() {
-    const QSize size = stack_->size().isEmpty() ? QSize(640, 480) : stack_->size();
-    if (threeD_ && bars3D_) {
-        QImage img = bars3D_->renderToImage(0, size);
-        // The graph renders the picture in a window of the picture's size
-        // and takes its view back as the window it was, which is not the
-        // window it is while our view stands taller than the area: the
-        // view would stay shifted until the next resize. One with the
-        // window's own size sets it right.
-        QResizeEvent resize(bars3D_->size(), bars3D_->size());
-        QCoreApplication::sendEvent(bars3D_, &resize);
-        if (!img.isNull())
-            return img.convertToFormat(QImage::Format_RGB32);
-    }
-    QImage img(flat_->size().isEmpty() ? size : flat_->size(), QImage::Format_RGB32);
+    QImage img(view_->size().isEmpty() ? QSize(640, 480) : view_->size(), QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter painter(&img);
-    flat_->render(&painter);
+    view_->render(&painter);
     return img;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The report chart: one bar per group, each in its own palette colour with
-// its own legend entry, value marks above the bars. Flat it is drawn here,
-// bar by bar, so that its cost grows with the number of groups alone; in 3D
-// the same bars are drawn by Qt Data Visualization in the same place. The 3D
-// window is made only when first asked for, so a machine without OpenGL
-// shows the flat chart as before.
+// its own legend entry, value marks above the bars. It is drawn here, bar by
+// bar, so that its cost grows with the number of groups alone; in 3D the
+// same chart is drawn with depth: each bar a box, a back wall and a floor
+// behind them, the scale, labels, marks and legend laid out as flat.
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPolygonF>
 #include <QRawFont>
 #include <QStringList>
 #include <QWidget>
@@ -17,12 +17,7 @@
 #include "flexreport/flexrun.h"
 #include "reports/chartscale.h"
 
-class QBar3DSeries;
-class ValueAxisFormatter;
 class QPainter;
-class QCustom3DLabel;
-class QStackedWidget;
-class Q3DBars;
 
 // Texts set character by character, each character's glyph and advance
 // looked up once, and drawn together in one run of glyphs: for the chart's
@@ -55,9 +50,10 @@ private:
     QList<std::pair<QString, QPointF>> shaped_; // drawn as texts
 };
 
-// The flat chart (the view "flexreport"). Up to `LegendLimit` groups every
-// bar has a colour and a legend entry of its own; past it no legend could
-// show them, and the bars take the series' one colour with no legend.
+// The chart (the view "flexreport"), flat or in 3D. Up to `LegendLimit`
+// groups every bar has a colour and a legend entry of its own; past it no
+// legend could show them, and the bars take the series' one colour with no
+// legend.
 class FlexChartView : public QWidget {
     Q_OBJECT
 public:
@@ -79,18 +75,27 @@ public:
     bool legendVisible() const { return legend_; }
     // The legend as painted: switched on, and the groups fit it.
     bool legendShown() const;
+    void set3D(bool on);
+    bool is3D() const { return threeD_; }
 
-    // Where the pieces stand at the present size, in widget pixels.
+    // Where the pieces stand at the present size, in widget pixels: the
+    // area the bars, walls and marks take (in 3D the front plane and the
+    // depth behind it), and each bar's front face.
     QRectF plotArea() const;
     QRectF barRect(int i) const;
+    // Bar i's faces as painted: its front, and in 3D its top and side.
+    std::vector<QPolygonF> barFaces(int i) const;
     // The groups whose category label and whose value mark are painted: all
-    // while they fit side by side, else an even sample, none overlapping.
+    // while they fit side by side, else an even sample, none overlapping;
+    // the same in 3D as flat.
     std::vector<int> labelledBars() const;
     std::vector<int> markedBars() const;
     // The texts painted: the value axis's labels from the bottom up, and
-    // the value marks of markedBars().
+    // the value marks of markedBars(), with the boxes they are drawn in.
     QStringList scaleLabels() const;
     QStringList markTexts() const;
+    std::vector<QRectF> markRects() const;
+    std::vector<QRectF> labelRects() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -99,18 +104,29 @@ protected:
 private:
     // The plot area and the value scale at the present size.
     struct Geometry {
-        QRectF plot;
+        QRectF plot;    // the whole area: the front plane and the depth behind it
+        QRectF front;   // the front plane, which the scale and the bars stand on
+        QPointF depth;  // from the front plane to the back wall (0 flat)
         ChartScale scale; // the value axis
-        double slot = 0;  // a group's share of the width
+        double slot = 0;  // a group's share of the front's width
+        double sampleSlot = 0; // of the plot's width: the texts are sampled as flat
         double y(double v) const {
-            return plot.bottom() - (v - scale.low) / (scale.high - scale.low) * plot.height();
+            return front.bottom() - (v - scale.low) / (scale.high - scale.low) * front.height();
         }
+        double centre(int i) const { return front.left() + slot * (i + 0.5); }
         QRectF bar(int i, double v) const;
     };
     Geometry geometry() const;
+    std::vector<int> labelled(const Geometry &g) const;
+    std::vector<int> marked(const Geometry &g) const;
+    // Where mark i's text starts, on its baseline.
+    QPointF markAt(const Geometry &g, int i, double textWidth) const;
+    double depthFitting(const Geometry &flat) const;
     // The steps of a paint, back to front.
+    void paintWalls(QPainter &p, const Geometry &g) const;
     void paintScale(QPainter &p, const Geometry &g) const;
     void paintBars(QPainter &p, const Geometry &g) const;
+    void paintBoxes(QPainter &p, const Geometry &g) const;
     void paintLabels(QPainter &p, const Geometry &g) const;
     void paintLegend(QPainter &p) const;
     double labelWidth() const;
@@ -126,13 +142,13 @@ private:
     GlyphSetter &markGlyphs() const;
     bool marks_ = true;
     bool legend_ = true;
+    bool threeD_ = false;
 };
 
 class FlexChart : public QWidget {
     Q_OBJECT
 public:
     explicit FlexChart(QWidget *parent = nullptr);
-    ~FlexChart() override;
 
     void setBars(const QStringList &labels, const std::vector<double> &values);
     QStringList labels() const { return labels_; }
@@ -140,44 +156,21 @@ public:
 
     void setLabels(bool on);
     void setLegend(bool on);
-    // False when the 3D view could not be made (no OpenGL); the flat
-    // chart then stays.
-    bool set3D(bool on);
-    bool is3D() const { return threeD_; }
+    void set3D(bool on);
+    bool is3D() const { return view_->is3D(); }
 
-    FlexChartView *flat() const { return flat_; }
-    QBar3DSeries *series3D() const { return series3D_; }
-    Q3DBars *bars3D() const { return bars3D_; }
-    QWidget *view3D() const { return container3D_; }
-    // The 3D view's value marks, one per marked group.
-    const std::vector<QCustom3DLabel *> &marks3D() const { return marks3D_; }
+    FlexChartView *view() const { return view_; }
 
     // The chart as shown, on white, at its present size.
     QImage picture();
 
 protected:
     bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    void fill3D();
-    void place3D();
-    void shape3D();
-    void fit3D(const ChartScale &scale);
-
-    FlexChartView *flat_;
-    QStackedWidget *stack_;
-    QBar3DSeries *series3D_;
-    Q3DBars *bars3D_ = nullptr;
-    ValueAxisFormatter *valueFormatter_ = nullptr; // the graph's value axis owns it
-    QWidget *container3D_ = nullptr;
-    std::vector<QCustom3DLabel *> marks3D_;
+    FlexChartView *view_;
     QStringList labels_;
     std::vector<double> values_;
-    bool threeD_ = false;
-    bool labelsOn_ = true;
-    float fitZoom_ = 100; // the 3D camera's zoom last set to fit the bars under zero
     FormatsWatch formats_;
 };
 

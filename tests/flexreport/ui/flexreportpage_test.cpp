@@ -1,25 +1,16 @@
 // The "Flex-Report (beta)" tab driven as a user: the panel, the run, the
 // report settings files and the chart's switches, picture and printout.
-#include <Q3DBars>
-#include <Q3DScene>
-#include <Q3DTheme>
 #include <QAbstractItemView>
-#include <QBar3DSeries>
-#include <QBarDataProxy>
 #include <QButtonGroup>
-#include <QCategory3DAxis>
 #include <QCheckBox>
-#include <QCustom3DLabel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
-#include <QValue3DAxis>
 #include <algorithm>
 #include <functional>
 
@@ -30,6 +21,7 @@
 #include "flexreport/ui/flexcombobox.h"
 #include "flexreport/ui/flexreportpage.h"
 #include "formatswitch.h"
+#include "pdftext.h"
 #include "fuelwindowtest.h"
 #include "reports/ui/reportspage.h"
 #include "vehicle/paymentcolumns.h"
@@ -86,67 +78,27 @@ protected:
     }
     void run() { QTest::mouseClick(page->flexreportbtn, Qt::LeftButton); }
 
-    // The 3D view as the user sees it on the screen once it is settled: the
-    // graph makes its labels' textures over the frames after a change.
-    QImage shown3D() {
-        QImage last = frame3D();
-        for (int i = 0; i < 10; ++i) {
-            QImage next = frame3D();
-            if (next == last)
-                break;
-            last = std::move(next);
-        }
-        return last;
-    }
-    // The 3D view on the screen, two frames asked for and drawn.
-    QImage frame3D() {
-        Q3DBars *bars = page->chart()->bars3D();
-        QWidget *view = page->chart()->view3D();
-        struct Frames : QObject {
-            int drawn = 0;
-            bool eventFilter(QObject *, QEvent *e) override {
-                drawn += e->type() == QEvent::UpdateRequest;
-                return false;
-            }
-        } frames;
-        bars->installEventFilter(&frames);
-        bars->requestUpdate();
-        const bool drawn = QTest::qWaitFor([&] {
-            if (frames.drawn == 1)
-                bars->requestUpdate();
-            return frames.drawn >= 2;
-        });
-        bars->removeEventFilter(&frames);
-        EXPECT_TRUE(drawn);
-        const QPoint at = view->mapToGlobal(QPoint(0, 0));
-        return view->screen()
-            ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    // Text is black on white; the bars are red, lit and shaded.
-    static bool isText(QRgb p) {
-        const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
-        const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
-        return hi < 110 && hi - lo < 30;
-    }
-    static bool isBar(QRgb p) {
-        return qRed(p) > 110 && qRed(p) - std::max(qGreen(p), qBlue(p)) > 60;
-    }
-    // The report of "Cost" by year of "Date" with `statistic` over
-    // `rows`, ticked "3D"; false where there is no OpenGL.
-    bool chartPaymentYears(const std::vector<std::pair<QString, QString>> &rows, int statistic) {
+    // The report of "Cost" by `grouping` of "Date" with `statistic` over
+    // `rows` (after clearing the payments), run, its chart in sight.
+    void chartPayments(const std::vector<std::pair<QString, QString>> &rows, const QString &grouping,
+                       int statistic) {
+        ws().grid(Module::Payments).clearRows();
         payments(rows);
+        page->tabs->setCurrentIndex(0);
         pick(page->replist, "Payment");
         pick(page->x0, "Cost");
         pick(page->y0, "Date");
         clickRadio(page->datetp);
-        pick(page->groupinglist, "Year");
+        pick(page->groupinglist, grouping);
         clickRadio(page->chartlist->button(statistic));
         run();
         page->tabs->setCurrentIndex(3);
-        QTest::mouseClick(page->dchk, Qt::LeftButton);
-        return page->chart()->is3D() && QTest::qWaitForWindowExposed(page->chart()->bars3D());
+    }
+    // The "3D" switch clicked into `on`.
+    void set3D(bool on) {
+        if (page->dchk->isChecked() != on)
+            QTest::mouseClick(page->dchk, Qt::LeftButton);
+        ASSERT_EQ(page->chart()->is3D(), on);
     }
     // The "Payment" report of "Cost" by "Date" over `rows`, run, its chart
     // in sight.
@@ -203,7 +155,7 @@ TEST_F(FlexReportTab, RunsThePaymentReport) {
     EXPECT_EQ(page->chart()->values(), std::vector<double>({100, 120, 350.5}));
     // Each bar in its own colour with its legend entry, its label and its mark.
     page->tabs->setCurrentIndex(3);
-    FlexChartView *flat = page->chart()->flat();
+    FlexChartView *flat = page->chart()->view();
     ASSERT_EQ(flat->count(), 3);
     EXPECT_NE(flat->barColour(0), flat->barColour(1));
     EXPECT_NE(flat->barColour(1), flat->barColour(2));
@@ -216,11 +168,6 @@ TEST_F(FlexReportTab, RunsThePaymentReport) {
     EXPECT_EQ(ws().changed(), changed);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // The 3D view's data: one row, a column per group.
-    QBar3DSeries *s3 = page->chart()->series3D();
-    EXPECT_EQ(s3->dataProxy()->rowCount(), 1);
-    EXPECT_EQ(s3->dataProxy()->columnLabels(), QStringList({"2023-3", "2023-1", "2023-2"}));
-    EXPECT_EQ(s3->dataProxy()->itemAt(0, 2)->value(), 350.5f);
     screenshot(w.get(), "flexreport-parameters");
     page->tabs->setCurrentIndex(3);
     screenshot(w.get(), "flexreport-chart");
@@ -243,7 +190,7 @@ TEST_F(FlexReportTab, ARunFailingAtAGroupChartsTheGroupsBeforeIt) {
     EXPECT_EQ(prompts.texts().last(), "EConvertError: '5 km' is not a valid floating point value");
     EXPECT_EQ(rows(page->NextGrid16()), QStringList({"2023-3|100", "2023-1|120"}));
     EXPECT_EQ(page->chart()->labels(), QStringList({"2023-3", "2023-1"}));
-    EXPECT_EQ(page->chart()->flat()->count(), 2);
+    EXPECT_EQ(page->chart()->view()->count(), 2);
 }
 
 // A fuel-sized report, one group per row: it draws at once, in one colour
@@ -260,7 +207,7 @@ TEST_F(FlexReportTab, ManyGroupsDrawInOneColourWithoutALegend) {
     pick(page->groupinglist, "None");
     run();
     page->tabs->setCurrentIndex(3);
-    FlexChartView *flat = page->chart()->flat();
+    FlexChartView *flat = page->chart()->view();
     ASSERT_EQ(flat->count(), 600);
     EXPECT_FALSE(flat->legendShown());
     EXPECT_TRUE(flat->legendVisible()); // the switch stays as the user set it
@@ -293,246 +240,191 @@ TEST_F(FlexReportTab, ManyGroupsDrawInOneColourWithoutALegend) {
     EXPECT_NE(flat->barColour(0), flat->barColour(1));
 }
 
-// Ticked "3D" (where OpenGL is at hand): the bars fill the chart's area with
-// the labels under them and none cut off, the groups name the columns, and
-// "labels" puts a mark on every bar. (That the labels face the viewer shows
-// in the screenshot.)
-TEST_F(FlexReportTab, The3DViewFillsItsAreaWithLabelsAndMarks) {
-    chartPaymentCosts({{"05.01.2023", "120"}, {"20.02.2023", "80"}, {"10.03.2023", "200"}});
-    QTest::mouseClick(page->dchk, Qt::LeftButton);
-    if (!page->chart()->is3D())
-        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
-    QWidget *view = page->chart()->view3D();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->windowHandle() ? view->windowHandle()
-                                                                  : w->windowHandle()));
-    EXPECT_EQ(view->size(), page->chart()->size());
-    Q3DBars *bars = page->chart()->bars3D();
-    EXPECT_EQ(bars->columnAxis()->labels(),
-              QStringList({"10.03.2023", "05.01.2023", "20.02.2023"}));
-    ASSERT_EQ(page->chart()->marks3D().size(), 3u);
-    EXPECT_EQ(page->chart()->marks3D()[0]->text(), "200");
-    EXPECT_EQ(page->chart()->marks3D()[2]->text(), "80");
-    // The labels and marks in the program's own font, not the theme's.
-    EXPECT_EQ(page->chart()->font(), QApplication::font());
-    EXPECT_EQ(bars->activeTheme()->font(), QApplication::font());
-    EXPECT_EQ(page->chart()->marks3D()[0]->font(), QApplication::font());
-    EXPECT_GT(bars->valueAxis()->max(), 200.0f); // room for the mark
-
-    const QImage shot = shown3D();
-    ASSERT_EQ(shot.size(), view->size());
-    int barTop = shot.height(), barFoot = -1, lowestText = -1;
-    bool textAtTheEdge = false;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            if (isBar(p)) {
-                barTop = std::min(barTop, y);
-                barFoot = std::max(barFoot, y);
-            } else if (isText(p)) {
-                lowestText = std::max(lowestText, y);
-                textAtTheEdge |= x < 2 || y < 2 || x >= shot.width() - 2 || y >= shot.height() - 2;
-            }
-        }
-    // The bars fill the height: the tallest reaches into the upper half.
-    EXPECT_LT(barTop, shot.height() / 2);
-    // The labels under the bars, down to the foot of the area (no room left
-    // empty below) and whole inside it: no text cut at its edges.
-    EXPECT_GT(lowestText, barFoot);
-    // Measured in the program's font, which the labels are drawn in: less
-    // than two of its lines left empty below them.
-    EXPECT_LT(shot.height() - 1 - lowestText, 2 * QFontMetrics(page->chart()->font()).height())
-        << "lowest text at " << lowestText << " of " << shot.height();
-    EXPECT_FALSE(textAtTheEdge);
-    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        shot.save(dir + QStringLiteral("/flexreport-3d-screen.png"));
-        page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d.png"));
-    }
-    // Three hundred groups: the labels and marks the width has room for.
-    std::vector<std::pair<QString, QString>> many;
-    for (int i = 0; i < 300; ++i)
-        many.emplace_back(QDate(2020, 1, 1).addDays(i).toString("dd.MM.yyyy"),
-                          QString::number(40 + i % 37));
-    payments(many);
-    page->tabs->setCurrentIndex(0);
-    run();
-    page->tabs->setCurrentIndex(3);
-    const QStringList labels = bars->columnAxis()->labels();
-    ASSERT_EQ(labels.size(), 303);
-    const auto named =
-        std::count_if(labels.begin(), labels.end(), [](const QString &l) { return !l.isEmpty(); });
-    EXPECT_GE(named, 5);
-    EXPECT_LT(named, 100);
-    EXPECT_GE(page->chart()->marks3D().size(), 5u);
-    EXPECT_LT(page->chart()->marks3D().size(), 100u);
-    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
-        page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d-303.png"));
-    QTest::mouseClick(page->labelchk, Qt::LeftButton);
-    EXPECT_TRUE(page->chart()->marks3D().empty());
-}
-
-// A picked bar is labelled with its value as its mark writes it: from the
-// value the report computed, not from the float the 3D series keeps.
-TEST_F(FlexReportTab, The3DViewLabelsAPickedBarAsItsMark) {
-    // The sums by day: 1.749 is no float.
-    chartPaymentCosts({{"04.03.2024", "1.749"}, {"05.03.2024", "40"}, {"06.03.2024", "40.5"}});
-    QTest::mouseClick(page->dchk, Qt::LeftButton);
-    if (!page->chart()->is3D())
-        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
-    QBar3DSeries *series = page->chart()->series3D();
-    const auto pickedLabel = [&](const QString &column) {
-        const qsizetype i = series->dataProxy()->columnLabels().indexOf(column);
-        EXPECT_GE(i, 0) << column.toStdString();
-        series->setSelectedBar(QPoint(0, int(i)));
-        return series->itemLabel();
-    };
+// What the chart shows of its texts: which groups are labelled and
+// marked, the marks' texts and the boxes the texts are drawn in.
+struct ChartTexts {
+    std::vector<int> labelled, marked;
     QStringList marks;
-    for (const QCustom3DLabel *m : page->chart()->marks3D())
-        marks << m->text();
-    EXPECT_TRUE(marks.contains("1.749")) << marks.join(u' ').toStdString();
-    EXPECT_EQ(pickedLabel("04.03.2024"), "04.03.2024: 1.749");
-    EXPECT_EQ(pickedLabel("06.03.2024"), "06.03.2024: 40.5");
+    std::vector<QRectF> labelRects, markRects;
+};
 
-    // Their average by year.
-    QTest::mouseClick(page->dchk, Qt::LeftButton);
-    page->tabs->setCurrentIndex(0);
-    ASSERT_TRUE(chartPaymentYears({}, StatAverage));
-    ASSERT_EQ(page->chart()->marks3D().size(), 1u);
-    EXPECT_EQ(page->chart()->marks3D()[0]->text(), "27.4163333333333");
-    EXPECT_EQ(pickedLabel("2024"), "2024: 27.4163333333333");
+ChartTexts textsOf(const FlexChartView &v) {
+    return {v.labelledBars(), v.markedBars(), v.markTexts(), v.labelRects(), v.markRects()};
 }
 
-// Saving the chart as a picture, or printing it, leaves the 3D view as it
-// was on the screen: its scale, bars and marks where they stood.
-TEST_F(FlexReportTab, The3DViewStaysWholeAfterItsPictureIsSavedOrPrinted) {
-    chartPaymentCosts({{"05.01.2023", "120"}, {"20.02.2023", "80"}, {"10.03.2023", "200"}});
-    QTest::mouseClick(page->dchk, Qt::LeftButton);
-    if (!page->chart()->is3D())
-        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->chart()->bars3D()));
-    const QImage before = shown3D();
+// Every text whole and readable: none overlapping another, the marks inside
+// the plot area (and, with `clearOfBars`, off every bar face), the labels
+// inside the chart.
+void expectTextsClear(const FlexChartView &v, bool clearOfBars) {
+    const ChartTexts t = textsOf(v);
+    std::vector<QRectF> all = t.markRects;
+    all.insert(all.end(), t.labelRects.begin(), t.labelRects.end());
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j)
+            EXPECT_FALSE(all[i].intersects(all[j])) << "texts " << i << " and " << j << " overlap";
+    for (size_t i = 0; i < t.markRects.size(); ++i) {
+        EXPECT_TRUE(v.plotArea().contains(t.markRects[i])) << t.marks[i].toStdString();
+        for (int bar = 0; clearOfBars && bar < v.count(); ++bar)
+            for (const QPolygonF &face : v.barFaces(bar))
+                EXPECT_FALSE(face.intersects(QPolygonF(t.markRects[i])))
+                    << t.marks[i].toStdString() << " on bar " << bar;
+    }
+    for (const QRectF &r : t.labelRects)
+        EXPECT_TRUE(QRectF(v.rect()).contains(r));
+}
+
+// In the picture, each of the boxes holds ink and no bar's colour.
+void expectInkAlone(const QImage &picture, const std::vector<QRectF> &boxes) {
+    for (const QRectF &box : boxes) {
+        int ink = 0, coloured = 0;
+        const QRect pixels = box.adjusted(0.5, 0.5, -0.5, -0.5).toAlignedRect() & picture.rect();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                ink += c.value() < 120;
+                coloured += c.hsvSaturation() > 60 && c.value() > 60;
+            }
+        EXPECT_GT(ink, 5) << "no text drawn at " << box.x() << "," << box.y();
+        EXPECT_EQ(coloured, 0) << "a bar under the text at " << box.x() << "," << box.y();
+    }
+}
+
+// Ticked "3D", the chart is the flat chart with depth: the same plot area,
+// scale, labels and marks (each negative one with its minus, the long
+// first one whole), every bar a box of three faces, and every text inside
+// the plot, clear of the bars and of each other, on the screen as after a
+// switch or a resize and back.
+TEST_F(FlexReportTab, The3DViewIsTheFlatChartWithDepth) {
+    const QStringList monthly = {"120.339", "-40.113", "75.5",   "-120.339", "200",  "-5.25",
+                                 "45",      "-80",     "160.75", "-15",      "99.9", "-60.5"};
+    std::vector<std::pair<QString, QString>> months;
+    for (int m = 0; m < 12; ++m)
+        months.emplace_back(QDate(2023, m + 1, 15).toString("dd.MM.yyyy"), monthly[m]);
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, QString>> rows;
+        const char *grouping;
+        int statistic;
+        bool decimalComma; // switched after the run
+        QStringList marks; // sorted
+    } cases[] = {
+        {"12 months of mixed signs", months, "Month", StatSum, false,
+         {"-120.339", "-15", "-40.113", "-5.25", "-60.5", "-80", "120.339", "160.75", "200", "45",
+          "75.5", "99.9"}},
+        {"4 years' averages, the first a long number",
+         {{"10.01.2021", "40"}, {"11.01.2021", "40.25"}, {"12.01.2021", "40.25"},
+          {"10.01.2022", "11.611"}, {"10.01.2023", "-40.113"}, {"10.01.2024", "174.5"}},
+         "Year", StatAverage, true,
+         {"-40,113", "11,611", "174,5", "40,1666666666667"}},
+    };
+    // A display's size, where the flat chart marks each of the 12 months.
+    w->resize(1600, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() == QSize(1600, 1000); }));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        set3D(false);
+        chartPayments(c.rows, c.grouping, c.statistic);
+        if (c.decimalComma)
+            switchFormatsInTheDialog(*w, ",", ".", "dd/mm/yyyy");
+        FlexChartView *v = page->chart()->view();
+        const ChartTexts flat = textsOf(*v);
+        QStringList sorted = flat.marks;
+        sorted.sort();
+        EXPECT_EQ(sorted, c.marks);
+        const QRectF plot = v->plotArea();
+        const QStringList scale = v->scaleLabels();
+        expectTextsClear(*v, true);
+
+        set3D(true);
+        const ChartTexts deep = textsOf(*v);
+        EXPECT_EQ(deep.marks, flat.marks);
+        EXPECT_EQ(deep.labelled, flat.labelled);
+        EXPECT_EQ(v->plotArea(), plot);
+        EXPECT_EQ(v->scaleLabels(), scale);
+        for (int i = 0; i < v->count(); ++i) {
+            const std::vector<QPolygonF> faces = v->barFaces(i);
+            ASSERT_EQ(faces.size(), 3u);
+            EXPECT_GT(faces[2].boundingRect().width(), 5); // the side: depth to see
+            EXPECT_TRUE(plot.contains(faces[1].boundingRect() | faces[2].boundingRect()));
+        }
+        expectTextsClear(*v, true);
+        const QImage shown = page->chart()->picture();
+        expectInkAlone(shown, deep.markRects);
+        expectInkAlone(shown, deep.labelRects);
+        screenshot(v, QStringLiteral("flexreport-3d-%1").arg(v->count()));
+
+        // Drawn the same after a switch off and on, and a resize and back.
+        set3D(false);
+        set3D(true);
+        const QSize size = w->size();
+        for (const QSize &to : {QSize(900, 620), size}) {
+            const QSize before = v->size();
+            w->resize(to);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return v->size() != before; }));
+        }
+        EXPECT_EQ(textsOf(*v).markRects, deep.markRects);
+        EXPECT_TRUE(page->chart()->picture() == shown);
+    }
+}
+
+// 40 and 120 groups: the 3D view labels and marks the groups the flat chart
+// does, none over another.
+TEST_F(FlexReportTab, The3DViewKeepsTheFlatChartsLabelsAndMarksWhenCrowded) {
+    for (int groups : {40, 120}) {
+        SCOPED_TRACE(groups);
+        std::vector<std::pair<QString, QString>> rows;
+        for (int i = 0; i < groups; ++i)
+            rows.emplace_back(QDate(2024, 1, 1).addDays(i).toString("dd.MM.yyyy"),
+                              QString::number((i % 7 - 2) * 37.25 + i % 5, 'f', 2));
+        set3D(false);
+        chartPayments(rows, "None", StatSum);
+        FlexChartView *v = page->chart()->view();
+        ASSERT_EQ(v->count(), groups);
+        const ChartTexts flat = textsOf(*v);
+        ASSERT_GE(flat.marked.size(), 5u);
+        ASSERT_GE(flat.labelled.size(), 5u);
+        set3D(true);
+        const ChartTexts deep = textsOf(*v);
+        EXPECT_EQ(deep.labelled, flat.labelled);
+        EXPECT_EQ(deep.marked, flat.marked);
+        EXPECT_EQ(deep.marks, flat.marks);
+        expectTextsClear(*v, false);
+        expectInkAlone(page->chart()->picture(), deep.labelRects);
+        screenshot(v, QStringLiteral("flexreport-3d-%1").arg(groups));
+    }
+}
+
+// The 3D view's picture is what the screen shows, at its size; the printout
+// draws it across the page as it draws the flat chart.
+TEST_F(FlexReportTab, The3DViewsPictureAndPrintoutAreTheChartAsShown) {
+    chartPaymentCosts({{"05.01.2023", "120"}, {"20.02.2023", "-80.25"}, {"10.03.2023", "200"}});
+    set3D(true);
+    FlexChartView *v = page->chart()->view();
+    const QImage shown = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), v->size());
+    EXPECT_TRUE(page->chart()->picture() == shown);
+    prompts.answerFile(path("chart"));
+    QTest::mouseClick(page->savechartbtn, Qt::LeftButton);
+    const QImage saved = QImage::fromData(folder.read("chart.bmp"), "BMP");
+    EXPECT_TRUE(saved.convertToFormat(QImage::Format_RGB32) == shown);
+
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path("chart.pdf"));
     page->setPrinter(&printer);
-    const std::pair<const char *, std::function<void()>> outputs[] = {
-        {"save",
-         [&] {
-             prompts.answerFile(path("chart"));
-             QTest::mouseClick(page->savechartbtn, Qt::LeftButton);
-             EXPECT_TRUE(folder.exists("chart.bmp"));
-         }},
-        {"print", [&] { QTest::mouseClick(page->printbtn, Qt::LeftButton); }},
-    };
-    for (const auto &[name, output] : outputs) {
-        SCOPED_TRACE(name);
-        output();
-        const QImage after = shown3D();
-        EXPECT_TRUE(after == before) << "the view changed on the screen";
-        if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR");
-            !dir.isEmpty() && after != before)
-            after.save(dir + QStringLiteral("/flexreport-3d-after-%1.png").arg(name));
-    }
+    QTest::mouseClick(page->printbtn, Qt::LeftButton);
+    const QImage printed(pdfPagePicture(path("chart.pdf"), 1, path("page"), 72));
+    ASSERT_FALSE(printed.isNull());
+    QRect inked;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x)
+            if (printed.pixelColor(x, y).value() < 250)
+                inked |= QRect(x, y, 1, 1);
+    EXPECT_GT(inked.width(), printed.width() * 0.8);
+    EXPECT_GT(inked.height(), inked.width() * shown.height() / shown.width() * 0.8);
     EXPECT_TRUE(prompts.texts().filter("Error").isEmpty())
         << prompts.texts().join('\n').toStdString();
 }
-
-// Bars under zero, alone or beside one above it, keep their marks, clear of
-// the bars and of their column labels, and the view keeps every bar, mark
-// and scale label whole.
-TEST_F(FlexReportTab, The3DViewMarksBarsUnderZero) {
-    // Each case adds its payments to those of the cases before.
-    const struct {
-        const char *name;
-        std::vector<std::pair<QString, QString>> added;
-        QStringList marks; // sorted
-    } cases[] = {
-        {"one bar, under zero", {{"03.02.2023", "-300.25"}}, {"-300.25"}},
-        {"two bars, both under zero", {{"10.05.2024", "-1000"}}, {"-1000", "-300.25"}},
-        {"one bar under zero, one above", {{"11.05.2024", "2250.75"}}, {"-300.25", "1250.75"}},
-    };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const auto &c = cases[i];
-        SCOPED_TRACE(c.name);
-        if (i == 0) {
-            if (!chartPaymentYears(c.added, StatSum))
-                GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
-        } else {
-            payments(c.added);
-            page->tabs->setCurrentIndex(0);
-            run();
-            page->tabs->setCurrentIndex(3);
-            QTest::mouseClick(page->labelchk, Qt::LeftButton);
-        }
-        QStringList marks;
-        for (const QCustom3DLabel *m : page->chart()->marks3D())
-            marks << m->text();
-        marks.sort();
-        ASSERT_EQ(marks, c.marks);
-        const QImage with = shown3D();
-        QTest::mouseClick(page->labelchk, Qt::LeftButton);
-        ASSERT_TRUE(page->chart()->marks3D().empty());
-        const QImage without = shown3D();
-        ASSERT_EQ(with.size(), without.size());
-        if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
-            with.save(dir + QStringLiteral("/flexreport-3d-below-zero-%1.png").arg(i + 1));
-        // Where the marks are drawn, columns of the picture that differ: one
-        // run of them per mark, each with its grey ink on the screen (the
-        // marks' small type is drawn lighter than the labels').
-        const auto isInk = [](QRgb p) {
-            const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
-            const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
-            return hi < 200 && hi - lo < 30;
-        };
-        std::vector<int> runs; // ink pixels per run of differing columns
-        bool inRun = false;
-        for (int x = 0; x < with.width(); ++x) {
-            int text = 0, differ = 0;
-            for (int y = 0; y < with.height(); ++y)
-                if (with.pixel(x, y) != without.pixel(x, y)) {
-                    ++differ;
-                    text += isInk(with.pixel(x, y));
-                }
-            if (differ > 0 && !inRun)
-                runs.push_back(0);
-            if (differ > 0)
-                runs.back() += text;
-            inRun = differ > 0;
-        }
-        EXPECT_EQ(runs.size(), size_t(c.marks.size()));
-        for (int text : runs)
-            EXPECT_GT(text, 10);
-        // Nothing cut at the edges of the view: no text, no bar.
-        bool atTheEdge = false;
-        int barsLeft = with.width();
-        for (int y = 0; y < with.height(); ++y)
-            for (int x = 0; x < with.width(); ++x) {
-                if (x < 2 || y < 2 || x >= with.width() - 2 || y >= with.height() - 2)
-                    atTheEdge |= isText(with.pixel(x, y)) || isBar(with.pixel(x, y));
-                if (isBar(with.pixel(x, y)))
-                    barsLeft = std::min(barsLeft, x);
-            }
-        EXPECT_FALSE(atTheEdge);
-        // Every scale label in sight, none wholly past an edge either: left
-        // of the bars, where the view differs with the graph's labels drawn
-        // white, one run of rows per label.
-        Q3DTheme *theme = page->chart()->bars3D()->activeTheme();
-        theme->setLabelTextColor(Qt::white);
-        const QImage unlabelled = shown3D();
-        theme->setLabelTextColor(Qt::black);
-        qsizetype labels = 0;
-        bool inLabel = false;
-        for (int y = 0; y < with.height(); ++y) {
-            bool differ = false;
-            for (int x = 0; x < barsLeft; ++x)
-                differ |= without.pixel(x, y) != unlabelled.pixel(x, y);
-            labels += differ && !inLabel;
-            inLabel = differ;
-        }
-        EXPECT_EQ(labels, page->chart()->bars3D()->valueAxis()->labels().size())
-            << page->chart()->bars3D()->valueAxis()->labels().join(u' ').toStdString();
-    }
-}
-
 // Numbers written with a decimal comma, if any decimals, and no grouping;
 // one at least with decimals.
 bool withDecimalComma(const QStringList &texts) {
@@ -547,7 +439,7 @@ bool withDecimalComma(const QStringList &texts) {
 // when the user switches them with the chart in sight.
 TEST_F(FlexReportTab, TheChartShowsItsNumbersInTheFormatsInForce) {
     chartPaymentCosts({{"05.01.2023", "0.25"}, {"20.02.2023", "1.5"}});
-    FlexChartView *flat = page->chart()->flat();
+    FlexChartView *flat = page->chart()->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     EXPECT_EQ(flat->scaleLabels().first(), "0.0");
     QStringList marks = flat->markTexts();
@@ -572,40 +464,6 @@ TEST_F(FlexReportTab, TheChartShowsItsNumbersInTheFormatsInForce) {
     marks.sort();
     EXPECT_EQ(marks, QStringList({"0,25", "1,5"}));
     screenshot(w.get(), "flexreport-chart-german");
-}
-
-// The 3D view's value axis, marks and the label of a picked bar in the
-// formats in force, written anew when the user switches them.
-TEST_F(FlexReportTab, The3DViewShowsItsNumbersInTheFormatsInForce) {
-    chartPaymentCosts({{"05.01.2023", "0.25"}, {"20.02.2023", "1.5"}});
-    QTest::mouseClick(page->dchk, Qt::LeftButton);
-    if (!page->chart()->is3D())
-        GTEST_SKIP() << "no OpenGL here (run under Xvfb with QT_QPA_PLATFORM=xcb)";
-    Q3DBars *bars = page->chart()->bars3D();
-    QBar3DSeries *series = page->chart()->series3D();
-    const QStringList columns = series->dataProxy()->columnLabels();
-    const int big = int(columns.indexOf("20.02.2023"));
-    ASSERT_GE(big, 0);
-    const auto shown = [&] {
-        QStringList texts;
-        for (const QCustom3DLabel *m : page->chart()->marks3D())
-            texts << m->text();
-        texts.sort();
-        return texts;
-    };
-    EXPECT_EQ(bars->valueAxis()->labels().first(), "0.0");
-    EXPECT_EQ(shown(), QStringList({"0.25", "1.5"}));
-    series->setSelectedBar(QPoint(0, big));
-    EXPECT_EQ(series->itemLabel(), "20.02.2023: 1.5");
-
-    switchFormatsInTheDialog(*w, ",", ".", "dd/mm/yyyy");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return withDecimalComma(bars->valueAxis()->labels()); }))
-        << bars->valueAxis()->labels().join(u' ').toStdString();
-    EXPECT_EQ(shown(), QStringList({"0,25", "1,5"}));
-    series->setSelectedBar(QPoint(0, big));
-    EXPECT_EQ(series->itemLabel(), "20.02.2023: 1,5");
-    if (const QString dir = qEnvironmentVariable("FQ_SCREENSHOT_DIR"); !dir.isEmpty())
-        page->chart()->picture().save(dir + QStringLiteral("/flexreport-3d-german.png"));
 }
 
 TEST_F(FlexReportTab, SavesAndReopensTheSettings) {
@@ -711,11 +569,11 @@ TEST_F(FlexReportTab, SwitchesPictureAndPrintout) {
     EXPECT_EQ(page->labelchk->text(), "labels");
     EXPECT_TRUE(page->labelchk->isChecked());
     QTest::mouseClick(page->labelchk, Qt::LeftButton);
-    EXPECT_FALSE(page->chart()->flat()->marksVisible());
+    EXPECT_FALSE(page->chart()->view()->marksVisible());
     EXPECT_FALSE(settingsIni().readBool(Key::FlexLabel));
     QTest::mouseClick(page->legendchk, Qt::LeftButton);
-    EXPECT_FALSE(page->chart()->flat()->legendVisible());
-    EXPECT_FALSE(page->chart()->flat()->legendShown());
+    EXPECT_FALSE(page->chart()->view()->legendVisible());
+    EXPECT_FALSE(page->chart()->view()->legendShown());
     EXPECT_FALSE(settingsIni().readBool(Key::FlexLegend));
     QTest::mouseClick(page->dchk, Qt::LeftButton);
     EXPECT_TRUE(settingsIni().readBool(Key::Flex3D));
@@ -728,7 +586,7 @@ TEST_F(FlexReportTab, SwitchesPictureAndPrintout) {
     const QByteArray bmp = folder.read("pics/chart.BMP.bmp");
     ASSERT_TRUE(bmp.startsWith("BM"));
     const QImage img = QImage::fromData(bmp, "BMP");
-    EXPECT_EQ(img.size(), page->chart()->flat()->size());
+    EXPECT_EQ(img.size(), page->chart()->view()->size());
 
     // A save into a folder that cannot be written keeps the old picture.
     {
