@@ -8,6 +8,7 @@
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textconvert.h"
+#include "base/typedsum.h"
 #include "base/unrecordedformats.h"
 #include "modules/upkeep/documenttable.h"
 #include "reports/comparison.h"
@@ -131,14 +132,14 @@ SettingsDialogFields load(const SettingsIni &ini, const FormatSettings &formats)
 }
 
 std::optional<QString> weightSum(const SettingsDialogFields &f, const FormatSettings &formats) {
-    double sum = 0;
+    TypedSum sum;
     for (int i = 0; i < 5; ++i) {
         const auto v = formats.parseNumber(f.edt[size_t(i)]);
         if (!v)
             return std::nullopt;
         sum += *v;
     }
-    return formats.formatNumber(sum);
+    return formats.formatNumber(sum.value());
 }
 
 QString odometerAccuracy(const QString &a, const QString &t, const FormatSettings &formats) {

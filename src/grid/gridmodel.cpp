@@ -982,6 +982,7 @@ double GridModel::footerValue(int col) const {
 
 void GridModel::computeFooter(int col, const double *values) const {
     double value = 0.0;
+    TypedSum sum;
     int readable = 0;
     QString unreadable;
     const FooterKind kind = columns_[col].footer;
@@ -990,7 +991,7 @@ void GridModel::computeFooter(int col, const double *values) const {
     } else if (kind != FooterKind::None) {
         auto add = [&](double v) {
             if (kind == FooterKind::Sum)
-                value += v;
+                sum.add(v);
             else if (readable == 0)
                 value = v;
             else if (kind == FooterKind::Min)
@@ -1012,12 +1013,16 @@ void GridModel::computeFooter(int col, const double *values) const {
                     unreadable = cell(r, col);
             }
         }
+        if (kind == FooterKind::Sum)
+            value = sum.value();
     }
     footerCache_[size_t(col)] = value;
     footerReadable_.resize(footerCache_.size(), 0);
     footerUnreadable_.resize(footerCache_.size());
+    footerSums_.resize(footerCache_.size());
     footerReadable_[size_t(col)] = readable;
     footerUnreadable_[size_t(col)] = unreadable;
+    footerSums_[size_t(col)] = sum;
 }
 
 void GridModel::footerAfterWrite(int col, QStringView before, QStringView after) const {
@@ -1044,7 +1049,17 @@ void GridModel::footerAfterWrite(int col, QStringView before, QStringView after)
             cached.reset();
             return;
         }
-        *cached += now.value_or(0.0);
+        // An exact sum is the same in any order; a plain one is the sum in
+        // row order, which only a fresh pass makes.
+        if (now) {
+            TypedSum &sum = footerSums_[size_t(col)];
+            sum.add(*now);
+            if (!sum.exact()) {
+                cached.reset();
+                return;
+            }
+            *cached = sum.value();
+        }
     } else {
         if (was && *was == *cached) {
             cached.reset(); // the extreme itself changed

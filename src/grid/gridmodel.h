@@ -16,6 +16,8 @@
 #include <span>
 #include <vector>
 
+#include "base/typedsum.h"
+
 enum class ColumnKind { Text, Memo, PickList, CheckBox, Date, Number, Integer, Image };
 enum class FooterKind { None, Count, Sum, Min, Max };
 // How a column sorts. Default follows the kind: check boxes as booleans,
@@ -175,7 +177,8 @@ public:
     void wholeColumns(WholeColumn *wanted, int count) const;
 
     // Footers over all rows, hidden ones included. Empty and unreadable
-    // cells are skipped; an empty grid gives 0.
+    // cells are skipped; an empty grid gives 0. A sum is the decimal sum of
+    // the cells (see TypedSum): amounts that cancel give 0.
     double footerValue(int col) const;
     QString footerText(int col) const; // the value as the shortest number text
     // A filled cell the footer of `col` had to leave out because it is no
@@ -277,6 +280,7 @@ private:
     // Beside each cached footer: its readable cells and one unreadable text.
     mutable std::vector<int> footerReadable_;
     mutable std::vector<QString> footerUnreadable_;
+    mutable std::vector<TypedSum> footerSums_; // of a sum footer: its terms so far
     void footerAfterWrite(int col, QStringView before, QStringView after) const;
     Row defaultRow_;
     bool hasDefaults_ = false;

@@ -5,6 +5,7 @@
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textconvert.h"
+#include "base/typedsum.h"
 #include "grid/gridmodel.h"
 #include "modules/calculators/calculators.h"
 #include "reports/reminders.h"
@@ -43,7 +44,8 @@ struct Windows {
 };
 
 struct Window {
-    double sum = 0, distance = 0, cost = 0;
+    double sum = 0, distance = 0;
+    TypedSum cost; // costs that cancel are no cost
     int count = 0;
 };
 
@@ -213,7 +215,8 @@ HealthResult Healthindex(const Workspace &ws, const QDate &today, const HealthSe
     const double longCost = ws.maintenanceCostPerDistance;
     const double longAverage = ws.averageConsumption;
     auto costPerDistance = [&](const Window &w) {
-        return w.cost != 0 && w.distance != 0 ? checkedDivide(w.cost, w.distance) : longCost;
+        const double cost = w.cost.value();
+        return cost != 0 && w.distance != 0 ? checkedDivide(cost, w.distance) : longCost;
     };
     auto fuelAverage = [&](const Window &w) {
         return w.count != 0 && w.sum != 0 ? checkedDivide(w.sum, w.count) : longAverage;

@@ -5,6 +5,7 @@
 
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
+#include "base/typedsum.h"
 #include "modules/calculators/calculators.h"
 #include "modules/fuel/refuellingindex.h"
 #include "reports/reminders.h"
@@ -130,7 +131,7 @@ std::vector<YearCost> yearlyallcostreport(const Workspace &ws, const std::vector
     // additions per year come in module and row order, as a pass per year
     // would make them.
     std::vector<int> years;
-    std::vector<double> totals;
+    std::vector<TypedSum> totals;
     for (const Columns &c : columns) {
         if (std::find(ticked.begin(), ticked.end(), c.module) == ticked.end())
             continue;
@@ -151,23 +152,24 @@ std::vector<YearCost> yearlyallcostreport(const Workspace &ws, const std::vector
             auto at = std::find(years.begin(), years.end(), d->year());
             if (at == years.end()) {
                 years.push_back(d->year());
-                totals.push_back(0);
+                totals.emplace_back();
                 at = years.end() - 1;
             }
             if (cost)
-                totals[size_t(at - years.begin())] += *cost;
+                totals[size_t(at - years.begin())].add(*cost);
         }
     }
     std::vector<YearCost> bars;
     bars.reserve(years.size());
     for (size_t i = 0; i < years.size(); ++i) {
-        if (!std::isfinite(totals[i])) {
+        const double total = totals[i].value();
+        if (!std::isfinite(total)) {
             // A total beyond the number range gives no bar.
             unreadable.addValue(QStringLiteral("the cost total of %1").arg(years[i]),
-                                formatSettings().formatNumber(totals[i]));
+                                formatSettings().formatNumber(total));
             continue;
         }
-        bars.push_back({QString::number(years[i]), calc::general(totals[i])});
+        bars.push_back({QString::number(years[i]), calc::general(total)});
     }
     return bars;
 }

@@ -2,6 +2,7 @@
 
 #include "base/fqexception.h"
 #include "base/settingsini.h"
+#include "base/typedsum.h"
 #include "modules/calculators/calculators.h"
 #include "modules/records/amounts.h"
 #include "reports/reminders.h"
@@ -59,11 +60,13 @@ SummaryTexts summaryupdate(Workspace &ws, Unreadable &unreadable) {
     const double distance = sumOf(ws, Module::Fuel, FuelCol::Distance, unreadable);
     ws.drivenDistance = distance != 0 ? distance : 1;
     const double quantity = sumOf(ws, Module::Fuel, FuelCol::Quantity, unreadable);
-    double total = sumOf(ws, Module::Fuel, FuelCol::TotalPrice, unreadable) +
-                   sumOf(ws, Module::Maintenance, MaintenanceCol::Cost, unreadable) +
-                   sumOf(ws, Module::Payments, PaymentCol::Cost, unreadable);
+    TypedSum costs;
+    costs += sumOf(ws, Module::Fuel, FuelCol::TotalPrice, unreadable);
+    costs += sumOf(ws, Module::Maintenance, MaintenanceCol::Cost, unreadable);
+    costs += sumOf(ws, Module::Payments, PaymentCol::Cost, unreadable);
     if (settingsIni().readBool(Key::IncludePartCost))
-        total += sumOf(ws, Module::Parts, PartCol::TotalUsedUpPrice, unreadable);
+        costs += sumOf(ws, Module::Parts, PartCol::TotalUsedUpPrice, unreadable);
+    const double total = costs.value();
     const double average = total / ws.drivenDistance;
 
     SummaryTexts t;

@@ -443,6 +443,55 @@ TEST(GridModel, SumFootersKeepNoRoundingOfNumbersTakenOut) {
     }
 }
 
+// A sum kept up to date as refuellings come, change and go reads as a
+// fresh sum of the same cells, amounts that cancel as 0.
+TEST(GridModel, AKeptSumEndsWhereAFreshSumEnds) {
+    const FormatSettings saved = formatSettings();
+    formatSettings() = FormatSettings::fromLocale(QLocale(QStringLiteral("de_DE")));
+    const QStringList amounts = {"10,10",    "20,20", "-30,30", "0,1", "0,2",  "-0,3",  "0,3",
+                                 "10000000", "0,01",  "",       "x",   "1E20", "-1E20", "0,005"};
+    auto kept = makeGrid({}, {col("sum", ColumnKind::Number, FooterKind::Sum)});
+    const auto fresh = [&] {
+        QList<QStringList> rows;
+        for (int r = 0; r < kept->rows(); ++r)
+            rows << QStringList{kept->cell(r, 0)};
+        return makeGrid(rows, {col("sum", ColumnKind::Number, FooterKind::Sum)});
+    };
+    quint64 seed = 79;
+    const auto next = [&](quint64 n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((seed >> 33) % n);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int action = kept->rows() < 3 ? 0 : next(4);
+        if (action == 0 || action == 1) // a new row, or a cell rewritten
+            kept->setCell(action == 0 ? kept->addRow() : next(quint64(kept->rows())), 0,
+                          amounts[next(quint64(amounts.size()))]);
+        else if (action == 2)
+            kept->deleteRow(next(quint64(kept->rows())));
+        else
+            kept->setCell(next(quint64(kept->rows())), 0, {});
+        const double sum = kept->footerValue(0);
+        ASSERT_EQ(sum, fresh()->footerValue(0)) << step;
+        ASSERT_FALSE(std::signbit(sum) && sum == 0) << step;
+    }
+
+    kept->clearRows();
+    const std::pair<QStringList, const char *> cases[] = {
+        {{"10,10", "20,20", "-30,30"}, "0"},   {{"0,1", "0,2", "-0,3"}, "0"},
+        {{"0,3", "-0,1", "-0,2"}, "0"},        {{"0,1", "0,2"}, "0,3"},
+        {{"10000000", "0,01"}, "10000000,01"}, {{"12,5", "-2,25", "0,75"}, "11"},
+    };
+    for (const auto &[cells, text] : cases) {
+        kept->clearRows();
+        kept->footerValue(0); // kept from here on
+        for (const QString &c : cells)
+            kept->setCell(kept->addRow(), 0, c);
+        EXPECT_EQ(kept->footerText(0), text) << cells.join(u' ').toStdString();
+    }
+    formatSettings() = saved;
+}
+
 TEST(GridModel, ValuesReadFollowWritesRowMovesAndFormatChanges) {
     const FormatSettings saved = formatSettings();
     formatSettings() = FormatSettings::fromLocale(QLocale::c());

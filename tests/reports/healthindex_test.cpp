@@ -106,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "55",
                    HealthColour::Orange},
         HealthCase{"NoData", {}, {}, 0, 0, 0, "100", HealthColour::Green},
+        // Costs that cancel are no cost, not a remainder above a long run of 0.
+        HealthCase{"MaintenanceCostsThatCancel",
+                   {{10, "8", "100"}},
+                   {{10, "0.1"}, {20, "0.2"}, {30, "-0.3"}},
+                   8,
+                   0,
+                   0,
+                   "100",
+                   HealthColour::Green},
         // Maintenance without a refuelling in the window: the long-run value.
         HealthCase{"MaintenanceWithoutDistance",
                    {{400, "8", "100"}},

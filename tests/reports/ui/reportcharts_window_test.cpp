@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "base/settingsini.h"
@@ -315,6 +316,45 @@ TEST_F(ReportChartsWindow, TotalsBelowZeroStandBelowTheZeroLineAndTakeNoShareOfT
     showChart(child<QWidget>("TntTabSheet24"));
     EXPECT_EQ(slices(), QStringList({"Fuel=0", "Maintenance=0", "Payment=50.5", "Parts=0"}));
     EXPECT_FALSE(reports->belowZero->isVisible());
+}
+
+// A year whose payments cancel beside a refuelling: the payment's slice is
+// exactly 0 with nothing said below zero, and its bar stands at 0 on the
+// program's own scale, alone or beside a year of real costs.
+TEST_F(ReportChartsWindow, PaymentsThatCancelAreZeroInThePieAndTheAnnualCost) {
+    openGolf();
+    refuel("01.03.2024", "0", "40", "1.5", "0");
+    for (const char *cost : {"10.10", "20.20", "-30.30"})
+        add(Module::Payments, {{PaymentCol::Date, "03.02.2023"}, {PaymentCol::Cost, cost}});
+    recomputeAndSave();
+    showChart(child<QWidget>("TntTabSheet24"));
+    EXPECT_EQ(slices(), QStringList({"Fuel=50", "Maintenance=0", "Payment=0", "Parts=0"}));
+    const QPieSlice *payment = reports->Series5->slices().at(2);
+    EXPECT_EQ(payment->value(), 0.0);
+    EXPECT_FALSE(std::signbit(payment->value()));
+    EXPECT_FALSE(reports->belowZero->isVisible());
+    screenshot(w.get(), "chart5-cancelled");
+
+    showChart(child<QWidget>("TntTabSheet25"));
+    const struct {
+        bool fuel;
+        QStringList bars, axis;
+    } cases[] = {
+        {true, {"2024=50", "2023=0"}, {"0", "20", "40", "60"}},
+        {false, {"2023=0"}, {"0.0", "0.5", "1.0", "1.5"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fuel);
+        if (reports->im1->isChecked() != c.fuel)
+            QTest::mouseClick(reports->im1, Qt::LeftButton, {},
+                              QPoint(6, reports->im1->height() / 2));
+        ASSERT_EQ(reports->im1->isChecked(), c.fuel);
+        QTest::mouseClick(reports->TntButton1, Qt::LeftButton);
+        EXPECT_EQ(bars(), c.bars);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return valueAxisTexts(reports->Chart6) == c.axis; }))
+            << valueAxisTexts(reports->Chart6).join(u' ').toStdString();
+    }
+    screenshot(w.get(), "chart6-cancelled");
 }
 
 // The consumption chart in sight while a vehicle is opened after the
