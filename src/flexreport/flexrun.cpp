@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/formatsettings.h"
+#include "base/typedsum.h"
 #include "base/textconvert.h"
 
 QVector<GridColumn> flexDataColumns() {
@@ -177,7 +178,8 @@ struct Group {
 };
 
 struct Accumulators {
-    double total = 0, highest = 0, lowest = 0;
+    TypedSum total; // amounts that cancel sum to 0, not to a binary remainder
+    double highest = 0, lowest = 0;
     int count = 0;
 };
 } // namespace
@@ -251,7 +253,7 @@ void runFlexReport(const FlexPanelState &p, const GridModel *source, GridModel &
         double result = 0;
         switch (statistic) {
         case StatSum:
-            result = a.total;
+            result = a.total.value();
             break;
         case StatMin:
             result = a.lowest;
@@ -262,7 +264,7 @@ void runFlexReport(const FlexPanelState &p, const GridModel *source, GridModel &
         case StatAverage:
             if (a.count == 0)
                 continue;
-            result = a.total / a.count;
+            result = a.total.value() / a.count;
             break;
         default:
             result = a.highest - a.lowest;

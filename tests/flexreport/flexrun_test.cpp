@@ -98,7 +98,7 @@ TEST_F(FlexRun, GroupsByMonthAndSumsInOrderOfFirstAppearance) {
     EXPECT_EQ(groupedRows(), QStringList({"2023-2|0.3", "2023-10|7.5", "2023-1|12.5"}));
     EXPECT_EQ(bars.labels, QStringList({"2023-2", "2023-10", "2023-1"}));
     ASSERT_EQ(bars.values.size(), 3u);
-    EXPECT_EQ(bars.values[0], 0.1 + 0.2); // the sum itself, written "0.3"
+    EXPECT_EQ(bars.values[0], 0.3); // the decimal sum of the amounts, not 0.1 + 0.2 in binary
 }
 
 TEST_F(FlexRun, Statistics) {
@@ -112,7 +112,9 @@ TEST_F(FlexRun, Statistics) {
         {StatDiff, {"10", "40", "25"}, "30"}, {StatDiff, {"7"}, "0"},
         {StatSum, {"0.1", "0.2"}, "0.3"},     {StatAverage, {"1", "2", "", "4"}, "2.33333333333333"},
         {StatAverage, {"", ""}, nullptr},     {StatSum, {"", ""}, "0"},
-        {StatMin, {""}, "0"},                 {7, {"1"}, nullptr}};
+        {StatMin, {""}, "0"},                 {7, {"1"}, nullptr},
+        {StatSum, {"10.10", "20.20", "-30.30"}, "0"},
+        {StatAverage, {"0.30", "-0.10", "-0.20"}, "0"}};
     order(false, true);
     for (const Case &c : cases) {
         source.clearRows();
