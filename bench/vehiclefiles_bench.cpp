@@ -20,6 +20,13 @@
 // open (medians of 5):
 //   BM_FindDriverCopy/10000              0.11 ms
 //   BM_OpenVehicle/10000                 32 ms
+// Since a copy is known by the vehicle its record names (medians of 3):
+//   BM_FindDriverCopy/10000              0.38 ms
+//   BM_OpenVehicle/10000                 41 ms
+// The save's look at where the vehicle lies (its folder still holding its
+// files, none of them a link), against the save (medians of 3):
+//   BM_CheckVehiclePlace/10000           0.03 ms
+//   BM_SaveVehicle/10000                 75 ms
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -34,6 +41,7 @@
 #include "storage/recordedformats.h"
 #include "storage/vehiclefiles.h"
 #include "storage/vehiclefileset.h"
+#include "storage/vehicleplace.h"
 #include "vehicle/valuecolumns.h"
 
 namespace {
@@ -135,6 +143,26 @@ void BM_FindDriverCopy(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_FindDriverCopy)->Apply(scales)->Unit(benchmark::kMillisecond);
+
+// The look a save takes before it writes: whether the vehicle's folder is
+// still the one it was opened from (its files there), and whether any of
+// its files is a link. A few file lookups, against the save itself
+// (BM_SaveVehicle at the same size).
+void BM_CheckVehiclePlace(benchmark::State &state) {
+    Fixture f(int(state.range(0)));
+    f.files->openFile();
+    const VehicleFileSet set = VehicleFileSet::fromFuelFile(f.fuelFile);
+    VehiclePlace place;
+    place.note(set);
+    std::vector<FileStamp> known;
+    for (Module m : VehicleModules)
+        known.push_back(FileStamp::of(set.moduleFile(m)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(place.refusal(set, known));
+        benchmark::DoNotOptimize(linkedVehicleFiles(set));
+    }
+}
+BENCHMARK(BM_CheckVehiclePlace)->Apply(scales)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
