@@ -325,7 +325,25 @@ std::vector<QPolygonF> FlexChartView::barFaces(int i) const {
 }
 
 std::vector<int> FlexChartView::labelled(const Geometry &g) const {
-    return everyNth(count(), g.sampleSlot, labelWidth() + 8);
+    // A label at the chart's edge is pushed inside it, towards its
+    // neighbour: one that would then come too close is left out. On the
+    // flat chart's slots, so that 3D, which moves them apart, shows the same.
+    const GlyphSetter &glyphs = labelGlyphs();
+    std::vector<int> labelled;
+    double clearFrom = -std::numeric_limits<double>::infinity();
+    for (int i : everyNth(count(), g.sampleSlot, labelWidth() + 8)) {
+        const double w = glyphs.width(labels_[i]);
+        const double x = labelLeft(g.plot.left() + g.sampleSlot * (i + 0.5), w);
+        if (x < clearFrom)
+            continue;
+        labelled.push_back(i);
+        clearFrom = x + w + 4;
+    }
+    return labelled;
+}
+
+double FlexChartView::labelLeft(double centre, double textWidth) const {
+    return std::clamp(centre - textWidth / 2, 0.0, std::max(width() - textWidth, 0.0));
 }
 
 std::vector<int> FlexChartView::labelledBars() const {
@@ -410,7 +428,7 @@ std::vector<QRectF> FlexChartView::labelRects() const {
     std::vector<QRectF> rects;
     for (int i : labelled(g)) {
         const double w = glyphs.width(labels_[i]);
-        const double x = std::clamp(g.centre(i) - w / 2, 0.0, std::max(width() - w, 0.0));
+        const double x = labelLeft(g.centre(i), w);
         rects.emplace_back(x, g.plot.bottom() + 4, w, glyphs.ascent() + glyphs.descent());
     }
     return rects;
@@ -521,9 +539,8 @@ void FlexChartView::paintLabels(QPainter &p, const Geometry &g) const {
     GlyphSetter &labels = labelGlyphs();
     for (int i : labelled(g)) {
         const QString &text = labels_[i];
-        const double w = labels.width(text);
-        const double x = std::clamp(g.centre(i) - w / 2, 0.0, std::max(width() - w, 0.0));
-        labels.add(text, QPointF(x, g.plot.bottom() + 4 + labels.ascent()));
+        labels.add(text, QPointF(labelLeft(g.centre(i), labels.width(text)),
+                                 g.plot.bottom() + 4 + labels.ascent()));
     }
     p.setPen(Qt::black);
     labels.draw(p);

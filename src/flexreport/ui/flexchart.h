@@ -118,6 +118,8 @@ private:
     };
     Geometry geometry() const;
     std::vector<int> labelled(const Geometry &g) const;
+    // Where a category label centred at `centre` starts, kept inside the chart.
+    double labelLeft(double centre, double textWidth) const;
     std::vector<int> marked(const Geometry &g) const;
     // Where mark i's text starts, on its baseline.
     QPointF markAt(const Geometry &g, int i, double textWidth) const;

@@ -368,8 +368,11 @@ TEST_F(FlexReportTab, The3DViewIsTheFlatChartWithDepth) {
 }
 
 // 40 and 120 groups: the 3D view labels and marks the groups the flat chart
-// does, none over another.
+// does, none over another, the last label too, which the chart's edge pushes
+// towards its neighbour.
 TEST_F(FlexReportTab, The3DViewKeepsTheFlatChartsLabelsAndMarksWhenCrowded) {
+    w->resize(1600, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() == QSize(1600, 1000); }));
     for (int groups : {40, 120}) {
         SCOPED_TRACE(groups);
         std::vector<std::pair<QString, QString>> rows;
@@ -383,6 +386,7 @@ TEST_F(FlexReportTab, The3DViewKeepsTheFlatChartsLabelsAndMarksWhenCrowded) {
         const ChartTexts flat = textsOf(*v);
         ASSERT_GE(flat.marked.size(), 5u);
         ASSERT_GE(flat.labelled.size(), 5u);
+        expectTextsClear(*v, false);
         set3D(true);
         const ChartTexts deep = textsOf(*v);
         EXPECT_EQ(deep.labelled, flat.labelled);
