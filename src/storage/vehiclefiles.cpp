@@ -1020,15 +1020,44 @@ bool VehicleFiles::saveAs() {
     // Another fuel file name over the same base path keeps the side files
     // and the settings file where they are.
     const bool sameBase = set.basePath == old.basePath;
+    // The side files go over as they stand, read before anything is written
+    // there. One that has become a link since the open (another user of the
+    // folder may have put it there) refuses the save: what it leads to is
+    // never read into the new set.
+    const std::pair<QString, QString> sideFiles[] = {
+        {old.logbookFile(), set.logbookFile()},
+        {old.indicatorFile(), set.indicatorFile()},
+        {old.vehicleDataFile(), set.vehicleDataFile()}};
+    std::vector<std::pair<QString, QByteArray>> sideBytes;
+    for (const auto &[from, to] : sideFiles) {
+        if (sameBase || (to == set.vehicleDataFile() && vehicleData_))
+            continue;
+        platform::FileRead read = platform::readRegularFile(from, MaxSideFileBytes, false);
+        if (read.status == platform::FileRead::Missing)
+            continue;
+        if (read.status == platform::FileRead::Link)
+            throw FqException(
+                QStringLiteral("%1 was not saved: %2, which the program does not read "
+                               "through (another user of the folder may have put "
+                               "it there). Put the file itself in its place, and "
+                               "save again.")
+                    .arg(set.vehicleName(), read.message(from)),
+                read.className());
+        if (!read.ok())
+            throwUnread(read, from);
+        sideBytes.emplace_back(to, asUtf16Lines(read.bytes));
+    }
     if (!lockAllowsSave(set))
         return false;
     finishInterruptedSave(set);
     // The indicator file copied as it stands keeps the record of its formats.
     std::vector<RecordedFormats::Carried> carried;
+    IniFile oldIni(old.iniFile());
+    oldIni.setLinkUnread();
     if (!sameBase && QFile::exists(old.indicatorFile()))
-        if (const auto f = FormatRecord::read(IniFile(old.iniFile()), formatSettings(),
-                                              FormatRecord::IndicatorSection)
-                               .formats)
+        if (const auto f =
+                FormatRecord::read(oldIni, formatSettings(), FormatRecord::IndicatorSection)
+                    .formats)
             carried.push_back({FormatRecord::IndicatorSection, *f});
     Agreed agreed;
     agreeOnDrivers(set, SaveWay::SaveAs, agreed);
@@ -1036,15 +1065,11 @@ bool VehicleFiles::saveAs() {
         FileSetWriter writer;
         writer.setPermissionModel(set.fuelFile);
         writer.setJournal(set.journalFile(), saveTargetsWith(set, driverCopy));
-        const std::pair<QString, QString> sideFiles[] = {
-            {old.logbookFile(), set.logbookFile()},
-            {old.indicatorFile(), set.indicatorFile()},
-            {old.vehicleDataFile(), set.vehicleDataFile()}};
-        for (const auto &[from, to] : sideFiles)
-            if (to == set.vehicleDataFile() && vehicleData_)
-                writer.addBytes(VehicleDataFile::encode(*vehicleData_), to); // as typed
-            else if (!sameBase && QFile::exists(from))
-                writer.addBytes(asUtf16Lines(readWholeFile(from, MaxSideFileBytes)), to);
+        if (vehicleData_)
+            writer.addBytes(VehicleDataFile::encode(*vehicleData_),
+                            set.vehicleDataFile()); // as typed
+        for (const auto &[to, bytes] : sideBytes)
+            writer.addBytes(bytes, to);
         for (Module m : VehicleModules)
             if (m != Module::Drivers)
                 writer.addGrid(ws_.grid(m), set.moduleFile(m));

@@ -104,6 +104,9 @@ public:
     void setVehicleData(const VehicleDataFile::Fields &fields);
     void forgetVehicleData() { vehicleData_.reset(); }
     bool vehicleDataEdited() const { return vehicleData_.has_value(); }
+    // False, said, where the open vehicle's folder is no longer the one it
+    // was opened from: a file of it written alone is not written there.
+    bool placeAllowsWrite() { return placeAllowsSave(currentSet()); }
 
     // The open vehicle's settings file; empty when none is open (nothing may
     // be written then).

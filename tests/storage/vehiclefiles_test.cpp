@@ -887,6 +887,35 @@ TEST_F(VehicleFilesTest, SaveAsMovesTheVehicleToItsNewSet) {
     EXPECT_EQ(vehicleIni("Golf").readString("VehicleData", "RegNumber", {}), "");
 }
 
+// A side file that has become a link since the open (another user of the
+// folder may have put it there, leading to a file of yours) is not read
+// through into the new set: Save As refuses, naming it, and writes nothing.
+TEST_F(VehicleFilesTest, SaveAsCopiesNoSideFileThroughALink) {
+    QDir().mkpath(path("own"));
+    const QByteArray secret = "Token=private-4711\r\n";
+    folder.write("own/secret", secret);
+    createSet("Golf");
+    for (const char *side : {"Golf_log.dat", "Golf.ind"}) {
+        SCOPED_TRACE(side);
+        prompts.answerFile(path("Golf.fqf"));
+        ASSERT_TRUE(files.openFile());
+        ASSERT_TRUE(QFile::link(path("own/secret"), path(side)));
+        prompts.answerFile(path("Polo.fqf"));
+        EXPECT_EQ(thrown([&] { files.saveAs(); }),
+                  "EFOpenError: Polo was not saved: \"" + path(side) +
+                      "\" is a link, which the program does not read through (another user of "
+                      "the folder may have put it there). Put the file itself in its place, and "
+                      "save again.");
+        EXPECT_EQ(ws.fuelFilePath(), path("Golf.fqf"));
+        EXPECT_EQ(QDir(folder.path()).entryList({"Polo*"}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+        EXPECT_EQ(folder.read("own/secret"), secret);
+        ASSERT_TRUE(files.newFile());
+        ASSERT_TRUE(QFile::remove(path(side)));
+    }
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
 TEST_F(VehicleFilesTest, SaveAsOverTheSameBaseKeepsTheLock) {
     fillGrid(ws.grid(Module::Fuel), 0, 1);
     SaveGridToTextFile(ws.grid(Module::Fuel), path("Golf.abc"));

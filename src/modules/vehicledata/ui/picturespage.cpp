@@ -119,8 +119,11 @@ void PicturesPage::addPicture(int slot) {
     const VehicleFileSet set = files_ ? files_->currentSet() : VehicleFileSet{};
     if (set.isEmpty())
         return;
-    // Refused before a file is asked for, when the vehicle is open read-only.
+    // Refused before a file is asked for, when the vehicle is open read-only
+    // or its folder is no longer the one it was opened from.
     ReadOnlySet::refuseWrite(set.iniFile());
+    if (!files_->placeAllowsWrite())
+        return;
     const QString folder = networkFolder();
     const QString file = prompter().openFileName(
         QStringLiteral("Open"), folder, QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));

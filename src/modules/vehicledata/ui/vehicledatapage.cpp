@@ -151,6 +151,8 @@ void VehicleDataPage::TntSpeedButton7Click() {
         prompter().warning(mes(5));
         return;
     }
+    if (!files_->placeAllowsWrite())
+        return; // the fields stay as typed
     VehicleDataFile::write(set.vehicleDataFile(), fields());
     files_->forgetVehicleData();
 }

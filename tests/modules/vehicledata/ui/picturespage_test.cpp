@@ -68,6 +68,28 @@ TEST_F(PicturesPageTest, PicturesAreAddedToSlotsAndShown) {
     EXPECT_EQ(centre(), QColor(Qt::red));
 }
 
+// The vehicles lie on a share that goes while Golf is open, its mount point
+// left as an empty folder: adding a picture writes no settings file there.
+TEST_F(PicturesPageTest, APictureIsNotAddedWhereTheVehiclesFolderWent) {
+    picture("pics/front.png", Qt::red);
+    const QString share = path("share");
+    QDir().mkpath(share);
+    prompts.answerFile(share + "/Golf");
+    press("savebtn");
+    ASSERT_TRUE(ws().isOpen());
+    w->pagesWidget()->setCurrentIndex(Tmainfrm::PicturesPageIndex);
+    ASSERT_TRUE(QDir().rename(share, share + ".away"));
+    ASSERT_TRUE(QDir().mkdir(share));
+
+    click("savepictwobtn");
+    EXPECT_TRUE(prompts.texts().last().startsWith("Golf was not saved: its files are missing"))
+        << prompts.texts().last();
+    EXPECT_EQ(QDir(share).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_FALSE(view()->hasPicture());
+    EXPECT_TRUE(prompts.scriptDone());
+}
+
 TEST_F(PicturesPageTest, RefusedPicturesLeaveTheSlotAsItWas) {
     openGolf();
     const QString front = picture("pics/front.png", Qt::red);

@@ -1,6 +1,7 @@
 // The vehicle-data page as a user works it: the fixed fields with their own
 // save button and the main save, and the user-defined grid's input line,
 // dragging, Escape and Delete.
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,6 +59,29 @@ TEST_F(VehicleDataPageTest, TypedFieldsAreSavedByTheirButtonAndByTheMainSave) {
     EXPECT_EQ(vd(3)->text(), "Maker");
     EXPECT_FALSE(ws().changed());
     screenshot(w.get(), "vehicle-data-page");
+}
+
+// The vehicles lie on a share that goes while Golf is open, its mount point
+// left as an empty folder: the fields' own button writes nothing there and
+// keeps what was typed, as the main save does.
+TEST_F(VehicleDataPageTest, TheFieldsButtonWritesNothingWhereTheVehiclesFolderWent) {
+    const QString share = path("share");
+    QDir().mkpath(share);
+    prompts.answerFile(share + "/Golf");
+    press("savebtn");
+    ASSERT_TRUE(ws().isOpen());
+    w->pagesWidget()->setCurrentIndex(Tmainfrm::VehicleDataPageIndex);
+    ASSERT_TRUE(QDir().rename(share, share + ".away"));
+    ASSERT_TRUE(QDir().mkdir(share));
+
+    QTest::keyClicks(vd(1), "Anna Berg");
+    click("TntSpeedButton7");
+    EXPECT_TRUE(prompts.texts().last().startsWith("Golf was not saved: its files are missing"))
+        << prompts.texts().last();
+    EXPECT_EQ(QDir(share).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(vd(1)->text(), "Anna Berg");
+    EXPECT_TRUE(ws().changed());
 }
 
 TEST_F(VehicleDataPageTest, ItemsAreAddedThroughTheInputLineDraggedEditedAndDeleted) {
