@@ -22,6 +22,7 @@
 #include "reports/primolog.h"
 #include "reports/ui/logfrm.h"
 #include "reports/ui/primofrm.h"
+#include "storage/vehiclefiles.h"
 #include "vehicle/ui/modulecontext.h"
 #include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
@@ -34,6 +35,11 @@ ImportCommands::ImportCommands(const ModuleContext &ctx)
          {PellworthKind::Fuel, PellworthKind::Maintenance, PellworthKind::Payment})
         staging(k).setColumns(pellworthColumns(k));
     lngManager().registerForm(logfrm_);
+    // The vehicle's notes are never written where its folder went.
+    logfrm_->setMayWriteVehicle([this] {
+        VehicleFiles *files = ctx_.commands.files();
+        return !files || files->placeAllowsWrite();
+    });
     lngManager().registerForm(primofrm_);
     primofrm_->setTakeOver([this](int row) { takeOverFillup(row); });
 }
@@ -80,8 +86,7 @@ void ImportCommands::importPellworth(PellworthKind kind) {
         }
         progress->setValue(int(done * 1000));
     };
-    PellworthFile file =
-        readPellworthFile(staging(kind), kind, path, QDate::currentDate(), report);
+    PellworthFile file = readPellworthFile(staging(kind), kind, path, QDate::currentDate(), report);
     progress.reset();
     if (file.empty) {
         prompter().information(QStringLiteral("The file \"%1\" holds no line; nothing was "

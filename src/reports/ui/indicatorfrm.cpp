@@ -172,9 +172,11 @@ void Tindicatorfrm::designState() {
     }
 }
 
-int Tindicatorfrm::showFor(const QString &path, std::function<void()> written) {
+int Tindicatorfrm::showFor(const QString &path, std::function<void()> written,
+                           std::function<bool()> mayWrite) {
     path_ = path;
     written_ = std::move(written);
+    mayWrite_ = std::move(mayWrite);
     HandlerTrace(label("FormShow"), [this] { FormShow(); });
     // Opens at the size of its content, within the screen.
     return exec();
@@ -274,6 +276,8 @@ void Tindicatorfrm::okbtnClick() {
             return;
         }
     }
+    if (mayWrite_ && !mayWrite_())
+        return;
     savelist = lines();
     IndicatorFile::write(path_, savelist);
     if (written_)

@@ -19,7 +19,10 @@ public:
     explicit Tindicatorfrm(QWidget *parent = nullptr);
 
     // Shows the dialog for the file at `path`; `written` runs after OK wrote it.
-    int showFor(const QString &path, std::function<void()> written);
+    // `mayWrite` is asked before OK writes: false (said by it) keeps the
+    // dialog open with what was typed.
+    int showFor(const QString &path, std::function<void()> written,
+                std::function<bool()> mayWrite = {});
 
     // One box per indicator, indexed by indicator - 1; the date ones have no
     // interval and no "=" button.
@@ -42,4 +45,5 @@ private:
 
     QString path_;
     std::function<void()> written_;
+    std::function<bool()> mayWrite_;
 };

@@ -127,6 +127,8 @@ void Tlogfrm::FormShow() {
 
 void Tlogfrm::okbtnClick() {
     // Both files or neither: on a failure the dialog stays open with the texts.
+    if (vehicleRead_ && mayWriteVehicle_ && !mayWriteVehicle_())
+        return;
     writeLogbookFiles(generalRead_ ? platform::programFile(QStringLiteral("log.dat")) : QString(),
                       memoFieldText(memo1), vehicleRead_ ? vehicleNotesFile() : QString(),
                       memoFieldText(memo2));

@@ -20,6 +20,11 @@ public:
     // and the dialog is shown. Without an open vehicle that page is
     // disabled and nothing of it is read or written.
     void logbtnClick();
+    // Asked before OK writes the vehicle's notes: false (said by it) keeps
+    // the dialog open with both texts.
+    void setMayWriteVehicle(std::function<bool()> mayWrite) {
+        mayWriteVehicle_ = std::move(mayWrite);
+    }
 
     // Handlers.
     void FormShow();
@@ -45,4 +50,5 @@ private:
     // written back, so OK never replaces notes it did not show.
     bool generalRead_ = false;
     bool vehicleRead_ = false;
+    std::function<bool()> mayWriteVehicle_;
 };

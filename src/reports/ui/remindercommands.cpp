@@ -18,11 +18,13 @@
 #include "reports/ui/duefrm.h"
 #include "reports/ui/indicatorbarwidget.h"
 #include "reports/ui/indicatorfrm.h"
+#include "storage/vehiclefiles.h"
 #include "vehicle/ui/modulecontext.h"
+#include "vehicle/vehiclecommands.h"
 #include "vehicle/workspace.h"
 
 ReminderCommands::ReminderCommands(const ModuleContext &ctx)
-    : QObject(&ctx.window), ws_(ctx.workspace), window_(ctx.window),
+    : QObject(&ctx.window), ws_(ctx.workspace), window_(ctx.window), commands_(ctx.commands),
       today_([] { return QDate::currentDate(); }) {
     setObjectName(QStringLiteral("remindercommands"));
     alarmbtn2_ = window_.findChild<QToolButton *>(QStringLiteral("alarmbtn2"));
@@ -158,8 +160,14 @@ void ReminderCommands::DueItemList1Click() {
 void ReminderCommands::indbtnClick() {
     if (!ws_.isOpen())
         return;
-    indicatorfrm->showFor(ws_.vehicleFile(QStringLiteral(".ind")),
-                          [this] { ws_.steps().run(Step::SetIndicators); });
+    // The file is written alone, and never where the vehicle's folder went
+    // (a share that is not mounted leaves an empty folder).
+    indicatorfrm->showFor(
+        ws_.vehicleFile(QStringLiteral(".ind")), [this] { ws_.steps().run(Step::SetIndicators); },
+        [this] {
+            VehicleFiles *files = commands_.files();
+            return !files || files->placeAllowsWrite();
+        });
 }
 
 void ReminderCommands::alarmbtnClick() {

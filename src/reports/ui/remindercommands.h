@@ -15,6 +15,7 @@ class IndicatorBarWidget;
 class QToolButton;
 class Tduefrm;
 class Tindicatorfrm;
+class VehicleCommands;
 class Workspace;
 
 class ReminderCommands : public QObject {
@@ -44,6 +45,7 @@ private:
 
     Workspace &ws_;
     QWidget &window_;
+    VehicleCommands &commands_;
     ReminderState state_;
     IndicatorBars bars_;
     QString indicatorNote_;     // what the user was last told of the indicator file's record
