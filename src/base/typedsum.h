@@ -60,3 +60,12 @@ private:
     int decimals_ = 0;
     bool exact_ = true;
 };
+
+// `to` less `from` as their texts show them: 12350,7 - 12345,1 is 5,6, not
+// 5,60000000000036.
+inline double typedDifference(double to, double from) {
+    TypedSum d;
+    d.add(to);
+    d.add(-from);
+    return d.value();
+}

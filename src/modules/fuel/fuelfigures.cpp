@@ -4,6 +4,7 @@
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textconvert.h"
+#include "base/typedsum.h"
 #include "grid/gridmodel.h"
 #include "modules/fuel/fuelrecord.h"
 #include "modules/fuel/refuellingindex.h"
@@ -474,11 +475,13 @@ FuelCheck fuelCheck(const GridModel &grid, int row, double odometerOffset, bool 
     const double paid = *quantity * *unitPrice;
     if (paid < 0.95 * *total || paid > 1.05 * *total)
         result = FuelCheck::PriceMismatch;
-    // Compared as the dialog writes a distance, so a fractional odometer is
-    // not flagged for the last binary digit of a subtraction.
+    // Compared as the dialog writes a distance (the decimal difference), or
+    // as it wrote one before (the binary one, its last digit off), so a
+    // fractional odometer is not flagged for the last binary digit.
     const FormatSettings &fmt = formatSettings();
-    if (odometerOffset == 1.0 &&
-        fmt.formatNumber(*distance) != fmt.formatNumber(*odometer - *last) &&
+    const QString shown = fmt.formatNumber(*distance);
+    if (odometerOffset == 1.0 && shown != fmt.formatNumber(typedDifference(*odometer, *last)) &&
+        shown != fmt.formatNumber(*odometer - *last) &&
         !(firstDistanceZero && *distance == 0 && firstRefuelling(grid) == row))
         result = FuelCheck::DistanceMismatch;
     return result;

@@ -9,6 +9,7 @@
 #include "base/fqexception.h"
 #include "base/settingsini.h"
 #include "base/textconvert.h"
+#include "base/typedsum.h"
 #include "grid/gridmodel.h"
 #include "modules/calculators/calculators.h"
 #include "modules/fuel/refuellingindex.h"
@@ -48,7 +49,7 @@ QStringList fuelRowCells(const GridModel &grid, const FuelEntry &entry, int targ
     const double odometer = strToFloat(entry.odometer);
     const double last = strToFloat(entry.lastOdometer);
     const double offset = ini.readFloat(Key::OdometerOffset, 1.0);
-    const double distance = checkedFinite((odometer - last) * offset);
+    const double distance = checkedFinite(typedDifference(odometer, last) * offset);
     const QString quantity = typedFixed(entry.quantity, decimalsSetting(Key::DecimalQ));
     const QString unitPrice = typedFixed(entry.unitPrice, decimalsSetting(Key::DecimalU));
     const QString totalPrice = typedFixed(entry.totalPrice, decimalsSetting(Key::DecimalT));
@@ -194,5 +195,5 @@ void applyFirstDistanceSwitch(GridModel &grid, bool zero) {
     const double odometer = strToFloat(grid.cell(row, FuelCol::Odometer));
     const double last = strToFloat(grid.cell(row, FuelCol::LastOdometer));
     grid.setCell(row, FuelCol::Distance,
-                 formatSettings().formatNumber(checkedFinite(odometer - last)));
+                 formatSettings().formatNumber(checkedFinite(typedDifference(odometer, last))));
 }

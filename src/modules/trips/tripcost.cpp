@@ -5,6 +5,7 @@
 #include "base/formatsettings.h"
 #include "base/fqexception.h"
 #include "base/textconvert.h"
+#include "base/typedsum.h"
 #include "grid/gridmodel.h"
 #include "vehicle/fuelcolumns.h"
 
@@ -23,7 +24,7 @@ std::optional<QString> tripDistance(const QString &odometerFrom, const QString &
         return std::nullopt;
     const double from = strToFloat(odometerFrom);
     const double to = strToFloat(odometerTo);
-    return formatSettings().formatNumber(finiteOrFail(to - from));
+    return formatSettings().formatNumber(finiteOrFail(typedDifference(to, from)));
 }
 
 FuelFooterTexts fuelFooterTexts(const GridModel &fuel) {

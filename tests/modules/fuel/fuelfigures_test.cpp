@@ -417,11 +417,16 @@ TEST_F(FuelFigures, RealTimeCheck) {
         EXPECT_EQ(fuelCheck(grid, f.row, 1.0, f.firstZero), f.expected)
             << f.distance << " in row " << f.row << (f.firstZero ? ", first zero" : "");
     }
-    // A fractional odometer, its distance written as the dialog writes it.
+    // A fractional odometer, its distance written as the dialog writes it,
+    // and as it wrote it before: the binary difference.
     fill({{"01.03.2024", "10000.1", "10500.3", "", "40", "60", true}});
     grid.setCell(0, FuelCol::UnitPrice, "1.5");
-    grid.setCell(0, FuelCol::Distance, formatSettings().formatNumber(10500.3 - 10000.1));
-    EXPECT_EQ(fuelCheck(grid, 0, 1.0, false), FuelCheck::Fine);
+    for (const QString &written :
+         {QStringLiteral("500.2"),
+          formatSettings().formatNumber(10500.3 - 10000.1)}) {
+        grid.setCell(0, FuelCol::Distance, written);
+        EXPECT_EQ(fuelCheck(grid, 0, 1.0, false), FuelCheck::Fine) << written.toStdString();
+    }
 }
 
 TEST_F(FuelFigures, SameDayCount) {

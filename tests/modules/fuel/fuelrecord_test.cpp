@@ -60,6 +60,8 @@ TEST_F(FuelRecord, CellsAsTheDialogWritesThem) {
     set(Key::OdometerOffset, "1");
     EXPECT_EQ(fuelRowCells(grid, entry("012000", "012345"), -1)[FuelCol::Odometer], "012345");
     EXPECT_EQ(fuelRowCells(grid, entry("012000", "012345"), -1)[FuelCol::Distance], "345");
+    // Odometers with tenths: the decimal difference, no binary remainder.
+    EXPECT_EQ(fuelRowCells(grid, entry("100.1", "100.7"), -1)[FuelCol::Distance], "0.6");
 }
 
 TEST_F(FuelRecord, TheFirstRefuellingHasDistanceZero) {

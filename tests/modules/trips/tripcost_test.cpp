@@ -19,6 +19,9 @@ const FuelFooterTexts history{"1000", "15000", "10000"};
 TEST_F(TripCostTest, DistanceIsToMinusFromAndWaitsForBothOdometers) {
     EXPECT_EQ(tripDistance("100", "250.5"), QString("150.5"));
     EXPECT_EQ(tripDistance("100", "90"), QString("-10"));
+    // Odometers with tenths: the decimal difference, no binary remainder.
+    EXPECT_EQ(tripDistance("12345.1", "12350.7"), QString("5.6"));
+    EXPECT_EQ(tripDistance("100.7", "100.1"), QString("-0.6"));
     EXPECT_EQ(tripDistance("", "90"), std::nullopt);
     EXPECT_EQ(tripDistance("100", ""), std::nullopt);
     EXPECT_EQ(thrown([] { tripDistance("12,5x", "90"); }),
