@@ -1013,8 +1013,18 @@ bool VehicleFiles::saveAs() {
     if (set.fuelFile == old.fuelFile) {
         // Picked in the dialog, the place is the user's word also where the
         // files read there are gone: what stands there now is asked about.
-        if (!place_.refusal(set, stamps_).isEmpty())
-            stamps_ = {};
+        if (place_.refusal(set, stamps_).isEmpty())
+            return save();
+        // Forgotten for this save alone: where it writes nothing, the files
+        // as they were opened still guard the next plain Save.
+        struct Kept {
+            Stamps &now;
+            Stamps opened;
+            ~Kept() {
+                if (now == Stamps{})
+                    now = opened;
+            }
+        } kept{stamps_, std::exchange(stamps_, Stamps{})};
         return save();
     }
     // Another fuel file name over the same base path keeps the side files

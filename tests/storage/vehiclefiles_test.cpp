@@ -28,9 +28,9 @@
 #include "storage/filesetwriter.h"
 #include "storage/gridtextfile.h"
 #include "storage/vehiclefiles.h"
-#include "vehicle/valuecolumns.h"
 #include "testsupport.h"
 #include "vehicle/drivercolumns.h"
+#include "vehicle/valuecolumns.h"
 #include "vehiclefilestestutil.h"
 
 namespace {
@@ -1220,9 +1220,10 @@ TEST_F(VehicleFilesTest, AnOpenRefusesASetAnotherAccountsCutOffSaveLeftMixed) {
                 }
                 if (message != refusal && !(message.contains(refusal) && !refusal.isEmpty()))
                     fprintf(stderr, "bob's open: %s\n", qPrintable(message));
-                return refusal.isEmpty() ? message.isEmpty() && w.grid(Module::Fuel).cell(0, 1) ==
-                                                                    QStringLiteral("her second save")
-                                         : message.contains(refusal);
+                return refusal.isEmpty()
+                           ? message.isEmpty() && w.grid(Module::Fuel).cell(0, 1) ==
+                                                      QStringLiteral("her second save")
+                           : message.contains(refusal);
             });
         };
         EXPECT_EQ(bobOpens(vehicle + " was cut off between its renames"), true);
@@ -1280,7 +1281,8 @@ TEST_F(VehicleFilesTest, CutOffSavesDroppedLeaveOnlyFilesFoundNowhereElse) {
                 return false;
             w.grid(Module::Fuel).setCell(0, 2, QStringLiteral("saved in round %1").arg(round));
             w.setChanged(true);
-            if (!f.save() || w.grid(Module::Fuel).cell(0, 1) == QStringLiteral("round %1").arg(round))
+            if (!f.save() ||
+                w.grid(Module::Fuel).cell(0, 1) == QStringLiteral("round %1").arg(round))
                 return false;
             const QStringList told = prompts.texts().filter(dropped);
             return told.size() == before + 1 && told.last().contains(".Golf.ini.fendelquist-save-");
@@ -1695,8 +1697,9 @@ TEST_F(VehicleFilesTest, ASwitchOfTheDriverDatabaseShowsTheNewOneAndWritesNoList
             prompts.answer(c.answer);
         f.driverDatabaseSwitched();
         EXPECT_EQ(prompts.texts().mid(boxes),
-                  c.edited ? QStringList{VehicleFiles::driverEditsBeforeSwitchQuestion() + "\n" + db}
-                           : QStringList());
+                  c.edited
+                      ? QStringList{VehicleFiles::driverEditsBeforeSwitchQuestion() + "\n" + db}
+                      : QStringList());
         EXPECT_EQ(gridRows(drivers), otherBefore);
         EXPECT_EQ(f.driversFile(), other);
         EXPECT_FALSE(w.dblist().contains(VehicleFileSet::databaseLabel(Module::Drivers) + db));
@@ -1829,8 +1832,7 @@ TEST_F(VehicleFilesTest, DriversKeptInACopyAreShownAtTheNextOpenAndNeverReplaced
                             formatSettings().formatDate(QDate(2031, 7, 2)));
             kept = gridRows(drivers);
             EXPECT_TRUE(f.save());
-            EXPECT_EQ(prompts.texts().last(),
-                      mes(114) + "\n" + db + "\n" + mes(112) + "\n" + copy);
+            EXPECT_EQ(prompts.texts().last(), mes(114) + "\n" + db + "\n" + mes(112) + "\n" + copy);
             EXPECT_TRUE(f.newFile());
         }
         // Two windows open the vehicle: both show the drivers kept, and say so.
@@ -2167,7 +2169,21 @@ TEST_F(VehicleFilesTest, AVehicleIsSavedOnlyWhereItWasOpened) {
         const auto typed = allRows(ws);
 
         if (way.emptyFolder) {
-            ASSERT_TRUE(QDir().rmdir(share));
+            // Save As onto the same name is the user's word for that place;
+            // where that save fails, the plain Save still refuses.
+            VehicleFiles::setBeforeWriteHookForTest([] {
+                VehicleFiles::setBeforeWriteHookForTest({});
+                throw FqException("the disk is full", "EWriteError");
+            });
+            prompts.answerFile(share + "/Golf");
+            EXPECT_THROW(files.saveAs(), FqException);
+            EXPECT_FALSE(files.save());
+            EXPECT_TRUE(prompts.texts().last().startsWith("Golf was not saved: its files are "
+                                                          "missing"))
+                << prompts.texts().last().toStdString();
+            // No record reached it (the lock Save As took there is the user's word).
+            EXPECT_EQ(QDir(share).entryList({"Golf.fq?"}, QDir::Files), QStringList());
+            ASSERT_TRUE(QDir(share).removeRecursively());
             ASSERT_TRUE(QDir().rename(away, share)); // mounted again
             EXPECT_TRUE(files.save());
         } else {
